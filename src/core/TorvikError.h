@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+#include <exception>
+
+// The one error type of the system: number, source and description, as every
+// failure is reported ("Errore N (description) nella procedura place").
+class TorvikError : public std::exception
+{
+public:
+    TorvikError(long number, QString source, QString description);
+
+    long Number() const { return m_number; }
+    const QString& Source() const { return m_source; }
+    const QString& Description() const { return m_description; }
+
+    const char* what() const noexcept override { return m_what.constData(); }
+
+    // The failure being handled right now, whatever was thrown: lets a handler
+    // report a standard exception the same way as our own.
+    static TorvikError FromCurrent();
+
+private:
+    long m_number;
+    QString m_source;
+    QString m_description;
+    QByteArray m_what;
+};

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QDomDocument>
+#include <QString>
+#include <QVariant>
+
+// The per-user settings file "PrjKelvra.xml": root "KelvraProject", one
+// element per section, one element per key whose text is the value.
+class cSetting
+{
+public:
+    static inline const QString FileName = QStringLiteral("PrjKelvra.xml");
+    static inline const QString RootName = QStringLiteral("KelvraProject");
+
+    // Loads the file of the user data folder; a missing file starts as a copy
+    // of the program folder's one, and as an empty document when that is missing too.
+    void Load();
+    // Loads a given file (tests, tools).
+    void LoadFrom(const QString& path);
+    [[nodiscard]] bool Save() const;
+
+    const QString& Path() const { return m_path; }
+
+    // The key's text within its section. A missing key is created with the
+    // default as its text (and its section when missing), and the default returned.
+    QString GetElement(const QString& key, const QString& section, const QVariant& defaultValue);
+    long GetLong(const QString& key, const QString& section, long defaultValue);
+    // "-1", "1" and "True" (any case) read as true.
+    bool GetBool(const QString& key, const QString& section, bool defaultValue);
+
+    void SetElement(const QString& key, const QString& section, const QVariant& value);
+    // Booleans are written "-1" or "0".
+    void SetBool(const QString& key, const QString& section, bool value);
+
+    static bool IsTrue(const QString& text);
+    static QString ToText(const QVariant& value);
+
+private:
+    QDomElement Section(const QString& section, bool create);
+    QDomElement Key(const QString& key, const QString& section, bool create);
+
+    QDomDocument m_doc;
+    QString m_path;
+};

@@ -1,0 +1,134 @@
+#include "modMessage.h"
+
+#include "TorvikError.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace modMessage {
+
+namespace {
+
+Responder& CurrentResponder()
+{
+    static Responder responder;
+    return responder;
+}
+
+Result Interactive(const Message& m, QWidget* owner)
+{
+    QMessageBox box(owner ? owner : QApplication::activeWindow());
+    box.setWindowTitle(m.title);
+    box.setText(m.prompt);
+    switch (m.style & IconMask) {
+    case Critical: box.setIcon(QMessageBox::Critical); break;
+    case Question: box.setIcon(QMessageBox::Question); break;
+    case Exclamation: box.setIcon(QMessageBox::Warning); break;
+    case Information: box.setIcon(QMessageBox::Information); break;
+    default: box.setIcon(QMessageBox::NoIcon); break;
+    }
+    struct B { QMessageBox::StandardButton button; Result result; };
+    QList<B> buttons;
+    switch (m.style & ButtonsMask) {
+    case OkCancel: buttons = {{QMessageBox::Ok, Ok}, {QMessageBox::Cancel, Cancel}}; break;
+    case AbortRetryIgnore:
+        buttons = {{QMessageBox::Abort, Abort}, {QMessageBox::Retry, Retry}, {QMessageBox::Ignore, Ignore}};
+        break;
+    case YesNoCancel: buttons = {{QMessageBox::Yes, Yes}, {QMessageBox::No, No}, {QMessageBox::Cancel, Cancel}}; break;
+    case YesNo: buttons = {{QMessageBox::Yes, Yes}, {QMessageBox::No, No}}; break;
+    case RetryCancel: buttons = {{QMessageBox::Retry, Retry}, {QMessageBox::Cancel, Cancel}}; break;
+    default: buttons = {{QMessageBox::Ok, Ok}}; break;
+    }
+    for (const B& b : buttons)
+        box.addButton(b.button);
+    int def = 0;
+    if (m.style & DefaultButton3) def = 2;
+    else if (m.style & DefaultButton2) def = 1;
+    if (def < buttons.size())
+        box.setDefaultButton(buttons[def].button);
+    const auto clicked = static_cast<QMessageBox::StandardButton>(box.exec());
+    for (const B& b : buttons)
+        if (b.button == clicked)
+            return b.result;
+    // Closed with Escape or the title bar: the cancelling answer of the box.
+    switch (m.style & ButtonsMask) {
+    case YesNo: return No;
+    case OkOnly: return Ok;
+    case AbortRetryIgnore: return Abort;
+    default: return Cancel;
+    }
+}
+
+} // namespace
+
+Result MsgBox(const QString& prompt, int style, const QString& title, QWidget* owner)
+{
+    const Message m{prompt, style, title};
+    if (CurrentResponder())
+        return CurrentResponder()(m);
+    return Interactive(m, owner);
+}
+
+Responder SetResponder(Responder responder)
+{
+    Responder previous = std::move(CurrentResponder());
+    CurrentResponder() = std::move(responder);
+    return previous;
+}
+
+QString ErrorText(const TorvikError& err, const QString& place)
+{
+    return QStringLiteral("Errore ") + QString::number(err.Number()) + QStringLiteral(" (")
+        + err.Description() + QStringLiteral(") nella procedura ") + place;
+}
+
+void ReportError(const QString& place, const TorvikError& err)
+{
+    MsgBox(ErrorText(err, place), OkOnly, ErrorTitle);
+}
+
+void ReportCurrentError(const QString& place)
+{
+    ReportError(place, TorvikError::FromCurrent());
+}
+
+void Info(const QString& text) { MsgBox(text, OkOnly | Information, UserTitle); }
+
+void Warn(const QString& text) { MsgBox(text, OkOnly | Exclamation, UserTitle); }
+
+bool Ask(const QString& text, bool defaultNo)
+{
+    return MsgBox(text, YesNo | Question | (defaultNo ? DefaultButton2 : 0), UserTitle) == Yes;
+}
+
+ScriptedResponder::ScriptedResponder()
+{
+    m_previous = SetResponder([this](const Message& m) { return Answer(m); });
+}
+
+ScriptedResponder::~ScriptedResponder() { SetResponder(std::move(m_previous)); }
+
+QStringList ScriptedResponder::Prompts() const
+{
+    QStringList out;
+    for (const Message& m : m_messages)
+        out << m.prompt;
+    return out;
+}
+
+Result ScriptedResponder::Answer(const Message& m)
+{
+    m_messages.append(m);
+    if (!m_answers.isEmpty())
+        return m_answers.takeFirst();
+    switch (m.style & ButtonsMask) {
+    case YesNo:
+    case YesNoCancel: return Yes;
+    case AbortRetryIgnore: return Abort;
+    case RetryCancel: return Retry;
+    default: return Ok;
+    }
+}
+
+} // namespace modMessage

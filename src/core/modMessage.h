@@ -1,0 +1,86 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <functional>
+
+class QWidget;
+class TorvikError;
+
+// Every message box of the program goes through MsgBox. Tests install a
+// responder that records each box and answers it, so no test ever blocks;
+// the batch jobs install one that writes the text to their log.
+namespace modMessage {
+
+// Buttons, icon and default button combine as flags, as the design writes them.
+enum Style : int {
+    OkOnly = 0,
+    OkCancel = 1,
+    AbortRetryIgnore = 2,
+    YesNoCancel = 3,
+    YesNo = 4,
+    RetryCancel = 5,
+    Critical = 16,
+    Question = 32,
+    Exclamation = 48,
+    Information = 64,
+    DefaultButton2 = 256,
+    DefaultButton3 = 512,
+};
+
+enum Result : int { Ok = 1, Cancel = 2, Abort = 3, Retry = 4, Ignore = 5, Yes = 6, No = 7 };
+
+inline constexpr int ButtonsMask = 0x0F;
+inline constexpr int IconMask = 0x70;
+
+// Title of the error boxes and of the user messages.
+inline const QString ErrorTitle = QStringLiteral("TORVIK");
+inline const QString UserTitle = QStringLiteral("Brantel Torvik.");
+
+struct Message {
+    QString prompt;
+    int style = OkOnly;
+    QString title;
+};
+
+using Responder = std::function<Result(const Message&)>;
+
+Result MsgBox(const QString& prompt, int style = OkOnly, const QString& title = ErrorTitle,
+              QWidget* owner = nullptr);
+
+// Replaces the interactive box; an empty responder restores it. Returns the previous one.
+Responder SetResponder(Responder responder);
+
+// "Errore N (description) nella procedura place": OK only, no icon, title "TORVIK".
+QString ErrorText(const TorvikError& err, const QString& place);
+void ReportError(const QString& place, const TorvikError& err);
+// Reports the failure being handled (call inside a catch block).
+void ReportCurrentError(const QString& place);
+
+void Info(const QString& text);
+void Warn(const QString& text);
+bool Ask(const QString& text, bool defaultNo = false);
+
+// A responder for tests: records every box and answers from a queue (OK, or the
+// first button of the box, when the queue is empty).
+class ScriptedResponder
+{
+public:
+    ScriptedResponder();
+    ~ScriptedResponder();
+    ScriptedResponder(const ScriptedResponder&) = delete;
+    ScriptedResponder& operator=(const ScriptedResponder&) = delete;
+
+    void Queue(Result answer) { m_answers.append(answer); }
+    const QList<Message>& Messages() const { return m_messages; }
+    QStringList Prompts() const;
+    void Clear() { m_messages.clear(); m_answers.clear(); }
+
+private:
+    Result Answer(const Message& m);
+    QList<Message> m_messages;
+    QList<Result> m_answers;
+    Responder m_previous;
+};
+
+} // namespace modMessage

@@ -1,0 +1,54 @@
+#include "modModal.h"
+
+#include <QHash>
+
+namespace modModal {
+
+namespace {
+QHash<QByteArray, Handler>& Handlers()
+{
+    static QHash<QByteArray, Handler> handlers;
+    return handlers;
+}
+QHash<QByteArray, int>& Counts()
+{
+    static QHash<QByteArray, int> counts;
+    return counts;
+}
+} // namespace
+
+int ShowModal(QDialog& dialog)
+{
+    const QByteArray name = dialog.metaObject()->className();
+    Counts()[name] += 1;
+    const auto it = Handlers().constFind(name);
+    if (it == Handlers().constEnd())
+        return dialog.exec();
+    // Behave as exec() does around the handler: the window is shown, modal,
+    // and hidden again when the handler leaves it open.
+    dialog.setResult(QDialog::Rejected);
+    dialog.setWindowModality(Qt::ApplicationModal);
+    dialog.show();
+    const Handler handler = it.value();
+    handler(dialog);
+    if (dialog.isVisible())
+        dialog.hide();
+    return dialog.result();
+}
+
+void SetHandler(const QByteArray& className, Handler handler)
+{
+    Handlers().insert(className, std::move(handler));
+}
+
+void ClearHandler(const QByteArray& className) { Handlers().remove(className); }
+
+void ClearHandlers()
+{
+    Handlers().clear();
+    Counts().clear();
+}
+
+int ShownCount(const QByteArray& className) { return Counts().value(className); }
+
+} // namespace modModal

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDialog>
+#include <functional>
+
+// Showing a window modally goes through ShowModal. A test registers a handler
+// for a window class; the handler then runs in place of the event loop: it
+// fills the controls and clicks the buttons, and the window hides as it would.
+namespace modModal {
+
+using Handler = std::function<void(QDialog&)>;
+
+// Shows the dialog modally (or runs the handler registered for its class) and
+// returns its result code.
+int ShowModal(QDialog& dialog);
+
+// Handlers are keyed by the window's class name (QMetaObject::className).
+void SetHandler(const QByteArray& className, Handler handler);
+void ClearHandler(const QByteArray& className);
+void ClearHandlers();
+// How many windows of that class were shown modally since the last clear.
+int ShownCount(const QByteArray& className);
+
+// Registers a handler for T for the life of the object.
+template <class T>
+class ScopedHandler
+{
+public:
+    explicit ScopedHandler(std::function<void(T&)> fn)
+    {
+        SetHandler(T::staticMetaObject.className(),
+                   [fn = std::move(fn)](QDialog& d) { fn(static_cast<T&>(d)); });
+    }
+    ~ScopedHandler() { ClearHandler(T::staticMetaObject.className()); }
+    ScopedHandler(const ScopedHandler&) = delete;
+    ScopedHandler& operator=(const ScopedHandler&) = delete;
+};
+
+} // namespace modModal

@@ -1,0 +1,79 @@
+#include "cSetting.h"
+#include "modEnvironment.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+class SettingTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        modEnvironment::SetProgramFolder(program.path());
+        modEnvironment::SetUserDataFolder(user.path());
+    }
+    void TearDown() override
+    {
+        modEnvironment::SetProgramFolder({});
+        modEnvironment::SetUserDataFolder({});
+    }
+    void WriteProgramFile(const QByteArray& xml)
+    {
+        QFile f(QDir(program.path()).filePath(cSetting::FileName));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(xml);
+    }
+    QTemporaryDir program;
+    QTemporaryDir user;
+};
+
+} // namespace
+
+TEST_F(SettingTest, MissingFileStartsAsCopyOfTheProgramFolderOne)
+{
+    WriteProgramFile("<KelvraProject><Connection><DBName>ACME</DBName></Connection></KelvraProject>");
+    cSetting s;
+    s.Load();
+    EXPECT_TRUE(QFile::exists(QDir(user.path()).filePath(cSetting::FileName)));
+    EXPECT_EQ(s.GetElement("DBName", "Connection", "TORVIK"), QStringLiteral("ACME"));
+}
+
+TEST_F(SettingTest, GetElementCreatesMissingKeyWithDefaultAndSaves)
+{
+    cSetting s;
+    s.Load(); // no file anywhere: an empty document
+    EXPECT_EQ(s.GetElement("MaxRow", "FilterList", 200), QStringLiteral("200"));
+    EXPECT_TRUE(s.GetBool("LastMode", "FilterList", true));
+    s.SetElement("MaxRow", "FilterList", 50);
+    ASSERT_TRUE(s.Save());
+
+    cSetting again;
+    again.Load();
+    EXPECT_EQ(again.GetLong("MaxRow", "FilterList", 200), 50);
+    // A Boolean default is stored as -1.
+    EXPECT_EQ(again.GetElement("LastMode", "FilterList", "x"), QStringLiteral("-1"));
+}
+
+TEST_F(SettingTest, LookupStaysWithinTheSection)
+{
+    WriteProgramFile("<KelvraProject><A><K>a</K></A><B><K>b</K></B></KelvraProject>");
+    cSetting s;
+    s.Load();
+    EXPECT_EQ(s.GetElement("K", "B", ""), QStringLiteral("b"));
+    EXPECT_EQ(s.GetElement("K", "C", "c"), QStringLiteral("c"));
+    EXPECT_EQ(s.GetElement("K", "A", ""), QStringLiteral("a"));
+}
+
+TEST(SettingBool, TrueSpellings)
+{
+    const struct { const char* text; bool value; } cases[] = {
+        {"-1", true}, {"1", true}, {"True", true}, {"TRUE", true}, {" true ", true},
+        {"0", false}, {"False", false}, {"", false}, {"2", false}, {"yes", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(cSetting::IsTrue(QString::fromLatin1(c.text)), c.value) << c.text;
+}
