@@ -1,10 +1,15 @@
+#include "cApplication.h"
+#include "cNotify.h"
 #include "modMain.h"
 
 #include <QApplication>
 #include <QLocale>
 
 // Attaches the managers of the areas above the core to the application object.
-static void AttachAreas(cApplication& /*app*/) {}
+static void AttachAreas(cApplication& app)
+{
+    app.SetNotify(app.Own(new cNotify));
+}
 
 int main(int argc, char** argv)
 {
