@@ -8,15 +8,25 @@ constexpr quint32 Black = 0x00000000, White = 0x00FFFFFF, Marker = 0x00FF00FF;
 int Grey(const QImage& img, int x, int y) { return img.pixelColor(x, y).red(); }
 } // namespace
 
-TEST_F(Frame3DTest, HorizontalGradientRunsFromFillToBackColour)
+// A black to white gradient over a borderless frame, called again over the
+// finished drawing so that its first line shows too.
+class GradientTest : public Frame3DTest
 {
-    frame->SetBorderType(Frame3D::bdrNone);
-    frame->SetFillColor(Black);
-    frame->SetBackColor(White);
-    frame->SetFillGradient(Frame3D::grdHorizontal);
-    // Called again over the finished drawing, so that its first column shows too.
-    frame->DrawGradiant();
-    const QImage img = Shot();
+protected:
+    QImage Gradient(qint32 kind)
+    {
+        frame->SetBorderType(Frame3D::bdrNone);
+        frame->SetFillColor(Black);
+        frame->SetBackColor(White);
+        frame->SetFillGradient(kind);
+        frame->DrawGradiant();
+        return Shot();
+    }
+};
+
+TEST_F(GradientTest, HorizontalRunsFromFillToBackColour)
+{
+    const QImage img = Gradient(Frame3D::grdHorizontal);
     // 100 pixels less the radius 7: 94 lines, x = 0 to 93.
     EXPECT_EQ(Bgr(img.pixelColor(0, 30)), Black);
     EXPECT_NEAR(Grey(img, 46, 30), 126, 1);
@@ -27,14 +37,9 @@ TEST_F(Frame3DTest, HorizontalGradientRunsFromFillToBackColour)
     EXPECT_EQ(img.pixelColor(46, 1), img.pixelColor(46, 58));
 }
 
-TEST_F(Frame3DTest, VerticalGradientRunsDownwards)
+TEST_F(GradientTest, VerticalRunsDownwards)
 {
-    frame->SetBorderType(Frame3D::bdrNone);
-    frame->SetFillColor(Black);
-    frame->SetBackColor(White);
-    frame->SetFillGradient(Frame3D::grdVertical);
-    frame->DrawGradiant();
-    const QImage img = Shot();
+    const QImage img = Gradient(Frame3D::grdVertical);
     EXPECT_EQ(Bgr(img.pixelColor(50, 0)), Black);
     EXPECT_LT(Grey(img, 50, 52), 255);
     EXPECT_EQ(Bgr(img.pixelColor(50, 53)), White); // 60 - 7

@@ -42,6 +42,12 @@ const std::vector<BorderCase> BorderCases = {
     {-1, {{0, 30, Back}, {50, 0, Back}}},
 };
 
+void ExpectProbes(const QImage& img, const std::vector<Probe>& probes)
+{
+    for (const Probe& p : probes)
+        EXPECT_EQ(Bgr(img.pixelColor(p.x, p.y)), p.colour) << "at " << p.x << "," << p.y;
+}
+
 bool Has(const QImage& img, QRect area, quint32 colour)
 {
     for (int y = area.top(); y <= area.bottom(); ++y)
@@ -58,9 +64,7 @@ TEST_F(Frame3DTest, EveryBorderTypeDrawsItsEdges)
     for (const BorderCase& c : BorderCases) {
         SCOPED_TRACE(c.type);
         frame->SetBorderType(c.type);
-        const QImage img = Shot();
-        for (const Probe& p : c.probes)
-            EXPECT_EQ(Bgr(img.pixelColor(p.x, p.y)), p.colour) << "at " << p.x << "," << p.y;
+        ExpectProbes(Shot(), c.probes);
     }
 }
 
@@ -127,9 +131,7 @@ TEST_F(Frame3DTest, InnerBevelKinds)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.bevel);
         frame->SetBevelInner(c.bevel);
-        const QImage img = Shot();
-        for (const Probe& p : c.probes)
-            EXPECT_EQ(Bgr(img.pixelColor(p.x, p.y)), p.colour) << "at " << p.x << "," << p.y;
+        ExpectProbes(Shot(), c.probes);
     }
 }
 
