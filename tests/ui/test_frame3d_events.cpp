@@ -49,11 +49,13 @@ protected:
         ASSERT_FALSE(Shadow()->isHidden());
         ASSERT_FALSE(Blank()->isHidden());
     }
+    // The surface and the three labels.
+    std::vector<QWidget*> Targets() const { return {frame, Caption(), Shadow(), Blank()}; }
 };
 
 TEST_F(Frame3DEventsTest, ClickOnTheSurfaceAndOnEachLabel)
 {
-    for (QWidget* target : std::initializer_list<QWidget*>{frame, Caption(), Shadow(), Blank()}) {
+    for (QWidget* target : Targets()) {
         SCOPED_TRACE(qPrintable(target->objectName()));
         EventLog log(*frame);
         Send(target, QEvent::MouseButtonPress, QPoint(2, 3), Qt::LeftButton, Qt::ShiftModifier);
@@ -65,7 +67,7 @@ TEST_F(Frame3DEventsTest, ClickOnTheSurfaceAndOnEachLabel)
 
 TEST_F(Frame3DEventsTest, DoubleClickRaisesDblClickAndNoSecondClick)
 {
-    for (QWidget* target : std::initializer_list<QWidget*>{frame, Blank()}) {
+    for (QWidget* target : Targets()) {
         SCOPED_TRACE(qPrintable(target->objectName()));
         EventLog log(*frame);
         // What the platform delivers for a double click: the second press comes as a double click.
@@ -89,10 +91,21 @@ TEST_F(Frame3DEventsTest, RightButtonAndReleaseOutsideGiveNoClick)
 
 TEST_F(Frame3DEventsTest, MouseMoveOverSurfaceAndLabels)
 {
-    EventLog log(*frame);
-    Send(frame, QEvent::MouseMove, QPoint(40, 30), Qt::NoButton);
-    Send(Shadow(), QEvent::MouseMove, QPoint(4, 2), Qt::LeftButton);
-    EXPECT_EQ(Joined(log.lines), Joined(QStringList{"MouseMove 0 0 40,30", "MouseMove 1 0 4,2"}));
+    for (QWidget* target : Targets()) {
+        SCOPED_TRACE(qPrintable(target->objectName()));
+        EventLog log(*frame);
+        Send(target, QEvent::MouseMove, QPoint(4, 2), Qt::NoButton);
+        Send(target, QEvent::MouseMove, QPoint(5, 2), Qt::LeftButton, Qt::AltModifier);
+        EXPECT_EQ(Joined(log.lines), Joined(QStringList{"MouseMove 0 0 4,2", "MouseMove 1 4 5,2"}));
+    }
+}
+
+TEST_F(Frame3DEventsTest, AFailingHandlerIsReportedNotPassedThroughTheEventLoop)
+{
+    QObject::connect(frame, &Frame3D::Click, [] { throw std::runtime_error("guasto"); });
+    Send(frame, QEvent::MouseButtonPress, QPoint(5, 5), Qt::LeftButton);
+    Send(frame, QEvent::MouseButtonRelease, QPoint(5, 5), Qt::LeftButton);
+    EXPECT_EQ(Joined(boxes.Prompts()), "Errore 5 (guasto) nella procedura Frame3D->Click");
 }
 
 TEST_F(Frame3DEventsTest, HandlersReceiveTheArgumentsByReference)

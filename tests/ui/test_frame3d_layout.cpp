@@ -208,3 +208,30 @@ TEST_F(Frame3DTest, ResizingRedraws)
     EXPECT_EQ(Bgr(img.pixelColor(75, 79)), Hi);
     EXPECT_TRUE(frame->mask().contains(QPoint(149, 79)));
 }
+
+TEST_F(Frame3DTest, PictureLiesUnderTheDrawingFromTheNextRedraw)
+{
+    QPixmap picture(20, 20);
+    picture.fill(QColor(255, 0, 255));
+    frame->SetBorderType(Frame3D::bdrNone);
+    frame->SetPicture(picture);
+    EXPECT_EQ(Bgr(Shot().pixelColor(5, 5)), Back); // no redraw of its own
+    frame->SetBevelInner(Frame3D::bevShadowLine);
+    const QImage img = Shot();
+    EXPECT_EQ(Bgr(img.pixelColor(5, 5)), 0x00FF00FFu);
+    EXPECT_EQ(Bgr(img.pixelColor(3, 10)), Sh); // drawn over it
+    EXPECT_EQ(Bgr(img.pixelColor(25, 25)), Back);
+}
+
+TEST_F(Frame3DTest, MousePointerShapes)
+{
+    frame->SetMousePointer(11);
+    EXPECT_EQ(frame->cursor().shape(), Qt::WaitCursor);
+    QPixmap icon(16, 16);
+    icon.fill(Qt::black);
+    frame->SetMouseIcon(icon);
+    frame->SetMousePointer(99); // the picture of MouseIcon
+    EXPECT_EQ(frame->cursor().shape(), Qt::BitmapCursor);
+    frame->SetMousePointer(0);
+    EXPECT_FALSE(frame->testAttribute(Qt::WA_SetCursor));
+}
