@@ -2,6 +2,7 @@
 
 #include "ApiExtender.h"
 #include "TorvikError.h"
+#include "modColors.h"
 #include "controls/cPropertyBag.h"
 #include "controls/modConvert.h"
 #include "modEnvironment.h"
@@ -1048,8 +1049,7 @@ quint32 Frame3D::ContainerBackColor() const
     const QVariant own = container->property("BackColor");
     if (own.isValid())
         return quint32(ToInt32(own));
-    const QColor c = container->palette().color(container->backgroundRole());
-    return quint32(c.red()) | (quint32(c.green()) << 8) | (quint32(c.blue()) << 16);
+    return modColors::FromQColor(container->palette().color(container->backgroundRole()));
 }
 
 double Frame3D::TwipsPerPixelX() const { return 1440.0 / logicalDpiX(); }
