@@ -2,6 +2,7 @@
 
 #include "ApiExtender.h"
 #include "TorvikError.h"
+#include "modColors.h"
 #include "controls/cPropertyBag.h"
 #include "controls/modConvert.h"
 #include "modEnvironment.h"
@@ -1048,8 +1049,7 @@ quint32 Frame3D::ContainerBackColor() const
     const QVariant own = container->property("BackColor");
     if (own.isValid())
         return quint32(ToInt32(own));
-    const QColor c = container->palette().color(container->backgroundRole());
-    return quint32(c.red()) | (quint32(c.green()) << 8) | (quint32(c.blue()) << 16);
+    return modColors::FromQColor(container->palette().color(container->backgroundRole()));
 }
 
 double Frame3D::TwipsPerPixelX() const { return 1440.0 / logicalDpiX(); }
@@ -1057,6 +1057,17 @@ double Frame3D::TwipsPerPixelX() const { return 1440.0 / logicalDpiX(); }
 double Frame3D::TwipsPerPixelY() const { return 1440.0 / logicalDpiY(); }
 
 // ---- Events -------------------------------------------------------------
+
+template <class F>
+void Frame3D::Raise(const char* event, F&& raise) noexcept
+{
+    // A failing handler of the window is reported here: it must not unwind through Qt's event delivery.
+    try {
+        raise();
+    } catch (...) {
+        modMessage::ReportCurrentError(ModuleName + QStringLiteral("->") + QLatin1String(event));
+    }
+}
 
 void Frame3D::paintEvent(QPaintEvent*)
 {
@@ -1101,7 +1112,7 @@ bool Frame3D::eventFilter(QObject* watched, QEvent* event)
         return true;
     case QEvent::Shortcut:
         // The caption's access key: one Click, whichever key it was.
-        emit Click();
+        Raise("Click", [&] { emit Click(); });
         return true;
     default:
         return cUserControl::eventFilter(watched, event);
@@ -1117,27 +1128,27 @@ void Frame3D::RaiseMouse(QEvent::Type type, QWidget* source, QMouseEvent* event)
     switch (type) {
     case QEvent::MouseButtonPress:
         m_pressedOn = source;
-        emit MouseDown(button, shift, x, y);
+        Raise("MouseDown", [&] { emit MouseDown(button, shift, x, y); });
         break;
     case QEvent::MouseButtonDblClick:
         // The second press of a double click raises DblClick in place of MouseDown, and no Click follows.
         if (left) {
             m_pressedOn = nullptr;
-            emit DblClick();
+            Raise("DblClick", [&] { emit DblClick(); });
         } else {
             m_pressedOn = source;
-            emit MouseDown(button, shift, x, y);
+            Raise("MouseDown", [&] { emit MouseDown(button, shift, x, y); });
         }
         break;
     case QEvent::MouseButtonRelease: {
         const bool click = left && m_pressedOn == source && source->rect().contains(event->position().toPoint());
         m_pressedOn = nullptr;
-        emit MouseUp(button, shift, x, y);
+        Raise("MouseUp", [&] { emit MouseUp(button, shift, x, y); });
         if (click)
-            emit Click();
+            Raise("Click", [&] { emit Click(); });
         break;
     }
-    case QEvent::MouseMove: emit MouseMove(button, shift, x, y); break;
+    case QEvent::MouseMove: Raise("MouseMove", [&] { emit MouseMove(button, shift, x, y); }); break;
     default: break;
     }
 }
@@ -1148,12 +1159,12 @@ void Frame3D::RaiseKey(QKeyEvent* event, bool press)
     short shift = ShiftState(event->modifiers());
     if (!press) {
         if (!event->isAutoRepeat())
-            emit KeyUp(code, shift);
+            Raise("KeyUp", [&] { emit KeyUp(code, shift); });
         return;
     }
-    emit KeyDown(code, shift);
+    Raise("KeyDown", [&] { emit KeyDown(code, shift); });
     if (!event->text().isEmpty()) {
         short ascii = short(event->text().at(0).unicode());
-        emit KeyPress(ascii);
+        Raise("KeyPress", [&] { emit KeyPress(ascii); });
     }
 }

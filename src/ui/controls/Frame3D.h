@@ -176,6 +176,8 @@ private:
     void ApplyCaptionColors();
     void ApplyCursor();
     quint32 ContainerBackColor() const;
+    template <class F>
+    void Raise(const char* event, F&& raise) noexcept;
     void RaiseMouse(QEvent::Type type, QWidget* source, QMouseEvent* event);
     void RaiseKey(QKeyEvent* event, bool press);
 

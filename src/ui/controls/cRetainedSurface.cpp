@@ -2,6 +2,7 @@
 
 #include "TorvikError.h"
 #include "controls/modConvert.h"
+#include "modColors.h"
 
 #include <QBitmap>
 #include <QPainter>
@@ -10,46 +11,6 @@
 #include <cmath>
 
 namespace {
-
-// The palette role standing for a system colour index.
-QPalette::ColorRole SystemRole(int index)
-{
-    switch (index) {
-    case 0x00: return QPalette::Mid;             // scroll bar
-    case 0x01: return QPalette::Window;          // desktop
-    case 0x02: return QPalette::Highlight;       // active caption
-    case 0x03: return QPalette::Mid;             // inactive caption
-    case 0x04: return QPalette::Window;          // menu bar
-    case 0x05: return QPalette::Base;            // window background
-    case 0x06: return QPalette::Shadow;          // window frame
-    case 0x07: return QPalette::WindowText;      // menu text
-    case 0x08: return QPalette::WindowText;      // window text
-    case 0x09: return QPalette::HighlightedText; // caption text
-    case 0x0A: return QPalette::Mid;             // active border
-    case 0x0B: return QPalette::Midlight;        // inactive border
-    case 0x0C: return QPalette::Dark;            // application workspace
-    case 0x0D: return QPalette::Highlight;       // highlight
-    case 0x0E: return QPalette::HighlightedText; // highlight text
-    case 0x0F: return QPalette::Button;          // button face
-    case 0x10: return QPalette::Dark;            // button shadow
-    case 0x11: return QPalette::PlaceholderText; // grey text
-    case 0x12: return QPalette::ButtonText;      // button text
-    case 0x13: return QPalette::Text;            // inactive caption text
-    case 0x14: return QPalette::Light;           // button highlight
-    case 0x15: return QPalette::Shadow;          // 3D dark shadow
-    case 0x16: return QPalette::Midlight;        // 3D light
-    case 0x17: return QPalette::ToolTipText;     // tooltip text
-    case 0x18: return QPalette::ToolTipBase;     // tooltip background
-    default: return QPalette::Window;
-    }
-}
-
-QColor ToQColor(quint32 value, const QPalette& palette)
-{
-    if (value & cRetainedSurface::SystemColorFlag)
-        return palette.color(SystemRole(int(value & 0xFF)));
-    return QColor(int(value & 0xFF), int((value >> 8) & 0xFF), int((value >> 16) & 0xFF));
-}
 
 Qt::PenStyle PenStyle(qint16 drawStyle)
 {
@@ -81,12 +42,11 @@ Qt::BrushStyle BrushStyle(qint16 fillStyle)
 
 cRetainedSurface::cRetainedSurface(QWidget& owner) : m_owner(owner) {}
 
-QColor cRetainedSurface::ColorOf(quint32 colour) const { return ToQColor(colour, m_owner.palette()); }
+QColor cRetainedSurface::ColorOf(quint32 colour) const { return modColors::ToQColor(colour, m_owner.palette()); }
 
 quint32 cRetainedSurface::SysColor(int index) const
 {
-    const QColor c = ToQColor(SystemColorFlag | quint32(index & 0xFF), m_owner.palette());
-    return quint32(c.red()) | (quint32(c.green()) << 8) | (quint32(c.blue()) << 16);
+    return modColors::FromQColor(modColors::ToQColor(SystemColorFlag | quint32(index & 0xFF), m_owner.palette()));
 }
 
 template <class F>
