@@ -34,7 +34,17 @@ bool IsNumber(const QVariant& v)
     }
 }
 
-// A number of any kind, text included; anything else is a type mismatch.
+} // namespace
+
+void RaiseOverflow() { throw TorvikError(ErrOverflow, Source, QStringLiteral("Overflow")); }
+
+void RaiseTypeMismatch() { throw TorvikError(ErrTypeMismatch, Source, QStringLiteral("Tipo non corrispondente")); }
+
+void RaiseInvalidProperty()
+{
+    throw TorvikError(ErrInvalidProperty, Source, QStringLiteral("Valore della proprietà non valido"));
+}
+
 double ToDouble(const QVariant& v)
 {
     if (!v.isValid())
@@ -50,17 +60,6 @@ double ToDouble(const QVariant& v)
             return d;
     }
     RaiseTypeMismatch();
-}
-
-} // namespace
-
-void RaiseOverflow() { throw TorvikError(ErrOverflow, Source, QStringLiteral("Overflow")); }
-
-void RaiseTypeMismatch() { throw TorvikError(ErrTypeMismatch, Source, QStringLiteral("Tipo non corrispondente")); }
-
-void RaiseInvalidProperty()
-{
-    throw TorvikError(ErrInvalidProperty, Source, QStringLiteral("Valore della proprietà non valido"));
 }
 
 qint32 ToInt32(double value)

@@ -1,0 +1,247 @@
+#include "controls/cAnchor.h"
+
+#include "controls/modConvert.h"
+
+#include <QEvent>
+#include <QGuiApplication>
+#include <QScreen>
+#include <algorithm>
+
+using modConvert::ToInt32;
+
+namespace {
+
+// What a registration value does: move or stretch across and down, and the
+// factors of the moves.
+struct Switches
+{
+    bool moveX = false, stretchX = false, moveY = false, stretchY = false;
+    double fx = 1, fy = 1;
+};
+
+Switches SwitchesOf(qint32 anchorPoints)
+{
+    Switches s;
+    switch (anchorPoints) {
+    case 2: s.moveX = true; s.fx = 0.5; break;
+    case 4: s.moveY = true; s.fy = 0.6; break;
+    case 8: s.moveX = s.moveY = s.stretchY = true; break;
+    case 10: s.moveX = s.stretchY = true; break;
+    case 12: s.moveY = s.stretchY = true; break;
+    case 14: s.stretchY = true; break;
+    case 16: s.moveX = s.stretchX = s.moveY = true; break;
+    case 18: s.moveX = s.stretchX = true; break;
+    case 20: s.stretchX = s.moveY = true; break;
+    case 22: s.stretchX = true; break;
+    case 24: s.moveX = s.stretchX = s.moveY = s.stretchY = true; break;
+    case 26: s.moveX = s.stretchX = s.stretchY = true; break;
+    case 28: s.stretchX = s.moveY = true; break;
+    case 30: s.stretchX = s.stretchY = true; break;
+    default: break;
+    }
+    return s;
+}
+
+qint32 Sub(qint32 a, qint32 b) { return ToInt32(double(a) - double(b)); }
+
+QScreen* ScreenOf(const QWidget& w)
+{
+    QScreen* s = w.screen();
+    return s ? s : QGuiApplication::primaryScreen();
+}
+
+} // namespace
+
+cAnchor::cAnchor(QObject* parent) : QObject(parent) {}
+
+cAnchor::~cAnchor()
+{
+    if (m_form)
+        m_form->removeEventFilter(this);
+    m_entries.clear();
+}
+
+qint32 cAnchor::ToPixels(float twips) { return ToInt32(double(twips) / TwipsPerPixel); }
+
+void cAnchor::SetLimit(qint32& field, float twips)
+{
+    field = ToPixels(twips);
+    ApplyLimits();
+}
+
+void cAnchor::SetMaxWidth(float twips) { SetLimit(m_MaxWidth, twips); }
+void cAnchor::SetMinWidth(float twips) { SetLimit(m_MinWidth, twips); }
+void cAnchor::SetMinHeight(float twips) { SetLimit(m_MinHeight, twips); }
+void cAnchor::SetMaxHeight(float twips) { SetLimit(m_MaxHeight, twips); }
+
+void cAnchor::SetMaxLeft(float twips)
+{
+    const qint32 px = ToPixels(twips);
+    const qint32 width = m_MaxWidth > 0 ? Sub(m_MaxWidth, px) : m_MaxWidth;
+    m_MaxLeft = px;
+    m_MaxWidth = width;
+    ApplyLimits();
+}
+
+void cAnchor::SetMaxTop(float twips)
+{
+    const qint32 px = ToPixels(twips);
+    const qint32 height = m_MaxHeight > 0 ? Sub(m_MaxHeight, px) : m_MaxHeight;
+    m_MaxTop = px;
+    m_MaxHeight = height;
+    ApplyLimits();
+}
+
+void cAnchor::SetAnchorForm(QWidget& yourForm)
+{
+    const QRect screen = ScreenOf(yourForm)->geometry();
+    if (m_MaxWidth == 0)
+        m_MaxWidth = Sub(screen.width(), m_MaxLeft);
+    if (m_MaxHeight == 0)
+        m_MaxHeight = Sub(screen.height(), m_MaxTop);
+    if (m_form)
+        m_form->removeEventFilter(this);
+    m_form = &yourForm;
+    m_ownMinimum = yourForm.minimumSize();
+    m_ownMaximum = yourForm.maximumSize();
+    m_beside = false;
+    ApplyLimits();
+    yourForm.installEventFilter(this);
+}
+
+void cAnchor::Anchor(QWidget& Control, qint32 anchorPoints)
+{
+    const QWidget* win = Control.window();
+    const qint32 W = win->width(), H = win->height();
+    const QRect g = Control.geometry();
+    m_entries.push_back({&Control, anchorPoints, Sub(W, g.x() + g.width()), Sub(H, g.y() + g.height()), g.x(), g.y(),
+                         W, H});
+}
+
+// The size-limit query of the platform is answered by the window's own
+// minimum and maximum sizes.
+void cAnchor::ApplyLimits()
+{
+    if (!m_form)
+        return;
+    QSize min = m_ownMinimum, max = m_ownMaximum;
+    if (m_MinWidth > 0)
+        min.setWidth(m_MinWidth);
+    if (m_MinHeight > 0)
+        min.setHeight(m_MinHeight);
+    if (m_MaxWidth > 0)
+        max.setWidth(m_MaxWidth);
+    if (m_MaxHeight > 0)
+        max.setHeight(m_MaxHeight);
+    m_form->setMinimumSize(min);
+    m_form->setMaximumSize(max);
+}
+
+void cAnchor::LayoutPass() noexcept
+{
+    // A failure ends the pass at that control; the window's own handling still runs.
+    try {
+        for (const Entry& e : m_entries) {
+            QWidget* c = e.control;
+            if (!c)
+                continue; // destroyed: nothing to place, the others still follow the window
+            const QWidget* win = c->window();
+            const qint32 W = win->width(), H = win->height();
+            const QRect g = c->geometry();
+            qint32 left = g.x(), top = g.y(), width = g.width(), height = g.height();
+            const Switches s = SwitchesOf(e.points);
+            // The stretches use the place the control had before this pass.
+            if (s.moveX)
+                left = ToInt32(double(ToInt32(double(e.left) + double(W) - e.width0)) * s.fx);
+            if (s.stretchX)
+                width = std::max(qint32(0), ToInt32(double(W) - g.x() - e.right));
+            if (s.moveY)
+                top = ToInt32(double(ToInt32(double(e.top) + double(H) - e.height0)) * s.fy);
+            if (s.stretchY)
+                height = std::max(qint32(0), ToInt32(double(H) - g.y() - e.bottom));
+            c->setGeometry(left, top, width, height);
+        }
+    } catch (...) {
+    }
+}
+
+QRect cAnchor::MaximizedGeometry() const
+{
+    if (!m_form)
+        return {};
+    const QRect area = ScreenOf(*m_form)->availableGeometry();
+    qint32 width = Sub(area.width(), m_MaxLeft), height = Sub(area.height(), m_MaxTop);
+    if (m_MaxWidth > 0)
+        width = std::min(width, m_MaxWidth);
+    if (m_MaxHeight > 0)
+        height = std::min(height, m_MaxHeight);
+    return QRect(area.x() + std::max(qint32(0), m_MaxLeft), area.y() + std::max(qint32(0), m_MaxTop),
+                 std::max(qint32(0), width), std::max(qint32(0), height));
+}
+
+// Window managers do not let a program say where a maximised window goes: a
+// window that must leave the left bar visible is shown normal over the free
+// area instead.
+void cAnchor::MaximizeBeside()
+{
+    if (!m_form || !(m_form->windowState() & Qt::WindowMaximized))
+        return;
+    m_placing = true;
+    const QRect frame = m_form->frameGeometry(), inner = m_form->geometry();
+    const QMargins border(inner.left() - frame.left(), inner.top() - frame.top(), frame.right() - inner.right(),
+                          frame.bottom() - inner.bottom());
+    const QRect target = MaximizedGeometry().marginsRemoved(border);
+    m_form->setWindowState(m_form->windowState() & ~Qt::WindowMaximized);
+    m_form->setGeometry(target);
+    m_besideSize = target.size();
+    m_beside = true;
+    m_form->setProperty(MaximizedProperty, true);
+    m_placing = false;
+}
+
+void cAnchor::LeaveBeside(bool restoreNormal)
+{
+    m_beside = false;
+    if (!m_form)
+        return;
+    m_form->setProperty(MaximizedProperty, QVariant());
+    if (!restoreNormal)
+        return;
+    m_placing = true;
+    m_form->setWindowState(m_form->windowState() & ~Qt::WindowMaximized);
+    if (m_normalGeometry.isValid())
+        m_form->setGeometry(m_normalGeometry);
+    m_placing = false;
+}
+
+bool cAnchor::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != m_form)
+        return QObject::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::Resize: {
+        LayoutPass();
+        if (!m_form->isMinimized())
+            LayoutPass();
+        // Dragged to another size: no longer maximised beside the bar.
+        if (m_beside && !m_placing && m_form->size() != m_besideSize
+            && !(m_form->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized)))
+            LeaveBeside(false);
+        break;
+    }
+    case QEvent::WindowStateChange:
+        if (!m_placing && (m_MaxLeft > 0 || m_MaxTop > 0) && (m_form->windowState() & Qt::WindowMaximized)) {
+            if (m_beside) {
+                // Maximised again: the button now gives the normal place back.
+                QMetaObject::invokeMethod(this, [this] { LeaveBeside(true); }, Qt::QueuedConnection);
+            } else {
+                m_normalGeometry = m_form->normalGeometry();
+                QMetaObject::invokeMethod(this, [this] { MaximizeBeside(); }, Qt::QueuedConnection);
+            }
+        }
+        break;
+    default:
+        break;
+    }
+    return QObject::eventFilter(watched, event);
+}

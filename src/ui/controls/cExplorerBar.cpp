@@ -1,0 +1,202 @@
+#include "controls/cExplorerBar.h"
+
+#include "cImageList.h"
+
+#include <QFont>
+#include <QVBoxLayout>
+
+// ---- Item ----------------------------------------------------------------
+
+cExplorerBar::Item::Item(Bar& bar, QString key, const QString& text, int iconIndex, int itemType)
+    : QToolButton(&bar), m_bar(bar), m_key(std::move(key)), m_iconIndex(-1), m_itemType(itemType)
+{
+    setText(text);
+    setAutoRaise(true);
+    setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    if (itemType == itLink) {
+        setCursor(Qt::PointingHandCursor);
+        connect(this, &QToolButton::clicked, &bar.Panel(), [this] { emit m_bar.Panel().ItemClick(this); });
+    } else {
+        setFocusPolicy(Qt::NoFocus);
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+    SetIconIndex(iconIndex);
+}
+
+void cExplorerBar::Item::SetIconIndex(int index)
+{
+    m_iconIndex = index;
+    const cImageList* images = m_bar.Panel().ImageList();
+    setIcon(images && index >= 0 ? images->Icon(index) : QIcon());
+    if (images)
+        setIconSize(images->ImageSize());
+}
+
+// ---- Bar -----------------------------------------------------------------
+
+cExplorerBar::Bar::Bar(cExplorerBar& panel, QString key, const QString& title)
+    : QWidget(panel.m_content), m_panel(panel), m_key(std::move(key))
+{
+    m_title = new QToolButton(this);
+    m_title->setObjectName(QStringLiteral("Title"));
+    m_title->setText(title);
+    m_title->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    m_title->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    m_title->setAutoRaise(false);
+    QFont f = m_title->font();
+    f.setBold(true);
+    m_title->setFont(f);
+    connect(m_title, &QToolButton::clicked, this, [this] {
+        if (m_canExpand)
+            SetExpanded(!m_expanded);
+    });
+
+    m_body = new QWidget(this);
+    m_bodyLayout = new QVBoxLayout(m_body);
+    m_bodyLayout->setContentsMargins(6, 2, 2, 4);
+    m_bodyLayout->setSpacing(0);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(m_title);
+    layout->addWidget(m_body);
+    ApplyLook();
+}
+
+QString cExplorerBar::Bar::Title() const { return m_title->text(); }
+
+void cExplorerBar::Bar::SetTitle(const QString& title) { m_title->setText(title); }
+
+QString cExplorerBar::Bar::ToolTipText() const { return m_title->toolTip(); }
+
+void cExplorerBar::Bar::SetToolTipText(const QString& text) { m_title->setToolTip(text); }
+
+void cExplorerBar::Bar::SetIsSpecial(bool on)
+{
+    m_special = on;
+    ApplyLook();
+}
+
+void cExplorerBar::Bar::SetCanExpand(bool on)
+{
+    m_canExpand = on;
+    if (!on)
+        SetExpanded(true);
+    ApplyLook();
+}
+
+void cExplorerBar::Bar::SetExpanded(bool on)
+{
+    m_expanded = on;
+    m_body->setVisible(on);
+    ApplyLook();
+}
+
+void cExplorerBar::Bar::ApplyLook()
+{
+    m_title->setArrowType(!m_canExpand ? Qt::NoArrow : m_expanded ? Qt::DownArrow : Qt::RightArrow);
+    m_title->setCursor(m_canExpand ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    QPalette p = m_title->palette();
+    const QPalette base = m_panel.palette();
+    p.setColor(QPalette::Button, m_special ? base.color(QPalette::Highlight) : base.color(QPalette::Button));
+    p.setColor(QPalette::ButtonText,
+               m_special ? base.color(QPalette::HighlightedText) : base.color(QPalette::ButtonText));
+    m_title->setPalette(p);
+    m_title->setAutoFillBackground(true);
+}
+
+cExplorerBar::Item* cExplorerBar::Bar::AddItem(const QString& key, const QString& text, int iconIndex, int itemType)
+{
+    auto* item = new Item(*this, key, text, iconIndex, itemType);
+    m_items.append(item);
+    m_bodyLayout->addWidget(item);
+    return item;
+}
+
+void cExplorerBar::Bar::AddControl(QWidget* control)
+{
+    control->setParent(m_body);
+    m_bodyLayout->addWidget(control);
+}
+
+cExplorerBar::Item* cExplorerBar::Bar::ItemAt(int index) const
+{
+    return index >= 0 && index < m_items.size() ? m_items.at(index) : nullptr;
+}
+
+cExplorerBar::Item* cExplorerBar::Bar::ItemByKey(const QString& key) const
+{
+    for (Item* i : m_items)
+        if (!key.isEmpty() && i->Key() == key)
+            return i;
+    return nullptr;
+}
+
+void cExplorerBar::Bar::ClearItems()
+{
+    qDeleteAll(m_items);
+    m_items.clear();
+}
+
+// ---- Panel ---------------------------------------------------------------
+
+cExplorerBar::cExplorerBar(QWidget* parent) : QScrollArea(parent)
+{
+    m_content = new QWidget(this);
+    m_layout = new QVBoxLayout(m_content);
+    m_layout->setContentsMargins(4, 4, 4, 4);
+    m_layout->setSpacing(8);
+    m_layout->addStretch(1);
+    setWidget(m_content);
+    setWidgetResizable(true);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+}
+
+void cExplorerBar::SetImageList(const cImageList* images)
+{
+    m_images = images;
+    for (Bar* b : m_bars)
+        for (int i = 0; i < b->ItemCount(); ++i)
+            b->ItemAt(i)->SetIconIndex(b->ItemAt(i)->IconIndex());
+}
+
+cExplorerBar::Bar* cExplorerBar::AddBar(const QString& key, const QString& title)
+{
+    auto* bar = new Bar(*this, key, title);
+    bar->setObjectName(key);
+    if (m_bars.isEmpty())
+        bar->SetIsSpecial(true);
+    m_bars.append(bar);
+    // Before the closing stretch.
+    m_layout->insertWidget(m_layout->count() - 1, bar);
+    return bar;
+}
+
+cExplorerBar::Bar* cExplorerBar::BarAt(int index) const
+{
+    return index >= 0 && index < m_bars.size() ? m_bars.at(index) : nullptr;
+}
+
+cExplorerBar::Bar* cExplorerBar::BarByKey(const QString& key) const
+{
+    for (Bar* b : m_bars)
+        if (!key.isEmpty() && b->Key() == key)
+            return b;
+    return nullptr;
+}
+
+void cExplorerBar::RemoveBar(const QString& key)
+{
+    if (Bar* b = BarByKey(key)) {
+        m_bars.removeOne(b);
+        delete b;
+    }
+}
+
+void cExplorerBar::Clear()
+{
+    qDeleteAll(m_bars);
+    m_bars.clear();
+}

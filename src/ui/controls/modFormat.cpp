@@ -1,0 +1,236 @@
+#include "controls/modFormat.h"
+
+#include <QStringList>
+#include <algorithm>
+#include <cmath>
+
+namespace modFormat {
+
+namespace {
+
+// One section of a mask, taken apart.
+struct Section
+{
+    QString prefix;        // literal text before the first digit place
+    QList<QChar> whole;    // digit places ('0', '#') and literals of the integer part
+    QList<QChar> fraction; // the same after the decimal point
+    QString suffix;        // literal text after the last digit place
+    bool point = false;
+    bool grouping = false;
+    bool percent = false;
+    int thousands = 0;     // trailing separators: each divides by 1000
+};
+
+// In the lists of places a literal character follows this mark.
+constexpr QChar LiteralMark(0xE000);
+
+QStringList SplitSections(const QString& mask)
+{
+    QStringList sections;
+    QString current;
+    bool quoted = false;
+    for (qsizetype i = 0; i < mask.size(); ++i) {
+        const QChar c = mask.at(i);
+        if (c == QLatin1Char('"'))
+            quoted = !quoted;
+        if (c == QLatin1Char('\\') && !quoted && i + 1 < mask.size()) {
+            current += c;
+            current += mask.at(++i);
+            continue;
+        }
+        if (c == QLatin1Char(';') && !quoted) {
+            sections << current;
+            current.clear();
+            continue;
+        }
+        current += c;
+    }
+    sections << current;
+    return sections;
+}
+
+Section Parse(const QString& text)
+{
+    Section s;
+    // Where a literal goes: before the number, inside it, or after it.
+    QString pendingLiteral;
+    bool inNumber = false;
+    int commasAfterPlace = 0;
+    const auto isPlace = [](QChar c) { return c == QLatin1Char('0') || c == QLatin1Char('#'); };
+    const auto literal = [&](QChar c) {
+        if (!inNumber)
+            s.prefix += c;
+        else
+            pendingLiteral += c;
+    };
+    const auto placeSeen = [&](QChar c) {
+        inNumber = true;
+        if (commasAfterPlace > 0 && !s.point)
+            s.grouping = true;
+        commasAfterPlace = 0;
+        QList<QChar>& into = s.point ? s.fraction : s.whole;
+        for (QChar l : pendingLiteral)
+            into << LiteralMark << l;
+        pendingLiteral.clear();
+        into << c;
+    };
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c == QLatin1Char('"')) {
+            const qsizetype end = text.indexOf(QLatin1Char('"'), i + 1);
+            const qsizetype stop = end < 0 ? text.size() : end;
+            for (qsizetype j = i + 1; j < stop; ++j)
+                literal(text.at(j));
+            i = stop;
+        } else if (c == QLatin1Char('\\') && i + 1 < text.size()) {
+            literal(text.at(++i));
+        } else if (isPlace(c)) {
+            placeSeen(c);
+        } else if (c == QLatin1Char('.') && !s.point) {
+            s.thousands += s.whole.isEmpty() ? 0 : commasAfterPlace;
+            commasAfterPlace = 0;
+            // Literals between the integer places and the point stay before the point.
+            for (QChar l : pendingLiteral)
+                s.whole << LiteralMark << l;
+            pendingLiteral.clear();
+            s.point = true;
+            inNumber = true;
+        } else if (c == QLatin1Char(',') && inNumber && !s.point) {
+            ++commasAfterPlace;
+        } else {
+            if (c == QLatin1Char('%'))
+                s.percent = true;
+            literal(c);
+        }
+    }
+    if (!s.point)
+        s.thousands += commasAfterPlace;
+    s.suffix = pendingLiteral;
+    return s;
+}
+
+QString Render(double value, const Section& s, const QLocale& locale, bool withSign)
+{
+    double v = std::fabs(value);
+    if (s.percent)
+        v *= 100;
+    for (int i = 0; i < s.thousands; ++i)
+        v /= 1000;
+
+    int fractionPlaces = 0, lastZero = -1;
+    for (qsizetype i = 0; i < s.fraction.size(); ++i) {
+        if (s.fraction[i] == LiteralMark) {
+            ++i;
+            continue;
+        }
+        if (s.fraction[i] == QLatin1Char('0'))
+            lastZero = fractionPlaces;
+        ++fractionPlaces;
+    }
+    const QString fixed = QString::number(v, 'f', fractionPlaces);
+    const qsizetype dot = fixed.indexOf(QLatin1Char('.'));
+    QString whole = dot < 0 ? fixed : fixed.left(dot);
+    QString fraction = dot < 0 ? QString() : fixed.mid(dot + 1);
+    // Digits beyond the last '0' place show only when they are not trailing zeros.
+    while (fraction.size() > lastZero + 1 && fraction.endsWith(QLatin1Char('0')))
+        fraction.chop(1);
+
+    int places = 0, firstZero = -1;
+    bool middleLiterals = false;
+    for (qsizetype i = 0; i < s.whole.size(); ++i) {
+        if (s.whole[i] == LiteralMark) {
+            middleLiterals = true;
+            ++i;
+            continue;
+        }
+        if (s.whole[i] == QLatin1Char('0') && firstZero < 0)
+            firstZero = places;
+        ++places;
+    }
+    const int minDigits = firstZero < 0 ? 0 : places - firstZero;
+    if (whole == QLatin1String("0") && minDigits == 0)
+        whole.clear();
+    while (whole.size() < minDigits)
+        whole.prepend(QLatin1Char('0'));
+
+    const auto anyDigit = [](const QString& t) {
+        return std::any_of(t.begin(), t.end(), [](QChar c) { return c >= QLatin1Char('1') && c <= QLatin1Char('9'); });
+    };
+    const bool nonZero = anyDigit(whole) || anyDigit(fraction);
+
+    QString number;
+    if (!middleLiterals) {
+        if (s.grouping) {
+            const QString sep = locale.groupSeparator();
+            for (qsizetype i = whole.size() - 3; i > 0; i -= 3)
+                whole.insert(i, sep);
+        }
+        number = whole;
+    } else {
+        // Digits fill the places from the right; any left over go to the first place.
+        qsizetype d = whole.size();
+        QString out;
+        for (qsizetype i = s.whole.size() - 1; i >= 0; --i) {
+            if (i > 0 && s.whole[i - 1] == LiteralMark) {
+                out.prepend(s.whole[i]);
+                --i;
+                continue;
+            }
+            if (d > 0)
+                out.prepend(whole.at(--d));
+        }
+        out.prepend(whole.left(d));
+        number = out;
+    }
+    if (s.point) {
+        number += locale.decimalPoint();
+        qsizetype d = 0;
+        for (qsizetype i = 0; i < s.fraction.size(); ++i) {
+            if (s.fraction[i] == LiteralMark) {
+                number += s.fraction[++i];
+                continue;
+            }
+            if (d < fraction.size())
+                number += fraction.at(d++);
+        }
+    }
+    QString text = s.prefix + number + s.suffix;
+    if (withSign && value < 0 && nonZero)
+        text.prepend(locale.negativeSign());
+    return text;
+}
+
+QString Named(const QString& mask)
+{
+    const QString m = mask.trimmed().toLower();
+    if (m == QLatin1String("fixed"))
+        return QStringLiteral("0.00");
+    if (m == QLatin1String("standard"))
+        return QStringLiteral("#,##0.00");
+    if (m == QLatin1String("percent"))
+        return QStringLiteral("0.00%");
+    return mask;
+}
+
+} // namespace
+
+QString ShortestText(double value, const QLocale& locale)
+{
+    QLocale l(locale);
+    l.setNumberOptions(l.numberOptions() | QLocale::OmitGroupSeparator);
+    return l.toString(value, 'g', QLocale::FloatingPointShortest);
+}
+
+QString FormatNumber(double value, const QString& mask, const QLocale& locale)
+{
+    if (mask.trimmed().compare(QLatin1String("General Number"), Qt::CaseInsensitive) == 0)
+        return ShortestText(value, locale);
+    const QStringList sections = SplitSections(Named(mask));
+    if (value < 0 && sections.size() > 1 && !sections[1].isEmpty())
+        return Render(value, Parse(sections[1]), locale, false);
+    if (value == 0 && sections.size() > 2 && !sections[2].isEmpty())
+        return Render(value, Parse(sections[2]), locale, false);
+    return Render(value, Parse(sections[0]), locale, true);
+}
+
+} // namespace modFormat

@@ -1,0 +1,188 @@
+#include "services/modServices.h"
+
+#include "cApplication.h"
+#include "controls/cExplorerBar.h"
+#include "controls/modConvert.h"
+#include "modColors.h"
+#include "modEnvironment.h"
+
+#include <QTreeWidget>
+
+namespace modServices {
+
+namespace {
+
+// The settings are kept in memory: each read is a lookup, not a file read.
+QString Read(const char* key, const QVariant& defaultValue)
+{
+    return App().Setting().GetElement(QLatin1String(key), ColorSection, defaultValue);
+}
+
+double Number(const char* key, double defaultValue)
+{
+    return modConvert::ToDouble(Read(key, defaultValue));
+}
+
+// A stored colour as its 32 bits; a system colour may be stored signed or not.
+quint32 Colour(const char* key, quint32 defaultValue)
+{
+    const QString text = Read(key, defaultValue).trimmed();
+    bool ok = false;
+    const qlonglong v = text.toLongLong(&ok);
+    if (ok && v >= std::numeric_limits<qint32>::min() && v <= qlonglong(std::numeric_limits<quint32>::max()))
+        return quint32(v);
+    return quint32(modConvert::ToInt32(QVariant(text)));
+}
+
+quint32 DefaultOf(const char* key)
+{
+    for (const auto& k : modColors::RowColorKeys()) {
+        if (qstrcmp(k.textKey, key) == 0)
+            return k.textDefault;
+        if (qstrcmp(k.backKey, key) == 0)
+            return k.backDefault;
+    }
+    return 0;
+}
+
+// The whole row takes the colours.
+class cRowPainter
+{
+public:
+    explicit cRowPainter(QTreeWidgetItem& item) : m_item(item)
+    {
+        const QTreeWidget* tree = item.treeWidget();
+        m_palette = tree ? tree->palette() : QPalette();
+        m_columns = std::max(1, tree ? tree->columnCount() : item.columnCount());
+    }
+
+    void Text(const char* key) { Apply(key, true); }
+    void Back(const char* key) { Apply(key, false); }
+    void Both(const char* textKey, const char* backKey)
+    {
+        Text(textKey);
+        Back(backKey);
+    }
+
+private:
+    void Apply(const char* key, bool text)
+    {
+        const QBrush brush(modColors::ToQColor(Colour(key, DefaultOf(key)), m_palette));
+        for (int c = 0; c < m_columns; ++c) {
+            if (text)
+                m_item.setForeground(c, brush);
+            else
+                m_item.setBackground(c, brush);
+        }
+    }
+
+    QTreeWidgetItem& m_item;
+    QPalette m_palette;
+    int m_columns;
+};
+
+bool Given(const QVariant& v) { return v.isValid() && !v.isNull(); }
+
+QDate ToDate(const QVariant& v)
+{
+    if (v.typeId() == QMetaType::QDate || v.typeId() == QMetaType::QDateTime)
+        return v.toDate();
+    const QString text = v.toString().trimmed();
+    for (const char* format : {"dd/MM/yyyy", "d/M/yyyy", "yyyy-MM-dd"}) {
+        const QDate d = QDate::fromString(text, QLatin1String(format));
+        if (d.isValid())
+            return d;
+    }
+    const QDateTime dt = QDateTime::fromString(text, Qt::ISODate);
+    if (dt.isValid())
+        return dt.date();
+    modConvert::RaiseTypeMismatch();
+}
+
+void Stripes(cRowPainter& row, qint32 rowIndex)
+{
+    if (Number("ERA", 1) != 1)
+        return;
+    if (rowIndex % 2 == 0)
+        row.Both("RA1F", "RA1B");
+    else
+        row.Both("RA2F", "RA2B");
+}
+
+} // namespace
+
+void SetDocRowColor(QTreeWidgetItem& item, const QString& listKey, QString& state, qint32 rowIndex,
+                    const QVariant& dueDate, const QVariant& quantity)
+{
+    cRowPainter row(item);
+    Stripes(row, rowIndex);
+    if (modConvert::ToDouble(App().Setting().GetElement(listKey, ColorSection, 1)) == 0)
+        return;
+    state = state.trimmed();
+    if (state == QLatin1String("CA"))
+        row.Both("DAF", "DAB");
+    else if (state == QLatin1String("CL"))
+        row.Both("DCF", "DCB");
+
+    const bool open = state == QLatin1String("OW") || state == QLatin1String("OP") || state == QLatin1String("CP");
+    if (open && Given(dueDate) && listKey != QLatin1String("EIN")) {
+        const QDate due = ToDate(dueDate), today = modEnvironment::Today();
+        if (due <= today) {
+            row.Back("DRB");
+            row.Text("DRF");
+        } else if (today > due.addDays(-7)) {
+            row.Back("DSB");
+            row.Text("DSF");
+        }
+    }
+    if (listKey == QLatin1String("EMov") && Given(quantity)) {
+        const double q = modConvert::ToDouble(quantity);
+        if (q < 0) {
+            row.Back("MUB");
+            row.Text("MUF");
+        } else if (q > 0) {
+            row.Back("MEB");
+            row.Text("MEF");
+        }
+    }
+}
+
+void SetMasterRowColor(QTreeWidgetItem& item, QString& state, qint32 rowIndex, const QVariant& freeQty,
+                       double lockedQty, double minQty, double safetyQty)
+{
+    cRowPainter row(item);
+    Stripes(row, rowIndex);
+    state = state.trimmed();
+    if (state == QLatin1String("DL"))
+        row.Both("MDLF", "MDLB");
+    else if (state == QLatin1String("ST"))
+        row.Both("MSTF", "MSTB");
+    if (!Given(freeQty))
+        return;
+    const double free = modConvert::ToDouble(freeQty);
+    if (free == 0)
+        row.Both("SDSF", "SDSB");
+    if (safetyQty > 0 && free < safetyQty)
+        row.Both("SSCF", "SSCB");
+    if (minQty > 0 && free < minQty)
+        row.Both("SQMF", "SQMB");
+    if (lockedQty > 0)
+        row.Both("QBLF", "QBLB");
+}
+
+void ShowColumnLegend(const QTreeWidget& list, cExplorerBar& bar)
+{
+    cExplorerBar::Bar* legend = bar.AddBar(LegendKey, QStringLiteral("Legenda"));
+    legend->SetIsSpecial(false);
+    legend->SetCanExpand(false);
+    legend->SetToolTipText(QStringLiteral("Legenda colonne visualizzate"));
+    const QTreeWidgetItem* header = list.headerItem();
+    for (int c = 0; c < list.columnCount(); ++c) {
+        if (list.isColumnHidden(c) || list.columnWidth(c) <= 0)
+            continue;
+        cExplorerBar::Item* item = legend->AddItem(QString(), header->text(c), LegendPicture, cExplorerBar::itLink);
+        item->SetToolTipText(header->toolTip(c));
+    }
+}
+
+} // namespace modServices
