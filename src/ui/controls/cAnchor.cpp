@@ -181,22 +181,29 @@ QRect cAnchor::MaximizedGeometry() const
 
 // Window managers do not let a program say where a maximised window goes: a
 // window that must leave the left bar visible is shown normal over the free
-// area instead.
-void cAnchor::MaximizeBeside()
+// area instead, and maximising it once more gives its normal place back.
+void cAnchor::Maximized()
 {
     if (!m_form || !(m_form->windowState() & Qt::WindowMaximized))
         return;
-    m_placing = true;
+    if (m_beside) {
+        LeaveBeside(true);
+        return;
+    }
+    m_normalGeometry = m_form->normalGeometry();
+    MaximizeBeside();
+}
+
+void cAnchor::MaximizeBeside()
+{
     const QRect frame = m_form->frameGeometry(), inner = m_form->geometry();
     const QMargins border(inner.left() - frame.left(), inner.top() - frame.top(), frame.right() - inner.right(),
                           frame.bottom() - inner.bottom());
     const QRect target = MaximizedGeometry().marginsRemoved(border);
-    m_form->setWindowState(m_form->windowState() & ~Qt::WindowMaximized);
-    m_form->setGeometry(target);
     m_besideSize = target.size();
     m_beside = true;
     m_form->setProperty(MaximizedProperty, true);
-    m_placing = false;
+    PlaceNormal(target);
 }
 
 void cAnchor::LeaveBeside(bool restoreNormal)
@@ -205,13 +212,41 @@ void cAnchor::LeaveBeside(bool restoreNormal)
     if (!m_form)
         return;
     m_form->setProperty(MaximizedProperty, QVariant());
-    if (!restoreNormal)
-        return;
+    if (restoreNormal && m_normalGeometry.isValid())
+        PlaceNormal(m_normalGeometry);
+}
+
+// Leaving the maximised state, the platform puts the window back where it
+// last was, perhaps later than this call: the place is asked for again
+// until the window is there.
+void cAnchor::PlaceNormal(const QRect& target)
+{
     m_placing = true;
     m_form->setWindowState(m_form->windowState() & ~Qt::WindowMaximized);
-    if (m_normalGeometry.isValid())
-        m_form->setGeometry(m_normalGeometry);
+    m_form->setGeometry(target);
     m_placing = false;
+    m_target = target;
+    m_retries = 3;
+}
+
+void cAnchor::FollowTarget()
+{
+    if (m_form->geometry() == m_target || m_retries <= 0
+        || (m_form->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized))) {
+        m_target = QRect();
+        return;
+    }
+    --m_retries;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (m_form && m_target.isValid() && m_form->geometry() != m_target) {
+                m_placing = true;
+                m_form->setGeometry(m_target);
+                m_placing = false;
+            }
+        },
+        Qt::QueuedConnection);
 }
 
 bool cAnchor::eventFilter(QObject* watched, QEvent* event)
@@ -219,26 +254,24 @@ bool cAnchor::eventFilter(QObject* watched, QEvent* event)
     if (watched != m_form)
         return QObject::eventFilter(watched, event);
     switch (event->type()) {
-    case QEvent::Resize: {
+    case QEvent::Resize:
         LayoutPass();
         if (!m_form->isMinimized())
             LayoutPass();
-        // Dragged to another size: no longer maximised beside the bar.
-        if (m_beside && !m_placing && m_form->size() != m_besideSize
-            && !(m_form->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized)))
-            LeaveBeside(false);
+        [[fallthrough]];
+    case QEvent::Move:
+        if (m_placing)
+            break;
+        if (m_target.isValid())
+            FollowTarget();
+        else if (m_beside && m_form->size() != m_besideSize && !(m_form->windowState() & Qt::WindowMinimized))
+            LeaveBeside(false); // dragged to another size: no longer maximised beside the bar
         break;
-    }
     case QEvent::WindowStateChange:
-        if (!m_placing && (m_MaxLeft > 0 || m_MaxTop > 0) && (m_form->windowState() & Qt::WindowMaximized)) {
-            if (m_beside) {
-                // Maximised again: the button now gives the normal place back.
-                QMetaObject::invokeMethod(this, [this] { LeaveBeside(true); }, Qt::QueuedConnection);
-            } else {
-                m_normalGeometry = m_form->normalGeometry();
-                QMetaObject::invokeMethod(this, [this] { MaximizeBeside(); }, Qt::QueuedConnection);
-            }
-        }
+        // Answered once the platform has settled: it may still report states
+        // that were asked for before.
+        if (!m_placing && (m_MaxLeft > 0 || m_MaxTop > 0) && (m_form->windowState() & Qt::WindowMaximized))
+            QMetaObject::invokeMethod(this, &cAnchor::Maximized, Qt::QueuedConnection);
         break;
     default:
         break;

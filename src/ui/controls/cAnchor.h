@@ -83,8 +83,11 @@ private:
 
     void LayoutPass() noexcept;
     void ApplyLimits();
+    void Maximized();
     void MaximizeBeside();
     void LeaveBeside(bool restoreNormal);
+    void PlaceNormal(const QRect& target);
+    void FollowTarget();
     static qint32 ToPixels(float twips);
     void SetLimit(qint32& field, float twips);
 
@@ -105,4 +108,7 @@ private:
     bool m_placing = false;
     QRect m_normalGeometry;
     QSize m_besideSize;
+    // A normal place asked for and not reached yet.
+    QRect m_target;
+    int m_retries = 0;
 };
