@@ -1,0 +1,302 @@
+#include "TorvikError.h"
+#include "cApplication.h"
+#include "controls/cExplorerBar.h"
+#include "modEnvironment.h"
+#include "services/modServices.h"
+
+#include <QHeaderView>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+QColor Bgr(quint32 v) { return QColor(int(v & 0xFF), int((v >> 8) & 0xFF), int((v >> 16) & 0xFF)); }
+
+const QColor White = Bgr(0xFFFFFF), Black = Bgr(0), Stripe2 = Bgr(0xFFFFC0);
+
+// An application object with an empty settings file, the clock fixed on a
+// Wednesday, and a list of three columns.
+class RowColorTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(user.isValid());
+        modEnvironment::SetUserDataFolder(user.path());
+        modEnvironment::SetNow(QDateTime(Today, QTime(10, 0)));
+        app = std::make_unique<cApplication>(QStringLiteral("Torvik"), cApplication::DefaultDBName);
+        app->Setting().LoadFrom(user.filePath(QStringLiteral("PrjKelvra.xml")));
+        list.setColumnCount(3);
+    }
+    void TearDown() override
+    {
+        app.reset();
+        modEnvironment::SetNow({});
+        modEnvironment::SetUserDataFolder({});
+    }
+
+    void Set(const char* key, const QVariant& value)
+    {
+        app->Setting().SetElement(QLatin1String(key), modServices::ColorSection, value);
+    }
+    QString Stored(const char* key) { return app->Setting().GetElement(QLatin1String(key), modServices::ColorSection, "-"); }
+
+    QTreeWidgetItem* Row() { return new QTreeWidgetItem(&list, {"a", "b", "c"}); }
+
+    // The row's colours, the same on every column or an invalid colour.
+    static QColor Text(const QTreeWidgetItem* r) { return Uniform(r, true); }
+    static QColor Back(const QTreeWidgetItem* r) { return Uniform(r, false); }
+    static QColor Uniform(const QTreeWidgetItem* r, bool text)
+    {
+        const QBrush first = text ? r->foreground(0) : r->background(0);
+        for (int c = 1; c < 3; ++c)
+            if ((text ? r->foreground(c) : r->background(c)) != first)
+                return QColor();
+        return first.style() == Qt::NoBrush ? QColor() : first.color();
+    }
+
+    QColor DocBack(const QString& listKey, const char* state, const QVariant& due, const QVariant& qty = {},
+                   qint32 row = 0)
+    {
+        QString s = QLatin1String(state);
+        QTreeWidgetItem* r = Row();
+        modServices::SetDocRowColor(*r, listKey, s, row, due, qty);
+        return Back(r);
+    }
+
+    static inline const QDate Today{2024, 5, 15};
+    QTemporaryDir user;
+    std::unique_ptr<cApplication> app;
+    QTreeWidget list;
+};
+
+} // namespace
+
+TEST_F(RowColorTest, StripesAlternateOnTheCallersRowIndex)
+{
+    QString state;
+    QTreeWidgetItem* even = Row();
+    QTreeWidgetItem* odd = Row();
+    QTreeWidgetItem* negative = Row();
+    modServices::SetDocRowColor(*even, "ESD", state, 4);
+    modServices::SetDocRowColor(*odd, "ESD", state, 7);
+    modServices::SetDocRowColor(*negative, "ESD", state, -1);
+    EXPECT_EQ(Back(even), White);
+    EXPECT_EQ(Text(even), Black);
+    EXPECT_EQ(Back(odd), Stripe2);
+    EXPECT_EQ(Back(negative), Stripe2);
+}
+
+TEST_F(RowColorTest, MissingKeysAreCreatedWithTheirDefaults)
+{
+    EXPECT_EQ(Stored("RA1B"), QStringLiteral("-"));
+    app->Setting().LoadFrom(user.filePath(QStringLiteral("PrjKelvra.xml"))); // forget the probe
+    QString state = QStringLiteral("CA");
+    modServices::SetDocRowColor(*Row(), "ESD", state, 1);
+    EXPECT_EQ(Stored("ERA"), QStringLiteral("1"));
+    EXPECT_EQ(Stored("RA2F"), QStringLiteral("0"));
+    EXPECT_EQ(Stored("RA2B"), QString::number(0xFFFFC0));
+    EXPECT_EQ(Stored("ESD"), QStringLiteral("1"));
+    EXPECT_EQ(Stored("DAF"), QString::number(0xFF));
+    EXPECT_EQ(Stored("DAB"), QString::number(0xFFFFFF));
+}
+
+TEST_F(RowColorTest, StoredColoursWinOverTheDefaultsAndSystemColoursResolve)
+{
+    Set("DAB", 0x0000FF);
+    Set("DAF", -2147483633); // system colour 15, stored signed
+    Set("RA1B", 2147483663u); // the same, stored unsigned
+    QString state = QStringLiteral("CA");
+    QTreeWidgetItem* r = Row();
+    modServices::SetDocRowColor(*r, "ESD", state, 0);
+    EXPECT_EQ(Back(r), Bgr(0x0000FF));
+    EXPECT_EQ(Text(r), list.palette().color(QPalette::Button));
+    state.clear();
+    QTreeWidgetItem* plain = Row();
+    modServices::SetDocRowColor(*plain, "ESD", state, 0);
+    EXPECT_EQ(Back(plain), list.palette().color(QPalette::Button));
+}
+
+TEST_F(RowColorTest, StateColoursAndTheTrimmedState)
+{
+    QString state = QStringLiteral(" CA ");
+    QTreeWidgetItem* cancelled = Row();
+    modServices::SetDocRowColor(*cancelled, "EDL", state, 1);
+    EXPECT_EQ(state, QStringLiteral("CA"));
+    EXPECT_EQ(Text(cancelled), Bgr(0xFF));
+    EXPECT_EQ(Back(cancelled), White);
+
+    state = QStringLiteral("CL");
+    QTreeWidgetItem* closed = Row();
+    modServices::SetDocRowColor(*closed, "EDL", state, 1);
+    EXPECT_EQ(Text(closed), Bgr(0x8000));
+}
+
+TEST_F(RowColorTest, StripesOffStillColoursStates)
+{
+    Set("ERA", 0);
+    QString state = QStringLiteral("CA");
+    QTreeWidgetItem* plain = Row();
+    QTreeWidgetItem* cancelled = Row();
+    QString none;
+    modServices::SetDocRowColor(*plain, "ESD", none, 1);
+    modServices::SetDocRowColor(*cancelled, "ESD", state, 1);
+    EXPECT_FALSE(Back(plain).isValid());
+    EXPECT_FALSE(Text(plain).isValid());
+    EXPECT_EQ(Text(cancelled), Bgr(0xFF));
+}
+
+TEST_F(RowColorTest, AListSwitchedOffGetsStripesOnlyAndItsStateUntrimmed)
+{
+    Set("EDL", 0);
+    QString state = QStringLiteral(" CA ");
+    QTreeWidgetItem* r = Row();
+    modServices::SetDocRowColor(*r, "EDL", state, 1, Today);
+    EXPECT_EQ(state, QStringLiteral(" CA "));
+    EXPECT_EQ(Back(r), Stripe2);
+    EXPECT_EQ(Text(r), Black);
+}
+
+TEST_F(RowColorTest, DueDatesOfOpenDocuments)
+{
+    const QColor due = Bgr(0xE0E9FE), soon = Bgr(0xC0FFFF);
+    struct Case { const char* list; const char* state; QVariant date; QColor back; };
+    for (const Case& c : QList<Case>{
+             {"ESD", "OP", Today, due},
+             {"ESD", "OW", Today.addDays(-30), due},
+             {"ESD", "CP", QDateTime(Today, QTime(18, 0)), due}, // the day counts, not the hour
+             {"ESD", "OP", Today.addDays(3), soon},
+             {"ESD", "OP", Today.addDays(6), soon},
+             {"ESD", "OP", Today.addDays(7), White},
+             {"ESD", "OP", Today.addDays(8), White},
+             {"ESD", "OP", QStringLiteral("17/05/2024"), soon}, // dates travel as text
+             {"EIN", "OP", Today, White},
+             {"ESD", "CL", Today, White},
+             {"ESD", "OP", QVariant(), White},
+             {"ESD", "OP", QVariant(QMetaType::fromType<QDate>()), White}, // a null date
+         })
+        EXPECT_EQ(DocBack(QLatin1String(c.list), c.state, c.date), c.back) << c.list << " " << c.state << " "
+                                                                           << c.date.toString().toStdString();
+}
+
+TEST_F(RowColorTest, MovementDirections)
+{
+    EXPECT_EQ(DocBack("EMov", "", {}, -2.5), Bgr(0xE0E9FE));
+    EXPECT_EQ(DocBack("EMov", "", {}, 4), Bgr(0xE0FEEC));
+    EXPECT_EQ(DocBack("EMov", "", {}, 0), White);
+    EXPECT_EQ(DocBack("EMov", "", {}, 0, 1), Stripe2);
+    EXPECT_EQ(DocBack("EMM", "", {}, -2.5), White); // only the movement list
+}
+
+TEST_F(RowColorTest, ErrorsReachTheCaller)
+{
+    Set("ERA", "abc");
+    QString state;
+    QTreeWidgetItem* r = Row();
+    EXPECT_THROW(modServices::SetDocRowColor(*r, "ESD", state, 0), TorvikError);
+    app.reset();
+    try {
+        modServices::SetMasterRowColor(*r, state, 0);
+        FAIL() << "no error without the application object";
+    } catch (const TorvikError& e) {
+        EXPECT_EQ(e.Number(), 91);
+    }
+}
+
+TEST_F(RowColorTest, MasterRowsByStateAndStock)
+{
+    const QColor zero = Bgr(0x111111), locked = Bgr(0x222222);
+    Set("SDSB", 0x111111); // told apart from the white stripe
+    Set("QBLB", 0x222222);
+    struct Case { const char* state; QVariant free; double locked, min, safety; QColor back; };
+    for (const Case& c : QList<Case>{
+             {"DL", {}, 0, 0, 0, Bgr(0xC0E0FF)},
+             {" ST", {}, 0, 0, 0, Bgr(0xC0FFFF)},
+             {"", 0, 0, 0, 0, zero},
+             {"", 3, 0, 0, 5, Bgr(0xC0FFFF)}, // below the safety stock
+             {"", 3, 0, 4, 5, Bgr(0x80FFFF)}, // below the minimum as well: the later rule
+             {"", 8, 0, 4, 5, White},
+             {"", 3, 0, 0, 0, White},         // no limits given
+             {"DL", 0, 2, 0, 5, locked},      // free 0, safety 5, locked 2: the last rule that applies
+             {"DL", {}, 2, 0, 5, Bgr(0xC0E0FF)}, // no free quantity: no stock rules
+         }) {
+        QString state = QLatin1String(c.state);
+        QTreeWidgetItem* r = Row();
+        modServices::SetMasterRowColor(*r, state, 0, c.free, c.locked, c.min, c.safety);
+        EXPECT_EQ(Back(r), c.back) << c.state << " free " << c.free.toDouble();
+        EXPECT_EQ(state, QString::fromLatin1(c.state).trimmed());
+    }
+}
+
+TEST_F(RowColorTest, TheLegendNamesTheVisibleColumnsInOrder)
+{
+    QTreeWidget view;
+    view.setHeaderLabels({"Numero", "Id", "Data", "Cliente", "Nascosta"});
+    for (int c = 0; c < 5; ++c)
+        view.headerItem()->setToolTip(c, QStringLiteral("Descrizione %1").arg(c));
+    view.header()->setMinimumSectionSize(0);
+    view.setColumnWidth(1, 0);
+    view.setColumnHidden(4, true);
+    cExplorerBar bar;
+    bar.SetImageList(&app->lvSmall());
+    bar.AddBar("FILTER", "Filtri");
+
+    modServices::ShowColumnLegend(view, bar);
+    cExplorerBar::Bar* legend = bar.BarByKey("LEGEND");
+    ASSERT_NE(legend, nullptr);
+    EXPECT_EQ(bar.BarAt(1), legend);
+    EXPECT_EQ(legend->Title(), QStringLiteral("Legenda"));
+    EXPECT_EQ(legend->ToolTipText(), QStringLiteral("Legenda colonne visualizzate"));
+    EXPECT_FALSE(legend->IsSpecial());
+    EXPECT_FALSE(legend->CanExpand());
+    QStringList texts, tips;
+    for (int i = 0; i < legend->ItemCount(); ++i) {
+        const cExplorerBar::Item* item = legend->ItemAt(i);
+        texts << item->Text();
+        tips << item->ToolTipText();
+        EXPECT_EQ(item->IconIndex(), 24);
+        EXPECT_EQ(item->ItemType(), cExplorerBar::itLink);
+        EXPECT_TRUE(item->Key().isEmpty());
+    }
+    EXPECT_EQ(texts, (QStringList{"Numero", "Data", "Cliente"}));
+    EXPECT_EQ(tips, (QStringList{"Descrizione 0", "Descrizione 2", "Descrizione 3"}));
+}
+
+TEST(ExplorerBar, BarsFoldFromTheirTitleAndItemsReportTheirClick)
+{
+    cExplorerBar panel;
+    cExplorerBar::Bar* first = panel.AddBar("FILTER", "Filtri");
+    cExplorerBar::Bar* second = panel.AddBar("ACTIONS", "Azioni");
+    EXPECT_TRUE(first->IsSpecial());
+    EXPECT_FALSE(second->IsSpecial());
+    cExplorerBar::Item* link = second->AddItem("NEW", "Nuovo");
+    cExplorerBar::Item* text = second->AddItem("", "Solo testo", -1, cExplorerBar::itText);
+    panel.resize(200, 400);
+    panel.show();
+
+    QSignalSpy clicks(&panel, &cExplorerBar::ItemClick);
+    QTest::mouseClick(link, Qt::LeftButton);
+    QTest::mouseClick(text, Qt::LeftButton);
+    ASSERT_EQ(clicks.count(), 1);
+    EXPECT_EQ(clicks[0][0].value<cExplorerBar::Item*>(), link);
+    EXPECT_EQ(second->ItemByKey("NEW"), link);
+
+    auto* title = second->findChild<QToolButton*>(QStringLiteral("Title"));
+    ASSERT_NE(title, nullptr);
+    QTest::mouseClick(title, Qt::LeftButton);
+    EXPECT_FALSE(second->Expanded());
+    EXPECT_FALSE(link->isVisible());
+    QTest::mouseClick(title, Qt::LeftButton);
+    EXPECT_TRUE(link->isVisible());
+    second->SetCanExpand(false);
+    QTest::mouseClick(title, Qt::LeftButton);
+    EXPECT_TRUE(second->Expanded());
+
+    panel.RemoveBar("FILTER");
+    EXPECT_EQ(panel.BarCount(), 1);
+    EXPECT_EQ(panel.BarAt(0), second);
+}
