@@ -282,6 +282,22 @@ TEST_F(AnchorTest, MaximisedBesideTheLeftBarShowsNormalOverTheFreeArea)
     EXPECT_EQ(list->geometry(), QRect(10, 10, 580, 380));
 }
 
+TEST_F(AnchorTest, AWindowRememberedMaximisedOpensBesideTheLeftBar)
+{
+    QSettings(QSettings::UserScope, modServices::SettingsOrganization).clear();
+    QSettings(QSettings::UserScope, modServices::SettingsOrganization).setValue("frmAnchorTest/State", "2");
+    modServices::LoadFormSetting(form); // before the binding, as the windows do it
+    anchor.SetMaxTop(450);              // 30 pixels
+    anchor.SetAnchorForm(form);
+    Show();
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_TRUE(anchor.IsMaximizedBeside());
+    EXPECT_EQ(form.frameGeometry(), QRect(area.x(), area.y() + 30, area.width(), area.height() - 30));
+    QSettings(QSettings::UserScope, modServices::SettingsOrganization).clear();
+}
+
 TEST_F(AnchorTest, WithoutMaxLeftAMaximisedWindowStaysMaximised)
 {
     anchor.SetAnchorForm(form);

@@ -107,6 +107,9 @@ void cAnchor::SetAnchorForm(QWidget& yourForm)
     m_beside = false;
     ApplyLimits();
     yourForm.installEventFilter(this);
+    // Already asked to open maximised (its remembered state, say).
+    if ((m_MaxLeft > 0 || m_MaxTop > 0) && (yourForm.windowState() & Qt::WindowMaximized))
+        QMetaObject::invokeMethod(this, &cAnchor::Maximized, Qt::QueuedConnection);
 }
 
 void cAnchor::Anchor(QWidget& Control, qint32 anchorPoints)
