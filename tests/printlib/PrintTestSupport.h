@@ -14,6 +14,10 @@ inline void PrintTo(const QString& s, std::ostream* os)
 {
     *os << '"' << s.toStdString() << '"';
 }
+inline std::ostream& operator<<(std::ostream& os, const QString& s)
+{
+    return os << s.toStdString();
+}
 
 // Metrics with round numbers: every character is size x 10 twips wide, a line
 // is size x 24 twips high (a 10-point font: 100 and 240).

@@ -17,7 +17,8 @@ struct PAGOLY_EXPORT zFontState {
 
     bool SameFont(const zFontState& o) const
     {
-        return Size == o.Size && Bold == o.Bold && Italic == o.Italic && Underline == o.Underline && Name == o.Name;
+        return Size == o.Size && Bold == o.Bold && Italic == o.Italic && Underline == o.Underline &&
+               (Name.isSharedWith(o.Name) || Name == o.Name);
     }
     bool operator==(const zFontState& o) const { return SameFont(o) && Color == o.Color; }
 };

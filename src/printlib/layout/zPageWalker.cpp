@@ -67,7 +67,7 @@ qint16 zPageWalker::Paginate()
     if (l.PageSizeChanged)
         m_doc.MarkAllChanged();
     m_recording = true;
-    m_slice.start();
+    m_slice.invalidate(); // the first item already lets pending events run
 
     m_doc.ClearPageTable();
     m_doc.PlaceAbsoluteItems();

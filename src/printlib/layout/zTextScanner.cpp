@@ -15,8 +15,8 @@ void zTextScanner::Start(int index, const zFontState& font)
     m_nextStart = m_idx;
     m_breakPos = 0;
     m_ended = m_idx > m_text.size();
-    m_lineText.clear();
-    m_word.clear();
+    m_line = LineCount{};
+    m_wordLength = 0;
     m_lineWidth = m_wordWidth = m_tallest = m_maxWord = 0;
     m_lastBreak = eNone;
     m_font = m_fontAtBreak = m_segFont = font;
@@ -34,24 +34,29 @@ void zTextScanner::ApplyTag(const zMarkup::Tag& tag)
     zMarkup::ApplyLayout(tag, m_state, m_block);
 }
 
-namespace {
-
-void CountLine(const QString& line, int& blanks, int& trimmedLength)
+void zTextScanner::AddWord(int length)
 {
-    int a = 0;
-    int b = static_cast<int>(line.size());
-    while (a < b && line[a] == QLatin1Char(' '))
-        ++a;
-    while (b > a && line[b - 1] == QLatin1Char(' '))
-        --b;
-    trimmedLength = b - a;
-    blanks = 0;
-    for (int i = a; i < b; ++i)
-        if (line[i] == QLatin1Char(' '))
-            ++blanks;
+    if (length <= 0)
+        return;
+    m_line.chars += length;
+    m_line.visible = true;
+    m_line.trailing = 0;
 }
 
-} // namespace
+void zTextScanner::AddChar(char16_t c)
+{
+    ++m_line.chars;
+    if (c == u' ') {
+        ++m_line.blanks;
+        if (m_line.visible)
+            ++m_line.trailing;
+        else
+            ++m_line.leading;
+    } else {
+        m_line.visible = true;
+        m_line.trailing = 0;
+    }
+}
 
 bool zTextScanner::Next(zLineSegment& seg)
 {
@@ -114,7 +119,7 @@ bool zTextScanner::Next(zLineSegment& seg)
                 if (cw + m_lineWidth + m_wordWidth > m_limit) {
                     kind = eOops;
                 } else {
-                    m_word.append(QChar(c));
+                    ++m_wordLength;
                     m_wordWidth += cw;
                 }
                 break;
@@ -130,11 +135,11 @@ bool zTextScanner::Next(zLineSegment& seg)
         if (kind == eSpace || kind == eDash) {
             if (kind == eSpace)
                 cw = m_metrics.CharWidth(m_font, c);
-            m_lineText += m_word;
-            m_lineText.append(QChar(c));
+            AddWord(m_wordLength);
+            AddChar(c);
             m_lineWidth += m_wordWidth + cw;
             m_maxWord = std::max(m_maxWord, m_wordWidth);
-            m_word.clear();
+            m_wordLength = 0;
             m_wordWidth = 0;
             m_lastBreak = kind;
             m_nextStart = m_idx;
@@ -142,12 +147,12 @@ bool zTextScanner::Next(zLineSegment& seg)
             continue;
         }
         if (kind == eLine) {
-            m_lineText += m_word;
+            AddWord(m_wordLength);
             if (m_tallest == 0)
                 m_tallest = m_metrics.TextHeight(m_font);
             m_lineWidth += m_wordWidth;
             m_maxWord = std::max(m_maxWord, m_wordWidth);
-            m_word.clear();
+            m_wordLength = 0;
             m_wordWidth = 0;
             m_lastBreak = eLine;
             lineEnd = m_breakPos - 1;
@@ -159,17 +164,18 @@ bool zTextScanner::Next(zLineSegment& seg)
         breakChar = c;
         if (m_lastBreak == eSpace || m_lastBreak == eDash) {
             // The word so far and the overflowing character move to the next line.
-            m_word.append(QChar(c));
+            ++m_wordLength;
             m_wordWidth += cw;
             lineEnd = m_breakPos;
             nextFont = m_fontAtBreak;
         } else {
             // A word wider than the line is cut before the overflowing character.
-            m_lineText = m_word;
+            m_line = LineCount{};
+            AddWord(m_wordLength);
             m_lineWidth = m_wordWidth;
             lineEnd = here - 1;
             m_nextStart = here;
-            m_word = QString(QChar(c));
+            m_wordLength = 1;
             m_wordWidth = cw;
             nextFont = m_font;
         }
@@ -184,7 +190,8 @@ bool zTextScanner::Next(zLineSegment& seg)
     seg.LastBreak = kind == eOops ? m_lastBreak : eLine;
     seg.IndentChange = kind == eLine && m_state.IndentChanged;
     seg.TextEnded = kind == eLine && m_idx > n;
-    CountLine(m_lineText, seg.Blanks, seg.TrimmedLength);
+    seg.TrimmedLength = m_line.visible ? m_line.chars - m_line.leading - m_line.trailing : 0;
+    seg.Blanks = m_line.visible ? m_line.blanks - m_line.leading - m_line.trailing : 0;
     seg.LineLeft = m_lineLeft;
     seg.LineRight = m_lineRight;
     seg.Limit = m_limit;
@@ -208,7 +215,7 @@ bool zTextScanner::Next(zLineSegment& seg)
         m_tallest = 0;
     }
     m_lineStart = m_nextStart;
-    m_lineText.clear();
+    m_line = LineCount{};
     m_segFont = nextFont;
     m_lineWidth = 0;
     m_lastBreak = eNone;

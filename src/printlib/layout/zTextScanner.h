@@ -61,8 +61,18 @@ private:
     int m_breakPos = 0;
     int m_nextStart = 1;
     bool m_ended = false;
-    QString m_lineText;
-    QString m_word;
+    // What the line text holds, counted: characters, blanks, outer blanks.
+    struct LineCount {
+        int chars = 0;
+        int blanks = 0;
+        int leading = 0;
+        int trailing = 0;
+        bool visible = false;
+    };
+    void AddWord(int length);
+    void AddChar(char16_t c);
+    LineCount m_line;
+    int m_wordLength = 0;
     float m_lineWidth = 0;
     float m_wordWidth = 0;
     float m_tallest = 0;

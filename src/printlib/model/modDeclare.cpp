@@ -121,6 +121,11 @@ bool IsNumeric(const QVariant& value)
         const QString t = value.toString().trimmed();
         if (t.isEmpty())
             return false;
+        // Keys and names are texts: most are told at their first character.
+        const QChar c0 = t[0];
+        if (!c0.isDigit() && c0 != QLatin1Char('-') && c0 != QLatin1Char('+') && c0 != QLatin1Char('.') &&
+            c0 != QLatin1Char(',') && c0 != QLatin1Char('&'))
+            return false;
         if (t.size() > 2 && t.startsWith(QLatin1String("&H"), Qt::CaseInsensitive)) {
             for (int i = 2; i < t.size(); ++i)
                 if (!IsHexDigit(t[i]))

@@ -68,6 +68,8 @@ void zcDocument::Reset()
 
 zcFormatBlock& zcDocument::TemplateOf(const zcTextBlock& textBlock)
 {
+    if (zcFormatBlock* cached = textBlock.CachedTemplate(m_templates.Generation()))
+        return *cached;
     const QString& key = textBlock.Template();
     qint32 p = 0;
     if (modDeclare::IsNumeric(key))
@@ -79,6 +81,7 @@ zcFormatBlock& zcDocument::TemplateOf(const zcTextBlock& textBlock)
     auto* block = dynamic_cast<zcFormatBlock*>(m_templates.At(p));
     if (!block)
         throw PagolyErrors::NotFound();
+    textBlock.CacheTemplate(block, m_templates.Generation());
     return *block;
 }
 

@@ -83,6 +83,15 @@ void zcFormatBlock::SetNewPage(zeTextNewPageEnum value)
     modDeclare::SetRepaginate();
 }
 
+// The border narrows the text and adds its lines to the height: the block is measured again.
+void zcFormatBlock::SetShowBorder(bool value)
+{
+    if (value == m_showBorder)
+        return;
+    m_showBorder = value;
+    Changed(true);
+}
+
 void zcFormatBlock::SetBorderStyle(qint32 value)
 {
     m_borderStyle = value;

@@ -42,7 +42,7 @@ public:
     zeTextNewPageEnum NewPage() const override { return m_newPage; }
     void SetNewPage(zeTextNewPageEnum value);
     bool ShowBorder() const { return m_showBorder; }
-    void SetShowBorder(bool value) { m_showBorder = value; }
+    void SetShowBorder(bool value);
     qint32 BorderStyle() const { return m_borderStyle; }
     void SetBorderStyle(qint32 value);
     float BorderMargin() const;

@@ -74,6 +74,7 @@ float zcImage::Left() const
 void zcImage::SetTop(float value)
 {
     m_top = ToTwips(value);
+    modDeclare::SetRepaginate();
 }
 
 float zcImage::Top() const
@@ -87,6 +88,7 @@ void zcImage::SetHeight(float value)
     if (!m_picture.isNull() && m_aspectRatio && m_nativeHeight > 0)
         m_width = m_nativeWidth / m_nativeHeight * m_height;
     Frame();
+    modDeclare::SetRepaginate();
 }
 
 float zcImage::Height() const
@@ -100,6 +102,7 @@ void zcImage::SetWidth(float value)
     if (!m_picture.isNull() && m_aspectRatio && m_nativeWidth > 0)
         m_height = m_nativeHeight / m_nativeWidth * m_width;
     Frame();
+    modDeclare::SetRepaginate();
 }
 
 float zcImage::Width() const
@@ -122,6 +125,7 @@ void zcImage::SetShowBorder(bool value)
 {
     m_showBorder = value;
     Frame();
+    modDeclare::SetRepaginate();
 }
 
 void zcImage::SetBorderStyle(qint32 value)
@@ -147,6 +151,7 @@ void zcImage::SetBorderLine(qint16 value)
 {
     m_borderLine = value;
     Frame();
+    modDeclare::SetRepaginate();
 }
 
 void zcImage::SetAbsolute(bool value)

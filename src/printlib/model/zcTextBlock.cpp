@@ -21,6 +21,8 @@ void zcTextBlock::SetNewPage(zeTextNewPageEnum value)
 void zcTextBlock::SetTemplate(const QString& value)
 {
     m_template = value;
+    m_cachedTemplate = nullptr;
+    m_templateGeneration = ~quint64(0);
     m_itemChanged = true;
     modDeclare::SetRepaginate();
 }

@@ -54,6 +54,16 @@ public:
     float MaxWordWidth() const { return m_maxWordWidth; }
     void SetMaxWordWidth(float value) { m_maxWordWidth = value; }
     void MarkChanged() { m_itemChanged = true; }
+    // The template found for the key last time, valid while the templates are unchanged.
+    class zcFormatBlock* CachedTemplate(quint64 generation) const
+    {
+        return generation == m_templateGeneration ? m_cachedTemplate : nullptr;
+    }
+    void CacheTemplate(class zcFormatBlock* block, quint64 generation) const
+    {
+        m_cachedTemplate = block;
+        m_templateGeneration = generation;
+    }
 
 private:
     qint32 m_revision = 0;
@@ -73,4 +83,6 @@ private:
     QVector<float> m_lineHeights{0.0f};
     qint32 m_totalLineWidth = 0;
     float m_maxWordWidth = 0;
+    mutable class zcFormatBlock* m_cachedTemplate = nullptr;
+    mutable quint64 m_templateGeneration = ~quint64(0);
 };

@@ -6,6 +6,8 @@
 #include "model/zcImage.h"
 #include "model/zcTextBlock.h"
 
+#include <algorithm>
+
 zcObject::~zcObject() = default;
 
 namespace {
@@ -24,8 +26,9 @@ zcolDocItems::~zcolDocItems() = default;
 
 void zcolDocItems::Reserve()
 {
+    // At least a step of 1000 and never less than the size again, so long documents grow in linear time.
     if (m_items.size() == m_items.capacity())
-        m_items.reserve(m_items.capacity() + GrowStep);
+        m_items.reserve(std::max(m_items.capacity() + GrowStep, 2 * m_items.capacity()));
 }
 
 qint32 zcolDocItems::Position(const QVariant& vIndexKey) const
@@ -68,7 +71,7 @@ qint32 zcolDocItems::FindKey(const QString& sKey) const
 void zcolDocItems::InsertKey(const QString& sKey, qint32 position)
 {
     if (m_keys.size() == m_keys.capacity())
-        m_keys.reserve(m_keys.capacity() + GrowStep);
+        m_keys.reserve(std::max(m_keys.capacity() + GrowStep, 2 * m_keys.capacity()));
     // After the last key (the common case: keys added in order), else at its sorted place.
     if (m_keys.empty() || CompareKeys(sKey, m_keys.back().key) >= 0) {
         m_keys.push_back({sKey, position});
@@ -114,6 +117,7 @@ void zcolDocItems::Add(std::shared_ptr<zcObject> oItem, const QString& sKey, con
         m_recentImage = p;
 
     m_items.insert(m_items.begin() + (p - 1), Entry{std::move(oItem), sKey});
+    ++m_generation;
     if (!sKey.isEmpty())
         InsertKey(sKey, p);
 }
@@ -174,6 +178,7 @@ void zcolDocItems::Remove(const QVariant& vIndexKey)
     else if (m_lastPosition > p)
         --m_lastPosition;
     m_items.erase(m_items.begin() + (p - 1));
+    ++m_generation;
 }
 
 void zcolDocItems::Clear()
@@ -183,6 +188,7 @@ void zcolDocItems::Clear()
     m_recentText = m_recentFormat = m_recentImage = 0;
     m_lastKey.clear();
     m_lastPosition = 0;
+    ++m_generation;
 }
 
 bool zcolDocItems::KeyExists(const QString& sKey) const

@@ -47,6 +47,8 @@ public:
     const QString& KeyAt(qint32 position) const { return m_items[static_cast<size_t>(position - 1)].key; }
     // The position bearing a key, 0 when none.
     qint32 FindKey(const QString& sKey) const;
+    // Changes with every addition, removal and clearing.
+    quint64 Generation() const { return m_generation; }
 
 private:
     struct Entry {
@@ -72,4 +74,5 @@ private:
     // The last key found and where: a repeated lookup is answered at once.
     mutable QString m_lastKey;
     mutable qint32 m_lastPosition = 0;
+    quint64 m_generation = 0;
 };
