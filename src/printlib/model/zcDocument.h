@@ -74,6 +74,9 @@ public:
     zcolDocItems& DocumentItems() { return m_items; }
     zcolDocItems& AbsoluteItems() { return m_absolute; }
     zcolDocItems& Templates() { return m_templates; }
+    // Both return true when they worked.
+    [[nodiscard]] bool Load(const QString& Filename);
+    [[nodiscard]] bool Save(const QString& Filename);
     float AvailableWidth();
     float AvailableHeight();
     void SetMarginBottom(float value);

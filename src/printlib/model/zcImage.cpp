@@ -175,7 +175,12 @@ void zcImage::SetBankPicture(const QImage& picture)
 
 void zcImage::LoadPictureFile(const QString& path)
 {
-    m_picture = zPicture::Load(path);
+    SetLoadedPicture(zPicture::Load(path));
+}
+
+void zcImage::SetLoadedPicture(const QImage& picture)
+{
+    m_picture = picture;
     TakeNativeSize();
     Frame();
     m_useImageBank = false;

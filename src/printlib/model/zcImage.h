@@ -69,6 +69,8 @@ public:
     // Takes a picture without touching a size already set or the bank switch.
     void SetBankPicture(const QImage& picture);
     void LoadPictureFile(const QString& path);
+    // As LoadPictureFile, for a picture already read.
+    void SetLoadedPicture(const QImage& picture);
     const QString& FilePath() const { return m_filePath; }
     float TopOffset() const { return m_topOffset; }
     void SetTopOffset(float value) { m_topOffset = value; }

@@ -29,6 +29,7 @@ public:
     void SetKey(const QString& key) { m_key = key; }
     const QString& FilePath() const { return m_filePath; }
     void LoadPictureFile(const QString& path);
+    void SetLoadedPicture(const QImage& picture) { SetPicture(picture); }
     float WidthTwip() const { return m_widthTwip; }
 
 private:
