@@ -115,6 +115,31 @@ private:
     int m_next = 0;
 };
 
+// The border fields of a record: the shown flag, its colour, line and shading when shown.
+template <class Item>
+void WriteBorder(Writer& w, const Item& item)
+{
+    w.Bool(item.ShowBorder());
+    if (item.ShowBorder()) {
+        w.Int(item.BorderColor());
+        w.Int(item.BorderLine());
+        w.Int(item.BorderShading());
+    }
+    w.Float(item.BorderMargin());
+}
+
+template <class Item>
+void ReadBorder(Reader& r, Item& item)
+{
+    item.SetShowBorder(r.Bool());
+    if (item.ShowBorder()) {
+        item.SetBorderColor(r.Int());
+        item.SetBorderLine(static_cast<qint16>(r.Int(-32768, 32767)));
+        item.SetBorderShading(r.Int());
+    }
+    item.SetBorderMargin(r.Float());
+}
+
 void WriteFormatBlock(Writer& w, const zcFormatBlock& b)
 {
     w.Int(b.ItemType());
@@ -140,13 +165,7 @@ void WriteFormatBlock(Writer& w, const zcFormatBlock& b)
     w.Bool(b.FontBold());
     w.Bool(b.FontUnderline());
     w.Float(b.LineSpacing());
-    w.Bool(b.ShowBorder());
-    if (b.ShowBorder()) {
-        w.Int(b.BorderColor());
-        w.Int(b.BorderLine());
-        w.Int(b.BorderShading());
-    }
-    w.Float(b.BorderMargin());
+    WriteBorder(w, b);
     // A template's own text is empty; what it last drew is not its content.
     w.Text(b.IsTemplateCopy() ? QString() : b.DrawnText(false));
 }
@@ -175,13 +194,7 @@ void ReadFormatBlock(Reader& r, zcFormatBlock& b)
     b.SetFontBold(r.Bool());
     b.SetFontUnderline(r.Bool());
     b.SetLineSpacing(r.Float());
-    b.SetShowBorder(r.Bool());
-    if (b.ShowBorder()) {
-        b.SetBorderColor(r.Int());
-        b.SetBorderLine(static_cast<qint16>(r.Int(-32768, 32767)));
-        b.SetBorderShading(r.Int());
-    }
-    b.SetBorderMargin(r.Float());
+    ReadBorder(r, b);
     b.SetText(r.Text());
 }
 
@@ -222,13 +235,7 @@ void WriteImage(Writer& w, const zcImage& img)
     w.Int(img.NewPage());
     w.Float(img.Top() + FromTwips(img.TopOffset()));
     w.Float(img.Width());
-    w.Bool(img.ShowBorder());
-    if (img.ShowBorder()) {
-        w.Int(img.BorderColor());
-        w.Int(img.BorderLine());
-        w.Int(img.BorderShading());
-    }
-    w.Float(img.BorderMargin());
+    WriteBorder(w, img);
     w.Bool(img.UseImageBank());
     if (img.UseImageBank())
         w.Line(img.ImageBankKey());
@@ -250,13 +257,7 @@ std::shared_ptr<zcImage> ReadImage(Reader& r)
     img->SetNewPage(static_cast<zeTextNewPageEnum>(r.Int()));
     img->SetTop(r.Float());
     img->SetWidth(r.Float());
-    img->SetShowBorder(r.Bool());
-    if (img->ShowBorder()) {
-        img->SetBorderColor(r.Int());
-        img->SetBorderLine(static_cast<qint16>(r.Int(-32768, 32767)));
-        img->SetBorderShading(r.Int());
-    }
-    img->SetBorderMargin(r.Float());
+    ReadBorder(r, *img);
     img->SetUseImageBank(r.Bool());
     if (img->UseImageBank())
         img->SetImageBankKey(r.Line());
