@@ -10,7 +10,7 @@ PACKAGES=(
   libsqlite3-dev libsodium-dev libxlsxwriter-dev libquazip1-qt6-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   mariadb-server mariadb-client
-  xvfb xauth fonts-liberation tango-icon-theme
+  xvfb xauth fonts-liberation tango-icon-theme poppler-utils
 )
 
 missing=()

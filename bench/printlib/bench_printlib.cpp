@@ -1,0 +1,156 @@
+// List printouts of 8 columns by N rows: built, laid out and printed to PDF by
+// the print library, against the same table laid out by QTextDocument.
+#include "layout/zPageWalker.h"
+#include "layout/zPrinterDevice.h"
+#include "model/modDeclare.h"
+#include "model/zcDocument.h"
+#include "model/zcFormatBlock.h"
+#include "model/zcTextBlock.h"
+#include "windows/zcPrinter.h"
+
+#include <QApplication>
+#include <QPageSize>
+#include <QTemporaryDir>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextTable>
+#include <benchmark/benchmark.h>
+#include <cstdlib>
+
+namespace {
+
+constexpr int Columns = 8;
+const float Widths[Columns] = {25, 60, 20, 20, 15, 20, 15, 15}; // millimetres
+
+QString Cell(int row, int col)
+{
+    static const char* words[] = {"Vite", "testa esagonale", "zincata", "M8x40", "pz", "magazzino", "12,50", "A"};
+    return QStringLiteral("%1 %2").arg(QString::fromLatin1(words[col])).arg(row);
+}
+
+// The document a list window prints: date, title, header row and rows.
+void BuildList(zcDocument& doc, int rows)
+{
+    doc.Reset();
+    doc.SetPageSize(eA4size);
+    doc.SetScaleMode(eMillimetre);
+    doc.SetMarginBottom(10);
+    doc.SetMarginTop(10);
+    doc.SetMarginLeft(5);
+    doc.SetMarginRight(5);
+    doc.AddTemplateBlock("Arial", 8, "lblDate", false, false, false, 0, eLeft, 0, 0, 40);
+    doc.AddTemplateBlock("Arial", 14, "lblTitle", true, false, false, 0, eCentre, 10, 0, 150);
+    float x = 0;
+    for (int c = 1; c <= Columns; ++c) {
+        const float w = Widths[c - 1];
+        doc.AddTemplateBlock("Arial", 10, QStringLiteral("lblHeader%1").arg(c), true, false, false, 0, eLeft, x, 0, w, true);
+        auto h = doc.Templates().ItemAs<zcFormatBlock>(QStringLiteral("lblHeader%1").arg(c));
+        h->SetBorderMargin(1);
+        h->SetShowBorder(true);
+        h->SetBorderLine(1);
+        h->SetBorderStyle(fbsAll);
+        doc.AddTemplateBlock("Arial", 10, QStringLiteral("lblValue%1").arg(c), false, false, false, 0, eLeft, x, 0, w, true);
+        doc.Templates().ItemAs<zcFormatBlock>(QStringLiteral("lblValue%1").arg(c))->SetBorderMargin(1);
+        x += w;
+    }
+    doc.AddTextBlock("01/01/2024 10:00", "lblDate");
+    doc.AddTextBlock("Elenco articoli", "lblTitle");
+    for (int c = 1; c <= Columns; ++c)
+        doc.AddTextBlock(QStringLiteral("Colonna %1").arg(c), QStringLiteral("lblHeader%1").arg(c));
+    doc.DocumentItems().RecentText()->SetVAlignNextItem(false);
+    for (int r = 0; r < rows; ++r) {
+        for (int c = 1; c <= Columns; ++c)
+            doc.AddTextBlock(Cell(r, c - 1), QStringLiteral("lblValue%1").arg(c));
+        doc.DocumentItems().RecentText()->SetVAlignNextItem(false);
+    }
+}
+
+void BM_PagolyBuild(benchmark::State& state)
+{
+    zcDocument doc;
+    for (auto _ : state)
+        BuildList(doc, static_cast<int>(state.range(0)));
+    state.SetComplexityN(state.range(0));
+}
+
+void BM_PagolyPaginate(benchmark::State& state)
+{
+    zcDocument doc;
+    BuildList(doc, static_cast<int>(state.range(0)));
+    qint16 pages = 0;
+    for (auto _ : state) {
+        doc.MarkAllChanged();
+        modDeclare::SetRepaginate();
+        pages = doc.Pages();
+    }
+    state.counters["pages"] = pages;
+    state.SetComplexityN(state.range(0));
+}
+
+void BM_PagolyPrintPdf(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    zPrinterDevice::SetOutputFileName(dir.filePath("bench.pdf"));
+    zcPrinter job;
+    BuildList(*job.Document(), static_cast<int>(state.range(0)));
+    job.Document()->Pages();
+    for (auto _ : state)
+        job.PrintDoc();
+    state.counters["pages"] = job.Document()->Pages();
+    state.SetComplexityN(state.range(0));
+}
+
+// The same table in Qt's own layout, on the same page, fonts and widths.
+void BM_QTextDocumentLayout(benchmark::State& state)
+{
+    const int rows = static_cast<int>(state.range(0));
+    int pages = 0;
+    for (auto _ : state) {
+        QTextDocument td;
+        td.setDocumentMargin(0);
+        const QSizeF a4 = QPageSize(QPageSize::A4).size(QPageSize::Point);
+        td.setPageSize(QSizeF(a4.width() - 2 * 5 / 25.4 * 72, a4.height() - 2 * 10 / 25.4 * 72));
+        QFont f("Arial");
+        f.setPointSizeF(10);
+        td.setDefaultFont(f);
+        QTextCursor cur(&td);
+        cur.insertText("01/01/2024 10:00\nElenco articoli\n");
+        QTextTableFormat fmt;
+        fmt.setCellPadding(1 / 25.4 * 72);
+        fmt.setCellSpacing(0);
+        fmt.setBorder(0);
+        QList<QTextLength> widths;
+        for (float w : Widths)
+            widths.append(QTextLength(QTextLength::FixedLength, w / 25.4 * 72));
+        fmt.setColumnWidthConstraints(widths);
+        fmt.setHeaderRowCount(1);
+        QTextTable* table = cur.insertTable(rows + 1, Columns, fmt);
+        for (int c = 0; c < Columns; ++c)
+            table->cellAt(0, c).firstCursorPosition().insertText(QStringLiteral("Colonna %1").arg(c + 1));
+        for (int r = 0; r < rows; ++r)
+            for (int c = 0; c < Columns; ++c)
+                table->cellAt(r + 1, c).firstCursorPosition().insertText(Cell(r, c));
+        pages = td.pageCount();
+    }
+    state.counters["pages"] = pages;
+    state.SetComplexityN(state.range(0));
+}
+
+} // namespace
+
+BENCHMARK(BM_PagolyBuild)->Arg(1000)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond)->Complexity();
+BENCHMARK(BM_PagolyPaginate)->Arg(1000)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond)->Complexity();
+BENCHMARK(BM_QTextDocumentLayout)->Arg(1000)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond)->Complexity()->Iterations(1);
+BENCHMARK(BM_PagolyPrintPdf)->Arg(1000)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+int main(int argc, char** argv)
+{
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QApplication app(argc, argv);
+    zPrinterDevice::SetInstalledPrinters(QList<zPrinterEntry>{});
+    zPrinterDevice::Current().ResetToDefault();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
