@@ -1,9 +1,26 @@
+#include "cApplication.h"
+#include "cNotify.h"
+#include "modMain.h"
+
 #include <QApplication>
 #include <QLocale>
 
+// Attaches the managers of the areas above the core to the application object.
+static void AttachAreas(cApplication& app)
+{
+    app.SetNotify(app.Own(new cNotify));
+}
+
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
+    QApplication qapp(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Torvik"));
+    QApplication::setOrganizationName(QStringLiteral("TORVIK"));
+    QApplication::setApplicationVersion(QStringLiteral(TORVIK_VERSION));
+    // The program speaks Italian whatever the machine's locale.
     QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
-    return 0;
+
+    QStringList args = QApplication::arguments();
+    args.removeFirst();
+    return modMain::SubMain(args, AttachAreas);
 }

@@ -88,6 +88,17 @@ void ReportError(const QString& place, const TorvikError& err)
     MsgBox(ErrorText(err, place), OkOnly, ErrorTitle);
 }
 
+QString ErrorTextEn(const TorvikError& err, const QString& place)
+{
+    return QStringLiteral("Error ") + QString::number(err.Number()) + QStringLiteral(" (")
+        + err.Description() + QStringLiteral(") in procedure ") + place;
+}
+
+void ReportErrorEn(const QString& place, const TorvikError& err)
+{
+    MsgBox(ErrorTextEn(err, place), OkOnly, ErrorTitle);
+}
+
 void ReportCurrentError(const QString& place)
 {
     ReportError(place, TorvikError::FromCurrent());

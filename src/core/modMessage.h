@@ -54,6 +54,9 @@ Responder SetResponder(Responder responder);
 // "Errore N (description) nella procedura place": OK only, no icon, title "TORVIK".
 QString ErrorText(const TorvikError& err, const QString& place);
 void ReportError(const QString& place, const TorvikError& err);
+// The older handlers' English box: "Error N (description) in procedure place".
+QString ErrorTextEn(const TorvikError& err, const QString& place);
+void ReportErrorEn(const QString& place, const TorvikError& err);
 // Reports the failure being handled (call inside a catch block).
 void ReportCurrentError(const QString& place);
 

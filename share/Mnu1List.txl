@@ -1,0 +1,1 @@
+<TopMenu><Strumenti Caption="Strumenti" AUTH="" ToolTxt="Strumenti del programma"><Options Caption="Opzioni" AUTH="" ToolTxt="Opzioni dell&apos;utente" Icon="66"/></Strumenti></TopMenu>

@@ -1,0 +1,1 @@
+<LeftMenu><Info Caption="Informazioni" AUTH="" ToolTxt="Informazioni sul programma"><ChgLog AUTH="" ToolTxt="Novità della versione" Icon="12">Novità</ChgLog><License AUTH="" ToolTxt="Licenza d&apos;uso" Icon="12">Licenza</License><About AUTH="" ToolTxt="Informazioni su Torvik" Icon="12">Informazioni</About></Info></LeftMenu>

@@ -1,0 +1,80 @@
+#include "cListBar.h"
+
+#include <QListWidget>
+
+namespace {
+constexpr int CodeRole = Qt::UserRole + 1;
+}
+
+cListBar::cListBar(QWidget* parent)
+    : QToolBox(parent)
+{
+    setObjectName(QStringLiteral("LeftBar"));
+}
+
+void cListBar::Clear()
+{
+    while (count() > 0) {
+        QWidget* w = widget(0);
+        removeItem(0);
+        delete w;
+    }
+}
+
+QListWidget* cListBar::AddGroup(const QString& key, const QString& caption, const QString& toolTip)
+{
+    auto* list = new QListWidget(this);
+    list->setObjectName(key);
+    list->setViewMode(QListView::ListMode);
+    list->setMovement(QListView::Static);
+    list->setIconSize(QSize(32, 32));
+    list->setSpacing(3);
+    list->setUniformItemSizes(true);
+    connect(list, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
+        emit itemActivated(item->data(CodeRole).toString());
+    });
+    const int index = addItem(list, caption);
+    setItemToolTip(index, toolTip);
+    if (m_back.isValid())
+        SetColors(m_back, m_text);
+    return list;
+}
+
+void cListBar::AddItem(QListWidget* group, const QString& code, const QString& caption, const QString& toolTip,
+                       const QIcon& icon)
+{
+    auto* item = new QListWidgetItem(icon, caption, group);
+    item->setData(CodeRole, code);
+    item->setToolTip(toolTip);
+}
+
+QListWidget* cListBar::Group(int index) const { return qobject_cast<QListWidget*>(widget(index)); }
+
+QString cListBar::GroupKey(int index) const
+{
+    const QListWidget* g = Group(index);
+    return g ? g->objectName() : QString();
+}
+
+QStringList cListBar::ItemCodes(int group) const
+{
+    QStringList out;
+    if (const QListWidget* g = Group(group))
+        for (int i = 0; i < g->count(); ++i)
+            out << g->item(i)->data(CodeRole).toString();
+    return out;
+}
+
+void cListBar::SetColors(const QColor& back, const QColor& text)
+{
+    m_back = back;
+    m_text = text;
+    for (int i = 0; i < count(); ++i) {
+        QListWidget* g = Group(i);
+        QPalette p = g->palette();
+        p.setColor(QPalette::Base, back);
+        p.setColor(QPalette::Window, back);
+        p.setColor(QPalette::Text, text);
+        g->setPalette(p);
+    }
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QColor>
+#include <QToolBox>
+
+class QListWidget;
+class QListWidgetItem;
+
+// The side bar of the main window: groups that fold open one at a time, each
+// a list of large-icon items carrying a function code.
+class cListBar : public QToolBox
+{
+    Q_OBJECT
+
+public:
+    explicit cListBar(QWidget* parent = nullptr);
+
+    void Clear();
+    QListWidget* AddGroup(const QString& key, const QString& caption, const QString& toolTip);
+    void AddItem(QListWidget* group, const QString& code, const QString& caption, const QString& toolTip,
+                 const QIcon& icon);
+
+    int GroupCount() const { return count(); }
+    QListWidget* Group(int index) const;
+    QString GroupKey(int index) const;
+    QStringList ItemCodes(int group) const;
+
+    void SetColors(const QColor& back, const QColor& text);
+
+signals:
+    void itemActivated(const QString& code);
+
+private:
+    QColor m_back;
+    QColor m_text;
+};

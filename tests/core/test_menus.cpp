@@ -1,0 +1,192 @@
+#include "CoreFixture.h"
+#include "cMenuFile.h"
+#include "windows/cListBar.h"
+#include "windows/frmMain.h"
+
+#include <QAction>
+#include <QListWidget>
+#include <QMenu>
+#include <QTest>
+#include <QToolBar>
+#include <QToolButton>
+
+namespace {
+
+const QByteArray kTop =
+    "<TopMenu>"
+    "<Sales Caption=\"Vendite\" AUTH=\"\" ToolTxt=\"Vendite\">"
+    "<NOrd Caption=\"Nuovo ordine\" AUTH=\"ODV01\" ToolTxt=\"Nuovo ordine cliente\" Icon=\"12\"/>"
+    "<Lists Caption=\"Elenchi\" AUTH=\"\" ToolTxt=\"\">"
+    "<SDLst Caption=\"Elenco ordini\" AUTH=\"ODV02\" ToolTxt=\"\" Icon=\"17\"/>"
+    "</Lists>"
+    "</Sales>"
+    "<Stock Caption=\"Magazzino\" AUTH=\"MAG00\" ToolTxt=\"\">"
+    "<StStk Caption=\"Giacenze\" AUTH=\"\" ToolTxt=\"\"/>"
+    "</Stock>"
+    "<Admin Caption=\"Amministrazione\" AUTH=\"\" ToolTxt=\"\">"
+    "<dbAdmin Caption=\"Database\" AUTH=\"DBA01\" ToolTxt=\"\"/>"
+    "</Admin>"
+    "</TopMenu>";
+
+const QByteArray kLeft =
+    "<LeftMenu>"
+    "<Sales Caption=\"Vendite\" AUTH=\"\" ToolTxt=\"Documenti di vendita\">"
+    "<NOrd AUTH=\"ODV01\" ToolTxt=\"Nuovo ordine\" Icon=\"3\">Nuovo ordine</NOrd>"
+    "<NInv AUTH=\"\" ToolTxt=\"Nuova fattura\" Icon=\"3\">Nuova fattura</NInv>"
+    "</Sales>"
+    "<Secret Caption=\"Riservato\" AUTH=\"SEC00\" ToolTxt=\"\">"
+    "<MatAdm AUTH=\"\" ToolTxt=\"\" Icon=\"1\">Articoli</MatAdm>"
+    "</Secret>"
+    "</LeftMenu>";
+
+QStringList Keys(const QList<cMenuNode>& nodes)
+{
+    QStringList out;
+    for (const cMenuNode& n : nodes) {
+        out << n.key;
+        for (const QString& k : Keys(n.children))
+            out << n.key + QLatin1Char('/') + k;
+    }
+    return out;
+}
+
+class Menus : public CoreFixture
+{
+protected:
+    void SetUp() override
+    {
+        CoreFixture::SetUp();
+        WriteProgramFile("Mnu1List.txl", kTop);
+        WriteProgramFile("Mnu2List.txl", kLeft);
+        app->SetUsMa(nullptr, &session);
+    }
+    FakeSession session;
+};
+
+} // namespace
+
+TEST_F(Menus, ReadsBothFilesWithTheirAttributes)
+{
+    const auto top = cMenuFile::ReadTopMenu(ProgramFile("Mnu1List.txl"));
+    EXPECT_EQ(Keys(top), (QStringList{"Sales", "Sales/NOrd", "Sales/Lists", "Sales/Lists/SDLst", "Stock",
+                                      "Stock/StStk", "Admin", "Admin/dbAdmin"}));
+    const cMenuNode& nord = top[0].children[0];
+    EXPECT_EQ(nord.caption, QStringLiteral("Nuovo ordine"));
+    EXPECT_EQ(nord.auth, QStringLiteral("ODV01"));
+    EXPECT_EQ(nord.toolTip, QStringLiteral("Nuovo ordine cliente"));
+    EXPECT_EQ(nord.icon, 12);
+
+    const auto left = cMenuFile::ReadLeftMenu(ProgramFile("Mnu2List.txl"));
+    ASSERT_EQ(left.size(), 2);
+    EXPECT_EQ(left[0].caption, QStringLiteral("Vendite"));
+    EXPECT_EQ(left[0].icon, -1); // groups carry no picture
+    EXPECT_EQ(left[0].children[1].caption, QStringLiteral("Nuova fattura")); // the text is the caption
+    EXPECT_EQ(left[0].children[1].icon, 3);
+
+    EXPECT_TRUE(cMenuFile::ReadTopMenu(ProgramFile("missing.txl")).isEmpty());
+    EXPECT_TRUE(cMenuFile::ReadLeftMenu(ProgramFile("Mnu1List.txl")).isEmpty()); // wrong root
+}
+
+TEST_F(Menus, FilterLeavesOutRefusedItemsAndEmptiedGroups)
+{
+    const auto top = cMenuFile::ReadTopMenu(ProgramFile("Mnu1List.txl"));
+    const struct {
+        QSet<QString> rights;
+        QStringList keys;
+    } cases[] = {
+        {{}, {}}, // "Sales" goes too: nothing is left in it
+        {{"ODV01"}, {"Sales", "Sales/NOrd"}},
+        {{"ODV02"}, {"Sales", "Sales/Lists", "Sales/Lists/SDLst"}},
+        {{"MAG00", "DBA01"}, {"Stock", "Stock/StStk", "Admin", "Admin/dbAdmin"}},
+    };
+    for (const auto& c : cases) {
+        const auto filtered = cMenuFile::Filter(top, [&](const QString& a) { return c.rights.contains(a); });
+        EXPECT_EQ(Keys(filtered), c.keys) << c.rights.values().join(',').toStdString();
+    }
+}
+
+TEST_F(Menus, MainWindowBuildsToolbarAndLeftBarForTheUsersRights)
+{
+    session.loggedIn = true;
+    session.rights = {"ODV01"};
+    frmMain* main = app->MainWindow();
+    main->RebuildMenus();
+
+    QStringList tops;
+    for (QToolButton* b : main->tbMenu->findChildren<QToolButton*>(Qt::FindDirectChildrenOnly))
+        if (!b->objectName().startsWith(QLatin1String("qt_")))
+            tops << b->objectName();
+    EXPECT_EQ(tops, (QStringList{"File", "Sales", "Help"}));
+
+    cListBar* bar = main->LeftBar;
+    ASSERT_EQ(bar->GroupCount(), 2);
+    EXPECT_EQ(bar->GroupKey(0), QStringLiteral("File"));
+    EXPECT_EQ(bar->ItemCodes(0), (QStringList{"Loginout", "DbSetting", "ChgPwd", "UsrAdm", "Options", "Exit"}));
+    EXPECT_EQ(bar->GroupKey(1), QStringLiteral("Sales"));
+    EXPECT_EQ(bar->ItemCodes(1), (QStringList{"NOrd", "NInv"}));
+
+    // After logout only what needs no right is left.
+    session.loggedIn = false;
+    main->RebuildMenus();
+    EXPECT_EQ(bar->ItemCodes(1), QStringList{"NInv"});
+    EXPECT_EQ(bar->GroupCount(), 2);
+}
+
+TEST_F(Menus, CommandsOfBothBarsAreDispatched)
+{
+    session.loggedIn = true;
+    session.rights = {"ODV01"};
+    QStringList calls;
+    app->RegisterFCode(QStringLiteral("NOrd"), [&calls] { calls << QStringLiteral("NOrd"); });
+    app->RegisterFCode(QStringLiteral("NInv"), [&calls] { calls << QStringLiteral("NInv"); });
+    frmMain* main = app->MainWindow();
+    main->RebuildMenus();
+    main->show();
+
+    main->findChild<QAction*>(QStringLiteral("NOrd"))->trigger();
+    QListWidget* sales = main->LeftBar->Group(1);
+    main->LeftBar->setCurrentIndex(1);
+    QListWidgetItem* inv = sales->item(1);
+    const QRect r = sales->visualItemRect(inv);
+    QTest::mouseClick(sales->viewport(), Qt::LeftButton, {}, r.center());
+    EXPECT_EQ(calls, (QStringList{"NOrd", "NInv"}));
+
+    // Logout asks first; "No" keeps the user in.
+    boxes.Queue(modMessage::No);
+    main->DoCommand(QStringLiteral("Loginout"));
+    EXPECT_EQ(boxes.Prompts(), QStringList{QStringLiteral("Disconnettere l'utente MARIO?")});
+    EXPECT_TRUE(session.loggedIn);
+    boxes.Queue(modMessage::Yes);
+    main->DoCommand(QStringLiteral("Loginout"));
+    EXPECT_EQ(session.logoutCalls, 1);
+    EXPECT_EQ(session.loginCalls, 1); // the login is shown again
+}
+
+TEST_F(Menus, MenuFileNamesComeFromTheInstallationParameters)
+{
+    app->hooks().GetParamString = [](const QString& p, const QString& def) {
+        return p == QLatin1String("AppMenu2") ? QStringLiteral("Custom2.txl") : def;
+    };
+    EXPECT_EQ(app->MenuFile(1), ProgramFile("Mnu1List.txl"));
+    EXPECT_EQ(app->MenuFile(2), ProgramFile("Custom2.txl"));
+}
+
+TEST_F(Menus, ShippedMenuFilesNameOnlyExistingFunctions)
+{
+    for (const char* name : {"Mnu1List.txl", "Mnu2List.txl"}) {
+        const QString path = QStringLiteral(TORVIK_TEST_SHARE_DIR "/") + QLatin1String(name);
+        QList<cMenuNode> nodes = QLatin1String(name) == QLatin1String("Mnu1List.txl")
+                                     ? cMenuFile::ReadTopMenu(path)
+                                     : cMenuFile::ReadLeftMenu(path);
+        ASSERT_FALSE(nodes.isEmpty()) << name;
+        std::function<void(const QList<cMenuNode>&)> walk = [&](const QList<cMenuNode>& ns) {
+            for (const cMenuNode& n : ns) {
+                if (n.IsGroup())
+                    walk(n.children);
+                else
+                    EXPECT_TRUE(app->HasFCode(n.key)) << name << ": " << n.key.toStdString();
+            }
+        };
+        walk(nodes);
+    }
+}
