@@ -130,8 +130,10 @@ TEST_P(Schema, TheShippedSchemaCreatesTheCompanyDatabase)
     RecordsetPtr info = DB().GetRS(QStringLiteral("SELECT * FROM BDBIV"));
     ASSERT_EQ(info->RecordCount(), 1);
     EXPECT_EQ(info->Value(QStringLiteral("DBNAM")).toString(), QStringLiteral("TORVIK"));
-    EXPECT_EQ(info->Value(QStringLiteral("DBVER")).toInt(), 1);
-    EXPECT_EQ(info->Value(QStringLiteral("DBPTH")).toInt(), 0);
+    // The areas add their own versions above the setup's: the last one is recorded.
+    EXPECT_GE(r.to, (SchemaVersion{1, 0}));
+    EXPECT_EQ(info->Value(QStringLiteral("DBVER")).toInt(), r.to.major);
+    EXPECT_EQ(info->Value(QStringLiteral("DBPTH")).toInt(), r.to.patch);
     EXPECT_EQ(DB().GetFieldVal(QStringLiteral("BSOC2"), QStringLiteral("VALS"), QStringLiteral("PARAM = 'appmenu1'")).toString(),
               QStringLiteral("Mnu1List.txl"));
     const int params = DB().GetFieldVal(QStringLiteral("BSOC2"), QStringLiteral("COUNT(*)")).toInt();
