@@ -87,7 +87,8 @@ bool cUserManage::Login()
         const QString lastUser = s.GetElement(QStringLiteral("LastUser"), kConnection, QString()).trimmed();
         const bool autoLogin = s.GetBool(QStringLiteral("AutoLogin"), kConnection, false);
 
-        if (autoLogin && !lastUser.isEmpty()) {
+        // After a logout the user wants the dialog (to change user), not the same login again.
+        if (autoLogin && !lastUser.isEmpty() && !m_loggedOut) {
             const QString remembered = cSecretStore::Get(s, QStringLiteral("LastPwd"), kConnection);
             if (!remembered.isEmpty() && TryLogin(lastUser, remembered, m_app.DBName(), false, true))
                 return true;
@@ -250,8 +251,10 @@ void cUserManage::Logout()
         m_mustChange = false;
         m_serverEdition.clear();
         m_rights.Clear();
-        if (wasIn)
+        if (wasIn) {
+            m_loggedOut = true;
             Raise(&cUserManage::LogOutComplete, "Logout");
+        }
     } catch (...) {
         modMessage::ReportCurrentError(Place("Logout"));
     }

@@ -40,7 +40,8 @@ public:
     bool IsAdmin() const override { return IsLoggedIn() && m_rights.IsAdministrator(); }
     // Shows no message: see cRights for the rule.
     bool CheckAuth(const QString& authCode) const override { return m_rights.Check(authCode); }
-    // Automatic login with the remembered user, else the login dialog.
+    // Automatic login with the remembered user (until the first logout), else
+    // the login dialog.
     bool Login() override;
     void Logout() override;
     bool MustChangePassword() const override { return IsLoggedIn() && m_mustChange; }
@@ -108,5 +109,6 @@ private:
     QString m_password;
     int m_uid = 0;
     bool m_mustChange = false;
+    bool m_loggedOut = false; // automatic login only until the first logout
     QString m_serverEdition;
 };

@@ -6,6 +6,7 @@
 #include "cSecretStore.h"
 #include "cSetting.h"
 #include "modEnvironment.h"
+#include "modMessage.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -91,6 +92,8 @@ OpenResult Open(clsDB& db, const Settings& s, const QString& login, const QStrin
     case cApplication::SQLServer:
         return db.OpenSQLServer(s.host, login, password, s.database, report);
     default:
+        if (report)
+            modMessage::Warn(QStringLiteral("Nessuna connessione al database configurata."));
         return OpenResult::Failed;
     }
 }

@@ -370,3 +370,68 @@ TEST_P(Login, AnAutomaticLoginThatNoLongerWorksShowsTheDialog)
     EXPECT_FALSE(s.GetBool("AutoLogin", "Connection", true));
     EXPECT_TRUE(s.GetElement("LastPwd", "Connection", QString()).isEmpty());
 }
+
+// The program's own path: the start logs the remembered user in, and the
+// main window's Loginout logs out (after the question) and shows the login.
+TEST_P(Login, StartAndLoginoutGoThroughTheUserManager)
+{
+    AddUser("MROSSI", "uno", {{"IMAT1", false}});
+    AddUser("LBIANCHI", "due");
+    cSetting& s = app->Setting();
+    s.SetElement("LastUser", "Connection", "MROSSI");
+    s.SetBool("AutoLogin", "Connection", true);
+    cSecretStore::Put(s, "LastPwd", "Connection", "uno");
+    ASSERT_TRUE(s.Save());
+
+    app->Start();
+    Settle();
+    EXPECT_EQ(mgr->UserName(), QStringLiteral("MROSSI"));
+    EXPECT_TRUE(MenuCodes().contains("MatAdm"));
+    EXPECT_EQ(Count("BWKS1", "UNAME = 'MROSSI'"), 1);
+
+    modModal::ScopedHandler<frmLogin> h([&](frmLogin& f) {
+        EXPECT_EQ(f.txtUser->text(), QStringLiteral("MROSSI"));
+        f.txtUser->setText("LBIANCHI");
+        f.txtPassword->setText("due");
+        f.cmdOK->click();
+    });
+    app->MainWindow()->DoCommand("Loginout");
+    Settle();
+    EXPECT_EQ(boxes.Prompts().value(0), QStringLiteral("Disconnettere l'utente MROSSI?"));
+    EXPECT_EQ(mgr->UserName(), QStringLiteral("LBIANCHI"));
+    EXPECT_FALSE(MenuCodes().contains("MatAdm"));
+    EXPECT_EQ(Count("BWKS1", "UNAME = 'LBIANCHI'"), 1);
+    app->MainWindow()->hide();
+}
+
+TEST_P(Login, TheDialogOffersTheKnownCompaniesWithTheirCaptions)
+{
+    if (!IsSQLite())
+        GTEST_SKIP() << "the server's list is the same query over its catalogue";
+    // A second company file beside the first, with a user of its own.
+    {
+        clsDB other;
+        ASSERT_EQ(other.OpenSQLite(clsDB::SQLiteFile("ALTRA"), false), OpenResult::Ok);
+        ASSERT_TRUE(modDDIC::UpdateDB(other, modDDIC::LoadSchema(ProgramFile("dbschema.xml"))).ok);
+        other.Exec("UPDATE BDBIV SET DBTXT = 'Seconda ditta', APVER = ?", {Version});
+        cUserRecord u;
+        u.uname = "ANNA";
+        u.pwhash = Hash("anna");
+        cUserStore(other).Save(u, {});
+    }
+    modModal::ScopedHandler<frmLogin> h([&](frmLogin& f) {
+        QStringList shown;
+        for (int i = 0; i < f.cmbDB->count(); ++i)
+            shown << f.cmbDB->itemText(i);
+        EXPECT_EQ(shown, (QStringList{QStringLiteral("Seconda ditta (ALTRA)"), QStringLiteral("Ditta di prova (company)")}));
+        f.cmbDB->setCurrentIndex(0);
+        f.txtUser->setText("ANNA");
+        f.txtPassword->setText("anna");
+        f.cmdOK->click();
+    });
+    ASSERT_TRUE(mgr->Login());
+    Settle();
+    EXPECT_EQ(app->DBName(), QStringLiteral("ALTRA"));
+    EXPECT_EQ(app->Setting().GetElement("DBName", "Connection", QString()), QStringLiteral("ALTRA"));
+    EXPECT_EQ(app->DB()->Connection().database, clsDB::SQLiteFile("ALTRA"));
+}
