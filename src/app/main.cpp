@@ -1,6 +1,7 @@
 #include "cApplication.h"
 #include "cNotify.h"
 #include "modMain.h"
+#include "modUsers.h"
 
 #include <QApplication>
 #include <QLocale>
@@ -9,6 +10,7 @@
 static void AttachAreas(cApplication& app)
 {
     app.SetNotify(app.Own(new cNotify));
+    modUsers::Attach(app);
 }
 
 int main(int argc, char** argv)
