@@ -61,8 +61,14 @@ std::vector<KnownDatabase> ServerDatabases(const Settings& s)
         "SELECT TABLE_SCHEMA FROM information_schema.TABLES WHERE TABLE_NAME = 'BDBIV' ORDER BY TABLE_SCHEMA"));
     for (; !rs->Eof(); rs->MoveNext()) {
         KnownDatabase d{rs->Value(0).toString(), QString()};
-        if (plain.match(d.name).hasMatch())
-            d.text = CaptionOf(probe, QLatin1Char('`') + d.name + QStringLiteral("`.BDBIV"));
+        if (plain.match(d.name).hasMatch()) {
+            // A database dropped or still being set up by someone else meanwhile
+            // is listed by its name alone.
+            try {
+                d.text = CaptionOf(probe, QLatin1Char('`') + d.name + QStringLiteral("`.BDBIV"));
+            } catch (const TorvikError&) {
+            }
+        }
         out.push_back(d);
     }
     return out;
