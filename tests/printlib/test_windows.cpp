@@ -113,8 +113,9 @@ TEST_F(Windows, PrintDialogFramesByOptions)
         EXPECT_EQ(!d.fraPrinter->isHidden(), c.printer) << c.flags;
         EXPECT_EQ(!d.fraOptions->isHidden(), c.pages) << c.flags;
         EXPECT_EQ(!d.fraCopies->isHidden(), c.copies) << c.flags;
-        if (c.pages)
+        if (c.pages) {
             EXPECT_EQ(qRound(zTwips::FromPx(d.fraOptions->y())), c.pagesTop) << c.flags;
+        }
     }
     frmPrint only;
     only.SetPrintOptions(4);
@@ -444,10 +445,17 @@ TEST_F(Preview, ProgressAndCloseDuringLayout)
         doc->AddFormatBlock(QStringLiteral("riga %1").arg(i), "Arial", 10);
     QStringList progress;
     QTimer ticker;
+    bool watching = false;
     QObject::connect(&ticker, &QTimer::timeout, [&] {
         for (QWidget* w : QApplication::topLevelWidgets())
             if (auto* p = qobject_cast<frmPreview*>(w); p && p->isVisible() && !p->picProgress->isHidden()) {
-                progress << p->lblProgTotal->text();
+                if (!watching) {
+                    // What the panel shows after each of its own ticks.
+                    QObject::connect(p->tmrProgress, &QTimer::timeout, p, [&progress, p] {
+                        progress << p->lblProgTotal->text();
+                    });
+                    watching = true;
+                }
                 p->reject(); // closing while the layout runs
                 p->cmdClose->click();
             }

@@ -136,10 +136,7 @@ frmPrint::frmPrint(QWidget* parent) : QDialog(parent), m_state(Remembered())
     connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
 }
 
-frmPrint::~frmPrint()
-{
-    Remembered() = m_state;
-}
+frmPrint::~frmPrint() = default;
 
 
 void frmPrint::Load()

@@ -84,7 +84,8 @@ private:
     void cmdCancel_Click();
     void DrawCollation();
 
-    State m_state;
+    // The dialog's values live with the library, from one showing to the next.
+    State& m_state;
     qint32 m_options = 0;
     qint16 m_pageCurrent = 0;
     qint16 m_pageMax = 0;
