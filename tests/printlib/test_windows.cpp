@@ -342,6 +342,8 @@ TEST_F(Preview, OnePageDocument)
             EXPECT_FALSE(w->isEnabled()) << w->objectName();
         EXPECT_EQ(p.lblTotal->text(), " / 1");
         EXPECT_FALSE(p.picDoc->isHidden());
+        EXPECT_EQ(p.windowTitle(), "Anteprima di Stampa"); // the job's language
+        EXPECT_EQ(p.cmdClose->text(), "Chiudi");
         p.cmdClose->click();
         EXPECT_FALSE(p.isVisible());
     });
@@ -478,6 +480,15 @@ TEST_F(Preview, ProgressAndCloseDuringLayout)
 
 TEST_F(Preview, Captions)
 {
+    frmPreview en; // the design's English texts until captions are set
+    EXPECT_EQ(en.windowTitle(), "Print Preview");
+    EXPECT_EQ(en.cboZoom->itemText(3), "Full Page");
+    EXPECT_EQ(en.cmdPrint->text(), "&Print...");
+    frmPrint enDialog;
+    enDialog.SetCaptions(1200, false, 0);
+    EXPECT_EQ(enDialog.windowTitle(), "Print");
+    EXPECT_EQ(enDialog.chkCollate->text(), "Colla&te");
+
     frmPreview it;
     it.SetCaptions(2000, false, 0);
     EXPECT_EQ(it.windowTitle(), "Anteprima di Stampa");
