@@ -6,9 +6,17 @@
 #include "model/zcDocument.h"
 #include "model/zcFormatBlock.h"
 #include "model/zcTextBlock.h"
+#include "export/zCodePage.h"
+#include "export/zCompress.h"
+#include "windows/frmPreview.h"
 #include "windows/zcPrinter.h"
+#include "zcUi.h"
 
 #include <QApplication>
+#include <QBuffer>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QRandomGenerator>
 #include <QPageSize>
 #include <QTemporaryDir>
 #include <QTextCursor>
@@ -136,8 +144,105 @@ void BM_QTextDocumentLayout(benchmark::State& state)
     state.SetComplexityN(state.range(0));
 }
 
+// The three inputs of the compression figures.
+QByteArray Sample(int which)
+{
+    static QByteArray text, bitmap, random;
+    if (text.isEmpty()) {
+        QTemporaryDir dir;
+        zcDocument doc;
+        BuildList(doc, 2000);
+        const QString path = dir.filePath("list.pgd");
+        (void)doc.Save(path);
+        QFile f(path);
+        f.open(QIODevice::ReadOnly);
+        const QByteArray file = f.readAll();
+        // The text part, expanded again: what zCx and zlib are both given.
+        text = modDeclare::UnpackBytes(file.mid(16, modDeclare::BytesToLong(file, 11)));
+        zcPrinter job;
+        BuildList(*job.Document(), 200);
+        QImage page;
+        job.RenderPreviewPage(page, 1);
+        QBuffer buffer(&bitmap);
+        buffer.open(QIODevice::WriteOnly);
+        page.save(&buffer, "BMP");
+        random.resize(1 << 20);
+        QRandomGenerator rng(7);
+        for (char& c : random)
+            c = static_cast<char>(rng.bounded(256));
+    }
+    return which == 0 ? text : which == 1 ? bitmap : random;
+}
+
+const char* SampleName(int which)
+{
+    return which == 0 ? "text part" : which == 1 ? "page BMP" : "random";
+}
+
+void BM_ZcxPack(benchmark::State& state)
+{
+    const QByteArray in = Sample(static_cast<int>(state.range(0)));
+    QByteArray out;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(out = modDeclare::PackBytes(in));
+    state.SetLabel(SampleName(static_cast<int>(state.range(0))));
+    state.counters["ratio"] = static_cast<double>(out.size()) / in.size();
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * in.size());
+}
+
+void BM_ZcxUnpack(benchmark::State& state)
+{
+    const QByteArray in = Sample(static_cast<int>(state.range(0)));
+    const QByteArray packed = modDeclare::PackBytes(in);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(modDeclare::UnpackBytes(packed));
+    state.SetLabel(SampleName(static_cast<int>(state.range(0))));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * in.size());
+}
+
+void BM_QCompress(benchmark::State& state)
+{
+    const QByteArray in = Sample(static_cast<int>(state.range(0)));
+    const int level = static_cast<int>(state.range(1));
+    QByteArray out;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(out = qCompress(in, level));
+    state.SetLabel(QStringLiteral("%1, level %2").arg(SampleName(static_cast<int>(state.range(0)))).arg(level).toStdString());
+    state.counters["ratio"] = static_cast<double>(out.size()) / in.size();
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * in.size());
+}
+
+// The preview of a 500-page list: from the call until page 1 (or the last page) is on screen.
+void BM_PreviewFirstDisplay(benchmark::State& state)
+{
+    const bool last = state.range(0) == 1;
+    zcPrinter job;
+    BuildList(*job.Document(), 14040); // about 500 pages
+    qint16 pages = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        job.Document()->MarkAllChanged();
+        modDeclare::SetRepaginate();
+        zcUi::SetShowModal([&](QDialog& d) {
+            d.show(); // lays out and draws the start page
+            pages = static_cast<frmPreview&>(d).PageCount();
+            d.hide();
+            return 0;
+        });
+        state.ResumeTiming();
+        job.Preview(last ? 500 : 1);
+    }
+    zcUi::SetShowModal(nullptr);
+    state.counters["pages"] = pages;
+    state.SetLabel(last ? "last page" : "page 1");
+}
+
 } // namespace
 
+BENCHMARK(BM_ZcxPack)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ZcxUnpack)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_QCompress)->ArgsProduct({{0, 1, 2}, {1, 6, 9}})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PreviewFirstDisplay)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_PagolyBuild)->Arg(1000)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond)->Complexity();
 BENCHMARK(BM_PagolyPaginate)->Arg(1000)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond)->Complexity();
 BENCHMARK(BM_QTextDocumentLayout)->Arg(1000)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond)->Complexity()->Iterations(1);

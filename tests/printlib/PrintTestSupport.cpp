@@ -2,6 +2,8 @@
 
 #include "layout/zPrinterDevice.h"
 #include "model/modDeclare.h"
+#include "model/zcDocument.h"
+#include "model/zcFormatBlock.h"
 #include "zcUi.h"
 
 #include <algorithm>
@@ -59,4 +61,13 @@ void PrintLibTest::TearDown()
 void PrintLibTest::UseFixedMetrics()
 {
     zPrinterDevice::SetMetrics(std::make_shared<FixedMetrics>());
+}
+
+void FillPages(zcDocument& doc, int pages)
+{
+    for (int p = 1; p <= pages; ++p) {
+        doc.AddFormatBlock(QStringLiteral("page %1").arg(p), "Arial", 10);
+        if (p < pages)
+            doc.DocumentItems().RecentFormat()->SetNewPage(After_np);
+    }
 }

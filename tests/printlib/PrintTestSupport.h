@@ -77,6 +77,10 @@ public:
     QList<Glyph> On(int p) const;
 };
 
+class zcDocument;
+// A document of the given pages, one format block on each ("page 1" ...).
+void FillPages(zcDocument& doc, int pages);
+
 // Every test starts from the virtual PDF printer alone, at its defaults.
 class PrintLibTest : public ::testing::Test
 {

@@ -425,3 +425,39 @@ TEST_F(DocumentFile, SaveToAnUnwritablePlaceFails)
     ASSERT_TRUE(doc.Save(path));
     EXPECT_TRUE(QFile::exists(path));
 }
+
+// Damaged at random, a file is read whole or refused with an error: the loader
+// never reads past its data and never leaves a half-read document.
+TEST_F(DocumentFile, RandomDamageIsReadWholeOrRefused)
+{
+    zcDocument source;
+    Build(source);
+    ASSERT_TRUE(source.Save(path));
+    const QByteArray good = FileBytes();
+    QRandomGenerator rng(99);
+    int refused = 0;
+    for (int k = 0; k < 300; ++k) {
+        QByteArray bad = good;
+        const int edits = 1 + static_cast<int>(rng.bounded(4));
+        for (int e = 0; e < edits; ++e) {
+            const int at = static_cast<int>(rng.bounded(bad.size()));
+            switch (rng.bounded(3)) {
+            case 0: bad[at] = static_cast<char>(rng.bounded(256)); break;
+            case 1: bad.truncate(std::max(7, at)); break;
+            default: bad.insert(at, static_cast<char>(rng.bounded(256))); break;
+            }
+        }
+        Write(bad);
+        zcDocument doc;
+        try {
+            if (doc.Load(path))
+                EXPECT_EQ(doc.DocumentItems().Count(), 5) << k;
+            else
+                ExpectEmpty(doc);
+        } catch (const PagolyError&) {
+            ++refused;
+            ExpectEmpty(doc);
+        }
+    }
+    EXPECT_GT(refused, 200);
+}

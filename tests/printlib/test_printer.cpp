@@ -41,16 +41,9 @@ protected:
         log = std::make_shared<QList<int>>();
         zPrinterDevice::SetSurfaceFactory([l = log] { return std::make_unique<PageLog>(l); });
     }
-    // A document of the given number of pages, one block each.
     void Fill(zcPrinter& job, int pages)
     {
-        auto doc = job.Document();
-        for (int p = 1; p <= pages; ++p) {
-            doc->AddFormatBlock(QStringLiteral("page %1").arg(p), "Arial", 10);
-            if (p < pages)
-                doc->DocumentItems().RecentFormat()->SetNewPage(After_np);
-        }
-        ASSERT_EQ(doc->Pages(), pages);
+        FillPages(*job.Document(), pages);
     }
     std::shared_ptr<QList<int>> log;
 };

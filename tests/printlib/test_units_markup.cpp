@@ -148,3 +148,13 @@ TEST_F(Markup, TagEffects)
     apply("</TAB>");
     EXPECT_FLOAT_EQ(st.PendingLeft, 0);
 }
+
+// There is no symbol font here: its check boxes are drawn with a font that has them.
+TEST_F(Markup, SymbolFontCheckBoxes)
+{
+    const zFontState wingdings{"WINGDINGS", 10};
+    EXPECT_EQ(zFonts::MapChar(wingdings, 254), u'\u2612');
+    EXPECT_EQ(zFonts::MapChar(wingdings, 111), u'\u2610');
+    EXPECT_EQ(zFonts::MapChar(zFontState{"Arial", 10}, 254), 254);
+    EXPECT_EQ(zFonts::ToQFont(wingdings, 10).family(), "DejaVu Sans");
+}

@@ -56,6 +56,9 @@ public:
     float TextWidth(const QString& text) { return Metrics().TextWidth(m_font, text); }
     float TextHeight() { return Metrics().TextHeight(m_font); }
 
+    // The printer of the current entry (page set-up of the print dialog).
+    QPrinter& Printer() { return *m_printer; }
+
     // Starts a printer document; null when the user declines the file name of
     // a printer that prints to file.
     std::unique_ptr<zSurface> StartDocument(const QString& title);

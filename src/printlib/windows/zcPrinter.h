@@ -9,6 +9,9 @@
 
 class QWidget;
 class zcDocument;
+class zIForm;
+class zIFormControl;
+class zIListView;
 
 // The arguments of PrintDoc, passed by reference: Collate and PrinterNumber
 // come back with the dialog's choices, Copies as 1 when it was 0 or less.
@@ -57,6 +60,12 @@ public:
 
     // PrintDoc with every argument at its default.
     void PrintDoc();
+    // The same members over any form or list view read through the library's adapters.
+    void FormPrint(zIForm& frmPrint, zIFormControl* ParentContain, zePrinterAlign FormAlign, bool InputBorder,
+                   float TopOffset, bool AutoHeight, const QString& ExcludeList);
+    void FormPrint_Update(zIForm& frmPrint);
+    void ListView_Document(const zIListView& lvList, bool bReportStyle, float sColumnGap, float sRowGap,
+                           float BorderMargin);
 
     // Library-internal.
     qint16 PrinterIndex() const { return m_printerIndex; }
@@ -80,6 +89,7 @@ public:
 
 private:
     void SwitchPrinter(qint16 number);
+    void pFormAutoHeight();
     // Shows the print dialog for PrintDoc; false when the user cancelled.
     bool pAskPrintOptions(zPrintDocArgs& args, qint32& first, qint32& last);
 
