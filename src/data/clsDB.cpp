@@ -108,14 +108,14 @@ OpenResult clsDB::Finish(OpenResult result, long number, const QString& text, bo
     return result;
 }
 
-void clsDB::ReportOpenFailure(OpenResult result) const
+void clsDB::ReportOpenFailure(OpenResult result, long number, const QString& text)
 {
     if (result == OpenResult::BadLogin)
         modMessage::Warn(QStringLiteral("Nome utente o password errati"));
     else if (result == OpenResult::Failed)
         modMessage::MsgBox(QStringLiteral("Impossibile instaurare una connessione al database per il seguente errore:\n%1 (%2)")
-                               .arg(m_lastErrorNumber)
-                               .arg(m_lastError),
+                               .arg(number)
+                               .arg(text),
                            modMessage::Critical, modMessage::UserTitle);
 }
 

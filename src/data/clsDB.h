@@ -81,7 +81,8 @@ public:
     const QString& LastOpenError() const { return m_lastError; }
     // The box of a failed opening (the refused login's warning, or the error
     // with its number), for a caller that opened without report.
-    void ReportOpenFailure(OpenResult result) const;
+    void ReportOpenFailure(OpenResult result) const { ReportOpenFailure(result, m_lastErrorNumber, m_lastError); }
+    static void ReportOpenFailure(OpenResult result, long number, const QString& text);
 
     const ConnectionInfo& Connection() const { return m_info; }
     // A descriptive connection text for the report engine and pivot: never a password.
