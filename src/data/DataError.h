@@ -25,6 +25,8 @@ inline constexpr long NotOpen = 3704;           // closed recordset or connectio
 inline constexpr long RowNotFound = 3640;       // the row to update or delete is gone
 inline constexpr long Refused = 3219;           // an operation refused in this state
 inline constexpr long Schema = 3800;            // the schema file or an upgrade step
+inline constexpr long BadFile = 3801;           // a saved recordset or workbook that cannot be read
+inline constexpr long FileAccess = 75;          // a file or folder that cannot be read or written
 
 [[noreturn]] void Throw(long number, const QString& source, const QString& description);
 

@@ -3,6 +3,12 @@
 #include "TableInfo.h"
 
 #include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <vector>
+
+struct ChapterInfo;
 
 // What a recordset knows of one of its fields.
 struct FieldInfo
@@ -22,4 +28,16 @@ struct FieldInfo
     QString baseColumn;
     // True when a write-through set writes this field to its base table.
     bool writable = false;
+    // A chapter field: the child rowset's shape, known even when no row holds a child.
+    std::shared_ptr<const ChapterInfo> chapter;
+};
+
+// The child rowset of a chapter field: its shape name, its fields and the
+// fields that relate a child row to its parent row (parent[i] = child[i]).
+struct ChapterInfo
+{
+    QString shapeName;
+    std::vector<FieldInfo> fields;
+    QStringList relateParent;
+    QStringList relateChild;
 };

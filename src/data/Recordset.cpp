@@ -210,7 +210,7 @@ void Recordset::SetValue(int index, const QVariant& v)
     emit fieldChanged(index);
 }
 
-int Recordset::AppendChapterField(const QString& name)
+int Recordset::AppendChapterField(const QString& name, std::shared_ptr<const ChapterInfo> info)
 {
     if (m_core->IndexOf(name) >= 0)
         DataError::Throw(DataError::Refused, Source, QStringLiteral("Il campo %1 esiste già").arg(name));
@@ -220,6 +220,7 @@ int Recordset::AppendChapterField(const QString& name)
     f.kind = ColumnKind::Chapter;
     f.type = adChapter;
     f.writable = true;
+    f.chapter = std::move(info);
     std::vector<QVariant> cells(size_t(m_core->rows) * size_t(oldCols + 1));
     for (int r = 0; r < m_core->rows; ++r)
         for (int c = 0; c < oldCols; ++c)

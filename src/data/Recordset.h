@@ -75,8 +75,13 @@ public:
     void SetValue(const QString& name, const QVariant& v);
     QVariant OriginalValue(int index) const;
 
-    // A chapter field (a child recordset per row) added to an open or closed set.
-    int AppendChapterField(const QString& name);
+    // A chapter field (a child recordset per row) added to an open or closed set;
+    // info describes the child rowset when it is known.
+    int AppendChapterField(const QString& name, std::shared_ptr<const ChapterInfo> info = nullptr);
+
+    // The shape name ("AS name" of a data-shape command, or the one a saved file carries).
+    QString ReshapeName() const { return m_core->reshapeName; }
+    void SetReshapeName(const QString& name) { m_core->reshapeName = name; }
 
     // The cursor.
     bool Eof() const;

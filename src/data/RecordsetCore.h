@@ -38,6 +38,8 @@ struct RecordsetCore
 
     bool updatable = false;
     bool fabricated = false;
+    // The shape name of a rowset made by a data-shape command or read from a file.
+    QString reshapeName;
     std::shared_ptr<DbConnection> conn; // the session writes go to; null when fabricated
     std::shared_ptr<WriteTarget> target;
 

@@ -4,6 +4,7 @@
 #include "DbConnection.h"
 #include "Fixed.h"
 #include "RecordsetLoader.h"
+#include "RecordsetShape.h"
 #include "RecordsetWriter.h"
 #include "SqlText.h"
 #include "SqliteCollation.h"
@@ -33,7 +34,7 @@ QString NewConnectionName()
     return QStringLiteral("TorvikDB_%1").arg(counter.fetchAndAddRelaxed(1));
 }
 
-QString& OdbcDriver()
+QString& OdbcDriverName()
 {
     static QString driver = QStringLiteral("ODBC Driver 18 for SQL Server");
     return driver;
@@ -94,22 +95,28 @@ QString clsDB::SQLiteFile(const QString& name)
     return QDir(modEnvironment::UserDataFolder()).filePath(name + QStringLiteral(".sqlite"));
 }
 
-void clsDB::SetOdbcDriver(const QString& driver) { OdbcDriver() = driver; }
+void clsDB::SetOdbcDriver(const QString& driver) { OdbcDriverName() = driver; }
+
+QString clsDB::OdbcDriver() { return OdbcDriverName(); }
 
 OpenResult clsDB::Finish(OpenResult result, long number, const QString& text, bool report)
 {
     m_lastErrorNumber = number;
     m_lastError = text;
-    if (result == OpenResult::Ok || !report)
-        return result;
+    if (report)
+        ReportOpenFailure(result);
+    return result;
+}
+
+void clsDB::ReportOpenFailure(OpenResult result, long number, const QString& text)
+{
     if (result == OpenResult::BadLogin)
         modMessage::Warn(QStringLiteral("Nome utente o password errati"));
-    else
+    else if (result == OpenResult::Failed)
         modMessage::MsgBox(QStringLiteral("Impossibile instaurare una connessione al database per il seguente errore:\n%1 (%2)")
                                .arg(number)
                                .arg(text),
                            modMessage::Critical, modMessage::UserTitle);
-    return result;
 }
 
 OpenResult clsDB::OpenSQLite(const QString& path, bool report)
@@ -375,6 +382,13 @@ RecordsetPtr clsDB::GetRS(const QString& strSql, int /*CursorType*/, int LockTyp
 RecordsetPtr clsDB::GetRS(const QString& strSql, const QVariantList& params, int LockType)
 {
     const bool updatable = LockType == 2 || LockType == 3 || LockType == 4;
+    if (const std::optional<RecordsetShape::Command> shape = RecordsetShape::Parse(strSql)) {
+        RecordsetPtr top = Load(shape->sql, params, {}, QString(), updatable && !shape->HasChild(), -1);
+        if (shape->HasChild())
+            top = RecordsetShape::Relate(*top, *Load(shape->childSql, {}, {}, QString(), false, -1), *shape);
+        top->SetReshapeName(shape->name);
+        return top;
+    }
     return Load(strSql, params, {}, QString(), updatable, -1);
 }
 

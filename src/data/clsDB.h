@@ -68,8 +68,9 @@ public:
                              const QString& database, bool report = true);
     // The file of the SQLite company database named name: "name.sqlite" in the user data folder.
     static QString SQLiteFile(const QString& name);
-    // The ODBC driver named in SQL Server connections.
+    // The ODBC driver named in SQL Server connections (and in the ODBC browse).
     static void SetOdbcDriver(const QString& driver);
+    static QString OdbcDriver();
 
     bool IsConnected() const;
     // Closes (errors while closing are ignored); always true. Recordsets still
@@ -78,6 +79,10 @@ public:
     // Why the last opening failed (number and text).
     long LastOpenErrorNumber() const { return m_lastErrorNumber; }
     const QString& LastOpenError() const { return m_lastError; }
+    // The box of a failed opening (the refused login's warning, or the error
+    // with its number), for a caller that opened without report.
+    void ReportOpenFailure(OpenResult result) const { ReportOpenFailure(result, m_lastErrorNumber, m_lastError); }
+    static void ReportOpenFailure(OpenResult result, long number, const QString& text);
 
     const ConnectionInfo& Connection() const { return m_info; }
     // A descriptive connection text for the report engine and pivot: never a password.
@@ -96,7 +101,9 @@ public:
     RecordsetPtr GetDataRS(const QString& sSource, const cRsFields* oFields = nullptr,
                            const cConditions* oCondition = nullptr, int rsType = 0, int CursorLoc = 3,
                            bool GroupBy = false);
-    // A whole statement, read-only.
+    // A whole statement, read-only. Every GetRS also takes the two data-shape
+    // forms "SHAPE {sql} AS name" and "SHAPE {sql} AS name APPEND ({sql} AS
+    // child RELATE [a] TO [b]) AS chapter" (see RecordsetShape.h).
     RecordsetPtr GetRS(const QString& strSql);
     // Lock types 2, 3 and 4 give a write-through set; the cursor type, location
     // and options change nothing.
@@ -141,6 +148,13 @@ public:
     int Exec(const QString& strSql, const QVariantList& params = {});
     // Runs a script of several statements, one after the other.
     void ExecScript(const QString& script);
+
+    // Binary fields, copied in pieces of 8192 bytes. The field's bytes go to a
+    // new temporary file ending in "." & ext, whose path is returned (a Null
+    // field gives an empty file).
+    static QString GetImagePathFromDB(const Field& field, const QString& ext);
+    // The file's content becomes the field's value on the current row; the caller updates.
+    static void InsertImageFromPath(const QString& path, const Field& field);
 
     // Dialect.
     const SqlDialect& Dialect() const;

@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <QVariantList>
 
@@ -59,5 +60,16 @@ QString AddText(const T&... parts)
 {
     return AddText(QVariantList{TextPart(parts)...});
 }
+
+// The ODBC browse of the SQL Server kind (the connection dialog's lists),
+// through the driver named by clsDB::OdbcDriver. The servers the driver
+// sees; an empty list when the browse is refused; any other failure is raised
+// with the source "ODBC".
+QStringList OdbcBrowseServers();
+// The databases of a server; an empty user means integrated authentication.
+QStringList OdbcBrowseDatabases(const QString& server, const QString& user, const QString& pwd);
+// The entries between "key={" and the next "}" of a browse answer, split at ","
+// ("SERVER:Server={a,b};UID:Login ID=?" with "Server" gives a and b).
+QStringList ParseBrowseList(const QString& answer, const QString& key);
 
 } // namespace modDBMain

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "ListWorkbook.h"
+
 #include <QByteArray>
 #include <QString>
+#include <QtCore/qnamespace.h>
 
 #include <compare>
 #include <functional>
@@ -9,6 +12,7 @@
 #include <vector>
 
 class clsDB;
+class QTreeWidget;
 
 // The schema module: creating and upgrading a company database from
 // "dbschema.xml" of the program folder.
@@ -87,5 +91,22 @@ bool IsNewDatabase(clsDB& db);
 UpdateResult UpdateDB(clsDB& db, const SchemaFile& schema, const ReportSink& report = {});
 // With the program folder's file; a missing or invalid file is reported and gives ok = false.
 UpdateResult UpdateDB(clsDB& db, const ReportSink& report = {});
+
+// The list export. A list column's sort kind (0 text, 2 number, 3 date; none
+// set counts as text) is a value of the column's header item under this role,
+// put there by the list windows through the form services.
+inline constexpr int ListSortKindRole = Qt::UserRole + 40;
+
+// Copies the visible columns (width above 0) and the rows of the list into a
+// new workbook (see ListWorkbook.h), sheet named after the title, written in
+// ExportFolder(), and opens it with the desktop's program. A failure shows the
+// standard box with the place "Modulo modDDIC->ExportListToExcel"; nothing is
+// thrown into the list window.
+void ExportListToExcel(QTreeWidget* lv, const QString& title);
+// The visible columns and the rows of the list, as the export writes them.
+ListSheet ListViewSheet(const QTreeWidget& lv);
+// Where exported workbooks go: the folder "Torvik" of the temporary folder unless set.
+QString ExportFolder();
+void SetExportFolder(const QString& folder);
 
 } // namespace modDDIC

@@ -1,0 +1,89 @@
+// The list export of modDDIC: a list view into a new workbook.
+#include "modDDIC.h"
+
+#include "DataError.h"
+#include "TorvikError.h"
+#include "cHGlass.h"
+#include "modMessage.h"
+#include "modShell.h"
+
+#include <QDir>
+#include <QFile>
+#include <QHeaderView>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+
+namespace modDDIC {
+
+namespace {
+
+QString& ChosenFolder()
+{
+    static QString folder;
+    return folder;
+}
+
+// A name beside the others of the folder: "Lista.xlsx", "Lista (2).xlsx", ...
+QString NewWorkbookPath(const QDir& dir, const QString& name)
+{
+    QString path = dir.filePath(name + QStringLiteral(".xlsx"));
+    for (int n = 2; QFile::exists(path); ++n)
+        path = dir.filePath(QStringLiteral("%1 (%2).xlsx").arg(name).arg(n));
+    return path;
+}
+
+} // namespace
+
+QString ExportFolder()
+{
+    return ChosenFolder().isEmpty() ? QDir(QDir::tempPath()).filePath(QStringLiteral("Torvik")) : ChosenFolder();
+}
+
+void SetExportFolder(const QString& folder) { ChosenFolder() = folder; }
+
+ListSheet ListViewSheet(const QTreeWidget& lv)
+{
+    ListSheet sheet;
+    std::vector<int> columns;
+    const QTreeWidgetItem* header = lv.headerItem();
+    // In the order the user sees them.
+    for (int visual = 0; visual < lv.columnCount(); ++visual) {
+        const int c = lv.header()->logicalIndex(visual);
+        if (c < 0 || lv.isColumnHidden(c) || lv.columnWidth(c) <= 0)
+            continue;
+        columns.push_back(c);
+        const QVariant kind = header ? header->data(c, ListSortKindRole) : QVariant();
+        sheet.columns.push_back({header ? header->text(c) : QString(), kind.isValid() ? kind.toInt() : 0});
+    }
+    for (QTreeWidgetItemIterator it(const_cast<QTreeWidget*>(&lv), QTreeWidgetItemIterator::NotHidden); *it; ++it) {
+        QStringList row;
+        for (int c : columns)
+            row << (*it)->text(c);
+        sheet.rows.push_back(row);
+    }
+    return sheet;
+}
+
+void ExportListToExcel(QTreeWidget* lv, const QString& title)
+{
+    try {
+        if (!lv)
+            DataError::Throw(DataError::InvalidArgument, QStringLiteral("modDDIC"), QStringLiteral("Nessun elenco da esportare"));
+        cHGlass hourglass;
+        const ListSheet sheet = ListViewSheet(*lv);
+        const QString name = ListWorkbook::SheetName(title);
+        const QDir dir(ExportFolder());
+        if (!dir.mkpath(QStringLiteral(".")))
+            DataError::Throw(DataError::FileAccess, QStringLiteral("modDDIC"),
+                             QStringLiteral("Impossibile creare la cartella %1").arg(dir.path()));
+        const QString path = NewWorkbookPath(dir, name);
+        ListWorkbook::Write(sheet, name, path);
+        if (!modShell::OpenDocument(path))
+            DataError::Throw(DataError::FileAccess, QStringLiteral("modDDIC"),
+                             QStringLiteral("Impossibile aprire la cartella di lavoro %1").arg(path));
+    } catch (...) {
+        modMessage::ReportCurrentError(QStringLiteral("Modulo modDDIC->ExportListToExcel"));
+    }
+}
+
+} // namespace modDDIC
