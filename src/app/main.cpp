@@ -1,5 +1,6 @@
 #include "cApplication.h"
 #include "cNotify.h"
+#include "modDataWindows.h"
 #include "modMain.h"
 #include "modUsers.h"
 
@@ -11,6 +12,7 @@ static void AttachAreas(cApplication& app)
 {
     app.SetNotify(app.Own(new cNotify));
     modUsers::Attach(app);
+    modDataWindows::Attach(app);
 }
 
 int main(int argc, char** argv)
