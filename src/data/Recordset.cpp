@@ -170,22 +170,26 @@ QVariant Recordset::Value(int index) const
 {
     const int row = CurrentRow();
     Info(index);
-    return m_core->Cell(row, index);
+    return m_core->Read(row, index);
 }
 
 QVariant Recordset::Value(const QString& name) const
 {
     const int index = CheckedIndex(name);
-    return m_core->Cell(CurrentRow(), index);
+    return m_core->Read(CurrentRow(), index);
 }
 
 QVariant Recordset::OriginalValue(int index) const
 {
     const int row = CurrentRow();
     Info(index);
-    if (m_editMode != adEditNone && row == m_editRow)
-        return m_original[size_t(index)];
-    return m_core->Cell(row, index);
+    if (m_editMode != adEditNone && row == m_editRow) {
+        QVariant v = m_original[size_t(index)];
+        if (v.typeId() == QMetaType::QString && m_core->fields[size_t(index)].kind == ColumnKind::DateTime)
+            RecordsetCore::Materialize(v);
+        return v;
+    }
+    return m_core->Read(row, index);
 }
 
 void Recordset::SetValue(const QString& name, const QVariant& v) { SetValue(CheckedIndex(name), v); }
@@ -226,6 +230,8 @@ int Recordset::AppendChapterField(const QString& name)
             cells[size_t(r) * size_t(oldCols + 1) + size_t(c)] = std::move(m_core->Cell(r, c));
     m_core->fields.push_back(f);
     m_core->cells = std::move(cells);
+    if (!m_core->lazyDateTimes.empty())
+        m_core->lazyDateTimes.push_back(0);
     m_core->Index();
     if (m_editMode != adEditNone) {
         m_original.emplace_back();
@@ -486,6 +492,8 @@ RecordsetPtr Recordset::Clone()
     c->m_pos = 0;
     return c;
 }
+
+void RecordsetCore::Materialize(QVariant& v) { ValueRules::NormalizeLoaded(v, ColumnKind::DateTime); }
 
 // ---- Field
 

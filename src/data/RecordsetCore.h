@@ -35,6 +35,12 @@ struct RecordsetCore
     int rows = 0;
     std::vector<char> deleted; // per row: removed by Delete or a cancelled AddNew
     quint64 deleteGeneration = 0;
+    // Per field: its date-times may still be the ISO text SQLite gave; they
+    // become QDateTime when first read (a local-time QDateTime is costly to
+    // make, and most loaded date-times, the audit columns, are never read).
+    // Filters and sorts compare the text as it stands (ISO text orders as the
+    // dates do, and a text against a date is read as one).
+    std::vector<char> lazyDateTimes;
 
     bool updatable = false;
     bool fabricated = false;
@@ -46,6 +52,15 @@ struct RecordsetCore
     const QVariant& Cell(int row, int col) const { return cells[size_t(row) * fields.size() + size_t(col)]; }
     const QVariant* Row(int row) const { return cells.data() + size_t(row) * fields.size(); }
     int IndexOf(const QString& name) const { return byName.value(name.toCaseFolded(), -1); }
+    // The cell as the layer hands it out (a lazy date-time made a QDateTime).
+    const QVariant& Read(int row, int col)
+    {
+        QVariant& v = Cell(row, col);
+        if (!lazyDateTimes.empty() && lazyDateTimes[size_t(col)] && v.typeId() == QMetaType::QString)
+            Materialize(v);
+        return v;
+    }
+    static void Materialize(QVariant& v);
     void Index()
     {
         byName.clear();

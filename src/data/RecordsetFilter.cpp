@@ -257,7 +257,7 @@ private:
             const auto d = ParseDateText(v.text);
             if (!d)
                 Bad(m_text, QStringLiteral("data non valida #%1#").arg(v.text));
-            raw = d->hasTime ? QVariant(d->value) : QVariant(d->value.date());
+            raw = d->hasTime ? QVariant(d->Value()) : QVariant(d->date);
             break;
         }
         case Tok::Num:

@@ -187,6 +187,7 @@ RecordsetPtr LoadRecordset(const std::shared_ptr<DbConnection>& conn, const Load
         sniff[size_t(c)] = conn->Kind() == DbKind::SQLite && t.kind == ColumnKind::Unknown;
     }
 
+    const bool lazy = conn->Kind() == DbKind::SQLite;
     const int expected = q.size();
     if (expected > 0)
         core->cells.reserve(size_t(request.maxRows >= 0 ? std::min(expected, request.maxRows) : expected) * size_t(n));
@@ -202,7 +203,7 @@ RecordsetPtr LoadRecordset(const std::shared_ptr<DbConnection>& conn, const Load
                 f.kind = k;
                 f.type = AdoType(k);
             }
-            if (k != ColumnKind::Unknown)
+            if (k != ColumnKind::Unknown && !(lazy && k == ColumnKind::DateTime))
                 ValueRules::NormalizeLoaded(v, k);
             core->cells.push_back(std::move(v));
         }
@@ -210,6 +211,11 @@ RecordsetPtr LoadRecordset(const std::shared_ptr<DbConnection>& conn, const Load
     }
     core->rows = rows;
     core->deleted.assign(size_t(rows), 0);
+    if (lazy) {
+        core->lazyDateTimes.assign(size_t(n), 0);
+        for (int c = 0; c < n; ++c)
+            core->lazyDateTimes[size_t(c)] = kinds[size_t(c)] == ColumnKind::DateTime;
+    }
     core->Index();
 
     if (request.updatable) {

@@ -159,6 +159,17 @@ TEST_P(Db, DatesRoundTripAsDates)
                   QStringLiteral("2024-01-31_14:30:05"));
     }
 
+    // Filters and sorts of a loaded set see the date-times as dates.
+    RecordsetPtr all = DB().GetRS(QStringLiteral("SELECT DOCNR, TIMID FROM TDOC"));
+    all->SetSort(QStringLiteral("TIMID DESC"));
+    EXPECT_EQ(all->Value(0).toInt(), 2);
+    all->SetFilter(QStringLiteral("TIMID < #01/02/2024#"));
+    ASSERT_EQ(all->RecordCount(), 1);
+    EXPECT_EQ(all->Value(QStringLiteral("TIMID")), QVariant(QDateTime(QDate(2024, 1, 31), QTime(14, 30, 5))));
+    all->SetFilter(QStringLiteral("TIMID >= '2024-02-01 08:00:00'"));
+    ASSERT_EQ(all->RecordCount(), 1);
+    EXPECT_EQ(all->Value(0).toInt(), 2);
+
     struct Case { QVariant value; int op; int count; } cases[] = {
         {QDate(2024, 1, 31), opEqual, 1},
         {QStringLiteral("31/01/2024"), opEqual, 1},

@@ -117,7 +117,7 @@ TEST(DateText, TheOneConverterReadsItalianAndIsoTexts)
     for (const auto& c : cases) {
         const auto d = ParseDateText(QString::fromLatin1(c.text));
         ASSERT_TRUE(d.has_value()) << c.text;
-        EXPECT_EQ(d->value, c.value) << c.text;
+        EXPECT_EQ(d->Value(), c.value) << c.text;
         EXPECT_EQ(d->hasTime, c.time) << c.text;
     }
     for (const char* bad : {"31/02/2024", "2024/01/31", "31-01-2024", "ANNULLATO", "12/2024", "31/01/24", "31/01/2024 25:00"})
