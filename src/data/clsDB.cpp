@@ -341,7 +341,9 @@ RecordsetPtr clsDB::DataRS(const QString& sSource, const cRsFields* oFields, con
     DbConnection& c = Conn();
     const QString fields = oFields && oFields->HasFields() ? oFields->FieldList() : QStringLiteral("*");
     QString sql = GroupBy ? sSource : QStringLiteral("Select ") + fields + QStringLiteral(" From ") + sSource;
-    const QString table = GroupBy ? SqlText::FindMainTable(sSource).name : PlainName(sSource);
+    QString table = GroupBy ? QString() : PlainName(sSource);
+    if (table.isEmpty())
+        table = SqlText::FindMainTable(sql).name;
     cConditions::Bound where;
     if (oCondition) {
         const std::shared_ptr<const TableInfo> info = table.isEmpty() ? nullptr : c.Table(table);
@@ -355,7 +357,7 @@ RecordsetPtr clsDB::DataRS(const QString& sSource, const cRsFields* oFields, con
     if (oFields)
         sql += oFields->OrderByList();
     const bool updatable = rsType != 0 && rsType != 2;
-    return Load(sql, where.params, where.kinds, GroupBy ? QString() : table, updatable, maxRows);
+    return Load(sql, where.params, where.kinds, GroupBy ? QString() : PlainName(sSource), updatable, maxRows);
 }
 
 RecordsetPtr clsDB::GetDataRS(const QString& sSource, const cRsFields* oFields, const cConditions* oCondition,
