@@ -111,7 +111,9 @@ void PlainQuery(benchmark::State& state, Backend b)
     for (auto _ : state) {
         QSqlQuery q(d.plain);
         q.setForwardOnly(true);
-        q.exec(QStringLiteral("SELECT * FROM BENCH"));
+        // Prepared, as the layer runs it (on MariaDB the binary protocol).
+        q.prepare(QStringLiteral("SELECT * FROM BENCH"));
+        q.exec();
         const int n = q.record().count();
         std::vector<QVariant> values;
         while (q.next())

@@ -1,5 +1,7 @@
 #include "Recordset.h"
 
+#include "RecordsetCore.h"
+
 #include "DataError.h"
 #include "DbConnection.h"
 #include "Fixed.h"
@@ -72,6 +74,12 @@ void Recordset::Close()
 }
 
 bool Recordset::IsUpdatable() const { return m_core->updatable; }
+
+bool Recordset::IsFabricated() const { return m_core->fabricated; }
+
+int Recordset::FieldCount() const { return m_core->Cols(); }
+
+int Recordset::FieldIndex(const QString& name) const { return m_core->IndexOf(name); }
 
 QString Recordset::BaseTable() const
 {

@@ -1,6 +1,7 @@
 #include "RecordsetLoader.h"
 
 #include "DbConnection.h"
+#include "RecordsetCore.h"
 #include "SqlText.h"
 #include "ValueRules.h"
 #include "Variant.h"

@@ -2,6 +2,7 @@
 
 #include "DataError.h"
 #include "DbConnection.h"
+#include "RecordsetCore.h"
 #include "Fixed.h"
 #include "RecordsetLoader.h"
 #include "RecordsetWriter.h"
