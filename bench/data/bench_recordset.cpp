@@ -12,12 +12,14 @@
 
 #include <QCoreApplication>
 #include <QDate>
+#include <QElapsedTimer>
 #include <QLocale>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -105,35 +107,77 @@ BenchDb& Get(Backend b)
     return d;
 }
 
-void PlainQuery(benchmark::State& state, Backend b)
+// One forward-only pass of plain Qt into a vector of values.
+size_t PlainOnce(QSqlDatabase& db)
 {
-    BenchDb& d = Get(b);
-    for (auto _ : state) {
-        QSqlQuery q(d.plain);
-        q.setForwardOnly(true);
-        // Prepared, as the layer runs it (on MariaDB the binary protocol).
-        q.prepare(QStringLiteral("SELECT * FROM BENCH"));
-        q.exec();
-        const int n = q.record().count();
-        std::vector<QVariant> values;
-        while (q.next())
-            for (int c = 0; c < n; ++c)
-                values.push_back(q.value(c));
-        benchmark::DoNotOptimize(values.data());
-        if (values.size() != size_t(LoadRows) * 10)
-            state.SkipWithError("wrong row count");
-    }
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    // Prepared, as the layer runs it (on MariaDB the binary protocol).
+    q.prepare(QStringLiteral("SELECT * FROM BENCH"));
+    q.exec();
+    const int n = q.record().count();
+    std::vector<QVariant> values;
+    while (q.next())
+        for (int c = 0; c < n; ++c)
+            values.push_back(q.value(c));
+    benchmark::DoNotOptimize(values.data());
+    return values.size() / 10;
 }
 
-void RecordsetLoad(benchmark::State& state, Backend b)
+// Loads the set; with readAll, also reads every value of every row through
+// the recordset (each value then takes its column's type: Fixed, QDate, ...).
+int RecordsetOnce(clsDB& db, bool readAll)
 {
-    clsDB& db = Get(b).db->DB();
-    for (auto _ : state) {
-        RecordsetPtr rs = db.GetRS(QStringLiteral("SELECT * FROM BENCH"));
-        if (rs->RecordCount() != LoadRows)
-            state.SkipWithError("wrong row count");
-        benchmark::DoNotOptimize(rs.get());
+    RecordsetPtr rs = db.GetRS(QStringLiteral("SELECT * FROM BENCH"));
+    benchmark::DoNotOptimize(rs.get());
+    if (readAll) {
+        const int n = rs->FieldCount();
+        for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext())
+            for (int c = 0; c < n; ++c) {
+                QVariant v = rs->Value(c);
+                benchmark::DoNotOptimize(v);
+            }
     }
+    return rs->RecordCount();
+}
+
+double Median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+// The loads alternate within each iteration, so a busy machine slows them
+// alike; each ratio is the median of the iterations' ratios. "ratio" is the
+// load the goal is about; "ratio_read" adds reading every value once.
+void LoadCompare(benchmark::State& state, Backend b)
+{
+    BenchDb& d = Get(b);
+    std::vector<double> plain, loaded, read, ratio, ratioRead;
+    for (auto _ : state) {
+        QElapsedTimer t;
+        t.start();
+        const size_t p = PlainOnce(d.plain);
+        const double plainMs = t.nsecsElapsed() / 1e6;
+        t.restart();
+        const int r = RecordsetOnce(d.db->DB(), false);
+        const double rsMs = t.nsecsElapsed() / 1e6;
+        t.restart();
+        RecordsetOnce(d.db->DB(), true);
+        const double readMs = t.nsecsElapsed() / 1e6;
+        if (p != size_t(LoadRows) || r != LoadRows)
+            state.SkipWithError("wrong row count");
+        plain.push_back(plainMs);
+        loaded.push_back(rsMs);
+        read.push_back(readMs);
+        ratio.push_back(rsMs / plainMs);
+        ratioRead.push_back(readMs / plainMs);
+    }
+    state.counters["plain_ms"] = Median(plain);
+    state.counters["recordset_ms"] = Median(loaded);
+    state.counters["read_all_ms"] = Median(read);
+    state.counters["ratio"] = Median(ratio);
+    state.counters["ratio_read"] = Median(ratioRead);
 }
 
 void RecordsetWrite(benchmark::State& state, Backend b)
@@ -182,7 +226,7 @@ void Filter(benchmark::State& state, Backend b)
     state.counters["rows"] = count;
 }
 
-// Prints the ratios the issue asks for after the usual table.
+// Prints the write ratios after the usual table (LoadCompare prints its own).
 class Reporter : public benchmark::ConsoleReporter
 {
 public:
@@ -190,6 +234,8 @@ public:
     {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& r : runs) {
+            if (!r.aggregate_name.empty() && r.aggregate_name != "median")
+                continue;
             std::string name = r.benchmark_name();
             name = name.substr(0, name.find("/min_time"));
             m_ms[name] = r.GetAdjustedRealTime();
@@ -206,7 +252,6 @@ public:
                     std::printf("%-8s %-15s %8.1f ms  %-15s %8.1f ms  ratio %.2f\n", backend, a, m_ms[x], base, m_ms[y],
                                 m_ms[x] / m_ms[y]);
             };
-            ratio("RecordsetLoad", "PlainQuery");
             ratio("RecordsetWrite", "MultiRowInsert");
         }
     }
@@ -223,8 +268,7 @@ int main(int argc, char** argv)
     QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
     for (Backend b : {Backend::SQLite, Backend::MariaDB}) {
         const char* name = b == Backend::SQLite ? "SQLite" : "MariaDB";
-        benchmark::RegisterBenchmark((std::string("PlainQuery/") + name).c_str(), PlainQuery, b)->Unit(benchmark::kMillisecond)->MinTime(2);
-        benchmark::RegisterBenchmark((std::string("RecordsetLoad/") + name).c_str(), RecordsetLoad, b)->Unit(benchmark::kMillisecond)->MinTime(2);
+        benchmark::RegisterBenchmark((std::string("LoadCompare/") + name).c_str(), LoadCompare, b)->Unit(benchmark::kMillisecond)->Iterations(15);
         benchmark::RegisterBenchmark((std::string("MultiRowInsert/") + name).c_str(), MultiRowInsert, b)->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark((std::string("RecordsetWrite/") + name).c_str(), RecordsetWrite, b)->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark((std::string("Filter/") + name).c_str(), Filter, b)->Unit(benchmark::kMillisecond);

@@ -140,6 +140,9 @@ void Recordset::Sync() const
 
 void Recordset::Rebuild()
 {
+    if (m_filter)
+        for (int c : m_filter->Fields())
+            m_core->NormalizeColumn(c);
     m_seenDeletes = m_core->deleteGeneration;
     m_view.clear();
     m_view.reserve(size_t(m_core->rows));
@@ -152,6 +155,8 @@ void Recordset::Rebuild()
     }
     if (!m_sortText.isEmpty()) {
         const std::vector<SortKey> keys = ParseSort(m_sortText, *m_core);
+        for (const SortKey& k : keys)
+            m_core->NormalizeColumn(k.field);
         const RecordsetCore& core = *m_core;
         std::stable_sort(m_view.begin(), m_view.end(), [&](int a, int b) {
             for (const SortKey& k : keys) {
@@ -193,8 +198,7 @@ QVariant Recordset::OriginalValue(int index) const
     Info(index);
     if (m_editMode != adEditNone && row == m_editRow) {
         QVariant v = m_original[size_t(index)];
-        if (v.typeId() == QMetaType::QString && m_core->fields[size_t(index)].kind == ColumnKind::DateTime)
-            RecordsetCore::Materialize(v);
+        m_core->Normalize(v, index);
         return v;
     }
     return m_core->Read(row, index);
@@ -238,8 +242,8 @@ int Recordset::AppendChapterField(const QString& name)
             cells[size_t(r) * size_t(oldCols + 1) + size_t(c)] = std::move(m_core->Cell(r, c));
     m_core->fields.push_back(f);
     m_core->cells = std::move(cells);
-    if (!m_core->lazyDateTimes.empty())
-        m_core->lazyDateTimes.push_back(0);
+    if (!m_core->raw.empty())
+        m_core->raw.push_back(0);
     m_core->Index();
     if (m_editMode != adEditNone) {
         m_original.emplace_back();
@@ -470,6 +474,8 @@ bool Recordset::Find(const QString& criterion, int skipRecords, bool forward)
     SaveIfEditing();
     Sync();
     const auto test = RecordsetFilter::Compile(criterion, *m_core);
+    for (int c : test->Fields())
+        m_core->NormalizeColumn(c);
     const int size = int(m_view.size());
     int start;
     if (forward)
@@ -501,7 +507,11 @@ RecordsetPtr Recordset::Clone()
     return c;
 }
 
-void RecordsetCore::Materialize(QVariant& v) { ValueRules::NormalizeLoaded(v, ColumnKind::DateTime); }
+void RecordsetCore::Normalize(QVariant& v, int col) const
+{
+    if (!raw.empty() && raw[size_t(col)])
+        ValueRules::NormalizeLoaded(v, fields[size_t(col)].kind);
+}
 
 // ---- Field
 

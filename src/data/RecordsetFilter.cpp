@@ -5,6 +5,8 @@
 #include "ValueRules.h"
 #include "Variant.h"
 
+#include <algorithm>
+
 namespace {
 
 const QString Source = QStringLiteral("Recordset");
@@ -294,6 +296,9 @@ std::shared_ptr<const RecordsetFilter> RecordsetFilter::Compile(const QString& t
     Parser p(text, core, *f);
     f->m_root = p.Criterion();
     p.ExpectEnd();
+    for (const Node& n : f->m_nodes)
+        if (n.kind == Node::Test && std::find(f->m_fields.begin(), f->m_fields.end(), n.field) == f->m_fields.end())
+            f->m_fields.push_back(n.field);
     return f;
 }
 

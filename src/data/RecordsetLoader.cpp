@@ -188,7 +188,6 @@ RecordsetPtr LoadRecordset(const std::shared_ptr<DbConnection>& conn, const Load
         sniff[size_t(c)] = conn->Kind() == DbKind::SQLite && t.kind == ColumnKind::Unknown;
     }
 
-    const bool lazy = conn->Kind() == DbKind::SQLite;
     const int expected = q.size();
     if (expected > 0)
         core->cells.reserve(size_t(request.maxRows >= 0 ? std::min(expected, request.maxRows) : expected) * size_t(n));
@@ -196,27 +195,23 @@ RecordsetPtr LoadRecordset(const std::shared_ptr<DbConnection>& conn, const Load
     while ((request.maxRows < 0 || rows < request.maxRows) && q.next()) {
         for (int c = 0; c < n; ++c) {
             QVariant v = q.value(c);
-            ColumnKind k = kinds[size_t(c)];
             if (sniff[size_t(c)] && HasValue(v)) {
                 sniff[size_t(c)] = 0;
-                k = kinds[size_t(c)] = Sniff(v);
+                const ColumnKind k = kinds[size_t(c)] = Sniff(v);
                 FieldInfo& f = core->fields[size_t(c)];
                 f.kind = k;
                 f.type = AdoType(k);
             }
-            if (k != ColumnKind::Unknown && !(lazy && k == ColumnKind::DateTime))
-                ValueRules::NormalizeLoaded(v, k);
             core->cells.push_back(std::move(v));
         }
         ++rows;
     }
     core->rows = rows;
     core->deleted.assign(size_t(rows), 0);
-    if (lazy) {
-        core->lazyDateTimes.assign(size_t(n), 0);
-        for (int c = 0; c < n; ++c)
-            core->lazyDateTimes[size_t(c)] = kinds[size_t(c)] == ColumnKind::DateTime;
-    }
+    // The values take their columns' types when first read (RecordsetCore::raw).
+    core->raw.assign(size_t(n), 0);
+    for (int c = 0; c < n; ++c)
+        core->raw[size_t(c)] = kinds[size_t(c)] != ColumnKind::Unknown;
     core->Index();
 
     if (request.updatable) {

@@ -426,6 +426,9 @@ TEST_P(Db, DecimalsYearsAndBooleansCompareAlike)
     EXPECT_EQ(back->Value(QStringLiteral("QTY")).value<Quantity>().ToString(), QStringLiteral("1.500000"));
     EXPECT_EQ(back->Value(QStringLiteral("FLAG")), QVariant(1));
     EXPECT_NEAR(back->Value(QStringLiteral("TRIPLE")).toDouble(), 0.9, 1e-9);
+    RecordsetPtr filtered = DB().GetRS(QStringLiteral("SELECT * FROM TDOC"));
+    filtered->SetFilter(QStringLiteral("AMOUNT = 0.3 AND QTY >= '1,5' AND DOCYE = 2024"));
+    EXPECT_EQ(filtered->RecordCount(), 1);
     for (const QVariant& year : {QVariant(2024), QVariant(QStringLiteral("2024"))}) {
         cConditions w = Where(QStringLiteral("DOCYE"), year);
         EXPECT_EQ(DB().GetDataRS(QStringLiteral("TDOC"), nullptr, &w)->RecordCount(), 1);
