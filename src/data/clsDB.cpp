@@ -13,6 +13,7 @@
 #include "Variant.h"
 #include "cConditions.h"
 #include "cRsFields.h"
+#include "cSetting.h"
 #include "modEnvironment.h"
 #include "modMessage.h"
 
@@ -234,6 +235,24 @@ OpenResult clsDB::OpenMariaDB(const QString& host, int port, const QString& user
     }
     QSqlDatabase::removeDatabase(name);
     return Finish(result, number, text, report);
+}
+
+OpenResult clsDB::OpenFromSettings(cSetting& settings, const QString& password, const QString& databaseName,
+                                   bool report)
+{
+    const QString section = QStringLiteral("Connection");
+    const long type = settings.GetLong(QStringLiteral("DBType"), section, 0);
+    const QString host = settings.GetElement(QStringLiteral("DBHost"), section, QStringLiteral("(local)"));
+    const int port = int(settings.GetLong(QStringLiteral("DBPort"), section, 0));
+    const QString name = databaseName.isEmpty() ? settings.GetElement(QStringLiteral("DBName"), section, QString()) : databaseName;
+    const QString user = settings.GetElement(QStringLiteral("DBUser"), section, QString());
+    switch (DbKind(type)) {
+    case DbKind::SQLite: return OpenSQLite(SQLiteFile(name), report);
+    case DbKind::MariaDB: return OpenMariaDB(host, port, user, password, name, false, report);
+    case DbKind::SQLServer: return OpenSQLServer(host, user, password, name, report);
+    case DbKind::None: break;
+    }
+    return Finish(OpenResult::Failed, 0, QStringLiteral("Connessione al database non configurata"), false);
 }
 
 OpenResult clsDB::OpenSQLServer(const QString& server, const QString& user, const QString& password,

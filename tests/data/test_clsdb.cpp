@@ -6,6 +6,7 @@
 #include "Variant.h"
 #include "cConditions.h"
 #include "cRsFields.h"
+#include "cSetting.h"
 #include "modEnvironment.h"
 #include "modMessage.h"
 
@@ -559,6 +560,29 @@ TEST(DbOpen, OtherFailuresShowTheConnectionError)
                                                              "seguente errore:\n26 (")));
     EXPECT_TRUE(boxes.Prompts()[1].startsWith(QStringLiteral("Impossibile instaurare una connessione al database per il "
                                                              "seguente errore:\n1049 (")));
+}
+
+TEST(DbOpen, TheSettingsNameTheConnection)
+{
+    QTemporaryDir dir;
+    modEnvironment::SetUserDataFolder(dir.path());
+    cSetting settings;
+    settings.LoadFrom(dir.filePath(QStringLiteral("PrjKelvra.xml")));
+    clsDB none;
+    EXPECT_EQ(none.OpenFromSettings(settings, QString()), OpenResult::Failed); // no DBType: not configured, no box
+    settings.SetElement(QStringLiteral("DBType"), QStringLiteral("Connection"), 3);
+    settings.SetElement(QStringLiteral("DBName"), QStringLiteral("Connection"), QStringLiteral("TORVIK"));
+    clsDB db;
+    EXPECT_EQ(db.OpenFromSettings(settings, QString(), QStringLiteral("PROVA")), OpenResult::Ok);
+    EXPECT_EQ(db.Connection().database, dir.filePath(QStringLiteral("PROVA.sqlite")));
+    db.CloseDB();
+    settings.SetElement(QStringLiteral("DBType"), QStringLiteral("Connection"), 2);
+    settings.SetElement(QStringLiteral("DBHost"), QStringLiteral("Connection"), testdb::MariaDBSocket());
+    settings.SetElement(QStringLiteral("DBUser"), QStringLiteral("Connection"), QStringLiteral("root"));
+    settings.SetElement(QStringLiteral("DBName"), QStringLiteral("Connection"), QStringLiteral("mysql"));
+    EXPECT_EQ(db.OpenFromSettings(settings, QString()), OpenResult::Ok);
+    EXPECT_EQ(db.DBType(), 2);
+    modEnvironment::SetUserDataFolder(QString());
 }
 
 TEST(DbOpen, TheSQLiteCompanyFileLivesInTheUserDataFolder)
