@@ -1,6 +1,6 @@
 #include "cApplication.h"
 #include "cNotify.h"
-#include "modDataWindows.h"
+#include "windows/modDataWindows.h"
 #include "modMain.h"
 #include "modUsers.h"
 
