@@ -17,6 +17,10 @@ static void AttachAreas(cApplication& app)
 
 int main(int argc, char** argv)
 {
+    // Without TZ the C library looks at /etc/localtime again at every local-time
+    // conversion; every date the data layer reads pays for it.
+    if (!qEnvironmentVariableIsSet("TZ"))
+        qputenv("TZ", ":/etc/localtime");
     QApplication qapp(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Torvik"));
     QApplication::setOrganizationName(QStringLiteral("TORVIK"));
