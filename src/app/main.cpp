@@ -1,5 +1,6 @@
 #include "cApplication.h"
 #include "cNotify.h"
+#include "windows/modDataWindows.h"
 #include "modMain.h"
 #include "modUsers.h"
 
@@ -11,10 +12,15 @@ static void AttachAreas(cApplication& app)
 {
     app.SetNotify(app.Own(new cNotify));
     modUsers::Attach(app);
+    modDataWindows::Attach(app);
 }
 
 int main(int argc, char** argv)
 {
+    // Without TZ the C library looks at /etc/localtime again at every local-time
+    // conversion; every date the data layer reads pays for it.
+    if (!qEnvironmentVariableIsSet("TZ"))
+        qputenv("TZ", ":/etc/localtime");
     QApplication qapp(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Torvik"));
     QApplication::setOrganizationName(QStringLiteral("TORVIK"));

@@ -21,9 +21,15 @@ constexpr lxw_color_t HeaderColour = 0xC0C0C0; // the grey of a column heading
 
 [[noreturn]] void Fail(const QString& path, lxw_error e)
 {
-    DataError::Throw(DataError::FileAccess, Source,
-                     QStringLiteral("Impossibile scrivere la cartella di lavoro %1: %2")
-                         .arg(path, QString::fromUtf8(lxw_strerror(e))));
+    QString why;
+    switch (e) {
+    case LXW_ERROR_CREATING_XLSX_FILE: why = QStringLiteral("la cartella non esiste o non è scrivibile"); break;
+    case LXW_ERROR_CREATING_TMPFILE: why = QStringLiteral("impossibile creare i file temporanei"); break;
+    case LXW_ERROR_MEMORY_MALLOC_FAILED: why = QStringLiteral("memoria insufficiente"); break;
+    case LXW_ERROR_WORKSHEET_INDEX_OUT_OF_RANGE: why = QStringLiteral("l'elenco supera le righe di un foglio"); break;
+    default: why = QString::fromUtf8(lxw_strerror(e)); break;
+    }
+    DataError::Throw(DataError::FileAccess, Source, QStringLiteral("Impossibile scrivere la cartella di lavoro %1: %2").arg(path, why));
 }
 
 std::optional<double> ListNumber(const QString& text)
@@ -70,7 +76,7 @@ QVariant CellValue(const QString& text, int sortKind)
         return text;
     if (sortKind == SortDate) {
         if (const auto d = ParseDateText(text.trimmed()))
-            return d->hasTime ? QVariant(d->value) : QVariant(d->value.date());
+            return d->hasTime ? QVariant(d->Value()) : QVariant(d->date);
         return text;
     }
     if (const auto n = ListNumber(text))

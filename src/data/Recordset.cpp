@@ -1,5 +1,7 @@
 #include "Recordset.h"
 
+#include "RecordsetCore.h"
+
 #include "DataError.h"
 #include "DbConnection.h"
 #include "Fixed.h"
@@ -73,6 +75,12 @@ void Recordset::Close()
 
 bool Recordset::IsUpdatable() const { return m_core->updatable; }
 
+bool Recordset::IsFabricated() const { return m_core->fabricated; }
+
+int Recordset::FieldCount() const { return m_core->Cols(); }
+
+int Recordset::FieldIndex(const QString& name) const { return m_core->IndexOf(name); }
+
 QString Recordset::BaseTable() const
 {
     return m_core->target && m_core->target->refusal.isEmpty() ? m_core->target->table : QString();
@@ -132,6 +140,9 @@ void Recordset::Sync() const
 
 void Recordset::Rebuild()
 {
+    if (m_filter)
+        for (int c : m_filter->Fields())
+            m_core->NormalizeColumn(c);
     m_seenDeletes = m_core->deleteGeneration;
     m_view.clear();
     m_view.reserve(size_t(m_core->rows));
@@ -144,6 +155,8 @@ void Recordset::Rebuild()
     }
     if (!m_sortText.isEmpty()) {
         const std::vector<SortKey> keys = ParseSort(m_sortText, *m_core);
+        for (const SortKey& k : keys)
+            m_core->NormalizeColumn(k.field);
         const RecordsetCore& core = *m_core;
         std::stable_sort(m_view.begin(), m_view.end(), [&](int a, int b) {
             for (const SortKey& k : keys) {
@@ -170,22 +183,25 @@ QVariant Recordset::Value(int index) const
 {
     const int row = CurrentRow();
     Info(index);
-    return m_core->Cell(row, index);
+    return m_core->Read(row, index);
 }
 
 QVariant Recordset::Value(const QString& name) const
 {
     const int index = CheckedIndex(name);
-    return m_core->Cell(CurrentRow(), index);
+    return m_core->Read(CurrentRow(), index);
 }
 
 QVariant Recordset::OriginalValue(int index) const
 {
     const int row = CurrentRow();
     Info(index);
-    if (m_editMode != adEditNone && row == m_editRow)
-        return m_original[size_t(index)];
-    return m_core->Cell(row, index);
+    if (m_editMode != adEditNone && row == m_editRow) {
+        QVariant v = m_original[size_t(index)];
+        m_core->Normalize(v, index);
+        return v;
+    }
+    return m_core->Read(row, index);
 }
 
 void Recordset::SetValue(const QString& name, const QVariant& v) { SetValue(CheckedIndex(name), v); }
@@ -227,6 +243,8 @@ int Recordset::AppendChapterField(const QString& name, std::shared_ptr<const Cha
             cells[size_t(r) * size_t(oldCols + 1) + size_t(c)] = std::move(m_core->Cell(r, c));
     m_core->fields.push_back(f);
     m_core->cells = std::move(cells);
+    if (!m_core->raw.empty())
+        m_core->raw.push_back(0);
     m_core->Index();
     if (m_editMode != adEditNone) {
         m_original.emplace_back();
@@ -457,6 +475,8 @@ bool Recordset::Find(const QString& criterion, int skipRecords, bool forward)
     SaveIfEditing();
     Sync();
     const auto test = RecordsetFilter::Compile(criterion, *m_core);
+    for (int c : test->Fields())
+        m_core->NormalizeColumn(c);
     const int size = int(m_view.size());
     int start;
     if (forward)
@@ -486,6 +506,12 @@ RecordsetPtr Recordset::Clone()
     c->m_view = m_view;
     c->m_pos = 0;
     return c;
+}
+
+void RecordsetCore::Normalize(QVariant& v, int col) const
+{
+    if (!raw.empty() && raw[size_t(col)])
+        ValueRules::NormalizeLoaded(v, fields[size_t(col)].kind);
 }
 
 // ---- Field
@@ -562,3 +588,7 @@ void FieldCollection::Append(const QString& name, int type, int definedSize, int
     core.fields.push_back(f);
     core.Index();
 }
+
+QString Recordset::ReshapeName() const { return m_core->reshapeName; }
+
+void Recordset::SetReshapeName(const QString& name) { m_core->reshapeName = name; }

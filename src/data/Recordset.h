@@ -2,7 +2,6 @@
 
 #include "Field.h"
 #include "FieldCollection.h"
-#include "RecordsetCore.h"
 
 #include <QObject>
 #include <QString>
@@ -12,6 +11,7 @@
 #include <vector>
 
 class RecordsetFilter;
+struct RecordsetCore;
 
 // The recordset of the data layer: rows held on the client, in one of three modes.
 //  - A snapshot of a query, read-only (clsDB kinds 0 and 2).
@@ -51,7 +51,7 @@ public:
     int State() const { return m_open ? adStateOpen : adStateClosed; }
     bool IsOpen() const { return m_open; }
     bool IsUpdatable() const;
-    bool IsFabricated() const { return m_core->fabricated; }
+    bool IsFabricated() const;
     // The base table write-through goes to (empty when the set cannot write).
     QString BaseTable() const;
     // Throws NotUpdatable, with the reason, when the set cannot be written.
@@ -63,9 +63,9 @@ public:
     Field Item(const QString& name) { return m_fields.Item(name); }
     Field operator[](int index) { return m_fields.Item(index); }
     Field operator[](const QString& name) { return m_fields.Item(name); }
-    int FieldCount() const { return m_core->Cols(); }
+    int FieldCount() const;
     // -1 when there is no such field.
-    int FieldIndex(const QString& name) const { return m_core->IndexOf(name); }
+    int FieldIndex(const QString& name) const;
     const FieldInfo& Info(int index) const;
 
     // Values of the current row.
@@ -80,8 +80,8 @@ public:
     int AppendChapterField(const QString& name, std::shared_ptr<const ChapterInfo> info = nullptr);
 
     // The shape name ("AS name" of a data-shape command, or the one a saved file carries).
-    QString ReshapeName() const { return m_core->reshapeName; }
-    void SetReshapeName(const QString& name) { m_core->reshapeName = name; }
+    QString ReshapeName() const;
+    void SetReshapeName(const QString& name);
 
     // The cursor.
     bool Eof() const;

@@ -35,6 +35,12 @@ struct RecordsetCore
     int rows = 0;
     std::vector<char> deleted; // per row: removed by Delete or a cancelled AddNew
     quint64 deleteGeneration = 0;
+    // Per field: its cells may still hold the value as the driver gave it
+    // (SQLite's ISO date text, a double for a DECIMAL, a 64-bit integer); a
+    // cell takes its column's canonical type when first read. Loading thus
+    // costs what the driver costs, and the many loaded cells never read
+    // (audit columns, the rest of a "*") cost nothing more.
+    std::vector<char> raw;
 
     bool updatable = false;
     bool fabricated = false;
@@ -48,6 +54,26 @@ struct RecordsetCore
     const QVariant& Cell(int row, int col) const { return cells[size_t(row) * fields.size() + size_t(col)]; }
     const QVariant* Row(int row) const { return cells.data() + size_t(row) * fields.size(); }
     int IndexOf(const QString& name) const { return byName.value(name.toCaseFolded(), -1); }
+    // The cell as the layer hands it out, in its column's type.
+    const QVariant& Read(int row, int col)
+    {
+        QVariant& v = Cell(row, col);
+        if (!raw.empty() && raw[size_t(col)])
+            Normalize(v, col);
+        return v;
+    }
+    // Every cell of the field in its type, before a filter or sort compares
+    // them; date-times stay ISO text, which compares exactly as it stands.
+    void NormalizeColumn(int col)
+    {
+        if (raw.empty() || !raw[size_t(col)] || fields[size_t(col)].kind == ColumnKind::DateTime)
+            return;
+        for (int r = 0; r < rows; ++r)
+            Normalize(Cell(r, col), col);
+        raw[size_t(col)] = 0;
+    }
+    void Normalize(QVariant& v, int col) const;
+
     void Index()
     {
         byName.clear();

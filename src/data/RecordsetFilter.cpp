@@ -5,6 +5,8 @@
 #include "ValueRules.h"
 #include "Variant.h"
 
+#include <algorithm>
+
 namespace {
 
 const QString Source = QStringLiteral("Recordset");
@@ -257,7 +259,7 @@ private:
             const auto d = ParseDateText(v.text);
             if (!d)
                 Bad(m_text, QStringLiteral("data non valida #%1#").arg(v.text));
-            raw = d->hasTime ? QVariant(d->value) : QVariant(d->value.date());
+            raw = d->hasTime ? QVariant(d->Value()) : QVariant(d->date);
             break;
         }
         case Tok::Num:
@@ -294,6 +296,9 @@ std::shared_ptr<const RecordsetFilter> RecordsetFilter::Compile(const QString& t
     Parser p(text, core, *f);
     f->m_root = p.Criterion();
     p.ExpectEnd();
+    for (const Node& n : f->m_nodes)
+        if (n.kind == Node::Test && std::find(f->m_fields.begin(), f->m_fields.end(), n.field) == f->m_fields.end())
+            f->m_fields.push_back(n.field);
     return f;
 }
 

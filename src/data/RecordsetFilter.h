@@ -27,6 +27,8 @@ public:
     static std::shared_ptr<const RecordsetFilter> Compile(const QString& text, const RecordsetCore& core);
 
     bool Matches(const QVariant* row) const { return Eval(m_root, row); }
+    // The fields the criterion reads.
+    const std::vector<int>& Fields() const { return m_fields; }
 
 private:
     enum class Op { Eq, Ne, Lt, Gt, Le, Ge, Like, NotLike, IsNull, IsNotNull };
@@ -45,6 +47,7 @@ private:
     bool Eval(int node, const QVariant* row) const;
 
     std::vector<Node> m_nodes;
+    std::vector<int> m_fields;
     int m_root = -1;
 };
 

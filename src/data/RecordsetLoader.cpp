@@ -1,6 +1,7 @@
 #include "RecordsetLoader.h"
 
 #include "DbConnection.h"
+#include "RecordsetCore.h"
 #include "SqlText.h"
 #include "ValueRules.h"
 #include "Variant.h"
@@ -194,22 +195,23 @@ RecordsetPtr LoadRecordset(const std::shared_ptr<DbConnection>& conn, const Load
     while ((request.maxRows < 0 || rows < request.maxRows) && q.next()) {
         for (int c = 0; c < n; ++c) {
             QVariant v = q.value(c);
-            ColumnKind k = kinds[size_t(c)];
             if (sniff[size_t(c)] && HasValue(v)) {
                 sniff[size_t(c)] = 0;
-                k = kinds[size_t(c)] = Sniff(v);
+                const ColumnKind k = kinds[size_t(c)] = Sniff(v);
                 FieldInfo& f = core->fields[size_t(c)];
                 f.kind = k;
                 f.type = AdoType(k);
             }
-            if (k != ColumnKind::Unknown)
-                ValueRules::NormalizeLoaded(v, k);
             core->cells.push_back(std::move(v));
         }
         ++rows;
     }
     core->rows = rows;
     core->deleted.assign(size_t(rows), 0);
+    // The values take their columns' types when first read (RecordsetCore::raw).
+    core->raw.assign(size_t(n), 0);
+    for (int c = 0; c < n; ++c)
+        core->raw[size_t(c)] = kinds[size_t(c)] != ColumnKind::Unknown;
     core->Index();
 
     if (request.updatable) {

@@ -487,8 +487,8 @@ private:
         if (m_xml.hasError()) {
             const QString why = m_xml.error() == QXmlStreamReader::PrematureEndOfDocumentError
                                     ? QStringLiteral("il file è incompleto")
-                                    : m_xml.errorString();
-            Fail(QStringLiteral("%1 (riga %2)").arg(why).arg(m_xml.lineNumber()));
+                                    : QStringLiteral("il contenuto non è un documento XML valido");
+            Fail(QStringLiteral("%1 (riga %2, colonna %3)").arg(why).arg(m_xml.lineNumber()).arg(m_xml.columnNumber()));
         }
     }
 

@@ -122,7 +122,12 @@ QVariant SqlDialect::BindValue(const QVariant& value, ColumnKind target) const
         const auto parsed = ParseDateText(v.toString());
         if (!parsed)
             return v;
-        v = parsed->hasTime ? QVariant(parsed->value) : QVariant(parsed->value.date());
+        // Formatted straight from its parts: a local QDateTime is costly to make.
+        if (lite)
+            return target == ColumnKind::Date
+                       ? QVariant(IsoDate(parsed->date))
+                       : QVariant(IsoDate(parsed->date) + u' ' + parsed->time.toString(QStringLiteral("hh:mm:ss")));
+        v = parsed->hasTime ? QVariant(parsed->Value()) : QVariant(parsed->date);
     }
     switch (v.typeId()) {
     case QMetaType::Bool:

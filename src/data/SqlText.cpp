@@ -269,12 +269,26 @@ QString ExpandPlaceholders(const QString& sql, const std::function<std::optional
 
 QString FirstWord(const QString& sql)
 {
-    for (const Token& t : Tokenize(sql)) {
-        if (!Significant(t.kind))
-            continue;
-        return t.kind == TokenKind::Word ? Text(sql, t).toString().toUpper() : QString();
+    // Runs for every statement: reads only up to the first word.
+    qsizetype i = 0;
+    const qsizetype n = sql.size();
+    while (i < n) {
+        if (sql[i].isSpace()) {
+            ++i;
+        } else if (sql[i] == u'-' && i + 1 < n && sql[i + 1] == u'-') {
+            while (i < n && sql[i] != u'\n')
+                ++i;
+        } else if (sql[i] == u'/' && i + 1 < n && sql[i + 1] == u'*') {
+            const qsizetype end = sql.indexOf(QStringLiteral("*/"), i + 2);
+            i = end < 0 ? n : end + 2;
+        } else {
+            break;
+        }
     }
-    return QString();
+    qsizetype j = i;
+    while (j < n && (sql[j].isLetter() || sql[j] == u'_'))
+        ++j;
+    return sql.mid(i, j - i).toUpper();
 }
 
 bool IsDdl(const QString& sql)

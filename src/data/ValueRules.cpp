@@ -64,10 +64,27 @@ int CompareNumbers(const QVariant& a, const QVariant& b)
     return Sign(Exact9(a), Exact9(b));
 }
 
-QDateTime AsDateTime(const QVariant& v)
+// Dates and date-times compare by their wall-clock time, as the database
+// columns hold them, without making local QDateTimes (each costs a time-zone
+// look-up).
+struct Wall
 {
-    return v.typeId() == QMetaType::QDate ? QDateTime(v.toDate(), QTime(0, 0)) : v.toDateTime();
+    qint64 day;
+    int ms;
+    auto operator<=>(const Wall&) const = default;
+};
+
+Wall WallOf(const QVariant& v)
+{
+    if (v.typeId() == QMetaType::QDate)
+        return {v.toDate().toJulianDay(), 0};
+    const QDateTime dt = v.toDateTime();
+    return {dt.date().toJulianDay(), dt.time().msecsSinceStartOfDay()};
 }
+
+Wall WallOf(const DateText& d) { return {d.date.toJulianDay(), d.time.msecsSinceStartOfDay()}; }
+
+int Order(Wall a, Wall b) { return a < b ? -1 : (a > b ? 1 : 0); }
 
 const QString& TextOf(const QVariant& v) { return *static_cast<const QString*>(v.constData()); }
 
@@ -165,7 +182,7 @@ int Compare(const QVariant& a, const QVariant& b)
     if (ca == Class::Number && cb == Class::Number)
         return CompareNumbers(a, b);
     if (ca == Class::Date && cb == Class::Date)
-        return Sign(AsDateTime(a), AsDateTime(b));
+        return Order(WallOf(a), WallOf(b));
     if (ca == Class::Text && cb == Class::Number) {
         if (const auto n = TextToNumber(TextOf(a)))
             return Sign(*n, b.toDouble());
@@ -174,10 +191,10 @@ int Compare(const QVariant& a, const QVariant& b)
             return Sign(a.toDouble(), *n);
     } else if (ca == Class::Text && cb == Class::Date) {
         if (const auto d = ParseDateText(TextOf(a)))
-            return Sign(d->value, AsDateTime(b));
+            return Order(WallOf(*d), WallOf(b));
     } else if (ca == Class::Date && cb == Class::Text) {
         if (const auto d = ParseDateText(TextOf(b)))
-            return Sign(AsDateTime(a), d->value);
+            return Order(WallOf(a), WallOf(*d));
     }
     return CompareText(a.toString(), b.toString());
 }
@@ -300,7 +317,9 @@ QVariant Coerce(const QVariant& v, ColumnKind kind, int size, bool trimText, con
             const auto parsed = ParseDateText(TextOf(v));
             if (!parsed)
                 Mismatch(v, fieldName);
-            dt = parsed->value;
+            if (kind == ColumnKind::Date)
+                return QVariant(parsed->date);
+            dt = parsed->Value();
         } else {
             Mismatch(v, fieldName);
         }
@@ -338,7 +357,7 @@ std::optional<QDateTime> IsoDateTime(QStringView s)
         return std::nullopt;
     }
     const auto parsed = ParseDateText(s);
-    return parsed ? std::optional<QDateTime>(parsed->value) : std::nullopt;
+    return parsed ? std::optional<QDateTime>(parsed->Value()) : std::nullopt;
 }
 
 void NormalizeLoaded(QVariant& v, ColumnKind kind)
@@ -407,7 +426,7 @@ void NormalizeLoaded(QVariant& v, ColumnKind kind)
             if (const auto d = IsoDate(t))
                 v = QVariant(*d);
             else if (const auto p = ParseDateText(t))
-                v = QVariant(p->value.date());
+                v = QVariant(p->date);
         } else if (id == QMetaType::QDateTime) {
             v = QVariant(v.toDateTime().date());
         }

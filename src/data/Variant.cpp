@@ -92,7 +92,7 @@ std::optional<DateText> ParseDateText(QStringView text)
     bool hasTime = false;
     if (!ReadTime(s, pos, iso, time, hasTime))
         return std::nullopt;
-    return DateText{QDateTime(date, time), hasTime};
+    return DateText{date, time, hasTime};
 }
 
 QVariant ToDateValue(const QVariant& v)
@@ -102,7 +102,7 @@ QVariant ToDateValue(const QVariant& v)
     const auto parsed = ParseDateText(v.toString());
     if (!parsed)
         return v;
-    return parsed->hasTime ? QVariant(parsed->value) : QVariant(parsed->value.date());
+    return parsed->hasTime ? QVariant(parsed->Value()) : QVariant(parsed->date);
 }
 
 QDateTime DbDateTime(const QDateTime& dt)

@@ -30,8 +30,11 @@ inline QVariant Null() { return QVariant::fromValue(nullptr); }
 // milliseconds, as Qt writes them). Nothing else is a date text.
 struct DateText
 {
-    QDateTime value;
+    QDate date;
+    QTime time; // 00:00 without one
     bool hasTime = false;
+    // As a local date-time (costly: made only where one is kept).
+    QDateTime Value() const { return QDateTime(date, time); }
 };
 std::optional<DateText> ParseDateText(QStringView text);
 

@@ -2,6 +2,7 @@
 
 #include "DataError.h"
 #include "DbConnection.h"
+#include "RecordsetCore.h"
 #include "Fixed.h"
 #include "RecordsetLoader.h"
 #include "RecordsetShape.h"
@@ -13,6 +14,7 @@
 #include "Variant.h"
 #include "cConditions.h"
 #include "cRsFields.h"
+#include "cSetting.h"
 #include "modEnvironment.h"
 #include "modMessage.h"
 
@@ -242,6 +244,24 @@ OpenResult clsDB::OpenMariaDB(const QString& host, int port, const QString& user
     return Finish(result, number, text, report);
 }
 
+OpenResult clsDB::OpenFromSettings(cSetting& settings, const QString& password, const QString& databaseName,
+                                   bool report)
+{
+    const QString section = QStringLiteral("Connection");
+    const long type = settings.GetLong(QStringLiteral("DBType"), section, 0);
+    const QString host = settings.GetElement(QStringLiteral("DBHost"), section, QStringLiteral("(local)"));
+    const int port = int(settings.GetLong(QStringLiteral("DBPort"), section, 0));
+    const QString name = databaseName.isEmpty() ? settings.GetElement(QStringLiteral("DBName"), section, QString()) : databaseName;
+    const QString user = settings.GetElement(QStringLiteral("DBUser"), section, QString());
+    switch (DbKind(type)) {
+    case DbKind::SQLite: return OpenSQLite(SQLiteFile(name), report);
+    case DbKind::MariaDB: return OpenMariaDB(host, port, user, password, name, false, report);
+    case DbKind::SQLServer: return OpenSQLServer(host, user, password, name, report);
+    case DbKind::None: break;
+    }
+    return Finish(OpenResult::Failed, 0, QStringLiteral("Connessione al database non configurata"), false);
+}
+
 OpenResult clsDB::OpenSQLServer(const QString& server, const QString& user, const QString& password,
                                 const QString& database, bool report)
 {
@@ -348,7 +368,9 @@ RecordsetPtr clsDB::DataRS(const QString& sSource, const cRsFields* oFields, con
     DbConnection& c = Conn();
     const QString fields = oFields && oFields->HasFields() ? oFields->FieldList() : QStringLiteral("*");
     QString sql = GroupBy ? sSource : QStringLiteral("Select ") + fields + QStringLiteral(" From ") + sSource;
-    const QString table = GroupBy ? SqlText::FindMainTable(sSource).name : PlainName(sSource);
+    QString table = GroupBy ? QString() : PlainName(sSource);
+    if (table.isEmpty())
+        table = SqlText::FindMainTable(sql).name;
     cConditions::Bound where;
     if (oCondition) {
         const std::shared_ptr<const TableInfo> info = table.isEmpty() ? nullptr : c.Table(table);
@@ -362,7 +384,7 @@ RecordsetPtr clsDB::DataRS(const QString& sSource, const cRsFields* oFields, con
     if (oFields)
         sql += oFields->OrderByList();
     const bool updatable = rsType != 0 && rsType != 2;
-    return Load(sql, where.params, where.kinds, GroupBy ? QString() : table, updatable, maxRows);
+    return Load(sql, where.params, where.kinds, GroupBy ? QString() : PlainName(sSource), updatable, maxRows);
 }
 
 RecordsetPtr clsDB::GetDataRS(const QString& sSource, const cRsFields* oFields, const cConditions* oCondition,

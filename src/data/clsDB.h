@@ -13,6 +13,7 @@
 
 class cConditions;
 class cRsFields;
+class cSetting;
 class DbConnection;
 
 // The three answers of an opening.
@@ -66,6 +67,13 @@ public:
                            const QString& database, bool create = false, bool report = true);
     OpenResult OpenSQLServer(const QString& server, const QString& user, const QString& password,
                              const QString& database, bool report = true);
+    // The connection the settings section "Connection" names: "DBType" (1 SQL
+    // Server, 2 MariaDB, 3 SQLite), "DBHost", "DBPort", "DBName" (databaseName,
+    // the command line's, when given) and "DBUser"; the password is the
+    // caller's, from the secret store. SQLite opens SQLiteFile(DBName). Without
+    // a valid "DBType" it fails without a box: the caller asks for a connection.
+    OpenResult OpenFromSettings(cSetting& settings, const QString& password, const QString& databaseName = QString(),
+                                bool report = true);
     // The file of the SQLite company database named name: "name.sqlite" in the user data folder.
     static QString SQLiteFile(const QString& name);
     // The ODBC driver named in SQL Server connections (and in the ODBC browse).

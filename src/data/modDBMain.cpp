@@ -89,7 +89,7 @@ QDateTime AsDateTime(const QVariant& v)
         return v.toDateTime();
     if (v.typeId() == QMetaType::QString)
         if (const auto d = ParseDateText(v.toString()))
-            return d->value;
+            return d->Value();
     return QDateTime();
 }
 

@@ -14,6 +14,7 @@ int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    setenv("TZ", ":/etc/localtime", 0); // as the program does: no look-up per date
 
     QTemporaryDir home;
     const QByteArray h = home.path().toLocal8Bit();

@@ -6,6 +6,7 @@
 #include "Variant.h"
 #include "cConditions.h"
 #include "cRsFields.h"
+#include "cSetting.h"
 #include "modEnvironment.h"
 #include "modMessage.h"
 
@@ -158,6 +159,17 @@ TEST_P(Db, DatesRoundTripAsDates)
                                    QStringLiteral("DOCNR = 1")).toString(),
                   QStringLiteral("2024-01-31_14:30:05"));
     }
+
+    // Filters and sorts of a loaded set see the date-times as dates.
+    RecordsetPtr all = DB().GetRS(QStringLiteral("SELECT DOCNR, TIMID FROM TDOC"));
+    all->SetSort(QStringLiteral("TIMID DESC"));
+    EXPECT_EQ(all->Value(0).toInt(), 2);
+    all->SetFilter(QStringLiteral("TIMID < #01/02/2024#"));
+    ASSERT_EQ(all->RecordCount(), 1);
+    EXPECT_EQ(all->Value(QStringLiteral("TIMID")), QVariant(QDateTime(QDate(2024, 1, 31), QTime(14, 30, 5))));
+    all->SetFilter(QStringLiteral("TIMID >= '2024-02-01 08:00:00'"));
+    ASSERT_EQ(all->RecordCount(), 1);
+    EXPECT_EQ(all->Value(0).toInt(), 2);
 
     struct Case { QVariant value; int op; int count; } cases[] = {
         {QDate(2024, 1, 31), opEqual, 1},
@@ -415,6 +427,9 @@ TEST_P(Db, DecimalsYearsAndBooleansCompareAlike)
     EXPECT_EQ(back->Value(QStringLiteral("QTY")).value<Quantity>().ToString(), QStringLiteral("1.500000"));
     EXPECT_EQ(back->Value(QStringLiteral("FLAG")), QVariant(1));
     EXPECT_NEAR(back->Value(QStringLiteral("TRIPLE")).toDouble(), 0.9, 1e-9);
+    RecordsetPtr filtered = DB().GetRS(QStringLiteral("SELECT * FROM TDOC"));
+    filtered->SetFilter(QStringLiteral("AMOUNT = 0.3 AND QTY >= '1,5' AND DOCYE = 2024"));
+    EXPECT_EQ(filtered->RecordCount(), 1);
     for (const QVariant& year : {QVariant(2024), QVariant(QStringLiteral("2024"))}) {
         cConditions w = Where(QStringLiteral("DOCYE"), year);
         EXPECT_EQ(DB().GetDataRS(QStringLiteral("TDOC"), nullptr, &w)->RecordCount(), 1);
@@ -545,6 +560,29 @@ TEST(DbOpen, OtherFailuresShowTheConnectionError)
                                                              "seguente errore:\n26 (")));
     EXPECT_TRUE(boxes.Prompts()[1].startsWith(QStringLiteral("Impossibile instaurare una connessione al database per il "
                                                              "seguente errore:\n1049 (")));
+}
+
+TEST(DbOpen, TheSettingsNameTheConnection)
+{
+    QTemporaryDir dir;
+    modEnvironment::SetUserDataFolder(dir.path());
+    cSetting settings;
+    settings.LoadFrom(dir.filePath(QStringLiteral("PrjKelvra.xml")));
+    clsDB none;
+    EXPECT_EQ(none.OpenFromSettings(settings, QString()), OpenResult::Failed); // no DBType: not configured, no box
+    settings.SetElement(QStringLiteral("DBType"), QStringLiteral("Connection"), 3);
+    settings.SetElement(QStringLiteral("DBName"), QStringLiteral("Connection"), QStringLiteral("TORVIK"));
+    clsDB db;
+    EXPECT_EQ(db.OpenFromSettings(settings, QString(), QStringLiteral("PROVA")), OpenResult::Ok);
+    EXPECT_EQ(db.Connection().database, dir.filePath(QStringLiteral("PROVA.sqlite")));
+    db.CloseDB();
+    settings.SetElement(QStringLiteral("DBType"), QStringLiteral("Connection"), 2);
+    settings.SetElement(QStringLiteral("DBHost"), QStringLiteral("Connection"), testdb::MariaDBSocket());
+    settings.SetElement(QStringLiteral("DBUser"), QStringLiteral("Connection"), QStringLiteral("root"));
+    settings.SetElement(QStringLiteral("DBName"), QStringLiteral("Connection"), QStringLiteral("mysql"));
+    EXPECT_EQ(db.OpenFromSettings(settings, QString()), OpenResult::Ok);
+    EXPECT_EQ(db.DBType(), 2);
+    modEnvironment::SetUserDataFolder(QString());
 }
 
 TEST(DbOpen, TheSQLiteCompanyFileLivesInTheUserDataFolder)

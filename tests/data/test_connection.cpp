@@ -175,6 +175,25 @@ TEST_F(Settings, NamesThatWouldLeaveTheDataFolderAreRefused)
     EXPECT_FALSE(QFile::exists(QDir(user.path()).filePath(QStringLiteral("../fuori.sqlite"))));
 }
 
+TEST_F(Settings, TheSqlServerKindBrowsesThroughOdbcAndReportsAFailingBrowse)
+{
+    const QString driver = clsDB::OdbcDriver();
+    clsDB::SetOdbcDriver(QStringLiteral("Torvik driver di prova inesistente"));
+    frmDBSetting dlg;
+    dlg.InitForm(setting, QStringLiteral("TORVIK"));
+    dlg.cmbDBType->setCurrentIndex(dlg.cmbDBType->findData(1));
+    EXPECT_TRUE(dlg.cmdServers->isEnabled());
+    EXPECT_FALSE(dlg.txtPort->isEnabled());
+    dlg.cmbServer->setEditText(QStringLiteral("SRV1"));
+    QTest::mouseClick(dlg.cmdServers, Qt::LeftButton);
+    QTest::mouseClick(dlg.cmdList, Qt::LeftButton);
+    ASSERT_EQ(boxes.Messages().size(), 2);
+    EXPECT_TRUE(boxes.Messages()[0].prompt.endsWith(QStringLiteral(") nella procedura Form frmDBSetting->cmdServers_Click")));
+    EXPECT_TRUE(boxes.Messages()[1].prompt.endsWith(QStringLiteral(") nella procedura Form frmDBSetting->cmdList_Click")));
+    EXPECT_EQ(dlg.cmbServer->currentText(), QStringLiteral("SRV1")); // what the user typed stays
+    clsDB::SetOdbcDriver(driver);
+}
+
 // ---- the dialog, on both backends
 
 namespace {

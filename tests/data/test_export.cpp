@@ -5,6 +5,7 @@
 #include "modMessage.h"
 #include "modShell.h"
 #include "TestDatabase.h"
+#include "TorvikError.h"
 
 #include <QDir>
 #include <QFile>
@@ -172,4 +173,31 @@ TEST_F(Export, AFailureShowsTheStandardBoxAndNeverReachesTheListWindow)
     EXPECT_TRUE(boxes.Messages()[0].prompt.startsWith(QStringLiteral("Errore 75 (Impossibile aprire la cartella di lavoro ")));
 
     EXPECT_EQ(testdb::ErrorNumber([] { WorkbookReader::Read(QStringLiteral("/nonexistent/x.xlsx")); }), DataError::BadFile);
+}
+
+TEST_F(Export, AWorkbookThatCannotBeWrittenOrReadIsAClearError)
+{
+    ListSheet sheet;
+    sheet.columns.push_back({QStringLiteral("Codice"), 0});
+    sheet.rows.push_back({QStringLiteral("A")});
+    const QString missing = QDir(dir.path()).filePath(QStringLiteral("manca/lista.xlsx"));
+    try {
+        ListWorkbook::Write(sheet, QStringLiteral("Lista"), missing);
+        ADD_FAILURE() << "written into a missing folder";
+    } catch (const TorvikError& e) {
+        EXPECT_EQ(e.Number(), DataError::FileAccess);
+        EXPECT_EQ(e.Description(),
+                  QStringLiteral("Impossibile scrivere la cartella di lavoro %1: la cartella non esiste o non è scrivibile").arg(missing));
+    }
+    // A workbook cut short is refused by the reader, not half read.
+    const QString good = QDir(dir.path()).filePath(QStringLiteral("lista.xlsx"));
+    ListWorkbook::Write(sheet, QStringLiteral("Lista"), good);
+    EXPECT_EQ(WorkbookReader::Read(good).at(0).Value(1, 0), QVariant(QStringLiteral("A")));
+    QFile f(good);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    const QByteArray bytes = f.readAll();
+    f.resize(0);
+    f.write(bytes.left(bytes.size() / 2));
+    f.close();
+    EXPECT_EQ(testdb::ErrorNumber([&] { WorkbookReader::Read(good); }), DataError::BadFile);
 }

@@ -1,10 +1,13 @@
 #include "SqlDialect.h"
+#include "SqliteCollation.h"
 #include "SqlText.h"
 #include "Fixed.h"
 #include "Variant.h"
 
 #include <QDate>
 #include <gtest/gtest.h>
+
+#include <cstring>
 
 using namespace SqlText;
 
@@ -117,9 +120,27 @@ TEST(DateText, TheOneConverterReadsItalianAndIsoTexts)
     for (const auto& c : cases) {
         const auto d = ParseDateText(QString::fromLatin1(c.text));
         ASSERT_TRUE(d.has_value()) << c.text;
-        EXPECT_EQ(d->value, c.value) << c.text;
+        EXPECT_EQ(d->Value(), c.value) << c.text;
         EXPECT_EQ(d->hasTime, c.time) << c.text;
     }
     for (const char* bad : {"31/02/2024", "2024/01/31", "31-01-2024", "ANNULLATO", "12/2024", "31/01/24", "31/01/2024 25:00"})
         EXPECT_FALSE(ParseDateText(QString::fromLatin1(bad)).has_value()) << bad;
+}
+
+// The collation keys and sorts SQLite's text columns: it must agree with
+// MariaDB's general_ci (case and trailing blanks ignored) and be a total order.
+TEST(SqliteCollation, FoldsCaseIgnoresTrailingBlanksAndOrders)
+{
+    auto cmp = [](const char* a, const char* b) {
+        return SqliteCollation::Compare(int(strlen(a)), a, int(strlen(b)), b);
+    };
+    struct Case { const char* a; const char* b; int order; } cases[] = {
+        {"SERV  ", "serv", 0}, {"admin", "ADMIN", 0}, {"IT ", "IT", 0}, {"A ", "a", 0},
+        {"città", "CITTÀ", 0}, {"ab", "abc", -1}, {"abc", "ABD", -1}, {"b", "A", 1},
+        {"ab", "abé", -1}, {" a", "a", -1}, {"", "  ", 0},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(cmp(c.a, c.b), c.order) << c.a << " / " << c.b;
+        EXPECT_EQ(cmp(c.b, c.a), -c.order) << c.b << " / " << c.a;
+    }
 }
