@@ -35,13 +35,21 @@ function(torvik_add_area name)
 endfunction()
 
 # One test executable per area, sharing the common test main.
-#   torvik_add_test(<name> SOURCES ... DEPENDS ...)
+#   torvik_add_test(<name> [DATABASE] SOURCES ... DEPENDS ...)
+# DATABASE links the test-database support (tests/common/TestDatabase.h: a
+# fresh company database on SQLite or MariaDB) and makes every test case need
+# the MariaDB server that the ctest fixture "torvik_mariadb" starts once per run.
 function(torvik_add_test name)
-  cmake_parse_arguments(A "" "" "SOURCES;DEPENDS;LIBS" ${ARGN})
+  cmake_parse_arguments(A "DATABASE" "" "SOURCES;DEPENDS;LIBS" ${ARGN})
   add_executable(${name} ${A_SOURCES})
   target_compile_options(${name} PRIVATE ${TORVIK_WARNINGS})
   target_link_libraries(${name} PRIVATE torvik_testmain ${A_DEPENDS} ${A_LIBS} GTest::gtest GTest::gmock Qt6::Test)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   target_compile_definitions(${name} PRIVATE TORVIK_TEST_SHARE_DIR="${CMAKE_SOURCE_DIR}/share")
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  set(props ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  if(A_DATABASE)
+    target_link_libraries(${name} PRIVATE torvik_testdb)
+    list(APPEND props FIXTURES_REQUIRED torvik_mariadb)
+  endif()
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ${props})
 endfunction()

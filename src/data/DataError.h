@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+
+// Error numbers of the data layer. Database failures keep the database's own
+// number (SQLite's result code, MariaDB's error number) with two exceptions
+// that callers test for: a duplicate key is DuplicateKey on every backend, and
+// a lost server connection is reported with the server's number (2006, 2013).
+namespace DataError {
+
+// A unique or primary key refused a row: MariaDB 1062, SQLite's unique
+// constraint (2067) and primary key (1555) all arrive as this number, so a
+// numbering step can retry on it inside its transaction.
+inline constexpr long DuplicateKey = 1062;
+
+inline constexpr long Overflow = 6;
+inline constexpr long SubscriptOutOfRange = 9;
+inline constexpr long TypeMismatch = 13;
+inline constexpr long InvalidArgument = 3001;
+inline constexpr long NoCurrentRecord = 3021;
+inline constexpr long NotUpdatable = 3251;      // read-only set, or no base table with a key
+inline constexpr long ItemNotFound = 3265;      // no field of that name or index
+inline constexpr long ValueTooLong = 3367;      // text longer than its column
+inline constexpr long NotOpen = 3704;           // closed recordset or connection
+inline constexpr long RowNotFound = 3640;       // the row to update or delete is gone
+inline constexpr long Refused = 3219;           // an operation refused in this state
+inline constexpr long Schema = 3800;            // the schema file or an upgrade step
+
+[[noreturn]] void Throw(long number, const QString& source, const QString& description);
+
+} // namespace DataError

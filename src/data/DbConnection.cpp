@@ -1,0 +1,389 @@
+#include "DbConnection.h"
+
+#include "DataError.h"
+#include "SqlText.h"
+#include "TorvikError.h"
+
+#include <QSqlDriver>
+#include <QSqlRecord>
+
+namespace {
+
+constexpr int StatementCacheSize = 128;
+
+// MariaDB: the statement must be prepared again (the table changed under it).
+constexpr long MariaNeedReprepare = 1615;
+// MariaDB: this statement cannot be prepared on the server.
+constexpr long MariaUnsupportedPrepare = 1295;
+
+QString Folded(const QString& name) { return name.toCaseFolded(); }
+
+} // namespace
+
+DbConnection::~DbConnection() { Detach(); }
+
+void DbConnection::Attach(const QSqlDatabase& db, DbKind kind)
+{
+    Detach();
+    m_db = db;
+    m_dialect = SqlDialect(kind);
+    m_open = true;
+}
+
+void DbConnection::Detach()
+{
+    m_statements.clear();
+    m_tables.clear();
+    m_depth = 0;
+    m_doomed = false;
+    if (!m_db.isValid()) {
+        m_open = false;
+        return;
+    }
+    const QString name = m_db.connectionName();
+    m_db.close();
+    m_db = QSqlDatabase();
+    QSqlDatabase::removeDatabase(name);
+    m_open = false;
+}
+
+DbConnection::Statement::Statement(std::shared_ptr<Cached> c) : m_c(std::move(c)) { m_c->busy = true; }
+
+DbConnection::Statement::~Statement()
+{
+    if (m_c) {
+        m_c->query.finish();
+        m_c->busy = false;
+    }
+}
+
+QString DbConnection::SourceName() const
+{
+    switch (Kind()) {
+    case DbKind::SQLite: return QStringLiteral("SQLite");
+    case DbKind::MariaDB: return QStringLiteral("MariaDB");
+    case DbKind::SQLServer: return QStringLiteral("SQL Server");
+    case DbKind::None: break;
+    }
+    return QStringLiteral("clsDB");
+}
+
+TorvikError DbConnection::ErrorOf(const QSqlError& e) const
+{
+    bool ok = false;
+    long number = e.nativeErrorCode().toLong(&ok);
+    if (!ok)
+        number = DataError::NotOpen;
+    const QString text = e.databaseText().isEmpty() ? e.driverText() : e.databaseText();
+    switch (Kind()) {
+    case DbKind::SQLite:
+        // SQLITE_CONSTRAINT_UNIQUE, SQLITE_CONSTRAINT_PRIMARYKEY, or the plain code with its text.
+        if (number == 2067 || number == 1555 || (number == 19 && text.contains(QLatin1StringView("UNIQUE"))))
+            number = DataError::DuplicateKey;
+        break;
+    case DbKind::MariaDB:
+        if (number == 1586)
+            number = DataError::DuplicateKey;
+        break;
+    case DbKind::SQLServer:
+        if (number == 2627 || number == 2601)
+            number = DataError::DuplicateKey;
+        break;
+    case DbKind::None:
+        break;
+    }
+    return TorvikError(number, SourceName(), text);
+}
+
+void DbConnection::Fail(const QSqlError& e) const { throw ErrorOf(e); }
+
+void DbConnection::FailNotOpen() const
+{
+    DataError::Throw(DataError::NotOpen, QStringLiteral("clsDB"), QStringLiteral("La connessione al database non è aperta"));
+}
+
+DbConnection::Statement DbConnection::Run(const QString& sql, const QVariantList& params,
+                                          const std::vector<ColumnKind>* kinds, bool forwardOnly)
+{
+    if (!m_open)
+        FailNotOpen();
+    const QString text = m_dialect.Rewrite(sql);
+    const bool ddl = SqlText::IsDdl(text);
+    for (int attempt = 0;; ++attempt) {
+        std::shared_ptr<Cached> c;
+        bool cachedHit = false;
+        if (!ddl) {
+            const auto it = m_statements.constFind(text);
+            if (it != m_statements.cend() && !(*it)->busy && (*it)->query.isForwardOnly() == forwardOnly) {
+                c = *it;
+                cachedHit = true;
+            }
+        }
+        bool prepared = true;
+        if (!c) {
+            c = std::make_shared<Cached>();
+            c->query = QSqlQuery(m_db);
+            c->query.setForwardOnly(forwardOnly);
+            if (Kind() == DbKind::MariaDB)
+                c->query.setNumericalPrecisionPolicy(QSql::HighPrecision);
+            if (!c->query.prepare(text)) {
+                bool n = false;
+                const long code = c->query.lastError().nativeErrorCode().toLong(&n);
+                if (!(params.isEmpty() && Kind() == DbKind::MariaDB && code == MariaUnsupportedPrepare))
+                    Fail(c->query.lastError());
+                prepared = false;
+            } else if (!ddl && !m_statements.contains(text)) {
+                if (m_statements.size() >= StatementCacheSize)
+                    m_statements.clear();
+                m_statements.insert(text, c);
+            }
+        }
+        Statement st(c);
+        QSqlQuery& q = st.Query();
+        bool ok;
+        if (prepared) {
+            for (int i = 0; i < params.size(); ++i)
+                q.bindValue(i, m_dialect.BindValue(params[i], kinds && size_t(i) < kinds->size() ? (*kinds)[size_t(i)]
+                                                                                                 : ColumnKind::Unknown));
+            ok = q.exec();
+        } else {
+            ok = q.exec(text);
+        }
+        if (ok) {
+            if (ddl)
+                Forget();
+            return st;
+        }
+        const QSqlError err = q.lastError();
+        m_statements.remove(text);
+        bool n = false;
+        if (attempt == 0 && cachedHit && err.nativeErrorCode().toLong(&n) == MariaNeedReprepare)
+            continue;
+        Fail(err);
+    }
+}
+
+int DbConnection::Execute(const QString& sql, const QVariantList& params, const std::vector<ColumnKind>* kinds)
+{
+    Statement st = Run(sql, params, kinds);
+    return st.Query().numRowsAffected();
+}
+
+void DbConnection::Forget()
+{
+    for (auto it = m_statements.begin(); it != m_statements.end();) {
+        if ((*it)->busy)
+            ++it;
+        else
+            it = m_statements.erase(it);
+    }
+    m_tables.clear();
+}
+
+std::shared_ptr<const TableInfo> DbConnection::Table(const QString& name)
+{
+    if (name.isEmpty())
+        return nullptr;
+    const QString key = Folded(name);
+    const auto it = m_tables.constFind(key);
+    if (it != m_tables.cend())
+        return *it;
+    auto info = LoadTable(name);
+    m_tables.insert(key, info);
+    return info;
+}
+
+std::shared_ptr<const TableInfo> DbConnection::LoadTable(const QString& name)
+{
+    auto info = std::make_shared<TableInfo>();
+    switch (Kind()) {
+    case DbKind::SQLite: {
+        {
+            Statement s = Run(QStringLiteral("SELECT name, type FROM sqlite_master WHERE type IN ('table', 'view') "
+                                             "AND name = ? COLLATE NOCASE"),
+                              {name});
+            if (!s.Query().next())
+                return nullptr;
+            info->name = s.Query().value(0).toString();
+            info->isView = s.Query().value(1).toString() == u"view";
+        }
+        Statement s = Run(QStringLiteral("SELECT name, type, \"notnull\", pk FROM pragma_table_info(?)"), {info->name});
+        int keys = 0;
+        while (s.Query().next()) {
+            ColumnInfo c;
+            c.name = s.Query().value(0).toString();
+            c.type = ParseDeclaredType(s.Query().value(1).toString());
+            c.nullable = s.Query().value(2).toInt() == 0;
+            c.key = s.Query().value(3).toInt() > 0;
+            keys += c.key ? 1 : 0;
+            info->columns.push_back(c);
+        }
+        // A single INTEGER primary key is the row id, which SQLite assigns.
+        if (keys == 1)
+            for (ColumnInfo& c : info->columns)
+                if (c.key && c.type.kind == ColumnKind::Integer)
+                    c.autoIncrement = true;
+        break;
+    }
+    case DbKind::MariaDB: {
+        {
+            Statement s = Run(QStringLiteral("SELECT TABLE_NAME, TABLE_TYPE FROM information_schema.TABLES "
+                                             "WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = ?"),
+                              {name});
+            if (!s.Query().next())
+                return nullptr;
+            info->name = s.Query().value(0).toString();
+            info->isView = s.Query().value(1).toString() == u"VIEW";
+        }
+        Statement s = Run(QStringLiteral("SELECT COLUMN_NAME, COLUMN_TYPE, IS_NULLABLE, COLUMN_KEY, EXTRA "
+                                         "FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = DATABASE() "
+                                         "AND TABLE_NAME = ? ORDER BY ORDINAL_POSITION"),
+                          {info->name});
+        while (s.Query().next()) {
+            ColumnInfo c;
+            c.name = s.Query().value(0).toString();
+            c.type = ParseDeclaredType(s.Query().value(1).toString());
+            c.nullable = s.Query().value(2).toString() == u"YES";
+            c.key = s.Query().value(3).toString() == u"PRI";
+            c.autoIncrement = s.Query().value(4).toString().contains(QLatin1StringView("auto_increment"));
+            info->columns.push_back(c);
+        }
+        break;
+    }
+    case DbKind::SQLServer: {
+        {
+            Statement s = Run(QStringLiteral("SELECT TABLE_NAME, TABLE_TYPE FROM INFORMATION_SCHEMA.TABLES WHERE TABLE_NAME = ?"),
+                              {name});
+            if (!s.Query().next())
+                return nullptr;
+            info->name = s.Query().value(0).toString();
+            info->isView = s.Query().value(1).toString() == u"VIEW";
+        }
+        QStringList keys;
+        {
+            Statement s = Run(QStringLiteral("SELECT k.COLUMN_NAME FROM INFORMATION_SCHEMA.TABLE_CONSTRAINTS t "
+                                             "JOIN INFORMATION_SCHEMA.KEY_COLUMN_USAGE k ON k.CONSTRAINT_NAME = t.CONSTRAINT_NAME "
+                                             "WHERE t.TABLE_NAME = ? AND t.CONSTRAINT_TYPE = 'PRIMARY KEY'"),
+                              {info->name});
+            while (s.Query().next())
+                keys << s.Query().value(0).toString();
+        }
+        Statement s = Run(QStringLiteral("SELECT COLUMN_NAME, DATA_TYPE, CHARACTER_MAXIMUM_LENGTH, NUMERIC_PRECISION, "
+                                         "NUMERIC_SCALE, IS_NULLABLE, "
+                                         "COLUMNPROPERTY(OBJECT_ID(TABLE_SCHEMA + '.' + TABLE_NAME), COLUMN_NAME, 'IsIdentity') "
+                                         "FROM INFORMATION_SCHEMA.COLUMNS WHERE TABLE_NAME = ? ORDER BY ORDINAL_POSITION"),
+                          {info->name});
+        while (s.Query().next()) {
+            ColumnInfo c;
+            c.name = s.Query().value(0).toString();
+            QString decl = s.Query().value(1).toString();
+            if (!s.Query().value(2).isNull())
+                decl += QStringLiteral("(%1)").arg(s.Query().value(2).toInt());
+            else if (decl.contains(QLatin1StringView("decimal")) || decl.contains(QLatin1StringView("numeric")))
+                decl += QStringLiteral("(%1,%2)").arg(s.Query().value(3).toInt()).arg(s.Query().value(4).toInt());
+            c.type = ParseDeclaredType(decl);
+            c.nullable = s.Query().value(5).toString() == u"YES";
+            c.key = keys.contains(c.name, Qt::CaseInsensitive);
+            c.autoIncrement = s.Query().value(6).toInt() == 1;
+            info->columns.push_back(c);
+        }
+        break;
+    }
+    case DbKind::None:
+        FailNotOpen();
+    }
+    return info;
+}
+
+QStringList DbConnection::Objects(bool views)
+{
+    QString sql;
+    switch (Kind()) {
+    case DbKind::SQLite:
+        sql = views ? QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'view' ORDER BY name")
+                    : QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' "
+                                     "AND name NOT LIKE 'sqlite!_%' ESCAPE '!' ORDER BY name");
+        break;
+    case DbKind::MariaDB:
+        sql = QStringLiteral("SELECT TABLE_NAME FROM information_schema.TABLES WHERE TABLE_SCHEMA = DATABASE() "
+                             "AND TABLE_TYPE = '%1' ORDER BY TABLE_NAME")
+                  .arg(views ? QStringLiteral("VIEW") : QStringLiteral("BASE TABLE"));
+        break;
+    case DbKind::SQLServer:
+        sql = QStringLiteral("SELECT TABLE_NAME FROM INFORMATION_SCHEMA.TABLES WHERE TABLE_TYPE = '%1' ORDER BY TABLE_NAME")
+                  .arg(views ? QStringLiteral("VIEW") : QStringLiteral("BASE TABLE"));
+        break;
+    case DbKind::None:
+        FailNotOpen();
+    }
+    QStringList out;
+    Statement s = Run(sql);
+    while (s.Query().next())
+        out << s.Query().value(0).toString();
+    return out;
+}
+
+QString DbConnection::ViewText(const QString& name)
+{
+    QString sql;
+    switch (Kind()) {
+    case DbKind::SQLite:
+        sql = QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'view' AND name = ? COLLATE NOCASE");
+        break;
+    case DbKind::MariaDB:
+        sql = QStringLiteral("SELECT VIEW_DEFINITION FROM information_schema.VIEWS WHERE TABLE_SCHEMA = DATABASE() "
+                             "AND TABLE_NAME = ?");
+        break;
+    case DbKind::SQLServer:
+        sql = QStringLiteral("SELECT OBJECT_DEFINITION(OBJECT_ID(?))");
+        break;
+    case DbKind::None:
+        FailNotOpen();
+    }
+    Statement s = Run(sql, {name});
+    return s.Query().next() ? s.Query().value(0).toString() : QString();
+}
+
+void DbConnection::Begin()
+{
+    if (!m_open)
+        FailNotOpen();
+    if (m_depth == 0) {
+        if (!m_db.transaction())
+            Fail(m_db.lastError());
+        m_doomed = false;
+    }
+    ++m_depth;
+}
+
+void DbConnection::Commit()
+{
+    if (m_depth == 0)
+        DataError::Throw(DataError::Refused, QStringLiteral("clsDB"), QStringLiteral("Nessuna transazione aperta"));
+    if (--m_depth > 0)
+        return;
+    if (m_doomed) {
+        m_doomed = false;
+        m_db.rollback();
+        DataError::Throw(DataError::Refused, QStringLiteral("clsDB"),
+                         QStringLiteral("La transazione è stata annullata: nessuna modifica è stata salvata"));
+    }
+    if (!m_db.commit()) {
+        const QSqlError e = m_db.lastError();
+        m_db.rollback();
+        Fail(e);
+    }
+}
+
+void DbConnection::Rollback()
+{
+    if (m_depth == 0)
+        DataError::Throw(DataError::Refused, QStringLiteral("clsDB"), QStringLiteral("Nessuna transazione aperta"));
+    if (--m_depth > 0) {
+        m_doomed = true;
+        return;
+    }
+    m_doomed = false;
+    if (!m_db.rollback())
+        Fail(m_db.lastError());
+}

@@ -1,0 +1,104 @@
+#pragma once
+
+#include "SqlDialect.h"
+#include "TableInfo.h"
+
+#include <QHash>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QString>
+#include <QVariantList>
+
+#include <memory>
+#include <vector>
+
+class TorvikError;
+
+// The open connection behind one clsDB, shared with the recordsets it opened so
+// that their writes go through the same session (and its transaction) and fail
+// cleanly once the connection is closed. Prepared statements and the catalogue
+// are cached here; a statement that changes the catalogue drops both caches.
+class DbConnection
+{
+public:
+    DbConnection() = default;
+    ~DbConnection();
+    DbConnection(const DbConnection&) = delete;
+    DbConnection& operator=(const DbConnection&) = delete;
+
+    // Takes an open connection of the given kind (its name is removed from Qt's
+    // list again when detached).
+    void Attach(const QSqlDatabase& db, DbKind kind);
+    // Closes and forgets the connection; errors while closing are ignored.
+    void Detach();
+    bool IsOpen() const { return m_open; }
+
+    DbKind Kind() const { return m_dialect.Kind(); }
+    const SqlDialect& Dialect() const { return m_dialect; }
+    QSqlDatabase& Database() { return m_db; }
+
+    // The login name written into the audit columns; empty before a login.
+    QString auditUser;
+
+    struct Cached
+    {
+        QSqlQuery query;
+        bool busy = false;
+    };
+
+    // A statement being run: the query stays valid until this object goes,
+    // which also releases its result (and SQLite's read lock).
+    class Statement
+    {
+    public:
+        explicit Statement(std::shared_ptr<Cached> c);
+        Statement(Statement&& o) noexcept = default;
+        Statement& operator=(Statement&&) = delete;
+        ~Statement();
+        QSqlQuery& Query() { return m_c->query; }
+
+    private:
+        std::shared_ptr<Cached> m_c;
+    };
+
+    // Prepares (or takes from the cache), binds and runs one statement; a
+    // failure throws the database's error. kinds, when given, are the column
+    // kinds of the parameters (for the date conversion).
+    Statement Run(const QString& sql, const QVariantList& params = {}, const std::vector<ColumnKind>* kinds = nullptr,
+                  bool forwardOnly = true);
+    // Runs a statement that returns no rows; the number of rows it changed.
+    int Execute(const QString& sql, const QVariantList& params = {}, const std::vector<ColumnKind>* kinds = nullptr);
+
+    // The database's error as our error: the number the database gives
+    // (duplicate keys as DataError::DuplicateKey), the backend as source.
+    TorvikError ErrorOf(const QSqlError& e) const;
+    [[noreturn]] void Fail(const QSqlError& e) const;
+    [[noreturn]] void FailNotOpen() const;
+    QString SourceName() const;
+
+    // Catalogue. A missing table gives nullptr. Cached until Forget.
+    std::shared_ptr<const TableInfo> Table(const QString& name);
+    QStringList Objects(bool views);
+    QString ViewText(const QString& name);
+    void Forget();
+
+    // Transactions that nest: the outermost Begin starts one, the matching
+    // Commit commits it; a Rollback at any depth dooms the whole transaction,
+    // which is rolled back when the outermost ends.
+    void Begin();
+    void Commit();
+    void Rollback();
+    int TransactionDepth() const { return m_depth; }
+
+private:
+    std::shared_ptr<const TableInfo> LoadTable(const QString& name);
+
+    QSqlDatabase m_db;
+    SqlDialect m_dialect{DbKind::None};
+    bool m_open = false;
+    QHash<QString, std::shared_ptr<Cached>> m_statements;
+    QHash<QString, std::shared_ptr<const TableInfo>> m_tables;
+    int m_depth = 0;
+    bool m_doomed = false;
+};

@@ -1,0 +1,252 @@
+#include "RecordsetLoader.h"
+
+#include "DbConnection.h"
+#include "SqlText.h"
+#include "ValueRules.h"
+#include "Variant.h"
+
+#include <QHash>
+#include <QSqlField>
+#include <QSqlRecord>
+#include <QSqlResult>
+
+#include <sqlite3.h>
+
+namespace {
+
+struct ViewTarget
+{
+    QString table;
+    QStringList keys;
+};
+
+QHash<QString, ViewTarget>& WriteThroughViews()
+{
+    static QHash<QString, ViewTarget> views{
+        {QStringLiteral("lmsg"), {QStringLiteral("BMSG1"), {QStringLiteral("MSGID")}}},
+        {QStringLiteral("lodahdpos"), {QStringLiteral("DODA2"), {QStringLiteral("DOCID"), QStringLiteral("POSID")}}},
+        {QStringLiteral("lpropmat"), {QStringLiteral("MMAT2"), {QStringLiteral("RECID")}}},
+    };
+    return views;
+}
+
+// MariaDB's field type codes that Qt reports as QSqlField::typeID().
+constexpr int MyDecimal = 0;
+constexpr int MyNewDecimal = 246;
+constexpr int MyBlob = 252;
+
+// The type of a result column the catalogue does not know (an expression, or
+// a column of a joined table), from what the driver tells.
+DeclaredType DriverType(DbKind kind, const QSqlField& field, sqlite3_stmt* stmt, int column)
+{
+    if (kind == DbKind::SQLite) {
+        // The declared type of the column the expression reads, through views and joins.
+        const char* decl = stmt ? sqlite3_column_decltype(stmt, column) : nullptr;
+        return decl ? ParseDeclaredType(QString::fromUtf8(decl)) : DeclaredType{};
+    }
+    DeclaredType t;
+    if (kind == DbKind::MariaDB && (field.typeID() == MyDecimal || field.typeID() == MyNewDecimal)) {
+        t.scale = field.precision() < 0 ? 0 : field.precision();
+        t.precision = 19;
+        t.kind = DecimalKindFor(t.scale);
+        return t;
+    }
+    switch (field.metaType().id()) {
+    case QMetaType::Int:
+    case QMetaType::UInt: t.kind = ColumnKind::Integer; break;
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Char:
+    case QMetaType::SChar:
+    case QMetaType::UChar:
+    case QMetaType::Bool: t.kind = ColumnKind::SmallInt; break;
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong: t.kind = ColumnKind::BigInt; break;
+    case QMetaType::Double:
+    case QMetaType::Float: t.kind = ColumnKind::Double; break;
+    case QMetaType::QDate: t.kind = ColumnKind::Date; break;
+    case QMetaType::QDateTime: t.kind = ColumnKind::DateTime; break;
+    case QMetaType::QString:
+        t.kind = kind == DbKind::MariaDB && field.typeID() == MyBlob ? ColumnKind::LongText : ColumnKind::Text;
+        break;
+    case QMetaType::QByteArray: t.kind = ColumnKind::Binary; break;
+    default: break;
+    }
+    return t;
+}
+
+sqlite3_stmt* SqliteStatement(const QSqlQuery& q)
+{
+    const QVariant h = q.result() ? q.result()->handle() : QVariant();
+    if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3_stmt*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3_stmt* const*>(h.constData());
+}
+
+// Decides an untyped SQLite column from its first value: ISO date texts are
+// dates, as MariaDB would type the same expression.
+ColumnKind Sniff(const QVariant& v)
+{
+    if (v.typeId() != QMetaType::QString)
+        return ColumnKind::Unknown;
+    const QString s = v.toString();
+    if (ValueRules::IsoDate(s))
+        return ColumnKind::Date;
+    if (s.size() == 19 && ValueRules::IsoDateTime(s))
+        return ColumnKind::DateTime;
+    return ColumnKind::Unknown;
+}
+
+const ColumnInfo* AuditColumn(const TableInfo& base, const char* name)
+{
+    return base.Column(QString::fromLatin1(name));
+}
+
+} // namespace
+
+void RegisterWriteThrough(const QString& view, const QString& table, const QStringList& keys)
+{
+    WriteThroughViews().insert(view.toCaseFolded(), ViewTarget{table, keys});
+}
+
+RecordsetPtr LoadRecordset(const std::shared_ptr<DbConnection>& conn, const LoadRequest& request)
+{
+    const SqlText::MainTable main =
+        request.source.isEmpty() ? SqlText::FindMainTable(request.sql) : SqlText::MainTable{request.source, true};
+
+    // Every catalogue look-up happens before the query runs: one statement at a time.
+    const std::shared_ptr<const TableInfo> info = main.name.isEmpty() ? nullptr : conn->Table(main.name);
+    std::shared_ptr<const TableInfo> base;
+    QStringList keys;
+    QString refusal;
+    if (request.updatable) {
+        const auto view = WriteThroughViews().constFind(main.name.toCaseFolded());
+        if (!info)
+            refusal = main.name.isEmpty() ? QStringLiteral("Il recordset non legge una tabella: non è aggiornabile")
+                                          : QStringLiteral("La tabella %1 non esiste: il recordset non è aggiornabile").arg(main.name);
+        else if (!main.single)
+            refusal = QStringLiteral("Il recordset legge più tabelle: non è aggiornabile");
+        else if (view != WriteThroughViews().cend()) {
+            base = conn->Table(view->table);
+            keys = view->keys;
+            if (!base)
+                refusal = QStringLiteral("La tabella %1 della vista %2 non esiste").arg(view->table, info->name);
+        } else if (info->isView)
+            refusal = QStringLiteral("La vista %1 non ha una tabella in cui scrivere").arg(info->name);
+        else {
+            base = info;
+            keys = info->KeyColumns();
+        }
+        if (refusal.isEmpty() && keys.isEmpty())
+            refusal = QStringLiteral("La tabella %1 non ha una chiave primaria: il recordset non può scrivere").arg(base->name);
+    }
+
+    DbConnection::Statement st = conn->Run(request.sql, request.params, &request.paramKinds);
+    QSqlQuery& q = st.Query();
+    const QSqlRecord rec = q.record();
+    const int n = rec.count();
+
+    auto core = std::make_shared<RecordsetCore>();
+    core->fields.resize(size_t(n));
+    std::vector<ColumnKind> kinds(static_cast<size_t>(n));
+    std::vector<char> sniff(static_cast<size_t>(n), 0);
+    sqlite3_stmt* stmt = conn->Kind() == DbKind::SQLite ? SqliteStatement(q) : nullptr;
+    for (int c = 0; c < n; ++c) {
+        FieldInfo& f = core->fields[size_t(c)];
+        const QSqlField qf = rec.field(c);
+        f.name = qf.name();
+        const ColumnInfo* col = info ? info->Column(f.name) : nullptr;
+        const bool mapped = col && (main.single || qf.tableName().compare(info->name, Qt::CaseInsensitive) == 0);
+        DeclaredType t;
+        if (mapped) {
+            t = col->type;
+            f.nullable = col->nullable;
+            f.keyColumn = col->key;
+            f.autoIncrement = col->autoIncrement;
+            f.baseTable = info->name;
+            f.baseColumn = col->name;
+        } else {
+            t = DriverType(conn->Kind(), qf, stmt, c);
+            f.nullable = qf.requiredStatus() != QSqlField::Required;
+            f.autoIncrement = qf.isAutoValue();
+        }
+        if (base && mapped) {
+            const ColumnInfo* bc = base->Column(f.name);
+            f.keyColumn = bc && bc->key;
+            f.autoIncrement = bc && bc->autoIncrement;
+            f.writable = bc && !bc->autoIncrement && refusal.isEmpty();
+            if (bc)
+                f.baseColumn = bc->name;
+        }
+        f.kind = t.kind;
+        f.type = AdoType(t.kind);
+        f.definedSize = t.size;
+        f.precision = t.precision;
+        f.numericScale = t.scale;
+        kinds[size_t(c)] = t.kind;
+        sniff[size_t(c)] = conn->Kind() == DbKind::SQLite && t.kind == ColumnKind::Unknown;
+    }
+
+    const int expected = q.size();
+    if (expected > 0)
+        core->cells.reserve(size_t(request.maxRows >= 0 ? std::min(expected, request.maxRows) : expected) * size_t(n));
+    int rows = 0;
+    while ((request.maxRows < 0 || rows < request.maxRows) && q.next()) {
+        for (int c = 0; c < n; ++c) {
+            QVariant v = q.value(c);
+            ColumnKind k = kinds[size_t(c)];
+            if (sniff[size_t(c)] && HasValue(v)) {
+                sniff[size_t(c)] = 0;
+                k = kinds[size_t(c)] = Sniff(v);
+                FieldInfo& f = core->fields[size_t(c)];
+                f.kind = k;
+                f.type = AdoType(k);
+            }
+            if (k != ColumnKind::Unknown)
+                ValueRules::NormalizeLoaded(v, k);
+            core->cells.push_back(std::move(v));
+        }
+        ++rows;
+    }
+    core->rows = rows;
+    core->deleted.assign(size_t(rows), 0);
+    core->Index();
+
+    if (request.updatable) {
+        core->updatable = true;
+        core->conn = conn;
+        auto target = std::make_shared<WriteTarget>();
+        target->refusal = refusal;
+        if (base) {
+            target->table = base->name;
+            for (const QString& k : keys) {
+                const int idx = core->IndexOf(k);
+                if (idx < 0 && target->refusal.isEmpty())
+                    target->refusal = QStringLiteral("Il campo chiave %1 della tabella %2 non è tra i campi letti: "
+                                                     "il recordset non può scrivere")
+                                          .arg(k, base->name);
+                target->keyFields.push_back(idx);
+            }
+            const int autoIndex = base->AutoIncrementIndex();
+            if (autoIndex >= 0) {
+                target->autoColumn = base->columns[size_t(autoIndex)].name;
+                target->autoField = core->IndexOf(target->autoColumn);
+            }
+            auto audit = [&](const char* column, QString& name, int& field) {
+                if (const ColumnInfo* c = AuditColumn(*base, column)) {
+                    name = c->name;
+                    field = core->IndexOf(c->name);
+                }
+            };
+            audit("USRADD", target->usrAdd, target->fUsrAdd);
+            audit("DTADD", target->dtAdd, target->fDtAdd);
+            audit("USRMOD", target->usrMod, target->fUsrMod);
+            audit("DTMOD", target->dtMod, target->fDtMod);
+        }
+        if (!target->refusal.isEmpty())
+            for (FieldInfo& f : core->fields)
+                f.writable = false;
+        core->target = std::move(target);
+    }
+    return std::make_shared<Recordset>(core);
+}

@@ -1,0 +1,22 @@
+#pragma once
+
+class clsDB;
+
+// One transaction for one user action that writes several rows: begun here,
+// committed by Commit, rolled back when the scope is left any other way (an
+// exception included). Scopes nest: an inner one joins the outer transaction,
+// and an inner rollback dooms it.
+class TransactionScope
+{
+public:
+    explicit TransactionScope(clsDB& db);
+    ~TransactionScope();
+    TransactionScope(const TransactionScope&) = delete;
+    TransactionScope& operator=(const TransactionScope&) = delete;
+
+    void Commit();
+
+private:
+    clsDB& m_db;
+    bool m_done = false;
+};

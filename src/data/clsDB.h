@@ -1,0 +1,186 @@
+#pragma once
+
+#include "Recordset.h"
+#include "SqlDialect.h"
+#include "TableInfo.h"
+
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVariantList>
+
+#include <memory>
+
+class cConditions;
+class cRsFields;
+class DbConnection;
+
+// The three answers of an opening.
+enum class OpenResult { Ok, BadLogin, Failed };
+
+// Where a connection goes, without its password: what leaves the data layer
+// (report engine, pivot, the caption) takes this, never a connection string
+// with a secret in it.
+struct ConnectionInfo
+{
+    DbKind kind = DbKind::None;
+    QString server;   // host, or the socket path; SQLite: empty
+    int port = 0;
+    QString database; // database name; SQLite: the file
+    QString user;
+};
+
+// The one connection of a logged-in user to the company database: SQLite (one
+// file per company in the user's data folder), MariaDB (the database several
+// workstations share) or SQL Server (through ODBC; built, not run here).
+//
+// Data methods pass failures to their caller as TorvikError (the database's
+// number, the backend as source, its description); the members the design
+// gives an error box (GetFieldValEx, RecordExist) show it themselves.
+// Condition values are always bound as parameters. Every recordset is a client
+// snapshot (kinds, cursor types and locations only choose read-only or
+// write-through): see Recordset.
+class clsDB
+{
+public:
+    clsDB();
+    ~clsDB();
+    clsDB(const clsDB&) = delete;
+    clsDB& operator=(const clsDB&) = delete;
+
+    // The connection kind, numbered as the setting "DBType": 1 SQL Server, 2 MariaDB, 3 SQLite.
+    int DBType() const { return int(m_kind); }
+    void SetDBType(int type);
+    DbKind Kind() const { return m_kind; }
+
+    // Openings. Each opens unless already open; on failure the connection stays
+    // closed and, when report is set, the box says why: a refused login the
+    // warning "Nome utente o password errati", anything else "Impossibile
+    // instaurare una connessione al database per il seguente errore:", a line
+    // break, the number and the description in parentheses.
+    OpenResult OpenSQLite(const QString& path, bool report = true);
+    // host "(local)" or empty is this machine; a host starting with "/" is a
+    // socket path. create makes the database (utf8mb4, utf8mb4_general_ci)
+    // when it does not exist. Error 1045 counts as a refused login.
+    OpenResult OpenMariaDB(const QString& host, int port, const QString& user, const QString& password,
+                           const QString& database, bool create = false, bool report = true);
+    OpenResult OpenSQLServer(const QString& server, const QString& user, const QString& password,
+                             const QString& database, bool report = true);
+    // The file of the SQLite company database named name: "name.sqlite" in the user data folder.
+    static QString SQLiteFile(const QString& name);
+    // The ODBC driver named in SQL Server connections.
+    static void SetOdbcDriver(const QString& driver);
+
+    bool IsConnected() const;
+    // Closes (errors while closing are ignored); always true. Recordsets still
+    // open keep their rows but can no longer write.
+    bool CloseDB();
+    // Why the last opening failed (number and text).
+    long LastOpenErrorNumber() const { return m_lastErrorNumber; }
+    const QString& LastOpenError() const { return m_lastError; }
+
+    const ConnectionInfo& Connection() const { return m_info; }
+    // A descriptive connection text for the report engine and pivot: never a password.
+    QString ConnectionString() const;
+    QString ServerVersion();
+
+    // The login name the layer writes into USRADD/USRMOD: set by the user
+    // manager at login, cleared at logout; the batch jobs set "ADMIN".
+    void SetAuditUser(const QString& user);
+    const QString& AuditUser() const { return m_auditUser; }
+
+    // "Select " & fields ("*" without oFields or fields) & " From " & sSource &
+    // " Where " & conditions & sort; with GroupBy, sSource is a whole statement
+    // and only the where and sort parts are appended. rsType 0 and 2 read only,
+    // 1 (and any other) write-through. CursorLoc is accepted and ignored.
+    RecordsetPtr GetDataRS(const QString& sSource, const cRsFields* oFields = nullptr,
+                           const cConditions* oCondition = nullptr, int rsType = 0, int CursorLoc = 3,
+                           bool GroupBy = false);
+    // A whole statement, read-only.
+    RecordsetPtr GetRS(const QString& strSql);
+    // Lock types 2, 3 and 4 give a write-through set; the cursor type, location
+    // and options change nothing.
+    RecordsetPtr GetRS(const QString& strSql, int CursorType, int LockType, int CursorLocation, int Options);
+    // With values bound to the statement's "?" (LockType as above).
+    RecordsetPtr GetRS(const QString& strSql, const QVariantList& params, int LockType = 1);
+    // "Select " & fields & " From " & source [" Where " & where] [" Order By " & order];
+    // rsType 0 and 2 read only, any other write-through.
+    RecordsetPtr GetRsData(const QString& source, const QString& fields = QStringLiteral("*"), int rsType = 0,
+                           const QString& where = QString(), const QString& order = QString(),
+                           const QVariantList& params = {});
+    // The field of the first row; Empty without a row.
+    QVariant GetFieldVal(const QString& source, const QString& field, const QString& where = QString(),
+                         const QString& order = QString(), const QVariantList& params = {});
+    // The field of the first row that meets the conditions; Empty without one.
+    // Its own failure shows "Modulo di classe clsDB->GetFieldValEx" and gives Empty.
+    QVariant GetFieldValEx(const QString& source, const QString& field, const cConditions* oCond,
+                           const cRsFields* oFields = nullptr);
+    // Writes the value into the first matching row; false for an Empty value,
+    // no matching row or a failed write.
+    bool SetFieldValEx(const QString& source, const QString& field, const QVariant& value, const cConditions* oCond,
+                       const cRsFields* oFields = nullptr);
+    // lType 2 the maximum, 3 the minimum of the field ("SELECT Max([src].[f]) AS
+    // LID FROM src"); 0 without rows or for Null; a date as its day number.
+    // Kinds 0 and 1 (Last, First) exist on no backend and are refused.
+    long GetNextID(const QString& source, const QString& field, int lType, const cConditions* oCond = nullptr);
+    // The maximum of the field in its own type (a date stays a date); Null without rows.
+    QVariant GetMaxValue(const QString& source, const QString& field, const cConditions* oCond = nullptr);
+    // True when a row matches; its own failure shows "Modulo di classe
+    // clsDB->RecordExist" and gives false.
+    bool RecordExist(const QString& source, const QString& where = QString(), const QVariantList& params = {});
+    bool RecordExist(const QString& source, const cConditions& oCond);
+    // Copies into every field of RecD's current row the field of the same name
+    // (in any case) of RecO; missing or unwritable fields are skipped and such
+    // errors ignored; nothing is saved. A target that may not write at all is refused.
+    static void CopyRec(Recordset& RecO, Recordset& RecD);
+    // "Delete From " & source & " Where " & conditions; an empty condition list
+    // is refused (it would empty the table). The number of rows deleted.
+    int DeleteData(const QString& sSource, const cConditions& oCondition);
+    // Runs one statement that returns no rows, values bound to its "?"; the
+    // number of rows changed.
+    int Exec(const QString& strSql, const QVariantList& params = {});
+    // Runs a script of several statements, one after the other.
+    void ExecScript(const QString& script);
+
+    // Dialect.
+    const SqlDialect& Dialect() const;
+    // Every "*" becomes "%", on every backend.
+    static QString ConvWildcard(const QString& pattern);
+    QString SqlConcat(const QStringList& parts) const;
+    QString SqlLiteral(const QVariant& value) const;
+
+    // Transactions (nesting joins the outer one); see TransactionScope.
+    void BeginTrans();
+    void CommitTrans();
+    void RollbackTrans();
+    int TransactionDepth() const;
+
+    // Catalogue.
+    QStringList Tables();
+    QStringList Views();
+    bool TableExists(const QString& name);
+    // Columns, key and identity of a table or view; null when it does not exist.
+    std::shared_ptr<const TableInfo> TableInfoOf(const QString& name);
+    QString ViewText(const QString& name);
+    // Forgets cached columns (another connection changed the schema).
+    void ForgetCatalogue();
+    // A view whose recordsets write through a base table (see RecordsetLoader.h).
+    static void RegisterWriteThrough(const QString& view, const QString& table, const QStringList& keys);
+
+private:
+    DbConnection& Conn() const;
+    OpenResult Finish(OpenResult result, long number, const QString& text, bool report);
+    RecordsetPtr Load(const QString& sql, const QVariantList& params, const std::vector<ColumnKind>& kinds,
+                      const QString& source, bool updatable, int maxRows);
+    RecordsetPtr DataRS(const QString& sSource, const cRsFields* oFields, const cConditions* oCondition, int rsType,
+                        bool GroupBy, int maxRows);
+    QString Aggregate(const QString& function, const QString& source, const QString& field, const cConditions* oCond,
+                      QVariantList& params, std::vector<ColumnKind>& kinds);
+
+    DbKind m_kind = DbKind::SQLite;
+    std::shared_ptr<DbConnection> m_conn;
+    ConnectionInfo m_info;
+    QString m_auditUser;
+    long m_lastErrorNumber = 0;
+    QString m_lastError;
+};

@@ -1,0 +1,210 @@
+#include "modDDIC.h"
+
+#include "DataError.h"
+#include "SqlText.h"
+#include "TorvikError.h"
+#include "Variant.h"
+#include "clsDB.h"
+#include "modEnvironment.h"
+
+#include <QDir>
+#include <QDomDocument>
+#include <QFile>
+#include <QRegularExpression>
+
+#include <algorithm>
+
+namespace modDDIC {
+
+namespace {
+
+const QString Source = QStringLiteral("modDDIC");
+
+[[noreturn]] void Bad(const QString& text) { DataError::Throw(DataError::Schema, Source, text); }
+
+void Collect(const QDomElement& parent, std::vector<SchemaScript>& out)
+{
+    for (QDomElement e = parent.firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
+        if (e.tagName() == u"Script")
+            out.push_back({e.attribute(QStringLiteral("Type")), e.attribute(QStringLiteral("Source")),
+                           e.attribute(QStringLiteral("Text")), e.text()});
+        else
+            Collect(e, out);
+    }
+}
+
+QString ScriptLine(const SchemaScript& s)
+{
+    QString line = (s.type + u' ' + s.source).trimmed();
+    if (!s.text.isEmpty())
+        line += QStringLiteral(": ") + s.text;
+    return line;
+}
+
+void Say(const ReportSink& report, const QString& text, bool ok)
+{
+    if (report)
+        report(text, ok);
+}
+
+void RecordVersion(clsDB& db, SchemaVersion v)
+{
+    if (db.Exec(QStringLiteral("UPDATE BDBIV SET DBVER = ?, DBPTH = ?"), {v.major, v.patch}) == 0)
+        db.Exec(QStringLiteral("INSERT INTO BDBIV (DBVER, DBPTH) VALUES (?, ?)"), {v.major, v.patch});
+}
+
+} // namespace
+
+QString SchemaVersion::ToString() const { return QStringLiteral("%1.%2").arg(major).arg(patch); }
+
+std::optional<SchemaVersion> SchemaVersion::Parse(const QString& text)
+{
+    static const QRegularExpression form(QStringLiteral("^\\s*(\\d{1,6})(?:\\.(\\d{1,6}))?\\s*$"));
+    const QRegularExpressionMatch m = form.match(text);
+    if (!m.hasMatch())
+        return std::nullopt;
+    return SchemaVersion{m.captured(1).toInt(), m.capturedLength(2) > 0 ? m.captured(2).toInt() : 0};
+}
+
+QString DefaultSchemaPath() { return QDir(modEnvironment::ProgramFolder()).filePath(QStringLiteral("dbschema.xml")); }
+
+SchemaFile LoadSchema(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        Bad(QStringLiteral("Il file dello schema %1 non si può leggere: %2").arg(path, f.errorString()));
+    return ParseSchema(f.readAll(), path);
+}
+
+SchemaFile ParseSchema(const QByteArray& xml, const QString& origin)
+{
+    QDomDocument doc;
+    QString message;
+    int line = 0, column = 0;
+    if (!doc.setContent(xml, &message, &line, &column))
+        Bad(QStringLiteral("Il file dello schema %1 non è valido (riga %2, colonna %3): %4").arg(origin).arg(line).arg(column).arg(message));
+    const QDomElement root = doc.documentElement();
+    if (root.tagName() != u"DBSchema")
+        Bad(QStringLiteral("Il file dello schema %1 non ha la radice DBSchema").arg(origin));
+    SchemaFile file;
+    for (QDomElement e = root.firstChildElement(QStringLiteral("Schema")); !e.isNull();
+         e = e.nextSiblingElement(QStringLiteral("Schema"))) {
+        Schema s;
+        s.type = e.attribute(QStringLiteral("Type"));
+        const QString ver = e.attribute(QStringLiteral("Ver"));
+        const auto parsed = SchemaVersion::Parse(ver);
+        if (!parsed)
+            Bad(QStringLiteral("Versione '%1' non valida nel file dello schema %2").arg(ver, origin));
+        s.ver = *parsed;
+        Collect(e, s.scripts);
+        file.schemas.push_back(std::move(s));
+    }
+    return file;
+}
+
+SchemaVersion CurrentVersion(clsDB& db)
+{
+    if (!db.TableExists(QStringLiteral("BDBIV")))
+        return {};
+    const RecordsetPtr rs = db.GetRS(QStringLiteral("SELECT DBVER, DBPTH FROM BDBIV ORDER BY RECID"));
+    if (rs->Eof())
+        return {};
+    return SchemaVersion{rs->Value(0).toInt(), rs->Value(1).toInt()};
+}
+
+bool IsNewDatabase(clsDB& db) { return CurrentVersion(db) == SchemaVersion{}; }
+
+UpdateResult UpdateDB(clsDB& db, const SchemaFile& schema, const ReportSink& report)
+{
+    UpdateResult result;
+    result.from = CurrentVersion(db);
+    result.to = result.from;
+    result.created = result.from == SchemaVersion{};
+
+    auto isType = [](const Schema& s, const char* type) { return s.type.compare(QLatin1StringView(type), Qt::CaseInsensitive) == 0; };
+    std::vector<const Schema*> plan;
+    SchemaVersion floor = result.from;
+    if (result.created) {
+        const auto setup = std::find_if(schema.schemas.begin(), schema.schemas.end(),
+                                        [&](const Schema& s) { return isType(s, "Setup"); });
+        if (setup == schema.schemas.end() || setup->ver == SchemaVersion{}) {
+            Say(report, QStringLiteral("Il file dello schema non contiene uno schema Setup con una versione"), false);
+            result.ok = false;
+            return result;
+        }
+        plan.push_back(&*setup);
+        floor = setup->ver;
+    }
+    std::vector<const Schema*> updates;
+    for (const Schema& s : schema.schemas)
+        if (isType(s, "Update") && s.ver > floor)
+            updates.push_back(&s);
+    std::stable_sort(updates.begin(), updates.end(), [](const Schema* a, const Schema* b) { return a->ver < b->ver; });
+    plan.insert(plan.end(), updates.begin(), updates.end());
+
+    if (plan.empty()) {
+        Say(report, QStringLiteral("Il database è già alla versione %1").arg(result.from.ToString()), true);
+        return result;
+    }
+
+    const bool transactional = db.Kind() == DbKind::SQLite;
+    for (const Schema* s : plan) {
+        Say(report,
+            isType(*s, "Setup") ? QStringLiteral("Creazione del database, versione %1").arg(s->ver.ToString())
+                                : QStringLiteral("Aggiornamento alla versione %1").arg(s->ver.ToString()),
+            true);
+        const SchemaScript* current = nullptr;
+        try {
+            if (transactional)
+                db.BeginTrans();
+            for (const SchemaScript& script : s->scripts) {
+                current = &script;
+                for (const QString& statement : SqlText::SplitStatements(db.Dialect().ExpandSchema(script.script)))
+                    db.Exec(statement);
+                Say(report, ScriptLine(script), true);
+            }
+            current = nullptr;
+            RecordVersion(db, s->ver);
+            if (transactional)
+                db.CommitTrans();
+        } catch (...) {
+            const TorvikError e = TorvikError::FromCurrent();
+            if (transactional && db.TransactionDepth() > 0) {
+                try {
+                    db.RollbackTrans();
+                } catch (...) {
+                    // The failure already reported is the one that matters.
+                }
+            }
+            Say(report,
+                QStringLiteral("Errore %1 (%2) nello script %3")
+                    .arg(e.Number())
+                    .arg(e.Description(), current ? ScriptLine(*current) : QStringLiteral("della versione")),
+                false);
+            Say(report, QStringLiteral("Aggiornamento interrotto: il database resta alla versione %1").arg(result.to.ToString()),
+                false);
+            result.ok = false;
+            return result;
+        }
+        result.to = s->ver;
+        ++result.schemasRun;
+    }
+    db.ForgetCatalogue();
+    Say(report, QStringLiteral("Database aggiornato alla versione %1").arg(result.to.ToString()), true);
+    return result;
+}
+
+UpdateResult UpdateDB(clsDB& db, const ReportSink& report)
+{
+    try {
+        return UpdateDB(db, LoadSchema(DefaultSchemaPath()), report);
+    } catch (...) {
+        const TorvikError e = TorvikError::FromCurrent();
+        Say(report, QStringLiteral("Errore %1 (%2)").arg(e.Number()).arg(e.Description()), false);
+        UpdateResult r;
+        r.ok = false;
+        return r;
+    }
+}
+
+} // namespace modDDIC

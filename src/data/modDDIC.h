@@ -1,0 +1,91 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <compare>
+#include <functional>
+#include <optional>
+#include <vector>
+
+class clsDB;
+
+// The schema module: creating and upgrading a company database from
+// "dbschema.xml" of the program folder.
+//
+// The file: root "DBSchema"; "Schema" elements with "Type" ("Setup" or
+// "Update") and "Ver" ("N" or "N.P"); below a schema, at any depth, "Group"
+// elements ("Name", "Text") and "Script" elements ("Type": Table, View, Data,
+// Other; "Source"; "Text"), the script being the element's text. A script is
+// one text for every backend, in the dialect layer's SQL; the declarations
+// that differ are placeholders ({IDENTITY}, {CI}, ...: see SqlDialect.h).
+// Several statements in one script are separated by ";".
+//
+// The rule: a database without BDBIV (or whose recorded version is 0.0) is new
+// and gets the Setup schema and then every Update above the Setup's version; an
+// existing one gets, in ascending order, every Update above its version pair
+// (BDBIV.DBVER, BDBIV.DBPTH), compared as numbers. The pair is recorded after
+// each schema that succeeds. On SQLite each schema runs in one transaction; on
+// MariaDB DDL commits at once, so scripts are written to run again safely
+// (IF NOT EXISTS, {INSERT_IGNORE}) and a schema that failed runs again whole
+// next time. A failing script stops the upgrade at the last good version.
+namespace modDDIC {
+
+struct SchemaVersion
+{
+    int major = 0;
+    int patch = 0;
+    auto operator<=>(const SchemaVersion&) const = default;
+    QString ToString() const;
+    static std::optional<SchemaVersion> Parse(const QString& text);
+};
+
+struct SchemaScript
+{
+    QString type;   // Table, View, Data, Other
+    QString source; // the object the script is for
+    QString text;   // its description
+    QString script;
+};
+
+struct Schema
+{
+    QString type; // Setup or Update
+    SchemaVersion ver;
+    std::vector<SchemaScript> scripts;
+};
+
+struct SchemaFile
+{
+    std::vector<Schema> schemas;
+};
+
+// "dbschema.xml" of the program folder.
+QString DefaultSchemaPath();
+// Throws a TorvikError (number DataError::Schema) for a missing or invalid file.
+SchemaFile LoadSchema(const QString& path);
+SchemaFile ParseSchema(const QByteArray& xml, const QString& origin = QStringLiteral("dbschema.xml"));
+
+// One line of the upgrade's report, with whether it went well; the operation
+// log window shows them as they come.
+using ReportSink = std::function<void(const QString& text, bool ok)>;
+
+struct UpdateResult
+{
+    bool ok = true;
+    bool created = false; // the database was new and got the Setup schema
+    SchemaVersion from;
+    SchemaVersion to;
+    int schemasRun = 0;
+};
+
+// The version pair recorded in BDBIV; 0.0 when there is none.
+SchemaVersion CurrentVersion(clsDB& db);
+// No BDBIV, or version 0.0: the database has never been set up.
+bool IsNewDatabase(clsDB& db);
+
+UpdateResult UpdateDB(clsDB& db, const SchemaFile& schema, const ReportSink& report = {});
+// With the program folder's file; a missing or invalid file is reported and gives ok = false.
+UpdateResult UpdateDB(clsDB& db, const ReportSink& report = {});
+
+} // namespace modDDIC

@@ -1,0 +1,156 @@
+#include "TestDatabase.h"
+
+#include "TorvikError.h"
+
+#include <QAtomicInt>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+
+#include <cstdlib>
+#include <string>
+#include <unistd.h>
+
+namespace testdb {
+
+namespace {
+
+std::string g_stopCommand;
+
+void StopOwnServer()
+{
+    if (!g_stopCommand.empty()) {
+        const int rc = std::system(g_stopCommand.c_str());
+        (void)rc;
+    }
+}
+
+bool Answers(const QString& socket)
+{
+    if (!QFileInfo::exists(socket))
+        return false;
+    const QString name = QStringLiteral("torvik_testdb_probe");
+    bool ok = false;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), name);
+        db.setConnectOptions(QStringLiteral("UNIX_SOCKET=") + socket + QStringLiteral(";MYSQL_OPT_CONNECT_TIMEOUT=3"));
+        db.setUserName(QStringLiteral("root"));
+        ok = db.open();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    return ok;
+}
+
+QString StartOwnServer()
+{
+    // Beside the fixture's folder, not in the test's temporary home, which is
+    // gone before the server is stopped at exit.
+    const QString dir = QStringLiteral(TORVIK_TEST_MARIADB_DIR "-%1").arg(getpid());
+    const QString script = QStringLiteral(TORVIK_TEST_MARIADB_SCRIPT);
+    const int rc = QProcess::execute(QStringLiteral("sh"), {script, QStringLiteral("start"), dir});
+    if (rc != 0)
+        return QString();
+    g_stopCommand = QStringLiteral("sh '%1' stop '%2' >/dev/null 2>&1; rm -rf '%2'").arg(script, dir).toStdString();
+    std::atexit(StopOwnServer);
+    return QDir(dir).filePath(QStringLiteral("mysqld.sock"));
+}
+
+QString UniqueName()
+{
+    static QAtomicInt counter;
+    return QStringLiteral("t%1_%2_%3").arg(getpid()).arg(counter.fetchAndAddRelaxed(1)).arg(std::rand() % 100000);
+}
+
+void DropMariaDB(const QString& name)
+{
+    const QString conn = QStringLiteral("torvik_testdb_drop");
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), conn);
+        db.setConnectOptions(QStringLiteral("UNIX_SOCKET=") + MariaDBSocket());
+        db.setUserName(QStringLiteral("root"));
+        if (db.open())
+            db.exec(QStringLiteral("DROP DATABASE IF EXISTS `%1`").arg(name));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(conn);
+}
+
+} // namespace
+
+std::string BackendName(const ::testing::TestParamInfo<Backend>& info)
+{
+    return info.param == Backend::SQLite ? "SQLite" : "MariaDB";
+}
+
+long ErrorNumber(const std::function<void()>& f)
+{
+    try {
+        f();
+    } catch (const TorvikError& e) {
+        return e.Number();
+    }
+    return 0;
+}
+
+void PrintTo(Backend b, std::ostream* os) { *os << (b == Backend::SQLite ? "SQLite" : "MariaDB"); }
+
+QString MariaDBSocket()
+{
+    static const QString socket = [] {
+        const QByteArray env = qgetenv("TORVIK_TEST_MARIADB_SOCKET");
+        if (!env.isEmpty())
+            return QString::fromLocal8Bit(env);
+        const QString fixture = QDir(QStringLiteral(TORVIK_TEST_MARIADB_DIR)).filePath(QStringLiteral("mysqld.sock"));
+        if (Answers(fixture))
+            return fixture;
+        return StartOwnServer();
+    }();
+    return socket;
+}
+
+TestDatabase::TestDatabase(Backend backend) : m_backend(backend), m_db(std::make_unique<clsDB>())
+{
+    OpenResult r;
+    if (backend == Backend::SQLite) {
+        m_name = QDir(m_dir.path()).filePath(QStringLiteral("company.sqlite"));
+        r = m_db->OpenSQLite(m_name, false);
+    } else {
+        const QString socket = MariaDBSocket();
+        if (socket.isEmpty())
+            throw std::runtime_error("the test MariaDB server did not start");
+        m_name = UniqueName();
+        r = m_db->OpenMariaDB(socket, 0, QStringLiteral("root"), QString(), m_name, true, false);
+    }
+    if (r != OpenResult::Ok)
+        throw std::runtime_error(("test database not opened: " + m_db->LastOpenError()).toStdString());
+}
+
+TestDatabase::~TestDatabase()
+{
+    m_db->CloseDB();
+    if (m_backend == Backend::MariaDB)
+        DropMariaDB(m_name);
+}
+
+modDDIC::UpdateResult TestDatabase::ApplyShippedSchema()
+{
+    return modDDIC::UpdateDB(*m_db, modDDIC::LoadSchema(QStringLiteral(TORVIK_TEST_SHARE_DIR "/dbschema.xml")));
+}
+
+std::unique_ptr<clsDB> TestDatabase::OpenAnother() const
+{
+    auto db = std::make_unique<clsDB>();
+    const OpenResult r = m_backend == Backend::SQLite
+                             ? db->OpenSQLite(m_name, false)
+                             : db->OpenMariaDB(MariaDBSocket(), 0, QStringLiteral("root"), QString(), m_name, false, false);
+    if (r != OpenResult::Ok)
+        throw std::runtime_error(("second connection not opened: " + db->LastOpenError()).toStdString());
+    return db;
+}
+
+} // namespace testdb

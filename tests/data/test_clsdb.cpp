@@ -1,0 +1,563 @@
+#include "DataError.h"
+#include "Fixed.h"
+#include "TestDatabase.h"
+#include "TorvikError.h"
+#include "TransactionScope.h"
+#include "Variant.h"
+#include "cConditions.h"
+#include "cRsFields.h"
+#include "modEnvironment.h"
+#include "modMessage.h"
+
+#include <QDate>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using testdb::Backend;
+
+namespace {
+
+const char* TestTables = R"(
+CREATE TABLE TDOC (
+  DOCID {IDENTITY},
+  DOCNR INTEGER,
+  DOCYE INTEGER,
+  CODE VARCHAR(10) {CI},
+  NAME VARCHAR(40) {CI},
+  DOCDT DATE,
+  TIMID DATETIME,
+  AMOUNT DECIMAL(19,4),
+  QTY DECIMAL(19,6),
+  FLAG SMALLINT NOT NULL DEFAULT 0,
+  NOTE TEXT {CI},
+  USRADD VARCHAR(50) {CI}, DTADD DATETIME, USRMOD VARCHAR(50) {CI}, DTMOD DATETIME
+);
+CREATE UNIQUE INDEX TDOC_NR ON TDOC (DOCYE, DOCNR);
+CREATE TABLE TCODE (CODE VARCHAR(10) {CI} NOT NULL PRIMARY KEY, TEXT1 VARCHAR(40) {CI});
+CREATE TABLE TNOKEY (A INTEGER, B VARCHAR(10) {CI});
+CREATE TABLE BMSG1 (MSGID {IDENTITY}, SENDER VARCHAR(50) {CI}, RECEIV VARCHAR(50) {CI}, READED SMALLINT NOT NULL DEFAULT 0);
+CREATE VIEW LMSG AS SELECT MSGID, SENDER, RECEIV, READED FROM BMSG1;
+CREATE VIEW LCODE AS SELECT CODE, TEXT1 FROM TCODE;
+)";
+
+using testdb::ErrorNumber;
+
+cConditions Where(const QString& field, const QVariant& value, int op = opEqual)
+{
+    cConditions c;
+    c.Add(field, value, op, relNone);
+    return c;
+}
+
+class Db : public testdb::BothBackends
+{
+protected:
+    void SetUp() override
+    {
+        BothBackends::SetUp();
+        DB().ExecScript(DB().Dialect().ExpandSchema(QString::fromLatin1(TestTables)));
+        modEnvironment::SetNow(QDateTime(QDate(2024, 3, 1), QTime(10, 20, 30)));
+    }
+    void TearDown() override
+    {
+        modEnvironment::SetNow(QDateTime());
+        BothBackends::TearDown();
+    }
+
+    int Count(const QString& table) { return DB().GetFieldVal(table, QStringLiteral("COUNT(*)")).toInt(); }
+
+    // A TDOC row through a write-through set; its identity.
+    int AddDoc(int nr, const QString& code, const QVariant& date = QVariant())
+    {
+        cConditions none = Where(QStringLiteral("DOCID"), 0);
+        RecordsetPtr rs = DB().GetDataRS(QStringLiteral("TDOC"), nullptr, &none, 1);
+        rs->AddNew();
+        rs->SetValue(QStringLiteral("DOCNR"), nr);
+        rs->SetValue(QStringLiteral("DOCYE"), 2024);
+        rs->SetValue(QStringLiteral("CODE"), code);
+        if (!IsEmpty(date))
+            rs->SetValue(QStringLiteral("DOCDT"), date);
+        rs->Update();
+        return rs->Value(QStringLiteral("DOCID")).toInt();
+    }
+};
+
+TORVIK_ON_BOTH_BACKENDS(Db);
+
+TEST_P(Db, WriteThroughInsertsWithIdentityAndAuditThenUpdatesAndDeletes)
+{
+    DB().SetAuditUser(QStringLiteral("MROSSI"));
+    cConditions none = Where(QStringLiteral("DOCID"), 0);
+    RecordsetPtr rs = DB().GetDataRS(QStringLiteral("TDOC"), nullptr, &none, 1);
+    EXPECT_TRUE(rs->Eof());
+    rs->AddNew();
+    rs->SetValue(QStringLiteral("docnr"), 7);
+    rs->SetValue(QStringLiteral("CODE"), QStringLiteral("A1   ")); // codes lose trailing blanks
+    rs->Update();
+    const int first = rs->Value(QStringLiteral("DOCID")).toInt();
+    EXPECT_GT(first, 0);
+    EXPECT_EQ(rs->Value(QStringLiteral("USRADD")).toString(), QStringLiteral("MROSSI"));
+    rs->AddNew();
+    rs->SetValue(QStringLiteral("DOCNR"), 8);
+    rs->Update();
+    EXPECT_EQ(rs->Value(QStringLiteral("DOCID")).toInt(), first + 1);
+    EXPECT_EQ(rs->RecordCount(), 2);
+
+    RecordsetPtr back = DB().GetRS(QStringLiteral("SELECT * FROM TDOC WHERE DOCID = ?"), {first});
+    EXPECT_EQ(back->Value(QStringLiteral("CODE")).toString(), QStringLiteral("A1"));
+    EXPECT_EQ(back->Value(QStringLiteral("USRADD")).toString(), QStringLiteral("MROSSI"));
+    EXPECT_EQ(back->Value(QStringLiteral("DTADD")).toDateTime(), QDateTime(QDate(2024, 3, 1), QTime(10, 20, 30)));
+    EXPECT_TRUE(IsNull(back->Value(QStringLiteral("USRMOD"))));
+    EXPECT_EQ(back->Value(QStringLiteral("FLAG")).toInt(), 0); // the column default
+
+    DB().SetAuditUser(QStringLiteral("LBIANCHI"));
+    modEnvironment::SetNow(QDateTime(QDate(2024, 3, 2), QTime(8, 0)));
+    rs->MoveFirst();
+    rs->SetValue(QStringLiteral("NAME"), QStringLiteral("Cliente"));
+    rs->Update();
+    back = DB().GetRS(QStringLiteral("SELECT NAME, USRADD, USRMOD, DTMOD FROM TDOC WHERE DOCID = ?"), {first});
+    EXPECT_EQ(back->Value(QStringLiteral("NAME")).toString(), QStringLiteral("Cliente"));
+    EXPECT_EQ(back->Value(QStringLiteral("USRADD")).toString(), QStringLiteral("MROSSI"));
+    EXPECT_EQ(back->Value(QStringLiteral("USRMOD")).toString(), QStringLiteral("LBIANCHI"));
+    EXPECT_EQ(back->Value(QStringLiteral("DTMOD")).toDateTime(), QDateTime(QDate(2024, 3, 2), QTime(8, 0)));
+
+    rs->Delete();
+    rs->MoveNext();
+    EXPECT_EQ(rs->RecordCount(), 1);
+    EXPECT_EQ(Count(QStringLiteral("TDOC")), 1);
+    // Another session deleted the row meanwhile: the write says so.
+    DB().Exec(QStringLiteral("DELETE FROM TDOC"));
+    rs->MoveFirst();
+    rs->SetValue(QStringLiteral("NAME"), QStringLiteral("x"));
+    EXPECT_EQ(ErrorNumber([&] { rs->Update(); }), DataError::RowNotFound);
+}
+
+TEST_P(Db, DatesRoundTripAsDates)
+{
+    RecordsetPtr rs = DB().GetDataRS(QStringLiteral("TDOC"), nullptr, nullptr, 1);
+    rs->AddNew();
+    rs->SetValue(QStringLiteral("DOCNR"), 1);
+    rs->SetValue(QStringLiteral("DOCDT"), QStringLiteral("31/01/2024"));
+    rs->SetValue(QStringLiteral("TIMID"), QDateTime(QDate(2024, 1, 31), QTime(14, 30, 5, 789)));
+    rs->Update();
+    rs->AddNew();
+    rs->SetValue(QStringLiteral("DOCNR"), 2);
+    rs->SetValue(QStringLiteral("DOCDT"), QDate(2024, 2, 1));
+    rs->SetValue(QStringLiteral("TIMID"), QStringLiteral("01/02/2024 08:00"));
+    rs->Update();
+
+    RecordsetPtr back = DB().GetRS(QStringLiteral("SELECT DOCDT, TIMID FROM TDOC ORDER BY DOCNR"));
+    EXPECT_EQ(back->Value(0), QVariant(QDate(2024, 1, 31)));
+    EXPECT_EQ(back->Value(1), QVariant(QDateTime(QDate(2024, 1, 31), QTime(14, 30, 5))));
+    back->MoveNext();
+    EXPECT_EQ(back->Value(0), QVariant(QDate(2024, 2, 1)));
+    EXPECT_EQ(back->Value(1), QVariant(QDateTime(QDate(2024, 2, 1), QTime(8, 0))));
+    if (IsSQLite()) { // stored without "T" or milliseconds, so it compares as text correctly
+        EXPECT_EQ(DB().GetFieldVal(QStringLiteral("TDOC"), QStringLiteral("REPLACE(TIMID, ' ', '_')"),
+                                   QStringLiteral("DOCNR = 1")).toString(),
+                  QStringLiteral("2024-01-31_14:30:05"));
+    }
+
+    struct Case { QVariant value; int op; int count; } cases[] = {
+        {QDate(2024, 1, 31), opEqual, 1},
+        {QStringLiteral("31/01/2024"), opEqual, 1},
+        {QStringLiteral("01/02/2024"), opGreaterEqual, 1},
+        {QDate(2024, 1, 1), opGreater, 2},
+    };
+    for (const auto& c : cases) {
+        cConditions w = Where(QStringLiteral("DOCDT"), c.value, c.op);
+        EXPECT_EQ(DB().GetDataRS(QStringLiteral("TDOC"), nullptr, &w)->RecordCount(), c.count) << c.value.toString().toStdString();
+        // The same condition pasted as text into a whole statement.
+        EXPECT_EQ(DB().GetRS(QStringLiteral("SELECT * FROM TDOC WHERE ") + w.ConditionText())->RecordCount(), c.count);
+    }
+    cConditions range;
+    range.Add(QStringLiteral("TIMID"), QStringLiteral("31/01/2024"), opBetween, relNone, QString(), QStringLiteral("01/02/2024 08:00"));
+    EXPECT_EQ(DB().GetDataRS(QStringLiteral("TDOC"), nullptr, &range)->RecordCount(), 2);
+    EXPECT_EQ(DB().GetMaxValue(QStringLiteral("TDOC"), QStringLiteral("DOCDT")), QVariant(QDate(2024, 2, 1)));
+    EXPECT_EQ(DB().GetNextID(QStringLiteral("TDOC"), QStringLiteral("DOCDT"), 2), 45323L);
+}
+
+TEST_P(Db, TextComparesIgnoreCaseAndTrailingBlanks)
+{
+    DB().Exec(QStringLiteral("INSERT INTO TCODE (CODE, TEXT1) VALUES ('SERV', 'Servizio'), ('admin', 'Amministratore'), ('b', 'x')"));
+    struct Case { const char* value; int count; } cases[] = {{"SERV  ", 1}, {"serv", 1}, {"ADMIN", 1}, {"Admin ", 1}, {"SER", 0}};
+    for (const auto& c : cases) {
+        cConditions w = Where(QStringLiteral("CODE"), QString::fromLatin1(c.value));
+        EXPECT_EQ(DB().GetDataRS(QStringLiteral("TCODE"), nullptr, &w)->RecordCount(), c.count) << c.value;
+        EXPECT_EQ(DB().RecordExist(QStringLiteral("TCODE"), QStringLiteral("CODE = ?"), {QString::fromLatin1(c.value)}),
+                  c.count > 0);
+    }
+    EXPECT_EQ(DB().GetFieldVal(QStringLiteral("TCODE"), QStringLiteral("TEXT1"), QStringLiteral("CODE = 'Serv '")).toString(),
+              QStringLiteral("Servizio"));
+    // The key sees "SERV " and "serv" as the code it already has.
+    EXPECT_EQ(ErrorNumber([&] { DB().Exec(QStringLiteral("INSERT INTO TCODE (CODE) VALUES ('serv ')")); }), DataError::DuplicateKey);
+    RecordsetPtr ordered = DB().GetRS(QStringLiteral("SELECT CODE FROM TCODE ORDER BY CODE"));
+    EXPECT_EQ(ordered->Value(0).toString(), QStringLiteral("admin"));
+    ordered->MoveNext();
+    EXPECT_EQ(ordered->Value(0).toString(), QStringLiteral("b"));
+    cConditions like = Where(QStringLiteral("CODE"), DB().ConvWildcard(QStringLiteral("se*")), opLike);
+    EXPECT_EQ(DB().GetDataRS(QStringLiteral("TCODE"), nullptr, &like)->RecordCount(), 1);
+}
+
+TEST_P(Db, DuplicateKeysGiveOneNumberOnEveryBackend)
+{
+    AddDoc(1, QStringLiteral("A"));
+    EXPECT_EQ(ErrorNumber([&] { AddDoc(1, QStringLiteral("B")); }), DataError::DuplicateKey);
+    EXPECT_EQ(ErrorNumber([&] {
+                  DB().Exec(QStringLiteral("INSERT INTO TDOC (DOCNR, DOCYE) VALUES (?, ?)"), {1, 2024});
+              }),
+              DataError::DuplicateKey);
+    EXPECT_EQ(Count(QStringLiteral("TDOC")), 1);
+}
+
+// A numbering step takes max + 1 under the unique key inside its transaction
+// and retries on the duplicate-key number. On MariaDB another workstation
+// takes the number between the read and the insert; the embedded file has no
+// other writer, so there the first read is made stale by hand.
+TEST_P(Db, NumberingRetriesOnTheDuplicateKeyNumber)
+{
+    AddDoc(1, QStringLiteral("A"));
+    std::unique_ptr<clsDB> other = IsSQLite() ? nullptr : Database().OpenAnother();
+    int taken = 0;
+    int attempts = 0;
+    while (taken == 0 && attempts < 3) {
+        ++attempts;
+        try {
+            TransactionScope t(DB());
+            int next = int(DB().GetNextID(QStringLiteral("TDOC"), QStringLiteral("DOCNR"), 2)) + 1;
+            if (attempts == 1) {
+                if (other)
+                    other->Exec(QStringLiteral("INSERT INTO TDOC (DOCNR, DOCYE) VALUES (?, 2024)"), {next});
+                else
+                    --next;
+            }
+            DB().Exec(QStringLiteral("INSERT INTO TDOC (DOCNR, DOCYE) VALUES (?, 2024)"), {next});
+            t.Commit();
+            taken = next;
+        } catch (const TorvikError& e) {
+            if (e.Number() != DataError::DuplicateKey)
+                throw;
+        }
+    }
+    EXPECT_EQ(attempts, 2);
+    EXPECT_EQ(taken, IsSQLite() ? 2 : 3);
+}
+
+TEST_P(Db, TransactionScopeRollsBackWhenLeftByAnException)
+{
+    try {
+        TransactionScope outer(DB());
+        AddDoc(1, QStringLiteral("A"));
+        {
+            TransactionScope inner(DB()); // joins the outer one
+            AddDoc(2, QStringLiteral("B"));
+            inner.Commit();
+        }
+        EXPECT_EQ(DB().TransactionDepth(), 1);
+        throw std::runtime_error("interrotto");
+    } catch (const std::runtime_error&) {
+    }
+    EXPECT_EQ(DB().TransactionDepth(), 0);
+    EXPECT_EQ(Count(QStringLiteral("TDOC")), 0);
+
+    // An inner scope that fails dooms the outer commit.
+    {
+        TransactionScope outer(DB());
+        AddDoc(3, QStringLiteral("C"));
+        {
+            TransactionScope inner(DB());
+        }
+        EXPECT_EQ(ErrorNumber([&] { outer.Commit(); }), DataError::Refused);
+    }
+    EXPECT_EQ(Count(QStringLiteral("TDOC")), 0);
+
+    {
+        TransactionScope t(DB());
+        AddDoc(4, QStringLiteral("D"));
+        t.Commit();
+    }
+    EXPECT_EQ(Count(QStringLiteral("TDOC")), 1);
+}
+
+TEST_P(Db, BadInputIsRefusedAndNothingIsWritten)
+{
+    AddDoc(1, QStringLiteral("A"));
+    // A wrong column in a condition.
+    cConditions wrong = Where(QStringLiteral("NOPE"), 1);
+    EXPECT_THROW(DB().GetDataRS(QStringLiteral("TDOC"), nullptr, &wrong), TorvikError);
+    EXPECT_THROW(DB().DeleteData(QStringLiteral("TDOC"), wrong), TorvikError);
+    // An empty condition list would delete every row.
+    EXPECT_EQ(ErrorNumber([&] { DB().DeleteData(QStringLiteral("TDOC"), cConditions()); }), DataError::Refused);
+    EXPECT_EQ(Count(QStringLiteral("TDOC")), 1);
+    // A table without a key cannot be written through, loudly, before anything is sent.
+    DB().Exec(QStringLiteral("INSERT INTO TNOKEY (A, B) VALUES (1, 'x')"));
+    RecordsetPtr nokey = DB().GetDataRS(QStringLiteral("TNOKEY"), nullptr, nullptr, 1);
+    EXPECT_EQ(ErrorNumber([&] { nokey->SetValue(QStringLiteral("B"), QStringLiteral("y")); }), DataError::NotUpdatable);
+    EXPECT_EQ(ErrorNumber([&] { nokey->AddNew(); }), DataError::NotUpdatable);
+    EXPECT_EQ(ErrorNumber([&] { nokey->Delete(); }), DataError::NotUpdatable);
+    RecordsetPtr source = DB().GetRS(QStringLiteral("SELECT 5 AS A, 'z' AS B"));
+    EXPECT_EQ(ErrorNumber([&] { clsDB::CopyRec(*source, *nokey); }), DataError::NotUpdatable);
+    EXPECT_EQ(DB().GetFieldVal(QStringLiteral("TNOKEY"), QStringLiteral("B")).toString(), QStringLiteral("x"));
+    // Read-only kinds and joins do not write either.
+    RecordsetPtr ro = DB().GetDataRS(QStringLiteral("TDOC"));
+    EXPECT_EQ(ErrorNumber([&] { ro->SetValue(QStringLiteral("CODE"), QStringLiteral("B")); }), DataError::NotUpdatable);
+    RecordsetPtr join = DB().GetRS(QStringLiteral("SELECT a.DOCID, b.TEXT1 FROM TDOC a LEFT JOIN TCODE b ON a.CODE = b.CODE"),
+                                   {}, 3);
+    EXPECT_EQ(ErrorNumber([&] { join->SetValue(QStringLiteral("DOCID"), 9); }), DataError::NotUpdatable);
+    // A value longer than its column is refused, not cut, on both backends.
+    RecordsetPtr rs = DB().GetDataRS(QStringLiteral("TDOC"), nullptr, nullptr, 1);
+    EXPECT_EQ(ErrorNumber([&] { rs->SetValue(QStringLiteral("CODE"), QStringLiteral("ABCDEFGHIJK")); }), DataError::ValueTooLong);
+    EXPECT_EQ(ErrorNumber([&] { rs->SetValue(QStringLiteral("DOCNR"), QStringLiteral("uno")); }), DataError::TypeMismatch);
+    EXPECT_EQ(ErrorNumber([&] { rs->SetValue(QStringLiteral("DOCID"), 99); }), DataError::NotUpdatable); // the identity
+    EXPECT_EQ(DB().GetFieldVal(QStringLiteral("TDOC"), QStringLiteral("CODE")).toString(), QStringLiteral("A"));
+    // Last and First do not exist on any backend.
+    EXPECT_EQ(ErrorNumber([&] { DB().GetNextID(QStringLiteral("TDOC"), QStringLiteral("DOCNR"), 0); }), DataError::InvalidArgument);
+    EXPECT_EQ(ErrorNumber([&] { DB().GetNextID(QStringLiteral("TDOC"), QStringLiteral("DOCNR"), 1); }), DataError::InvalidArgument);
+}
+
+TEST_P(Db, ADroppedServerConnectionIsAnErrorTheCallerSees)
+{
+    if (IsSQLite())
+        GTEST_SKIP() << "an embedded file has no server connection to lose";
+    std::unique_ptr<clsDB> admin = Database().OpenAnother();
+    const int id = DB().GetRS(QStringLiteral("SELECT CONNECTION_ID()"))->Value(0).toInt();
+    admin->Exec(QStringLiteral("KILL %1").arg(id));
+    EXPECT_THROW(DB().GetDataRS(QStringLiteral("TDOC")), TorvikError);
+    EXPECT_THROW(DB().Exec(QStringLiteral("DELETE FROM TDOC WHERE DOCID = 1")), TorvikError);
+    EXPECT_TRUE(DB().CloseDB());
+    EXPECT_FALSE(DB().IsConnected());
+    EXPECT_EQ(ErrorNumber([&] { DB().GetDataRS(QStringLiteral("TDOC")); }), DataError::NotOpen);
+}
+
+TEST_P(Db, QueriesBuildTheirStatementsAsTheCallersExpect)
+{
+    DB().SetAuditUser(QStringLiteral("ADMIN"));
+    AddDoc(3, QStringLiteral("B"), QDate(2024, 5, 1));
+    AddDoc(1, QStringLiteral("A"));
+    AddDoc(2, QStringLiteral("A"));
+
+    cRsFields fields;
+    fields.Add(QStringLiteral("DOCNR"));
+    fields.Add(QStringLiteral("CODE"), QStringLiteral("CODICE"));
+    fields.AddOrder(QStringLiteral("CODE"));
+    fields.AddOrder(QStringLiteral("DOCNR"), QString(), true);
+    RecordsetPtr rs = DB().GetDataRS(QStringLiteral("TDOC"), &fields);
+    ASSERT_EQ(rs->FieldCount(), 2);
+    EXPECT_EQ(rs->Info(1).name, QStringLiteral("CODICE"));
+    std::vector<int> order;
+    for (; !rs->Eof(); rs->MoveNext())
+        order.push_back(rs->Value(0).toInt());
+    EXPECT_EQ(order, (std::vector<int>{2, 1, 3}));
+
+    cRsFields onlyOrder;
+    onlyOrder.AddOrder(QStringLiteral("DOCNR"));
+    EXPECT_EQ(DB().GetDataRS(QStringLiteral("TDOC"), &onlyOrder)->FieldCount(), 15); // "*"
+
+    cConditions a = Where(QStringLiteral("CODE"), QStringLiteral("A"));
+    RecordsetPtr grouped = DB().GetDataRS(QStringLiteral("SELECT CODE, COUNT(*) AS N FROM TDOC"), nullptr, &a, 0, 3, true);
+    EXPECT_EQ(grouped->Value(QStringLiteral("N")).toInt(), 2);
+
+    EXPECT_EQ(DB().GetNextID(QStringLiteral("TDOC"), QStringLiteral("DOCNR"), 2), 3L);
+    EXPECT_EQ(DB().GetNextID(QStringLiteral("TDOC"), QStringLiteral("DOCNR"), 3, &a), 1L);
+    cConditions none = Where(QStringLiteral("CODE"), QStringLiteral("Z"));
+    EXPECT_EQ(DB().GetNextID(QStringLiteral("TDOC"), QStringLiteral("DOCNR"), 2, &none), 0L);
+    EXPECT_TRUE(IsNull(DB().GetMaxValue(QStringLiteral("TDOC"), QStringLiteral("DOCDT"), &none)));
+
+    EXPECT_TRUE(IsEmpty(DB().GetFieldVal(QStringLiteral("TDOC"), QStringLiteral("CODE"), QStringLiteral("DOCNR = 99"))));
+    EXPECT_EQ(DB().GetFieldVal(QStringLiteral("TDOC"), QStringLiteral("CODE"), QStringLiteral("DOCNR = ?"), QString(), {3}),
+              QVariant(QStringLiteral("B")));
+    cConditions nr3 = Where(QStringLiteral("DOCNR"), 3);
+    EXPECT_EQ(DB().GetFieldValEx(QStringLiteral("TDOC"), QStringLiteral("CODE"), &nr3), QVariant(QStringLiteral("B")));
+    EXPECT_TRUE(IsEmpty(DB().GetFieldValEx(QStringLiteral("TDOC"), QStringLiteral("CODE"), &none)));
+    EXPECT_TRUE(DB().SetFieldValEx(QStringLiteral("TDOC"), QStringLiteral("NAME"), QStringLiteral("Terzo"), &nr3));
+    EXPECT_FALSE(DB().SetFieldValEx(QStringLiteral("TDOC"), QStringLiteral("NAME"), QVariant(), &nr3));
+    EXPECT_FALSE(DB().SetFieldValEx(QStringLiteral("TDOC"), QStringLiteral("NAME"), QStringLiteral("x"), &none));
+    EXPECT_EQ(DB().GetFieldVal(QStringLiteral("TDOC"), QStringLiteral("NAME"), QStringLiteral("DOCNR = 3")).toString(),
+              QStringLiteral("Terzo"));
+    EXPECT_TRUE(DB().RecordExist(QStringLiteral("TDOC"), nr3));
+    EXPECT_FALSE(DB().RecordExist(QStringLiteral("TDOC"), none));
+
+    // The design's own statement shapes run as written.
+    EXPECT_EQ(DB().Exec(QStringLiteral("delete TDOC where DOCNR = 3")), 1);
+    EXPECT_EQ(DB().GetRS(QStringLiteral("SELECT TOP 100 PERCENT * FROM TDOC"))->RecordCount(), 2);
+    EXPECT_EQ(DB().DeleteData(QStringLiteral("TDOC"), a), 2);
+    EXPECT_EQ(Count(QStringLiteral("TDOC")), 0);
+}
+
+TEST_P(Db, ErrorBoxesOfTheMembersThatReportThemselves)
+{
+    modMessage::ScriptedResponder boxes;
+    cConditions wrong = Where(QStringLiteral("NOPE"), 1);
+    EXPECT_TRUE(IsEmpty(DB().GetFieldValEx(QStringLiteral("TDOC"), QStringLiteral("CODE"), &wrong)));
+    EXPECT_FALSE(DB().RecordExist(QStringLiteral("TDOC"), QStringLiteral("NOPE = 1")));
+    ASSERT_EQ(boxes.Messages().size(), 2);
+    EXPECT_TRUE(boxes.Prompts()[0].startsWith(QStringLiteral("Errore ")));
+    EXPECT_TRUE(boxes.Prompts()[0].endsWith(QStringLiteral(" nella procedura Modulo di classe clsDB->GetFieldValEx")));
+    EXPECT_TRUE(boxes.Prompts()[1].endsWith(QStringLiteral(" nella procedura Modulo di classe clsDB->RecordExist")));
+    EXPECT_EQ(boxes.Messages()[0].title, QStringLiteral("TORVIK"));
+}
+
+TEST_P(Db, DecimalsYearsAndBooleansCompareAlike)
+{
+    RecordsetPtr rs = DB().GetDataRS(QStringLiteral("TDOC"), nullptr, nullptr, 1);
+    rs->AddNew();
+    rs->SetValue(QStringLiteral("DOCNR"), 1);
+    rs->SetValue(QStringLiteral("DOCYE"), QStringLiteral("2024")); // a numeric text into an INTEGER
+    rs->SetValue(QStringLiteral("AMOUNT"), 0.1 + 0.2);
+    rs->SetValue(QStringLiteral("QTY"), QStringLiteral("1,5"));
+    rs->SetValue(QStringLiteral("FLAG"), true);
+    rs->Update();
+    RecordsetPtr back = DB().GetRS(QStringLiteral("SELECT DOCYE, AMOUNT, QTY, FLAG, AMOUNT * 3 AS TRIPLE FROM TDOC"));
+    EXPECT_EQ(back->Value(QStringLiteral("DOCYE")), QVariant(2024));
+    EXPECT_EQ(back->Value(QStringLiteral("AMOUNT")).value<Currency>().ToString(), QStringLiteral("0.3000"));
+    EXPECT_EQ(FixedScale(back->Value(QStringLiteral("AMOUNT"))), 4);
+    EXPECT_EQ(back->Value(QStringLiteral("QTY")).value<Quantity>().ToString(), QStringLiteral("1.500000"));
+    EXPECT_EQ(back->Value(QStringLiteral("FLAG")), QVariant(1));
+    EXPECT_NEAR(back->Value(QStringLiteral("TRIPLE")).toDouble(), 0.9, 1e-9);
+    for (const QVariant& year : {QVariant(2024), QVariant(QStringLiteral("2024"))}) {
+        cConditions w = Where(QStringLiteral("DOCYE"), year);
+        EXPECT_EQ(DB().GetDataRS(QStringLiteral("TDOC"), nullptr, &w)->RecordCount(), 1);
+        EXPECT_EQ(DB().GetRS(QStringLiteral("SELECT * FROM TDOC WHERE ") + w.ConditionText())->RecordCount(), 1);
+    }
+    EXPECT_EQ(DB().GetRS(QStringLiteral("SELECT * FROM TDOC WHERE FLAG = '1'"))->RecordCount(), 1);
+    cConditions flag = Where(QStringLiteral("FLAG"), true);
+    EXPECT_EQ(DB().GetDataRS(QStringLiteral("TDOC"), nullptr, &flag)->RecordCount(), 1);
+}
+
+TEST_P(Db, FieldMetadataComesFromTheCatalogue)
+{
+    RecordsetPtr rs = DB().GetRS(QStringLiteral("SELECT * FROM TDOC"));
+    struct Case { const char* field; int type; int size; bool autoInc; } cases[] = {
+        {"DOCID", adInteger, 0, true}, {"CODE", adVarChar, 10, false}, {"DOCDT", adDBDate, 0, false},
+        {"TIMID", adDBTimeStamp, 0, false}, {"AMOUNT", adNumeric, 0, false}, {"FLAG", adSmallInt, 0, false},
+        {"NOTE", adLongVarChar, 0, false},
+    };
+    for (const auto& c : cases) {
+        const Field f = rs->Item(QString::fromLatin1(c.field));
+        EXPECT_EQ(f.Type(), c.type) << c.field;
+        EXPECT_EQ(f.DefinedSize(), c.size) << c.field;
+        EXPECT_EQ(f.Property(QStringLiteral("ISAUTOINCREMENT")).toBool(), c.autoInc) << c.field;
+    }
+    EXPECT_EQ(rs->Item(QStringLiteral("amount")).NumericScale(), 4);
+    EXPECT_TRUE(rs->Item(QStringLiteral("DOCID")).IsKeyColumn());
+    EXPECT_EQ(rs->Item(QStringLiteral("CODE")).Property(QStringLiteral("BASETABLENAME")).toString(), QStringLiteral("TDOC"));
+
+    const auto info = DB().TableInfoOf(QStringLiteral("TCODE"));
+    ASSERT_TRUE(info);
+    EXPECT_EQ(info->KeyColumns(), QStringList{QStringLiteral("CODE")});
+    EXPECT_FALSE(info->isView);
+    EXPECT_TRUE(DB().TableInfoOf(QStringLiteral("LMSG"))->isView);
+    EXPECT_FALSE(DB().TableInfoOf(QStringLiteral("NOPE")));
+    EXPECT_TRUE(DB().Tables().contains(QStringLiteral("TDOC")));
+    EXPECT_FALSE(DB().Tables().contains(QStringLiteral("LMSG")));
+    EXPECT_EQ(DB().Views(), (QStringList{QStringLiteral("LCODE"), QStringLiteral("LMSG")}));
+    EXPECT_TRUE(DB().ViewText(QStringLiteral("LMSG")).contains(QStringLiteral("BMSG1"), Qt::CaseInsensitive));
+}
+
+TEST_P(Db, ViewsWriteThroughTheirBaseTableWhereOneIsKnown)
+{
+    DB().Exec(QStringLiteral("INSERT INTO BMSG1 (SENDER, RECEIV) VALUES ('ADMIN', 'MROSSI')"));
+    cConditions to = Where(QStringLiteral("RECEIV"), QStringLiteral("mrossi"));
+    RecordsetPtr msgs = DB().GetDataRS(QStringLiteral("LMSG"), nullptr, &to, 1);
+    ASSERT_EQ(msgs->RecordCount(), 1);
+    EXPECT_EQ(msgs->BaseTable(), QStringLiteral("BMSG1"));
+    msgs->SetValue(QStringLiteral("READED"), 1);
+    msgs->Update();
+    EXPECT_EQ(DB().GetFieldVal(QStringLiteral("BMSG1"), QStringLiteral("READED")).toInt(), 1);
+
+    DB().Exec(QStringLiteral("INSERT INTO TCODE (CODE) VALUES ('X')"));
+    RecordsetPtr codes = DB().GetDataRS(QStringLiteral("LCODE"), nullptr, nullptr, 1);
+    EXPECT_EQ(ErrorNumber([&] { codes->SetValue(QStringLiteral("TEXT1"), QStringLiteral("y")); }), DataError::NotUpdatable);
+}
+
+TEST_P(Db, CopyRecMatchesNamesInAnyCaseAndSkipsTheIdentity)
+{
+    const int id = AddDoc(5, QStringLiteral("SRC"), QDate(2024, 6, 1));
+    cConditions w = Where(QStringLiteral("DOCID"), id);
+    RecordsetPtr from = DB().GetDataRS(QStringLiteral("TDOC"), nullptr, &w);
+    auto memory = Recordset::Create();
+    memory->Fields().Append(QStringLiteral("docnr"), adInteger);
+    memory->Fields().Append(QStringLiteral("Code"), adVarChar, 10);
+    memory->Fields().Append(QStringLiteral("OTHER"), adVarChar, 10);
+    memory->Open();
+    memory->AddNew();
+    clsDB::CopyRec(*from, *memory);
+    memory->Update();
+    EXPECT_EQ(memory->Value(0).toInt(), 5);
+    EXPECT_EQ(memory->Value(1).toString(), QStringLiteral("SRC"));
+    EXPECT_TRUE(IsEmpty(memory->Value(2)));
+
+    RecordsetPtr to = DB().GetDataRS(QStringLiteral("TDOC"), nullptr, nullptr, 1);
+    to->AddNew();
+    clsDB::CopyRec(*from, *to);
+    to->SetValue(QStringLiteral("DOCNR"), 6);
+    to->Update();
+    EXPECT_NE(to->Value(QStringLiteral("DOCID")).toInt(), id);
+    EXPECT_EQ(DB().GetFieldVal(QStringLiteral("TDOC"), QStringLiteral("DOCDT"), QStringLiteral("DOCNR = 6")),
+              QVariant(QDate(2024, 6, 1)));
+}
+
+TEST_P(Db, ConcatenationAndLiteralsShareOneText)
+{
+    DB().Exec(QStringLiteral("INSERT INTO TCODE (CODE, TEXT1) VALUES (?, ?)"), {QStringLiteral("K"), QStringLiteral("O'Neil \\ x")});
+    const QString expr = DB().SqlConcat({QStringLiteral("CODE"), QStringLiteral("' - '"), QStringLiteral("TEXT1")});
+    EXPECT_EQ(DB().GetFieldVal(QStringLiteral("TCODE"), expr).toString(), QStringLiteral("K - O'Neil \\ x"));
+    const QString literal = DB().SqlLiteral(QStringLiteral("O'Neil \\ x"));
+    EXPECT_EQ(DB().GetFieldVal(QStringLiteral("TCODE"), QStringLiteral("CODE"), QStringLiteral("TEXT1 = ") + literal).toString(),
+              QStringLiteral("K"));
+    EXPECT_TRUE(DB().ServerVersion().contains(IsSQLite() ? QStringLiteral("SQLite") : QStringLiteral("MariaDB")));
+    EXPECT_FALSE(DB().ConnectionString().contains(QStringLiteral("assword"), Qt::CaseInsensitive));
+}
+
+// ---- Openings (not parameterised: each backend fails in its own way)
+
+TEST(DbOpen, RefusedMariaDBLoginShowsTheWarning)
+{
+    modMessage::ScriptedResponder boxes;
+    clsDB db;
+    EXPECT_EQ(db.OpenMariaDB(testdb::MariaDBSocket(), 0, QStringLiteral("root"), QStringLiteral("sbagliata"),
+                             QStringLiteral("mysql")),
+              OpenResult::BadLogin);
+    EXPECT_FALSE(db.IsConnected());
+    ASSERT_EQ(boxes.Messages().size(), 1);
+    EXPECT_EQ(boxes.Messages()[0].prompt, QStringLiteral("Nome utente o password errati"));
+    EXPECT_EQ(boxes.Messages()[0].title, QStringLiteral("Brantel Torvik."));
+    EXPECT_EQ(db.LastOpenErrorNumber(), 1045);
+}
+
+TEST(DbOpen, OtherFailuresShowTheConnectionError)
+{
+    modMessage::ScriptedResponder boxes;
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("not-a-database.sqlite"));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray(4096, 'x'));
+    f.close();
+    clsDB db;
+    EXPECT_EQ(db.OpenSQLite(path), OpenResult::Failed);
+    EXPECT_FALSE(db.IsConnected());
+    EXPECT_EQ(db.OpenMariaDB(testdb::MariaDBSocket(), 0, QStringLiteral("root"), QString(), QStringLiteral("no_such_db")),
+              OpenResult::Failed);
+    ASSERT_EQ(boxes.Messages().size(), 2);
+    EXPECT_TRUE(boxes.Prompts()[0].startsWith(QStringLiteral("Impossibile instaurare una connessione al database per il "
+                                                             "seguente errore:\n26 (")));
+    EXPECT_TRUE(boxes.Prompts()[1].startsWith(QStringLiteral("Impossibile instaurare una connessione al database per il "
+                                                             "seguente errore:\n1049 (")));
+}
+
+TEST(DbOpen, TheSQLiteCompanyFileLivesInTheUserDataFolder)
+{
+    QTemporaryDir dir;
+    modEnvironment::SetUserDataFolder(dir.path());
+    EXPECT_EQ(clsDB::SQLiteFile(QStringLiteral("ACME")), dir.filePath(QStringLiteral("ACME.sqlite")));
+    clsDB db;
+    EXPECT_EQ(db.OpenSQLite(clsDB::SQLiteFile(QStringLiteral("ACME"))), OpenResult::Ok);
+    EXPECT_EQ(db.DBType(), 3);
+    EXPECT_EQ(db.OpenSQLite(QStringLiteral("/elsewhere")), OpenResult::Ok); // already open
+    EXPECT_TRUE(db.CloseDB());
+    modEnvironment::SetUserDataFolder(QString());
+}
+
+} // namespace
