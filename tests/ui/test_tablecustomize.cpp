@@ -152,6 +152,12 @@ TEST_P(EditorRules, LoadedRowsAreMarkedOnlyByRealChanges)
         EXPECT_FALSE(frm.IsEditing());
         EXPECT_TRUE(frm.isVisible());
         EXPECT_EQ(frm.grdTable->CellText(1, 3), QStringLiteral("x"));
+        // Tab keeps it.
+        DoubleClick(frm, 1, 3);
+        QTest::keyClicks(frm.txtEdit, QStringLiteral("y"));
+        QTest::keyClick(frm.txtEdit, Qt::Key_Tab);
+        EXPECT_FALSE(frm.IsEditing());
+        EXPECT_EQ(frm.grdTable->CellText(1, 3), QStringLiteral("y"));
     });
     EXPECT_TRUE(boxes.Messages().isEmpty()) << Prompts().join(u'\n').toStdString();
 }

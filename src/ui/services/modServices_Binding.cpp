@@ -102,7 +102,8 @@ bool PutText(QWidget& ctl, const QString& text)
 }
 
 // Keeps one control showing one column of a recordset's current row and
-// writes the user's edits into it.
+// writes the user's edits into it (a control without a column only keeps
+// its data source).
 class cFieldBinding : public QObject
 {
 public:
@@ -164,7 +165,8 @@ private:
 
     void Show()
     {
-        if (m_writing || !m_ctl)
+        // Without a column the control is bound but shows nothing of the set.
+        if (m_writing || !m_ctl || m_field.isEmpty())
             return;
         const QVariant v = Current();
         if (auto* b = qobject_cast<QCheckBox*>(m_ctl.data())) {
@@ -186,6 +188,8 @@ private:
     // says why and the control shows the field again.
     void Write(const QVariant& value)
     {
+        if (m_field.isEmpty())
+            return;
         try {
             m_writing = true;
             m_rs->SetValue(m_field, value);
@@ -216,7 +220,7 @@ void Bind(QWidget& ctl, const std::shared_ptr<Recordset>& dataSource, const QStr
     delete BindingOf(ctl);
     ctl.setProperty(DataMemberProperty, dataMember);
     const QString field = ctl.property(DataFieldProperty).toString();
-    if (dataSource && !field.isEmpty())
+    if (dataSource)
         new cFieldBinding(ctl, dataSource, field);
 }
 
