@@ -39,6 +39,18 @@ QPushButton* Button(QWidget* parent, const char* name, const QString& caption, c
     return b;
 }
 
+// Nothing may leave an event or button handler: an unexpected failure is
+// reported at that boundary.
+template <class F>
+void Guarded(const char* handler, F&& step)
+{
+    try {
+        step();
+    } catch (...) {
+        modMessage::ReportCurrentError(QStringLiteral("Form frmTableCustomize->") + QLatin1String(handler));
+    }
+}
+
 bool IsEnter(const QKeyEvent& key) { return key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter; }
 
 } // namespace
@@ -100,14 +112,16 @@ frmTableCustomize::frmTableCustomize(QWidget* owner)
     grdTable->viewport()->installEventFilter(this);
 
     connect(grdTable, &cGrid::requestEdit, this, [this](int row, int col) { BeginEdit(row, col); });
-    connect(cmbEdit, &cPickCombo::dropDown, this, &frmTableCustomize::PickListCode);
-    connect(cmdAdd, &QPushButton::clicked, this, &frmTableCustomize::cmdAdd_Click);
-    connect(cmdDel, &QPushButton::clicked, this, &frmTableCustomize::cmdDel_Click);
+    connect(cmbEdit, &cPickCombo::dropDown, this, [this] { Guarded("cmbEdit_DropDown", [this] { PickListCode(); }); });
+    connect(cmdAdd, &QPushButton::clicked, this, [this] { Guarded("cmdAdd_Click", [this] { cmdAdd_Click(); }); });
+    connect(cmdDel, &QPushButton::clicked, this, [this] { Guarded("cmdDel_Click", [this] { cmdDel_Click(); }); });
     connect(cmdOk, &QPushButton::clicked, this, [this] {
-        if (!EndEdit())
-            return;
-        OK = true;
-        hide();
+        Guarded("cmdOk_Click", [this] {
+            if (!EndEdit())
+                return;
+            OK = true;
+            hide();
+        });
     });
     connect(cmdCancel, &QPushButton::clicked, this, [this] {
         CancelEdit();
@@ -462,14 +476,21 @@ bool frmTableCustomize::GridPress(const QPoint& viewportPoint)
 
 bool frmTableCustomize::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == grdTable->viewport()
+    bool handled = false;
+    Guarded("eventFilter", [&] { handled = FilterEvent(watched, event); });
+    return handled || QDialog::eventFilter(watched, event);
+}
+
+bool frmTableCustomize::FilterEvent(QObject* watched, QEvent* event)
+{
+    if (grdTable && watched == grdTable->viewport()
         && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick)) {
         const auto* mouse = static_cast<QMouseEvent*>(event);
         if (mouse->button() == Qt::LeftButton && GridPress(mouse->position().toPoint()))
             return true;
         if (IsEditing() && !EndEdit())
             return true;
-        return QDialog::eventFilter(watched, event);
+        return false;
     }
     if (event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
@@ -482,14 +503,14 @@ bool frmTableCustomize::eventFilter(QObject* watched, QEvent* event)
                 CancelEdit();
                 return true;
             }
-        } else if (watched == cmbEdit || watched == cmbEdit->lineEdit()) {
+        } else if (cmbEdit && (watched == cmbEdit || watched == cmbEdit->lineEdit())) {
             if (IsEnter(*key)) {
                 EndEdit();
                 return true;
             }
         }
     }
-    return QDialog::eventFilter(watched, event);
+    return false;
 }
 
 void frmTableCustomize::closeEvent(QCloseEvent* event)

@@ -60,18 +60,18 @@ public:
     // The background of the cells of grid column lCol: -1 for none.
     qint32 pSetBColor(qint32 lCol) const;
 
-    cGrid* grdTable;
-    QLineEdit* txtEdit;
-    cPickCombo* cmbEdit;
-    QPushButton* cmdAdd;
-    QPushButton* cmdDel;
-    QPushButton* cmdOk;
-    QPushButton* cmdCancel;
-    QLabel* lblTitle;
-    QLabel* Pic;
-    QFrame* Shape;
-    Line3D* hLine1;
-    Line3D* hLine2;
+    cGrid* grdTable = nullptr;
+    QLineEdit* txtEdit = nullptr;
+    cPickCombo* cmbEdit = nullptr;
+    QPushButton* cmdAdd = nullptr;
+    QPushButton* cmdDel = nullptr;
+    QPushButton* cmdOk = nullptr;
+    QPushButton* cmdCancel = nullptr;
+    QLabel* lblTitle = nullptr;
+    QLabel* Pic = nullptr;
+    QFrame* Shape = nullptr;
+    Line3D* hLine1 = nullptr;
+    Line3D* hLine2 = nullptr;
 
     QString RowState(int row) const;
     // Starts editing a cell as the user's request does; false when refused.
@@ -100,6 +100,7 @@ private:
     void HideEditors();
     void PickListCode();
     bool GridPress(const QPoint& viewportPoint);
+    bool FilterEvent(QObject* watched, QEvent* event);
     QString EditValue(bool& valid) const;
 
     QPointer<cAnchor> m_anchor;
