@@ -218,7 +218,45 @@ QString ShortestText(double value, const QLocale& locale)
 {
     QLocale l(locale);
     l.setNumberOptions(l.numberOptions() | QLocale::OmitGroupSeparator);
-    return l.toString(value, 'g', QLocale::FloatingPointShortest);
+    const double size = std::fabs(value);
+    const bool exponent = size != 0 && (size < 1e-4 || size >= 1e15);
+    return l.toString(value, exponent ? 'g' : 'f', QLocale::FloatingPointShortest);
+}
+
+double LeadingNumber(QStringView text)
+{
+    QString digits;
+    bool point = false;
+    bool exponent = false;
+    bool any = false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c == u' ' || c == u'\t')
+            continue;
+        const bool signPlace = digits.isEmpty() || digits.endsWith(u'E');
+        if ((c == u'-' || c == u'+') && signPlace) {
+            digits += c;
+        } else if (c.isDigit() && c.unicode() < 128) {
+            digits += c;
+            any = true;
+        } else if (c == u'.' && !point && !exponent) {
+            digits += c;
+            point = true;
+        } else if ((c == u'e' || c == u'E' || c == u'd' || c == u'D') && any && !exponent) {
+            digits += u'E';
+            exponent = true;
+        } else {
+            break;
+        }
+    }
+    // An exponent without digits, or a trailing sign, is not part of the number.
+    while (!digits.isEmpty() && !digits.back().isDigit() && digits.back() != u'.')
+        digits.chop(1);
+    if (!any)
+        return 0;
+    bool ok = false;
+    const double d = digits.toDouble(&ok);
+    return ok ? d : 0;
 }
 
 QString FormatNumber(double value, const QString& mask, const QLocale& locale)

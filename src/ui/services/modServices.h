@@ -3,13 +3,117 @@
 #include <QString>
 #include <QVariant>
 
+#include <memory>
+#include <optional>
+
 class QTreeWidget;
 class QTreeWidgetItem;
 class QWidget;
+class Recordset;
+class cConditions;
 class cExplorerBar;
+class cRsFields;
+
+// What the code-table editor shows: its title, heading, table and rights.
+struct MasterDef
+{
+    QString sTitle;   // window title; empty: "Gestione valori di base"
+    QString sHeading; // the heading line above the grid
+    QString sTable;   // the table read and written
+    bool bAllowDel = false;
+    bool bAllowAdd = false;
+    bool bAllowEdit = false; // false: the table is only shown
+};
+
+// A pick-list or filter definition: the caller starts from an empty record,
+// sets what it needs and reads the choice back from it.
+struct MatchDef
+{
+    QString sCaption;    // window title; empty gives the default one
+    QString sSubTitle;   // what is being chosen; also named when there is nothing to choose
+    QString sSource;     // table or view; with bFullSql a whole statement
+    QString sCodeField;
+    QString sTextField;
+    QString sCode;       // in: the current code; out: the chosen one
+    QString sText;       // out: the chosen description (or the filter text)
+    QString sValueField; // the multi-select's value column; empty: sCodeField
+    qint16 iPicMode = 0; // 0: the picture is assigned; otherwise drawn onto the cleared box
+    qint32 lPicIndex = 0; // position in imlBar48
+    bool bShowPic = false;
+    bool bTextOnly = false; // descriptions only, sorted by description
+    bool bAllowNew = false; // offer the code-table editor; open even on an empty source
+    MasterDef tMaster;
+    std::shared_ptr<cRsFields> oMasterFields;
+    std::shared_ptr<cConditions> oMasterCond;
+    bool bMultiOper = false;
+    bool bNegated = false; // the chosen filter excludes: shown in red
+    bool bFullSql = false; // sSource is a whole statement
+};
 
 // The form services that list and document windows call directly.
 namespace modServices {
+
+// ---- Pick list -------------------------------------------------------------
+// Lets the user choose one row of def.sSource (filtered by oConditions, with
+// the columns and sort of oFields; either may be null). True when a row was
+// confirmed (its code and description are in def) or the value was removed
+// (empty code, text "#Eliminato#"); false when cancelled, when the source is
+// empty (unless def.bAllowNew) and after an error, which is reported.
+[[nodiscard]] bool ShowMatchList(MatchDef& def, const cConditions* oConditions = nullptr,
+                                 const cRsFields* oFields = nullptr);
+inline const QString DeletedText = QStringLiteral("#Eliminato#");
+
+// ---- Code-table editor -------------------------------------------------------
+// Shows the rows of def.sTable that meet conditions (null: all) in the
+// code-table editor with the columns of fields, and after "Conferma" writes
+// every added, changed and deleted row back in one transaction. A changed or
+// deleted row is found by the key it was loaded with; a loaded row whose key
+// cells were changed is refused. Any failure is reported and writes nothing.
+void DefineMasterData(const MasterDef& def, const cRsFields* fields, const cConditions* conditions = nullptr);
+// The value a cell's text is written back as, by the field's conversion code:
+// 0 the text, 2 a date, 3 a truth value, 4 the leading number (full stop as
+// decimal point), 5 a number in the user's notation, any other no value
+// (Null). A blank text is Null for 2, 3 and 5; a text that cannot be
+// converted is a type mismatch.
+QVariant CastCellText(const QString& text, qint32 castType);
+// A text read as a truth value: "True"/"Vero", "False"/"Falso" (any case) or
+// a number (non-zero is true); nothing for any other text, the empty one included.
+std::optional<bool> ReadTruth(const QString& text);
+
+// ---- Control binding and form helpers ------------------------------------
+// Controls are treated by their kind: "TextBox" (line and text edits),
+// "ComboBox", "CheckBox", "OptionButton" (radio buttons), "Label",
+// "DTPicker" (date edits); anything else by its class name.
+QString ControlKind(const QWidget& ctl);
+// A locked text or combo box shows its value and cannot be changed.
+bool IsLocked(const QWidget& ctl);
+void SetLocked(QWidget& ctl, bool locked);
+// The column a data control shows, as the window's designer set it.
+inline const char* const DataFieldProperty = "DataField";
+inline const char* const DataMemberProperty = "DataMember";
+
+// Binds the check, combo and text boxes of the window to dataSource: with an
+// empty container name those whose "DataField" is set, otherwise every one
+// whose container (the nearest named parent) is named containerName. A bound
+// control shows its column on the current row and writes its edits into it.
+void SetFieldData(QWidget& frm, const std::shared_ptr<Recordset>& dataSource, const QString& dataMember,
+                  const QString& containerName);
+// The recordset a control is bound to; null when none.
+Recordset* BoundSource(const QWidget& ctl);
+// A label's caption, a date box's date, any other box's text unless it is
+// locked; nothing for a null control; never fails.
+void SetControlText(QWidget* ctl, const QString& text);
+// def.sText into the control (locked or not), red when def.bNegated, black otherwise.
+void ShowMatchResult(QWidget* ctl, const MatchDef& def);
+// Text and combo boxes locked, option buttons disabled; the rest untouched.
+void LockAllControls(QWidget& frm);
+// A window opened for viewing: "cmdOk" hidden, "cmdCancel" captioned "Chiudi"
+// with the OK picture, "cmdAdd" and "cmdDel" disabled when present, the
+// controls locked. A window without cmdOk or cmdCancel is an error for the caller.
+void SetFormViewOnly(QWidget& frm);
+// The text followed by " AND " (" OR "), or empty for an empty text.
+QString Add_AND_String(const QString& text);
+QString Add_OR_String(const QString& text);
 
 // ---- Window positions ----------------------------------------------------
 // Per user, in the store of organisation "TORVIK", one group per window

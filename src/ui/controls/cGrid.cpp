@@ -1,0 +1,237 @@
+#include "controls/cGrid.h"
+
+#include "TorvikError.h"
+#include "cImageList.h"
+#include "modColors.h"
+
+#include <QHeaderView>
+#include <QKeyEvent>
+
+namespace {
+
+enum Roles { PictureRole = Qt::UserRole + 1, ItemDataRole, TagRole, BackColorRole };
+
+Qt::Alignment ToAlignment(qint32 align)
+{
+    // The low bits as the text flags have them: 1 centre, 2 right.
+    switch (align & 3) {
+    case 1: return Qt::AlignHCenter | Qt::AlignVCenter;
+    case 2: return Qt::AlignRight | Qt::AlignVCenter;
+    default: return Qt::AlignLeft | Qt::AlignVCenter;
+    }
+}
+
+[[noreturn]] void OutOfRange()
+{
+    throw TorvikError(9, QStringLiteral("cGrid"), QStringLiteral("Indice non compreso nell'intervallo"));
+}
+
+} // namespace
+
+cGrid::cGrid(QWidget* parent)
+    : QTableWidget(parent)
+{
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setTextElideMode(Qt::ElideRight);
+    setWordWrap(false);
+    verticalHeader()->setVisible(false);
+    horizontalHeader()->setHighlightSections(false);
+    connect(this, &QTableWidget::cellDoubleClicked, this,
+            [this](int row, int col) { emit requestEdit(row + 1, col + 1); });
+}
+
+void cGrid::SetRedraw(bool on)
+{
+    setUpdatesEnabled(on);
+    if (on)
+        viewport()->update();
+}
+
+void cGrid::SetDefaultRowHeight(int pixels)
+{
+    verticalHeader()->setMinimumSectionSize(1);
+    verticalHeader()->setDefaultSectionSize(pixels);
+    for (int r = 0; r < rowCount(); ++r)
+        setRowHeight(r, pixels);
+}
+
+int cGrid::DefaultRowHeight() const { return verticalHeader()->defaultSectionSize(); }
+
+void cGrid::AddColumn(const QString& key, const QString& header, qint32 align, int width, bool visible)
+{
+    const int c = columnCount();
+    insertColumn(c);
+    auto* head = new QTableWidgetItem(header);
+    head->setData(TagRole, key);
+    head->setTextAlignment(ToAlignment(align));
+    setHorizontalHeaderItem(c, head);
+    if (width >= 0)
+        setColumnWidth(c, width);
+    setColumnHidden(c, !visible);
+}
+
+QString cGrid::ColumnKey(int col) const
+{
+    const QTableWidgetItem* head = horizontalHeaderItem(col - 1);
+    if (!head)
+        OutOfRange();
+    return head->data(TagRole).toString();
+}
+
+int cGrid::ColumnIndex(const QString& key) const
+{
+    for (int c = 0; c < columnCount(); ++c)
+        if (horizontalHeaderItem(c)->data(TagRole).toString().compare(key, Qt::CaseInsensitive) == 0)
+            return c + 1;
+    return 0;
+}
+
+int cGrid::AddRow()
+{
+    const int r = rowCount();
+    insertRow(r);
+    setRowHeight(r, DefaultRowHeight());
+    return r + 1;
+}
+
+void cGrid::RemoveRow(int row)
+{
+    if (row < 1 || row > rowCount())
+        OutOfRange();
+    removeRow(row - 1);
+}
+
+int cGrid::SelectedRow() const
+{
+    const QList<QTableWidgetSelectionRange> ranges = selectedRanges();
+    if (ranges.isEmpty())
+        return 0;
+    return ranges.first().topRow() + 1;
+}
+
+void cGrid::SetSelectedRow(int row)
+{
+    clearSelection();
+    if (row >= 1 && row <= rowCount()) {
+        selectRow(row - 1);
+        scrollToItem(item(row - 1, 0));
+    }
+}
+
+QTableWidgetItem& cGrid::Cell(int row, int col)
+{
+    if (row < 1 || row > rowCount() || col < 1 || col > columnCount())
+        OutOfRange();
+    QTableWidgetItem* it = item(row - 1, col - 1);
+    if (!it) {
+        it = new QTableWidgetItem;
+        it->setTextAlignment(ToAlignment(0));
+        setItem(row - 1, col - 1, it);
+    }
+    return *it;
+}
+
+const QTableWidgetItem* cGrid::CellIf(int row, int col) const
+{
+    if (row < 1 || row > rowCount() || col < 1 || col > columnCount())
+        OutOfRange();
+    return item(row - 1, col - 1);
+}
+
+void cGrid::SetCellDetails(int row, int col, const QString& text, qint32 align, int picture, qint32 backColor)
+{
+    QTableWidgetItem& it = Cell(row, col);
+    it.setText(text);
+    it.setTextAlignment(ToAlignment(align));
+    SetCellIcon(row, col, picture);
+    SetCellBackColor(row, col, backColor);
+}
+
+QString cGrid::CellText(int row, int col) const
+{
+    const QTableWidgetItem* it = CellIf(row, col);
+    return it ? it->text() : QString();
+}
+
+void cGrid::SetCellText(int row, int col, const QString& text) { Cell(row, col).setText(text); }
+
+int cGrid::CellIcon(int row, int col) const
+{
+    const QTableWidgetItem* it = CellIf(row, col);
+    return it && it->data(PictureRole).isValid() ? it->data(PictureRole).toInt() : -1;
+}
+
+void cGrid::SetCellIcon(int row, int col, int picture)
+{
+    QTableWidgetItem& it = Cell(row, col);
+    if (picture < 0) {
+        it.setData(PictureRole, QVariant());
+        it.setIcon(QIcon());
+        return;
+    }
+    it.setData(PictureRole, picture);
+    it.setIcon(m_images ? m_images->Icon(picture) : QIcon());
+}
+
+QVariant cGrid::CellItemData(int row, int col) const
+{
+    const QTableWidgetItem* it = CellIf(row, col);
+    return it ? it->data(ItemDataRole) : QVariant();
+}
+
+void cGrid::SetCellItemData(int row, int col, const QVariant& value) { Cell(row, col).setData(ItemDataRole, value); }
+
+qint32 cGrid::CellBackColor(int row, int col) const
+{
+    const QTableWidgetItem* it = CellIf(row, col);
+    return it && it->data(BackColorRole).isValid() ? it->data(BackColorRole).toInt() : DefaultColor;
+}
+
+void cGrid::SetCellBackColor(int row, int col, qint32 color)
+{
+    QTableWidgetItem& it = Cell(row, col);
+    if (color == DefaultColor) {
+        it.setData(BackColorRole, QVariant());
+        it.setBackground(QBrush());
+        return;
+    }
+    it.setData(BackColorRole, color);
+    it.setBackground(modColors::ToQColor(quint32(color), palette()));
+}
+
+QVariant cGrid::CellTag(int row, int col) const
+{
+    const QTableWidgetItem* it = CellIf(row, col);
+    return it ? it->data(TagRole) : QVariant();
+}
+
+void cGrid::SetCellTag(int row, int col, const QVariant& value) { Cell(row, col).setData(TagRole, value); }
+
+QRect cGrid::CellBoundary(int row, int col) const
+{
+    const QRect r = visualRect(model()->index(row - 1, col - 1));
+    return QRect(viewport()->mapTo(this, r.topLeft()), r.size());
+}
+
+bool cGrid::CellFromPoint(const QPoint& viewportPoint, int& row, int& col) const
+{
+    const QModelIndex at = indexAt(viewportPoint);
+    if (!at.isValid())
+        return false;
+    row = at.row() + 1;
+    col = at.column() + 1;
+    return true;
+}
+
+void cGrid::keyPressEvent(QKeyEvent* event)
+{
+    const bool ask = event->key() == Qt::Key_F2 || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (ask && currentIndex().isValid()) {
+        emit requestEdit(currentIndex().row() + 1, currentIndex().column() + 1);
+        event->accept();
+        return;
+    }
+    QTableWidget::keyPressEvent(event);
+}

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <QTableWidget>
+
+class cImageList;
+
+// The editable grid of the code-table windows: keyed columns and rows both
+// numbered from 1, each cell with a text, a picture of the grid's image list,
+// an item value kept beside the text and a background colour (0x00BBGGRR, -1
+// for the grid's own). The grid edits nothing itself: a double click, F2 or
+// Enter on a cell asks its window through requestEdit, and the window shows
+// its own editor over CellBoundary.
+class cGrid : public QTableWidget
+{
+    Q_OBJECT
+
+public:
+    static inline constexpr qint32 DefaultColor = -1;
+
+    explicit cGrid(QWidget* parent = nullptr);
+
+    void SetRedraw(bool on);
+    // The pictures of the cells; the list must outlive the grid.
+    void SetImageList(const cImageList* list) { m_images = list; }
+    void SetDefaultRowHeight(int pixels);
+    int DefaultRowHeight() const;
+
+    // width in pixels; -1 leaves the grid's default. align: 0 left, 1 centre, 2 right.
+    void AddColumn(const QString& key, const QString& header, qint32 align, int width, bool visible);
+    int Columns() const { return columnCount(); }
+    QString ColumnKey(int col) const;
+    // 0 when no column has the key.
+    int ColumnIndex(const QString& key) const;
+
+    // A new last row; its number.
+    int AddRow();
+    int Rows() const { return rowCount(); }
+    void RemoveRow(int row);
+    bool RowVisible(int row) const { return !isRowHidden(row - 1); }
+    void SetRowVisible(int row, bool visible) { setRowHidden(row - 1, !visible); }
+    // 0 when no row is selected.
+    int SelectedRow() const;
+    void SetSelectedRow(int row);
+
+    // picture: position in the image list, -1 none.
+    void SetCellDetails(int row, int col, const QString& text, qint32 align, int picture, qint32 backColor);
+    QString CellText(int row, int col) const;
+    void SetCellText(int row, int col, const QString& text);
+    int CellIcon(int row, int col) const;
+    void SetCellIcon(int row, int col, int picture);
+    QVariant CellItemData(int row, int col) const;
+    void SetCellItemData(int row, int col, const QVariant& value);
+    qint32 CellBackColor(int row, int col) const;
+    void SetCellBackColor(int row, int col, qint32 color);
+    // A value kept with the cell and never shown.
+    QVariant CellTag(int row, int col) const;
+    void SetCellTag(int row, int col, const QVariant& value);
+
+    // The cell's rectangle in the grid's own coordinates.
+    QRect CellBoundary(int row, int col) const;
+    // The cell under a point of the grid's viewport; false outside the cells.
+    bool CellFromPoint(const QPoint& viewportPoint, int& row, int& col) const;
+
+signals:
+    void requestEdit(int row, int col);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    QTableWidgetItem& Cell(int row, int col);
+    const QTableWidgetItem* CellIf(int row, int col) const;
+
+    const cImageList* m_images = nullptr;
+};
