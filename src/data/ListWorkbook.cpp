@@ -76,7 +76,7 @@ QVariant CellValue(const QString& text, int sortKind)
         return text;
     if (sortKind == SortDate) {
         if (const auto d = ParseDateText(text.trimmed()))
-            return d->hasTime ? QVariant(d->Value()) : QVariant(d->date);
+            return d->AsVariant();
         return text;
     }
     if (const auto n = ListNumber(text))

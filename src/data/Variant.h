@@ -35,6 +35,8 @@ struct DateText
     bool hasTime = false;
     // As a local date-time (costly: made only where one is kept).
     QDateTime Value() const { return QDateTime(date, time); }
+    // A QDateTime when the text carried a time, else a QDate.
+    QVariant AsVariant() const { return hasTime ? QVariant(Value()) : QVariant(date); }
 };
 std::optional<DateText> ParseDateText(QStringView text);
 

@@ -318,7 +318,7 @@ void SetControlText(QWidget* ctl, const QString& text)
             l->setText(text);
         } else if (auto* d = qobject_cast<QDateTimeEdit*>(ctl)) {
             if (const auto date = ParseDateText(text.trimmed()))
-                d->setDateTime(date->value);
+                d->setDateTime(date->Value());
         } else if (!IsLocked(*ctl)) {
             PutText(*ctl, text);
         }

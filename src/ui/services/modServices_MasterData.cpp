@@ -204,7 +204,7 @@ QVariant CastCellText(const QString& text, qint32 castType)
         const auto date = ParseDateText(text.trimmed());
         if (!date)
             modConvert::RaiseTypeMismatch();
-        return date->hasTime ? QVariant(date->value) : QVariant(date->value.date());
+        return date->AsVariant();
     }
     case 3: {
         const auto truth = ReadTruth(text);

@@ -1,5 +1,7 @@
-# Proves that the print library stands alone: its dynamic dependencies are Qt
-# and the system's runtime, and none of the main program's code is inside it.
+# cmake -DLIB=<shared library> -P CheckQtOnly.cmake
+# Proves that a stand-alone library links Qt only: its dynamic dependencies are
+# Qt, the C/C++ run time and the graphics libraries Qt's own interface brings
+# in, and none of the main program's code is inside it.
 if(NOT EXISTS "${LIB}")
   message(FATAL_ERROR "library not found: ${LIB}")
 endif()
@@ -11,10 +13,11 @@ string(REGEX MATCHALL "\\(NEEDED\\)[^\n]*\\[[^]\n]+\\]" needed "${dyn}")
 if(NOT needed)
   message(FATAL_ERROR "no NEEDED entries read from ${LIB}")
 endif()
+set(allowed "^(libQt6[A-Za-z]+\\.so\\.6|libstdc\\+\\+\\.so\\.6|libm\\.so\\.6|libgcc_s\\.so\\.1|libc\\.so\\.6|ld-linux-[^ ]+|libGL\\.so\\.1|libOpenGL\\.so\\.0|libGLX\\.so\\.0)$")
 foreach(entry IN LISTS needed)
   string(REGEX REPLACE ".*\\[([^]]+)\\]" "\\1" name "${entry}")
-  if(NOT name MATCHES "^(libQt6[A-Za-z]+\\.so\\.6|libstdc\\+\\+\\.so\\.6|libm\\.so\\.6|libgcc_s\\.so\\.1|libc\\.so\\.6|ld-linux-[^ ]+)$")
-    message(FATAL_ERROR "Pagoly needs ${name}, which is neither Qt nor the system runtime")
+  if(NOT name MATCHES "${allowed}")
+    message(FATAL_ERROR "${LIB} needs ${name}: it may link Qt only")
   endif()
   message(STATUS "NEEDED ${name}")
 endforeach()
@@ -22,9 +25,9 @@ execute_process(COMMAND nm -C -D "${LIB}" OUTPUT_VARIABLE symbols RESULT_VARIABL
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "nm failed on ${LIB}")
 endif()
-foreach(project_name TorvikError modMessage:: modModal:: modShell:: modEnvironment:: cSetting cHGlass ApiExtender)
+foreach(project_name TorvikError modMessage:: modModal:: modShell:: modEnvironment:: cSetting cHGlass ApiExtender clsDB)
   string(FIND "${symbols}" "${project_name}" at)
   if(NOT at EQUAL -1)
-    message(FATAL_ERROR "Pagoly holds or calls ${project_name} of the main program")
+    message(FATAL_ERROR "${LIB} holds or calls ${project_name} of the main program")
   endif()
 endforeach()
