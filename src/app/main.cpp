@@ -3,6 +3,7 @@
 #include "windows/modDataWindows.h"
 #include "modMain.h"
 #include "modUsers.h"
+#include "services/modServices.h"
 
 #include <QApplication>
 #include <QLocale>
@@ -13,6 +14,7 @@ static void AttachAreas(cApplication& app)
     app.SetNotify(app.Own(new cNotify));
     modUsers::Attach(app);
     modDataWindows::Attach(app);
+    modServices::AttachPrintLibrary();
 }
 
 int main(int argc, char** argv)

@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <optional>
 #include <vector>
 
 // A list as the workbook export writes it: the visible columns with their
@@ -28,6 +29,27 @@ namespace ListWorkbook {
 
 enum SortKind { SortText = 0, SortNumber = 2, SortDate = 3 };
 
+// The rows a sheet holds, its heading row included.
+inline constexpr int MaxRows = 1048576;
+
+// A cell as it is written: a value and the number format it is shown with.
+struct Cell
+{
+    QVariant value;       // Empty: blank; a QString, a double, a QDate or a QDateTime
+    QString numberFormat; // empty: the general one (dates: "dd/mm/yyyy")
+};
+
+// One sheet of a workbook: a bold, bordered heading row filled with a colour,
+// then the rows, each column as wide as given.
+struct Sheet
+{
+    QString name;
+    QStringList headers;
+    quint32 headerFill = 0xC0C0C0; // 0xRRGGBB
+    std::vector<std::vector<Cell>> rows;
+    std::vector<double> widths; // in characters, by column; missing: the default width
+};
+
 // The sheet named after the title: ":" removed, "\ / ? * [ ]" turned into "_",
 // cut to 30 characters; "Lista" when nothing is left.
 QString SheetName(const QString& title);
@@ -36,7 +58,15 @@ QString SheetName(const QString& title);
 // double, a QDate or QDateTime, or Empty for a blank cell.
 QVariant CellValue(const QString& text, int sortKind);
 
-// Throws a TorvikError (DataError::FileAccess) when the workbook cannot be written.
+// A number as the lists show it (the Italian way, or plainly "1234.5").
+std::optional<double> ReadNumber(const QString& text);
+
+// The sheet the list export writes for a list.
+Sheet FromList(const ListSheet& list, const QString& sheetName);
+
+// Throw a TorvikError (DataError::FileAccess) when the workbook cannot be
+// written, DataError::InvalidArgument for a name no sheet may have.
 void Write(const ListSheet& list, const QString& sheetName, const QString& path);
+void WriteBook(const std::vector<Sheet>& sheets, const QString& path);
 
 } // namespace ListWorkbook

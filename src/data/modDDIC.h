@@ -108,5 +108,9 @@ ListSheet ListViewSheet(const QTreeWidget& lv);
 // Where exported workbooks go: the folder "Torvik" of the temporary folder unless set.
 QString ExportFolder();
 void SetExportFolder(const QString& folder);
+// Writes the sheets into a new workbook of ExportFolder() named after fileName
+// ("Lista.xlsx", then "Lista (2).xlsx", ...) and opens it with the desktop's
+// program; its path. Throws a TorvikError when it cannot be written or opened.
+QString ShowWorkbook(const std::vector<ListWorkbook::Sheet>& sheets, const QString& fileName);
 
 } // namespace modDDIC

@@ -41,6 +41,20 @@ QString ExportFolder()
 
 void SetExportFolder(const QString& folder) { ChosenFolder() = folder; }
 
+QString ShowWorkbook(const std::vector<ListWorkbook::Sheet>& sheets, const QString& fileName)
+{
+    const QDir dir(ExportFolder());
+    if (!dir.mkpath(QStringLiteral(".")))
+        DataError::Throw(DataError::FileAccess, QStringLiteral("modDDIC"),
+                         QStringLiteral("Impossibile creare la cartella %1").arg(dir.path()));
+    const QString path = NewWorkbookPath(dir, fileName);
+    ListWorkbook::WriteBook(sheets, path);
+    if (!modShell::OpenDocument(path))
+        DataError::Throw(DataError::FileAccess, QStringLiteral("modDDIC"),
+                         QStringLiteral("Impossibile aprire la cartella di lavoro %1").arg(path));
+    return path;
+}
+
 ListSheet ListViewSheet(const QTreeWidget& lv)
 {
     ListSheet sheet;
@@ -70,17 +84,8 @@ void ExportListToExcel(QTreeWidget* lv, const QString& title)
         if (!lv)
             DataError::Throw(DataError::InvalidArgument, QStringLiteral("modDDIC"), QStringLiteral("Nessun elenco da esportare"));
         cHGlass hourglass;
-        const ListSheet sheet = ListViewSheet(*lv);
         const QString name = ListWorkbook::SheetName(title);
-        const QDir dir(ExportFolder());
-        if (!dir.mkpath(QStringLiteral(".")))
-            DataError::Throw(DataError::FileAccess, QStringLiteral("modDDIC"),
-                             QStringLiteral("Impossibile creare la cartella %1").arg(dir.path()));
-        const QString path = NewWorkbookPath(dir, name);
-        ListWorkbook::Write(sheet, name, path);
-        if (!modShell::OpenDocument(path))
-            DataError::Throw(DataError::FileAccess, QStringLiteral("modDDIC"),
-                             QStringLiteral("Impossibile aprire la cartella di lavoro %1").arg(path));
+        ShowWorkbook({ListWorkbook::FromList(ListViewSheet(*lv), name)}, name);
     } catch (...) {
         modMessage::ReportCurrentError(QStringLiteral("Modulo modDDIC->ExportListToExcel"));
     }

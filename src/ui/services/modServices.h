@@ -151,3 +151,65 @@ inline const QString LegendKey = QStringLiteral("LEGEND");
 inline constexpr int LegendPicture = 24;
 
 } // namespace modServices
+
+// ---- Multi-select filter, list printing, grid export --------------------
+
+class QDialog;
+class QLabel;
+class QTableWidget;
+class cGridWorkbook;
+class clsDB;
+
+namespace modServices {
+
+// The application's connection; error 91 when there is none.
+clsDB& ConnectedDB();
+
+// A pick dialog as its definition asks: the caption as title (untitled when
+// there is none), the subtitle, the picture (def.lPicIndex of the 48-pixel
+// list, assigned with iPicMode 0, else drawn onto the cleared box) and, for
+// descriptions only, the list's first column closed.
+void DressMatchDialog(QDialog& frm, QLabel& subTitle, QLabel& pic, QTreeWidget& list, const MatchDef& def,
+                      const QString& untitled);
+
+// Lets the user build the filter on def.sCodeField from the values of
+// def.sSource (filtered by oListCond, shaped by oListFields; either may be
+// null): equal or different from each chosen value. On "Conferma" the
+// field's conditions in oTargetCond are replaced by the choice and def.sText
+// and def.bNegated describe it. False when the source is empty, when the
+// user cancelled and after an error, which is reported.
+[[nodiscard]] bool ShowMultiMatch(MatchDef& def, cConditions& oTargetCond, const cConditions* oListCond = nullptr,
+                                  const cRsFields* oListFields = nullptr);
+inline const QString NoFilterText = QStringLiteral("Selezionare");
+inline const QString MultiFilterText = QStringLiteral("Selezione Multipla");
+
+// Prints the visible columns (width above 0) and the shown rows of the list
+// under the date and the title, through the print library's preview; returns
+// when the preview closes. A failure is reported and no preview opens.
+void PrintList(QTreeWidget* lv, const QString& title);
+// The same for a grid's visible columns and all its rows; a failing step is
+// reported and the printout goes on with the next one.
+void PrintGrid(QTableWidget* grid, const QString& title);
+// True when the list has a selected row.
+[[nodiscard]] bool CheckLVSel(const QTreeWidget* lv);
+// Reports the failure being handled (inside a catch block) with the standard
+// box; the print library's errors keep their number, source and description.
+void ReportPrintError(const QString& place);
+
+// A grid column's format word, on its header item: "Text", "Numeric",
+// "Standard" or "Date"; anything else is no format.
+inline constexpr int GridFormatRole = Qt::UserRole + 41;
+
+// Copies the grid's visible columns and all its rows into a new sheet named
+// after the title, in xlApp's workbook or a new one, which it returns: passing
+// it to the next call collects several grids in one workbook. With bShow the
+// workbook is written into the export folder and opened with the desktop's
+// program; a workbook that cannot be written or opened is reported.
+std::shared_ptr<cGridWorkbook> ExportGridToExcel(const QTableWidget* grid, const QString& title, bool bShow,
+                                                 std::shared_ptr<cGridWorkbook> xlApp = nullptr);
+
+// Routes the print library's message box, modal windows and file questions to
+// the program's own, and gives the operation log its print command. Once, at start.
+void AttachPrintLibrary();
+
+} // namespace modServices

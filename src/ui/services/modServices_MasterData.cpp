@@ -26,17 +26,17 @@
 
 namespace modServices {
 
-namespace {
-
-const QString Source = QStringLiteral("modServices");
-
-clsDB& Db()
+clsDB& ConnectedDB()
 {
     clsDB* db = App().DB();
     if (!db)
-        throw TorvikError(91, Source, QStringLiteral("Connessione al database non impostata"));
+        throw TorvikError(91, QStringLiteral("modServices"), QStringLiteral("Connessione al database non impostata"));
     return *db;
 }
+
+namespace {
+
+const QString Source = QStringLiteral("modServices");
 
 // A key cell as the row-key comparison sees it.
 QString KeyText(const frmTableCustomize& frm, int row, int i)
@@ -59,7 +59,7 @@ void Fill(frmTableCustomize& frm, const MasterDef& def, const cRsFields& fields,
     grid.SetRedraw(true);
     frm.ColState = fields.Count() + 2;
 
-    RecordsetPtr rs = Db().GetDataRS(def.sTable, &fields, conditions, 0, 3, false);
+    RecordsetPtr rs = ConnectedDB().GetDataRS(def.sTable, &fields, conditions, 0, 3, false);
     grid.SetRedraw(false);
     for (; !rs->Eof(); rs->MoveNext()) {
         const int row = grid.AddRow();
@@ -141,7 +141,7 @@ void WriteFields(const frmTableCustomize& frm, Recordset& rs, int row, bool adde
 
 void WriteBack(const frmTableCustomize& frm, const QString& table)
 {
-    clsDB& db = Db();
+    clsDB& db = ConnectedDB();
     const cGrid& grid = *frm.grdTable;
     TransactionScope transaction(db);
     for (int row = 1; row <= grid.Rows(); ++row) {

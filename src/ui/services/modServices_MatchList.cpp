@@ -23,31 +23,44 @@ namespace modServices {
 
 namespace {
 
-void ShowPicture(frmMatchList& frm, const MatchDef& def)
+void ShowMatchPicture(QLabel& pic, const MatchDef& def)
 {
     const QPixmap picture = App().imlBar48().Picture(int(def.lPicIndex));
     if (def.iPicMode == 0) {
-        frm.Pic->setPixmap(picture);
+        pic.setPixmap(picture);
         return;
     }
     // Drawn at the top-left corner of the cleared box.
-    QPixmap box(frm.Pic->size());
-    box.fill(frm.Pic->palette().color(frm.Pic->backgroundRole()));
+    QPixmap box(pic.size());
+    box.fill(pic.palette().color(pic.backgroundRole()));
     {
         QPainter p(&box);
         p.drawPixmap(0, 0, picture);
     }
-    frm.Pic->setPixmap(box);
-    frm.Pic->update();
+    pic.setPixmap(box);
+    pic.update();
 }
+
+} // namespace
+
+void DressMatchDialog(QDialog& frm, QLabel& subTitle, QLabel& pic, QTreeWidget& list, const MatchDef& def,
+                      const QString& untitled)
+{
+    frm.setWindowTitle(def.sCaption.isEmpty() ? untitled : def.sCaption);
+    if (!def.sSubTitle.isEmpty())
+        subTitle.setText(def.sSubTitle);
+    if (def.bShowPic)
+        ShowMatchPicture(pic, def);
+    if (def.bTextOnly)
+        list.setColumnWidth(0, 0);
+}
+
+namespace {
 
 // Queries the source and fills the list; false when there is nothing to offer.
 bool FillList(frmMatchList& frm, const MatchDef& def, const cConditions* oConditions, const cRsFields* oFields)
 {
-    clsDB* db = App().DB();
-    if (!db)
-        throw TorvikError(91, QStringLiteral("modServices"), QStringLiteral("Connessione al database non impostata"));
-    RecordsetPtr rs = db->GetDataRS(def.sSource, oFields, oConditions, 0, 3, def.bFullSql);
+    RecordsetPtr rs = ConnectedDB().GetDataRS(def.sSource, oFields, oConditions, 0, 3, def.bFullSql);
     frm.Reload = false;
     if (rs->Bof() && rs->Eof() && !def.bAllowNew) {
         modMessage::Info(QStringLiteral("Non esistono valori relativi a: '") + def.sSubTitle + QStringLiteral("'"));
@@ -56,13 +69,7 @@ bool FillList(frmMatchList& frm, const MatchDef& def, const cConditions* oCondit
     if (def.bTextOnly)
         rs->SetSort(QStringLiteral("[") + def.sTextField + QStringLiteral("]"));
 
-    frm.setWindowTitle(def.sCaption.isEmpty() ? QStringLiteral("Selezione singola") : def.sCaption);
-    if (!def.sSubTitle.isEmpty())
-        frm.lblSubTitle->setText(def.sSubTitle);
-    if (def.bShowPic)
-        ShowPicture(frm, def);
-    if (def.bTextOnly)
-        frm.lvList->setColumnWidth(0, 0);
+    DressMatchDialog(frm, *frm.lblSubTitle, *frm.Pic, *frm.lvList, def, QStringLiteral("Selezione singola"));
 
     frm.lvList->clear();
     QTreeWidgetItem* current = nullptr;

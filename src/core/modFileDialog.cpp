@@ -1,0 +1,25 @@
+#include "modFileDialog.h"
+
+#include <QApplication>
+#include <QFileDialog>
+
+namespace modFileDialog {
+
+namespace {
+SaveAsker& CurrentAsker()
+{
+    static SaveAsker asker;
+    return asker;
+}
+} // namespace
+
+QString GetSaveFileName(const QString& caption, const QString& suggested, const QString& filter, QWidget* owner)
+{
+    if (CurrentAsker())
+        return CurrentAsker()(caption, suggested, filter);
+    return QFileDialog::getSaveFileName(owner ? owner : QApplication::activeWindow(), caption, suggested, filter);
+}
+
+SaveAsker SetSaveAsker(SaveAsker asker) { return std::exchange(CurrentAsker(), std::move(asker)); }
+
+} // namespace modFileDialog

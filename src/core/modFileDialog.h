@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+
+class QWidget;
+
+// The file-name questions of the program go through here, so that tests
+// answer them and no file dialog ever waits for a user.
+namespace modFileDialog {
+
+using SaveAsker = std::function<QString(const QString& caption, const QString& suggested, const QString& filter)>;
+
+// The path the user chose to save under; empty when the user cancelled.
+// filter as the file dialog takes it ("PDF (*.pdf)").
+QString GetSaveFileName(const QString& caption, const QString& suggested, const QString& filter,
+                        QWidget* owner = nullptr);
+
+// Replaces the question; an empty asker restores the dialog. Returns the previous one.
+SaveAsker SetSaveAsker(SaveAsker asker);
+
+} // namespace modFileDialog
