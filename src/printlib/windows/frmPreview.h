@@ -41,6 +41,7 @@ public:
     void SetCaptions(qint16 intLanguageOffset, bool blnLanguageRev, qint16 intCharset);
 
     // Library-internal.
+    zcPrinter* Document() const { return m_job; }
     void Load();
     float Zoom() const { return m_zoom; }
     qint16 PageCount() const { return m_pageCount; }

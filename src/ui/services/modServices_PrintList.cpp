@@ -138,72 +138,53 @@ void Plain(zcFormatBlock& b)
     b.SetBorderShading(White);
 }
 
-// The printout's steps. With goOn a failing step is reported and the next one
-// runs (the grid's printout); otherwise the first failure ends the printout
-// before the preview.
-void PrintTableOf(const std::function<PrintTable()>& read, const QString& title, bool goOn)
+// The steps that lay a table out in a job's document, in their order.
+class Printout
 {
-    std::optional<cHGlass> hourglass;
-    std::unique_ptr<zcPrinter> job;
-    std::shared_ptr<zcDocument> document;
-    PrintTable table;
-    bool failed = false;
-    auto step = [&](const std::function<void()>& f) {
-        if (failed && !goOn)
-            return;
-        try {
-            f();
-        } catch (...) {
-            failed = true;
-            ReportPrintError(PrintPlace);
-        }
-    };
-    auto doc = [&]() -> zcDocument& {
-        if (!document)
-            NotSet();
-        return *document;
-    };
-    auto printer = [&]() -> zcPrinter& {
-        if (!job)
-            NotSet();
-        return *job;
-    };
+public:
+    Printout(zcPrinter& job, PrintTable table, QString title)
+        : m_job(job), m_table(std::move(table)), m_title(std::move(title))
+    {
+    }
 
-    step([&] {
-        hourglass.emplace();
-        job = std::make_unique<zcPrinter>();
-        table = read();
-    });
-    step([&] {
+    void Orientation()
+    {
         double total = 0;
-        for (const PrintColumn& c : table.columns)
+        for (const PrintColumn& c : m_table.columns)
             total += c.widthMm;
-        printer().SetOrientation(total > PortraitWidthMm ? zLandscape : zPortrait);
-    });
-    step([&] {
-        document = printer().Document();
-        doc().Reset();
-        doc().SetPageSize(eA4size);
-        doc().SetScaleMode(eMillimetre);
-        doc().SetMarginBottom(10);
-        doc().SetMarginTop(10);
-        doc().SetMarginLeft(5);
-        doc().SetMarginRight(5);
-    });
-    step([&] {
-        doc().AddTemplateBlock(QStringLiteral("Arial"), 8, QStringLiteral("lblDate"), false, false, false, 0, eLeft, 0, 0, 40);
-        Plain(Template(doc(), QStringLiteral("lblDate")));
-        doc().AddTemplateBlock(QStringLiteral("Arial"), 14, QStringLiteral("lblTitle"), true, false, false, 0, eCentre, 10, 0, 150);
-        Plain(Template(doc(), QStringLiteral("lblTitle")));
-    });
-    step([&] {
+        m_job.SetOrientation(total > PortraitWidthMm ? zLandscape : zPortrait);
+    }
+
+    void Page()
+    {
+        m_doc = m_job.Document();
+        Doc().Reset();
+        Doc().SetPageSize(eA4size);
+        Doc().SetScaleMode(eMillimetre);
+        Doc().SetMarginBottom(10);
+        Doc().SetMarginTop(10);
+        Doc().SetMarginLeft(5);
+        Doc().SetMarginRight(5);
+    }
+
+    void TitleTemplates()
+    {
+        Doc().AddTemplateBlock(QStringLiteral("Arial"), 8, QStringLiteral("lblDate"), false, false, false, 0, eLeft, 0, 0, 40);
+        Plain(Template(Doc(), QStringLiteral("lblDate")));
+        Doc().AddTemplateBlock(QStringLiteral("Arial"), 14, QStringLiteral("lblTitle"), true, false, false, 0, eCentre, 10, 0, 150);
+        Plain(Template(Doc(), QStringLiteral("lblTitle")));
+    }
+
+    // Side by side from the left margin, at their width on the screen.
+    void ColumnTemplates()
+    {
         double x = 0;
-        for (const PrintColumn& c : table.columns) {
+        for (const PrintColumn& c : m_table.columns) {
             const QString header = QStringLiteral("lblHeader%1").arg(c.n);
             const QString value = QStringLiteral("lblValue%1").arg(c.n);
-            doc().AddTemplateBlock(QStringLiteral("Arial"), 10, header, true, false, false, 0, eLeft, float(x), 0,
+            Doc().AddTemplateBlock(QStringLiteral("Arial"), 10, header, true, false, false, 0, eLeft, float(x), 0,
                                    float(c.widthMm), true);
-            zcFormatBlock& h = Template(doc(), header);
+            zcFormatBlock& h = Template(Doc(), header);
             h.SetBorderMargin(1);
             h.SetShowBorder(true);
             h.SetBorderLine(1);
@@ -213,58 +194,106 @@ void PrintTableOf(const std::function<PrintTable()>& read, const QString& title,
             h.SetBorderShading(White);
             if (c.align)
                 h.SetAlignment(*c.align);
-            doc().AddTemplateBlock(QStringLiteral("Arial"), 10, value, false, false, false, 0, eLeft, float(x), 0,
+            Doc().AddTemplateBlock(QStringLiteral("Arial"), 10, value, false, false, false, 0, eLeft, float(x), 0,
                                    float(c.widthMm), true);
-            zcFormatBlock& v = Template(doc(), value);
+            zcFormatBlock& v = Template(Doc(), value);
             Plain(v);
             if (c.align)
                 v.SetAlignment(*c.align);
             x += c.widthMm;
         }
-    });
-    step([&] {
-        auto add = [&](const QString& text, const QString& key) {
-            doc().AddTextBlock(text, key, false, true, false, QString(), {}, {}, false, true);
-        };
+    }
+
+    void Blocks()
+    {
         // The moment of the call, in the program's date form.
-        add(modDBMain::NullToStr(modEnvironment::Now()), QStringLiteral("lblDate"));
-        add(title, QStringLiteral("lblTitle"));
-        if (table.columns.empty())
+        Add(modDBMain::NullToStr(modEnvironment::Now()), QStringLiteral("lblDate"));
+        Add(m_title, QStringLiteral("lblTitle"));
+        if (m_table.columns.empty())
             return;
-        // A row's cells stand side by side; its last one starts the next row below.
-        auto endRow = [&] { doc().DocumentItems().RecentText()->SetVAlignNextItem(false); };
-        for (const PrintColumn& c : table.columns)
-            add(c.header, QStringLiteral("lblHeader%1").arg(c.n));
-        endRow();
-        for (const QStringList& row : table.rows) {
-            for (size_t i = 0; i < table.columns.size(); ++i)
-                add(row.value(qsizetype(i)), QStringLiteral("lblValue%1").arg(table.columns[i].n));
-            endRow();
+        for (const PrintColumn& c : m_table.columns)
+            Add(c.header, QStringLiteral("lblHeader%1").arg(c.n));
+        EndRow();
+        for (const QStringList& row : m_table.rows) {
+            for (size_t i = 0; i < m_table.columns.size(); ++i)
+                Add(row.value(qsizetype(i)), QStringLiteral("lblValue%1").arg(m_table.columns[i].n));
+            EndRow();
         }
-    });
-    document.reset();
-    hourglass.reset();
-    step([&] { printer().Preview(1, false); });
-}
+    }
+
+    void ReleaseDocument() { m_doc.reset(); }
+
+private:
+    zcDocument& Doc()
+    {
+        if (!m_doc)
+            NotSet();
+        return *m_doc;
+    }
+    // With the template's flags: a cell puts the next one beside it.
+    void Add(const QString& text, const QString& key)
+    {
+        Doc().AddTextBlock(text, key, false, true, false, QString(), {}, {}, false, true);
+    }
+    // A row's last cell starts the next row below it.
+    void EndRow() { Doc().DocumentItems().RecentText()->SetVAlignNextItem(false); }
+
+    zcPrinter& m_job;
+    PrintTable m_table;
+    QString m_title;
+    std::shared_ptr<zcDocument> m_doc;
+};
 
 } // namespace
 
 void PrintList(QTreeWidget* lv, const QString& title)
 {
-    PrintTableOf([lv] {
+    try {
+        std::optional<cHGlass> hourglass(std::in_place);
         if (!lv)
             NotSet();
-        return ListTable(*lv);
-    }, title, false);
+        zcPrinter job;
+        Printout p(job, ListTable(*lv), title);
+        p.Orientation();
+        p.Page();
+        p.TitleTemplates();
+        p.ColumnTemplates();
+        p.Blocks();
+        p.ReleaseDocument();
+        hourglass.reset();
+        job.Preview(1, false);
+    } catch (...) {
+        ReportPrintError(PrintPlace);
+    }
 }
 
 void PrintGrid(QTableWidget* grid, const QString& title)
 {
-    PrintTableOf([grid] {
+    // A failing step is reported and the next one runs.
+    auto step = [](const std::function<void()>& f) {
+        try {
+            f();
+        } catch (...) {
+            ReportPrintError(PrintPlace);
+        }
+    };
+    std::optional<cHGlass> hourglass(std::in_place);
+    zcPrinter job;
+    PrintTable table;
+    step([&] {
         if (!grid)
             NotSet();
-        return GridTable(*grid);
-    }, title, true);
+        table = GridTable(*grid);
+    });
+    Printout p(job, std::move(table), title);
+    step([&] { p.Orientation(); });
+    step([&] { p.Page(); });
+    step([&] { p.TitleTemplates(); });
+    step([&] { p.ColumnTemplates(); });
+    step([&] { p.Blocks(); });
+    p.ReleaseDocument();
+    hourglass.reset();
+    step([&] { job.Preview(1, false); });
 }
 
 bool CheckLVSel(const QTreeWidget* lv)
