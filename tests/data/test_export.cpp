@@ -4,6 +4,7 @@
 #include "modDDIC.h"
 #include "modMessage.h"
 #include "modShell.h"
+#include "ScopedExport.h"
 #include "TestDatabase.h"
 #include "TorvikError.h"
 
@@ -17,16 +18,11 @@
 
 namespace {
 
-class Export : public ::testing::Test
+class Export : public ::testing::Test, protected ScopedExport
 {
 protected:
     void SetUp() override
     {
-        modDDIC::SetExportFolder(QDir(dir.path()).filePath(QStringLiteral("export")));
-        modShell::SetOpener([this](const QString& p) {
-            opened << p;
-            return openWorks;
-        });
         list.setColumnCount(6);
         list.setHeaderLabels({QStringLiteral("Codice"), QStringLiteral("Data doc."), QStringLiteral("Importo"),
                               QStringLiteral("ID"), QStringLiteral("Note"), QStringLiteral("Q.tà")});
@@ -47,16 +43,8 @@ protected:
                 item->setText(c, QString::fromUtf8(r[c]));
         }
     }
-    void TearDown() override
-    {
-        modShell::SetOpener({});
-        modDDIC::SetExportFolder({});
-    }
 
-    QTemporaryDir dir;
     QTreeWidget list;
-    QStringList opened;
-    bool openWorks = true;
     modMessage::ScriptedResponder boxes;
 };
 
