@@ -21,8 +21,8 @@
 #include <QLabel>
 #include <QTableWidget>
 #include <QTreeWidget>
-#include <QTreeWidgetItemIterator>
 
+#include <functional>
 #include <optional>
 
 namespace modServices {
@@ -90,12 +90,13 @@ PrintTable ListTable(const QTreeWidget& lv)
         shown.push_back(c);
         t.columns.push_back({c + 1, PixelsToMm(px), head->text(c), PrintAlign(head->textAlignment(c))});
     }
-    for (QTreeWidgetItemIterator it(const_cast<QTreeWidget*>(&lv), QTreeWidgetItemIterator::NotHidden); *it; ++it) {
-        if ((*it)->parent())
+    for (int i = 0; i < lv.topLevelItemCount(); ++i) {
+        const QTreeWidgetItem* item = lv.topLevelItem(i);
+        if (item->isHidden())
             continue;
         QStringList& row = t.rows.emplace_back();
         for (int c : shown)
-            row << (*it)->text(c);
+            row << item->text(c);
     }
     return t;
 }
