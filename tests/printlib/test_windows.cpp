@@ -1,3 +1,4 @@
+#include "PagolyError.h"
 #include "PrintTestSupport.h"
 #include "layout/zPrinterDevice.h"
 #include "model/modDeclare.h"
@@ -479,6 +480,29 @@ TEST_F(Preview, ProgressAndCloseDuringLayout)
         EXPECT_GT(progress.last().toInt(), 0);
     }
     EXPECT_EQ(doc->DocumentItems().Count(), 120000);
+}
+
+// A layout that fails while the window shows must not unwind through the
+// window system's event handler: the window closes and the client gets the error.
+TEST_F(Preview, ALayoutFailureReachesTheClient)
+{
+    struct FailingMetrics : FixedMetrics {
+        float CharWidth(const zFontState&, char16_t) override
+        {
+            throw PagolyError::Overflow(QStringLiteral("zTextLayout"));
+        }
+    };
+    zPrinterDevice::SetMetrics(std::make_shared<FailingMetrics>());
+    zcPrinter job;
+    job.Document()->AddFormatBlock(QStringLiteral("riga"), "Arial", 10);
+    bool shown = false;
+    try {
+        Show(job, [&](frmPreview&) { shown = true; });
+        ADD_FAILURE() << "the layout failure did not reach the client";
+    } catch (const PagolyError& e) {
+        EXPECT_EQ(e.Number(), 6);
+    }
+    EXPECT_TRUE(shown);
 }
 
 TEST_F(Preview, Captions)

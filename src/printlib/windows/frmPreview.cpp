@@ -220,8 +220,14 @@ void frmPreview::Load()
 void frmPreview::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    if (!m_activated)
+    if (m_activated)
+        return;
+    try {
         Activate();
+    } catch (...) {
+        m_layoutFailure = std::current_exception();
+        QMetaObject::invokeMethod(this, &QDialog::reject, Qt::QueuedConnection);
+    }
 }
 
 void frmPreview::Activate()

@@ -3,6 +3,7 @@
 #include "PagolyExport.h"
 
 #include <QDialog>
+#include <exception>
 #include <QImage>
 #include <array>
 #include <memory>
@@ -47,6 +48,10 @@ public:
     qint16 PageCount() const { return m_pageCount; }
     qint16 Charset() const { return m_charset; }
     bool LaidOut() const { return m_activated; }
+    // A layout failure met while the window was showing: it cannot leave
+    // through the window system's event handler, so the window closes and
+    // whoever showed it raises it (empty when the layout went well).
+    std::exception_ptr LayoutFailure() const { return m_layoutFailure; }
     // The shown page picture and its factor to the page at full size.
     const QImage& ShownPage() const { return m_shown; }
     float Factor() const { return m_factor; }
@@ -107,6 +112,7 @@ private:
     bool m_layoutLock = false;
     bool m_loaded = false;
     bool m_activated = false;
+    std::exception_ptr m_layoutFailure;
     bool m_busy = false;
     bool m_closeRequested = false;
     QString m_captionBase = QStringLiteral("1200");

@@ -67,6 +67,8 @@ void zcPrinter::Preview(qint16 StartPage, bool bMaximizePreview)
     window.SetCaptions(m_captionBase, m_rightToLeft, m_captionCharset);
     window.Load();
     zcUi::ShowModal(window);
+    if (window.LayoutFailure())
+        std::rethrow_exception(window.LayoutFailure());
 
     const Qt::WindowStates state = window.windowState();
     m_previewState = (state & Qt::WindowMinimized) ? 1 : (state & Qt::WindowMaximized) ? 2 : 0;
