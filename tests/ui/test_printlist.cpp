@@ -12,6 +12,10 @@
 #include "model/zcFormatBlock.h"
 #include "model/zcTextBlock.h"
 #include "services/modServices.h"
+#include "controls/Line3D.h"
+#include "modControls.h"
+#include "windows/frmChangeLog.h"
+#include "windows/frmWait.h"
 #include "windows/frmLogOperation.h"
 #include "windows/frmPreview.h"
 #include "windows/zcPrinter.h"
@@ -52,6 +56,7 @@ protected:
     {
         zcUi::SetGetSaveFileName(nullptr);
         frmLogOperation::SetPrinter({});
+        modControls::SetSeparatorMaker({});
         zPrinterDevice::SetInstalledPrinters(std::nullopt);
         zPrinterDevice::Current().ResetToDefault();
         modEnvironment::SetNow({});
@@ -341,3 +346,15 @@ TEST_F(ListPrinting, TheLibrarysBoxesWindowsAndQuestionsAreTheProgramsOwn)
 }
 
 } // namespace
+
+TEST_F(ListPrinting, TheCoresWindowsGetTheEtchedLine)
+{
+    frmWait wait;
+    frmChangeLog log;
+    for (QWidget* line : {wait.hLine2, log.hLine1, log.hLine2}) {
+        auto* l3 = qobject_cast<Line3D*>(line);
+        ASSERT_NE(l3, nullptr) << line->objectName().toStdString();
+        EXPECT_EQ(l3->LineType(), Line3D::lnEtched);
+    }
+    EXPECT_EQ(log.hLine1->objectName(), QStringLiteral("hLine1"));
+}

@@ -2,6 +2,7 @@
 
 #include "cApplication.h"
 #include "cImageList.h"
+#include "modControls.h"
 
 #include <QFile>
 #include <QFrame>
@@ -10,17 +11,6 @@
 #include <QPushButton>
 #include <QTextBrowser>
 #include <QVBoxLayout>
-
-namespace {
-QFrame* Line(QWidget* parent, const char* name)
-{
-    auto* l = new QFrame(parent);
-    l->setObjectName(QLatin1String(name));
-    l->setFrameShape(QFrame::HLine);
-    l->setFrameShadow(QFrame::Sunken);
-    return l;
-}
-} // namespace
 
 frmChangeLog::frmChangeLog(QWidget* owner)
     : QDialog(owner)
@@ -46,8 +36,8 @@ frmChangeLog::frmChangeLog(QWidget* owner)
     cmdCancel->setIcon(cIconCatalog::List(QStringLiteral("imlBar16")).Icon(QStringLiteral("OK")));
     connect(cmdCancel, &QPushButton::clicked, this, &QDialog::hide);
 
-    hLine1 = Line(this, "hLine1");
-    hLine2 = Line(this, "hLine2");
+    hLine1 = modControls::NewSeparator(this, "hLine1");
+    hLine2 = modControls::NewSeparator(this, "hLine2");
 
     auto* head = new QHBoxLayout;
     head->addWidget(Pic);

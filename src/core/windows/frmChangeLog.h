@@ -22,6 +22,6 @@ public:
     QTextBrowser* rtfUpdate;
     QLabel* Pic;
     QPushButton* cmdCancel;
-    QFrame* hLine1;
-    QFrame* hLine2;
+    QWidget* hLine1;
+    QWidget* hLine2;
 };

@@ -1,6 +1,7 @@
 #include "frmWait.h"
 
 #include "cApplication.h"
+#include "modControls.h"
 
 #include <QEvent>
 #include <QFrame>
@@ -31,10 +32,7 @@ frmWait::frmWait(QWidget* owner)
     lblTitle->setMouseTracking(true);
     lblTitle->setCursor(Qt::PointingHandCursor);
 
-    hLine2 = new QFrame(FramePlus);
-    hLine2->setObjectName(QStringLiteral("hLine2"));
-    hLine2->setFrameShape(QFrame::HLine);
-    hLine2->setFrameShadow(QFrame::Sunken);
+    hLine2 = modControls::NewSeparator(FramePlus, "hLine2");
 
     auto* inner = new QVBoxLayout(FramePlus);
     inner->addWidget(lblTitle);

@@ -18,7 +18,7 @@ public:
 
     QFrame* FramePlus;
     QLabel* lblTitle;
-    QFrame* hLine2;
+    QWidget* hLine2;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

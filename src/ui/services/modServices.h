@@ -209,7 +209,8 @@ std::shared_ptr<cGridWorkbook> ExportGridToExcel(const QTableWidget* grid, const
                                                  std::shared_ptr<cGridWorkbook> xlApp = nullptr);
 
 // Routes the print library's message box, modal windows and file questions to
-// the program's own, and gives the operation log its print command. Once, at start.
+// the program's own, gives the operation log its print command and the core's
+// windows their separator line. Once, at start.
 void AttachPrintLibrary();
 
 } // namespace modServices

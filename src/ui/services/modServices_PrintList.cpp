@@ -3,6 +3,9 @@
 // to the program's own message box, modal windows and file questions.
 #include "services/modServices.h"
 
+#include "controls/Line3D.h"
+#include "modControls.h"
+
 #include "PagolyError.h"
 #include "TorvikError.h"
 #include "cHGlass.h"
@@ -319,6 +322,13 @@ void AttachPrintLibrary()
         return modFileDialog::GetSaveFileName(caption, suggested, filter);
     });
     frmLogOperation::SetPrinter([](frmLogOperation& log) { PrintList(log.lvList, log.Label1->text()); });
+    // The core's own windows get the program's etched separator line.
+    modControls::SetSeparatorMaker([](QWidget* parent) -> QWidget* {
+        auto* line = new Line3D(parent);
+        line->UserControl_InitProperties();
+        line->SetLineType(Line3D::lnEtched);
+        return line;
+    });
 }
 
 } // namespace modServices

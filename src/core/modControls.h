@@ -1,0 +1,18 @@
+#pragma once
+
+#include <functional>
+
+class QWidget;
+
+// Controls of the form services that the core's own windows place. The form
+// services sit above the core, so they hand their maker over at start-up;
+// until then a plain sunken line stands in.
+namespace modControls {
+
+using SeparatorMaker = std::function<QWidget*(QWidget* parent)>;
+void SetSeparatorMaker(SeparatorMaker maker);
+
+// A horizontal etched separator line named objectName.
+QWidget* NewSeparator(QWidget* parent, const char* objectName);
+
+} // namespace modControls
