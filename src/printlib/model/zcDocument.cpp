@@ -267,12 +267,17 @@ void zcDocument::SetMarginTwips(float left, float right, float top, float bottom
 
 // Margin setters refresh the printable area, so blocks created afterwards
 // share out the width that will really be printed.
-void zcDocument::SetMarginBottom(float value)
+void zcDocument::SetMargin(float& margin, float modDeclare::zLayoutValues::*layoutMargin, float value)
 {
-    m_marginBottom = ToTwips(value);
-    Layout().MarginBottom = m_marginBottom;
+    margin = ToTwips(value);
+    Layout().*layoutMargin = margin;
     modDeclare::SetRepaginate();
     ReadPrinterArea();
+}
+
+void zcDocument::SetMarginBottom(float value)
+{
+    SetMargin(m_marginBottom, &modDeclare::zLayoutValues::MarginBottom, value);
 }
 
 float zcDocument::MarginBottom() const
@@ -282,10 +287,7 @@ float zcDocument::MarginBottom() const
 
 void zcDocument::SetMarginTop(float value)
 {
-    m_marginTop = ToTwips(value);
-    Layout().MarginTop = m_marginTop;
-    modDeclare::SetRepaginate();
-    ReadPrinterArea();
+    SetMargin(m_marginTop, &modDeclare::zLayoutValues::MarginTop, value);
 }
 
 float zcDocument::MarginTop() const
@@ -295,10 +297,7 @@ float zcDocument::MarginTop() const
 
 void zcDocument::SetMarginRight(float value)
 {
-    m_marginRight = ToTwips(value);
-    Layout().MarginRight = m_marginRight;
-    modDeclare::SetRepaginate();
-    ReadPrinterArea();
+    SetMargin(m_marginRight, &modDeclare::zLayoutValues::MarginRight, value);
 }
 
 float zcDocument::MarginRight() const
@@ -308,10 +307,7 @@ float zcDocument::MarginRight() const
 
 void zcDocument::SetMarginLeft(float value)
 {
-    m_marginLeft = ToTwips(value);
-    Layout().MarginLeft = m_marginLeft;
-    modDeclare::SetRepaginate();
-    ReadPrinterArea();
+    SetMargin(m_marginLeft, &modDeclare::zLayoutValues::MarginLeft, value);
 }
 
 float zcDocument::MarginLeft() const

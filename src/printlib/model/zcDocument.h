@@ -14,6 +14,10 @@
 #include <array>
 #include <memory>
 
+namespace modDeclare {
+struct zLayoutValues;
+}
+
 class zcFormatBlock;
 class zcImage;
 class zcTextBlock;
@@ -168,6 +172,8 @@ private:
     void Initialise();
     void ClearPageTable();
     void CheckPageType(qint32 pageType) const;
+    // One margin, kept here and in the layout values; the printable area follows.
+    void SetMargin(float& margin, float modDeclare::zLayoutValues::*layoutMargin, float value);
     static void CopyBlock(const zcFormatBlock& from, zcFormatBlock& to);
     void SetContent(zcFormatBlock& block, const QString& Text, const QString& FontName, float FontSize, bool FontBold,
                     bool FontItalic, bool FontUnderline, qint32 FontColor, zePrinterAlign Align, float IndentLeft,
