@@ -1,21 +1,8 @@
-#include "cApplication.h"
-#include "cNotify.h"
-#include "windows/modDataWindows.h"
+#include "AttachAreas.h"
 #include "modMain.h"
-#include "modUsers.h"
-#include "services/modServices.h"
 
 #include <QApplication>
 #include <QLocale>
-
-// Attaches the managers of the areas above the core to the application object.
-static void AttachAreas(cApplication& app)
-{
-    app.SetNotify(app.Own(new cNotify));
-    modUsers::Attach(app);
-    modDataWindows::Attach(app);
-    modServices::AttachPrintLibrary();
-}
 
 int main(int argc, char** argv)
 {

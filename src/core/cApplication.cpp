@@ -98,6 +98,13 @@ void cApplication::RegisterFCode(const QString& code, FCode fn) { m_codes.insert
 
 bool cApplication::HasFCode(const QString& code) const { return m_codes.contains(code); }
 
+QStringList cApplication::FCodes() const
+{
+    QStringList codes = m_codes.keys();
+    codes.sort();
+    return codes;
+}
+
 void cApplication::RunFCode(const QString& code)
 {
     try {

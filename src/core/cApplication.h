@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -130,6 +131,8 @@ public:
     void RunFCode(const QString& code);
     void RegisterFCode(const QString& code, FCode fn);
     bool HasFCode(const QString& code) const;
+    // The registered codes, sorted.
+    QStringList FCodes() const;
     // Calls a statistics function by name; set by the statistics area.
     void SetStatDispatcher(std::function<bool(const QString& code)> fn) { m_statDispatch = std::move(fn); }
 

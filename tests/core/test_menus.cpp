@@ -121,7 +121,7 @@ TEST_F(Menus, MainWindowBuildsToolbarAndLeftBarForTheUsersRights)
     cListBar* bar = main->LeftBar;
     ASSERT_EQ(bar->GroupCount(), 2);
     EXPECT_EQ(bar->GroupKey(0), QStringLiteral("File"));
-    EXPECT_EQ(bar->ItemCodes(0), (QStringList{"Loginout", "DbSetting", "ChgPwd", "UsrAdm", "Options", "Exit"}));
+    EXPECT_EQ(bar->ItemCodes(0), (QStringList{"Loginout", "DbSetting", "Options", "Exit"}));
     EXPECT_EQ(bar->GroupKey(1), QStringLiteral("Sales"));
     EXPECT_EQ(bar->ItemCodes(1), (QStringList{"NOrd", "NInv"}));
 
@@ -169,24 +169,4 @@ TEST_F(Menus, MenuFileNamesComeFromTheInstallationParameters)
     };
     EXPECT_EQ(app->MenuFile(1), ProgramFile("Mnu1List.txl"));
     EXPECT_EQ(app->MenuFile(2), ProgramFile("Custom2.txl"));
-}
-
-TEST_F(Menus, ShippedMenuFilesNameOnlyExistingFunctions)
-{
-    for (const char* name : {"Mnu1List.txl", "Mnu2List.txl"}) {
-        const QString path = QStringLiteral(TORVIK_TEST_SHARE_DIR "/") + QLatin1String(name);
-        QList<cMenuNode> nodes = QLatin1String(name) == QLatin1String("Mnu1List.txl")
-                                     ? cMenuFile::ReadTopMenu(path)
-                                     : cMenuFile::ReadLeftMenu(path);
-        ASSERT_FALSE(nodes.isEmpty()) << name;
-        std::function<void(const QList<cMenuNode>&)> walk = [&](const QList<cMenuNode>& ns) {
-            for (const cMenuNode& n : ns) {
-                if (n.IsGroup())
-                    walk(n.children);
-                else
-                    EXPECT_TRUE(app->HasFCode(n.key)) << name << ": " << n.key.toStdString();
-            }
-        };
-        walk(nodes);
-    }
 }

@@ -56,14 +56,14 @@ frmMain::frmMain(cApplication& app)
     resize(1200, 800);
 }
 
+// The main window's own commands and the core's options; the areas' codes
+// come from the menu files.
 QList<frmMain::CodeItem> frmMain::FileItems() const
 {
     const bool in = m_app.Session() && m_app.Session()->IsLoggedIn();
     return {
         {QStringLiteral("Loginout"), in ? QStringLiteral("Logout") : QStringLiteral("Login"), QStringLiteral("USR")},
         {QStringLiteral("DbSetting"), QStringLiteral("Impostazioni database"), QStringLiteral("DB")},
-        {QStringLiteral("ChgPwd"), QStringLiteral("Cambia password"), QStringLiteral("LOGIN")},
-        {QStringLiteral("UsrAdm"), QStringLiteral("Gestione utenti"), QStringLiteral("USR")},
         {QStringLiteral("Options"), QStringLiteral("Opzioni"), QStringLiteral("SETUP")},
         {QStringLiteral("Exit"), QStringLiteral("Esci"), QStringLiteral("EXIT")},
     };
