@@ -1,8 +1,8 @@
 #pragma once
 
 #include "cRsFields.h"
+#include "controls/cPickCombo.h"
 
-#include <QComboBox>
 #include <QDialog>
 #include <QPointer>
 
@@ -13,20 +13,6 @@ class QLineEdit;
 class QPushButton;
 class cAnchor;
 class cGrid;
-
-// The combo box of list cells: its drop-down button asks for the pick list
-// instead of opening a list of its own.
-class cPickCombo : public QComboBox
-{
-    Q_OBJECT
-
-public:
-    using QComboBox::QComboBox;
-    void showPopup() override { emit dropDown(); }
-
-signals:
-    void dropDown();
-};
 
 // The code-table editor: a grid whose columns come from a field list, the
 // buttons to add and delete rows, confirm and cancel. It never writes to the
