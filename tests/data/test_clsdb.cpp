@@ -223,6 +223,64 @@ TEST_P(Db, DuplicateKeysGiveOneNumberOnEveryBackend)
     EXPECT_EQ(Count(QStringLiteral("TDOC")), 1);
 }
 
+// One width rule on both backends, whatever writes: more characters than the
+// column's width (trailing blanks not counted, as MariaDB drops them) is
+// refused with one number and a text naming the column and its width.
+TEST_P(Db, TextOverItsWidthIsRefusedByEveryWritePathWithOneNumber)
+{
+    auto refusal = [](const std::function<void()>& f) -> std::pair<long, QString> {
+        try {
+            f();
+        } catch (const TorvikError& e) {
+            return {e.Number(), e.Description()};
+        }
+        return {0, QString()};
+    };
+    const std::pair<long, QString> code{DataError::ValueTooLong,
+                                        QStringLiteral("Il valore del campo CODE supera la lunghezza massima di 10 caratteri")};
+    const std::pair<long, QString> text1{DataError::ValueTooLong,
+                                         QStringLiteral("Il valore del campo TEXT1 supera la lunghezza massima di 40 caratteri")};
+    const QString eleven = QStringLiteral("ABCDEFGHIJK");
+    EXPECT_EQ(refusal([&] { DB().Exec(QStringLiteral("INSERT INTO TCODE (CODE, TEXT1) VALUES (?, ?)"), {eleven, QStringLiteral("x")}); }),
+              code);
+    EXPECT_EQ(refusal([&] { DB().ExecScript(QStringLiteral("INSERT INTO TCODE (CODE) VALUES ('ok');\n"
+                                                           "INSERT INTO TCODE (CODE) VALUES ('ABCDEFGHIJK')")); }),
+              code);
+    EXPECT_EQ(refusal([&] { DB().Exec(QStringLiteral("UPDATE TCODE SET TEXT1 = ?"), {QString(41, u'x')}); }), text1);
+    RecordsetPtr rs = DB().GetDataRS(QStringLiteral("TCODE"), nullptr, nullptr, 1);
+    rs->AddNew();
+    EXPECT_EQ(refusal([&] { rs->SetValue(QStringLiteral("CODE"), eleven); }), code);
+    rs->CancelUpdate();
+    // Inside a transaction the refusal leaves the rest of it to the caller.
+    DB().BeginTrans();
+    EXPECT_EQ(refusal([&] { DB().Exec(QStringLiteral("UPDATE TCODE SET CODE = ?"), {eleven}); }), code);
+    DB().CommitTrans();
+    EXPECT_EQ(Count(QStringLiteral("TCODE")), 1);
+
+    // At the width: accepted by every path, in characters (accents, a character
+    // outside the basic plane), trailing blanks beyond it not counted.
+    struct Fit { QString value; QString stored; } fits[] = {
+        {QStringLiteral("ABCDEFGHIJ"), QStringLiteral("ABCDEFGHIJ")},
+        {QStringLiteral("àèìòùÀÈÌÒÙ"), QStringLiteral("àèìòùÀÈÌÒÙ")},
+        {QStringLiteral("€€€€€€€€€\U0001F600"), QStringLiteral("€€€€€€€€€\U0001F600")},
+        {QStringLiteral("KLMNOPQRST   "), QStringLiteral("KLMNOPQRST")},
+    };
+    for (const Fit& f : fits) {
+        DB().Exec(QStringLiteral("DELETE FROM TCODE"));
+        DB().Exec(QStringLiteral("INSERT INTO TCODE (CODE) VALUES (?)"), {f.value});
+        EXPECT_EQ(DB().GetFieldVal(QStringLiteral("TCODE"), QStringLiteral("CODE")).toString().trimmed(), f.stored);
+        DB().Exec(QStringLiteral("UPDATE TCODE SET CODE = ?"), {f.value});
+        DB().Exec(QStringLiteral("DELETE FROM TCODE"));
+        RecordsetPtr add = DB().GetDataRS(QStringLiteral("TCODE"), nullptr, nullptr, 1);
+        add->AddNew();
+        add->SetValue(QStringLiteral("CODE"), f.value);
+        add->Update();
+        EXPECT_EQ(DB().GetFieldVal(QStringLiteral("TCODE"), QStringLiteral("CODE")).toString(), f.stored);
+    }
+    EXPECT_EQ(refusal([&] { DB().Exec(QStringLiteral("UPDATE TCODE SET CODE = ?"), {QStringLiteral("àèìòùÀÈÌÒÙà")}); }), code);
+    EXPECT_EQ(refusal([&] { DB().Exec(QStringLiteral("UPDATE TCODE SET CODE = ?"), {QStringLiteral(" ABCDEFGHIJ")}); }), code);
+}
+
 // A numbering step takes max + 1 under the unique key inside its transaction
 // and retries on the duplicate-key number. On MariaDB another workstation
 // takes the number between the read and the insert; the embedded file has no
