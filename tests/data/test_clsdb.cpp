@@ -223,6 +223,60 @@ TEST_P(Db, DuplicateKeysGiveOneNumberOnEveryBackend)
     EXPECT_EQ(Count(QStringLiteral("TDOC")), 1);
 }
 
+// One LIKE rule on both backends: "%" and "_" are the wildcards, every other
+// character (a backslash, the layer's escape character, a quote) stands for
+// itself, whether the value is bound or written into the text; the in-memory
+// filter reads a pattern the same way ("*" is its other wildcard).
+TEST_P(Db, LikeMatchesTheSameRowsOnEveryBackend)
+{
+    const QStringList codes = {QStringLiteral("A\\B"), QStringLiteral("AXB"), QStringLiteral("A!B"), QStringLiteral("A%B"),
+                               QStringLiteral("A_B"),  QStringLiteral("O'K"), QStringLiteral("AB"),  QStringLiteral("ab\\"),
+                               QStringLiteral("A*B")};
+    for (const QString& c : codes)
+        DB().Exec(QStringLiteral("INSERT INTO TCODE (CODE) VALUES (?)"), {c});
+    struct Case { QString pattern; QStringList rows; } cases[] = {
+        {QStringLiteral("AB"), {QStringLiteral("AB")}},
+        {QStringLiteral("ab"), {QStringLiteral("AB")}},
+        {QStringLiteral("A*B"), {QStringLiteral("A*B")}},
+        {clsDB::ConvWildcard(QStringLiteral("A*B")), {QStringLiteral("A\\B"), QStringLiteral("AXB"), QStringLiteral("A!B"),
+                                                     QStringLiteral("A%B"), QStringLiteral("A_B"), QStringLiteral("AB"),
+                                                     QStringLiteral("A*B")}},
+        {QStringLiteral("A_B"), {QStringLiteral("A\\B"), QStringLiteral("AXB"), QStringLiteral("A!B"), QStringLiteral("A%B"),
+                                 QStringLiteral("A_B"), QStringLiteral("A*B")}},
+        {QStringLiteral("A\\B"), {QStringLiteral("A\\B")}},
+        {QStringLiteral("A\\%"), {QStringLiteral("A\\B")}},
+        {QStringLiteral("%\\"), {QStringLiteral("ab\\")}},
+        {QStringLiteral("A!B"), {QStringLiteral("A!B")}},
+        {QStringLiteral("A!%"), {QStringLiteral("A!B")}},
+        {QStringLiteral("%!_"), {QStringLiteral("A!B")}},
+        {QStringLiteral("!%"), {}},
+        {QStringLiteral("O'K"), {QStringLiteral("O'K")}},
+        {QStringLiteral("%'%"), {QStringLiteral("O'K")}},
+    };
+    auto codesOf = [](RecordsetPtr rs) {
+        QStringList out;
+        for (; !rs->Eof(); rs->MoveNext())
+            out << rs->Value(QStringLiteral("CODE")).toString();
+        out.sort();
+        return out;
+    };
+    RecordsetPtr all = DB().GetRS(QStringLiteral("SELECT CODE FROM TCODE"));
+    for (Case& c : cases) {
+        c.rows.sort();
+        const std::string label = c.pattern.toStdString();
+        cConditions like = Where(QStringLiteral("CODE"), c.pattern, opLike);
+        EXPECT_EQ(codesOf(DB().GetDataRS(QStringLiteral("TCODE"), nullptr, &like)), c.rows) << label;
+        EXPECT_EQ(codesOf(DB().GetRS(QStringLiteral("SELECT CODE FROM TCODE WHERE ") + like.ConditionText())), c.rows) << label;
+        cConditions notLike = Where(QStringLiteral("CODE"), c.pattern, opNotLike);
+        EXPECT_EQ(DB().GetDataRS(QStringLiteral("TCODE"), nullptr, &notLike)->RecordCount(), codes.size() - c.rows.size()) << label;
+        if (!c.pattern.contains(u'*')) {
+            QString quoted = c.pattern;
+            all->SetFilter(QStringLiteral("CODE LIKE '%1'").arg(quoted.replace(u'\'', QStringLiteral("''"))));
+            EXPECT_EQ(codesOf(all), c.rows) << "filter " << label;
+        }
+    }
+}
+
 // One width rule on both backends, whatever writes: more characters than the
 // column's width (trailing blanks not counted, as MariaDB drops them) is
 // refused with one number and a text naming the column and its width.
