@@ -333,6 +333,13 @@ TEST_P(Db, TextOverItsWidthIsRefusedByEveryWritePathWithOneNumber)
     }
     EXPECT_EQ(refusal([&] { DB().Exec(QStringLiteral("UPDATE TCODE SET CODE = ?"), {QStringLiteral("àèìòùÀÈÌÒÙà")}); }), code);
     EXPECT_EQ(refusal([&] { DB().Exec(QStringLiteral("UPDATE TCODE SET CODE = ?"), {QStringLiteral(" ABCDEFGHIJ")}); }), code);
+
+    // A column a later schema step adds has the rule by itself.
+    DB().ExecScript(DB().Dialect().ExpandSchema(QStringLiteral("ALTER TABLE TCODE ADD COLUMN {IF_NOT_EXISTS} EXTRA CHAR(3) {CI}")));
+    DB().Exec(QStringLiteral("UPDATE TCODE SET EXTRA = ?"), {QStringLiteral("abc")});
+    EXPECT_EQ(refusal([&] { DB().Exec(QStringLiteral("UPDATE TCODE SET EXTRA = ?"), {QStringLiteral("abcd")}); }),
+              (std::pair<long, QString>{DataError::ValueTooLong,
+                                        QStringLiteral("Il valore del campo EXTRA supera la lunghezza massima di 3 caratteri")}));
 }
 
 // A numbering step takes max + 1 under the unique key inside its transaction
