@@ -234,6 +234,8 @@ TEST_P(Schema, AVersion2DatabaseKeepsItsRowsAndGetsTheWidthRule)
         EXPECT_EQ(testdb::ErrorNumber([&] { DB().Exec(QStringLiteral("UPDATE BAUTH SET LTEXT = ?"), {QString(61, u'x')}); }), 0)
             << "version 2 had no width checks";
         DB().Exec(QStringLiteral("UPDATE BAUTH SET LTEXT = AUTID"));
+        DB().Exec(QStringLiteral("CREATE TRIGGER TR_BWKS1 AFTER INSERT ON BWKS1 BEGIN "
+                                 "UPDATE BDBIV SET COL01 = COALESCE(COL01, 0) + 1; END"));
     }
     const QStringList before = Rows(DB());
     ASSERT_EQ(before.filter(QStringLiteral("BUSR1|")).size(), 2);
@@ -268,6 +270,9 @@ TEST_P(Schema, AVersion2DatabaseKeepsItsRowsAndGetsTheWidthRule)
         EXPECT_EQ(DB().GetFieldVal(QStringLiteral("sqlite_master"), QStringLiteral("tbl_name"), QStringLiteral("name = 'IX_BUSR1_NAME'"))
                       .toString(),
                   QStringLiteral("BUSR1"));
+        DB().Exec(QStringLiteral("INSERT INTO BWKS1 (HNAME) VALUES ('PC-MAGAZZINO')"));
+        EXPECT_EQ(DB().GetFieldVal(QStringLiteral("BDBIV"), QStringLiteral("COL01")).toInt(), 1) << "the trigger is back";
+        DB().Exec(QStringLiteral("DELETE FROM BWKS1 WHERE HNAME = 'PC-MAGAZZINO'"));
     }
 
     // Now the width holds on every table of version 2.
