@@ -3,9 +3,10 @@
 #include <QString>
 
 // Error numbers of the data layer. Database failures keep the database's own
-// number (SQLite's result code, MariaDB's error number) with two exceptions
-// that callers test for: a duplicate key is DuplicateKey on every backend, and
-// a lost server connection is reported with the server's number (2006, 2013).
+// number (SQLite's result code, MariaDB's error number) with the exceptions
+// that callers test for: a duplicate key is DuplicateKey and a text longer
+// than its column ValueTooLong on every backend, and a lost server connection
+// is reported with the server's number (2006, 2013).
 namespace DataError {
 
 // A unique or primary key refused a row: MariaDB 1062, SQLite's unique
@@ -20,7 +21,9 @@ inline constexpr long InvalidArgument = 3001;
 inline constexpr long NoCurrentRecord = 3021;
 inline constexpr long NotUpdatable = 3251;      // read-only set, or no base table with a key
 inline constexpr long ItemNotFound = 3265;      // no field of that name or index
-inline constexpr long ValueTooLong = 3367;      // text longer than its column
+// A text longer than its column: the recordset's own check, SQLite's width
+// check and MariaDB's 1406 all arrive as this number, with ValueTooLongText.
+inline constexpr long ValueTooLong = 3367;
 inline constexpr long NotOpen = 3704;           // closed recordset or connection
 inline constexpr long RowNotFound = 3640;       // the row to update or delete is gone
 inline constexpr long Refused = 3219;           // an operation refused in this state
@@ -29,5 +32,9 @@ inline constexpr long BadFile = 3801;           // a saved recordset or workbook
 inline constexpr long FileAccess = 75;          // a file or folder that cannot be read or written
 
 [[noreturn]] void Throw(long number, const QString& source, const QString& description);
+
+// "Il valore del campo X supera la lunghezza massima di N caratteri" (no width
+// when it is not known, 0).
+QString ValueTooLongText(const QString& column, int width);
 
 } // namespace DataError

@@ -4,6 +4,7 @@
 #include "SqlText.h"
 #include "TorvikError.h"
 
+#include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlRecord>
 
@@ -15,6 +16,8 @@ constexpr int StatementCacheSize = 128;
 constexpr long MariaNeedReprepare = 1615;
 // MariaDB: this statement cannot be prepared on the server.
 constexpr long MariaUnsupportedPrepare = 1295;
+// MariaDB (strict mode): "Data too long for column 'X' at row N".
+constexpr long MariaDataTooLong = 1406;
 
 QString Folded(const QString& name) { return name.toCaseFolded(); }
 
@@ -80,6 +83,13 @@ TorvikError DbConnection::ErrorOf(const QSqlError& e) const
         // SQLITE_CONSTRAINT_UNIQUE, SQLITE_CONSTRAINT_PRIMARYKEY, or the plain code with its text.
         if (number == 2067 || number == 1555 || (number == 19 && text.contains(QLatin1StringView("UNIQUE"))))
             number = DataError::DuplicateKey;
+        // SQLITE_CONSTRAINT_CHECK of a width check: "CHECK constraint failed: WIDTH_20_DBNAM".
+        if (number == 275 || number == 19) {
+            static const QRegularExpression failed(QStringLiteral("CHECK constraint failed: (\\S+)"));
+            const QRegularExpressionMatch m = failed.match(text);
+            if (const auto rule = m.hasMatch() ? SqlDialect::ParseWidthConstraint(m.capturedView(1)) : std::nullopt)
+                return TorvikError(DataError::ValueTooLong, SourceName(), DataError::ValueTooLongText(rule->column, rule->width));
+        }
         break;
     case DbKind::MariaDB:
         if (number == 1586)
@@ -96,6 +106,34 @@ TorvikError DbConnection::ErrorOf(const QSqlError& e) const
 }
 
 void DbConnection::Fail(const QSqlError& e) const { throw ErrorOf(e); }
+
+TorvikError DbConnection::TooLongError(const QSqlError& e, const QString& sql)
+{
+    static const QRegularExpression named(QStringLiteral("column '([^']+)'"));
+    const QRegularExpressionMatch m = named.match(e.databaseText());
+    if (!m.hasMatch())
+        return ErrorOf(e);
+    const QString column = m.captured(1);
+    // The width from the catalogue: the written table's column, else the one
+    // width the database's columns of that name share.
+    int width = 0;
+    try {
+        if (const auto info = Table(SqlText::WrittenTable(sql)))
+            if (const ColumnInfo* c = info->Column(column))
+                width = c->type.size;
+        if (width <= 0) {
+            Statement st = Run(QStringLiteral("SELECT DISTINCT CHARACTER_MAXIMUM_LENGTH FROM information_schema.COLUMNS "
+                                              "WHERE TABLE_SCHEMA = DATABASE() AND COLUMN_NAME = ?"),
+                               {column});
+            if (st.Query().next() && !st.Query().next())
+                width = st.Query().value(0).toInt();
+        }
+    } catch (...) {
+        // The refusal is what matters; its text goes without the width.
+        width = 0;
+    }
+    return TorvikError(DataError::ValueTooLong, SourceName(), DataError::ValueTooLongText(column, width));
+}
 
 void DbConnection::FailNotOpen() const
 {
@@ -157,8 +195,11 @@ DbConnection::Statement DbConnection::Run(const QString& sql, const QVariantList
         const QSqlError err = q.lastError();
         m_statements.remove(text);
         bool n = false;
-        if (attempt == 0 && cachedHit && err.nativeErrorCode().toLong(&n) == MariaNeedReprepare)
+        const long code = err.nativeErrorCode().toLong(&n);
+        if (attempt == 0 && cachedHit && code == MariaNeedReprepare)
             continue;
+        if (Kind() == DbKind::MariaDB && code == MariaDataTooLong)
+            throw TooLongError(err, text);
         Fail(err);
     }
 }

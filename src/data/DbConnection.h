@@ -71,9 +71,13 @@ public:
     int Execute(const QString& sql, const QVariantList& params = {}, const std::vector<ColumnKind>* kinds = nullptr);
 
     // The database's error as our error: the number the database gives
-    // (duplicate keys as DataError::DuplicateKey), the backend as source.
+    // (duplicate keys as DataError::DuplicateKey, SQLite's width checks as
+    // DataError::ValueTooLong), the backend as source.
     TorvikError ErrorOf(const QSqlError& e) const;
     [[noreturn]] void Fail(const QSqlError& e) const;
+    // MariaDB's 1406 as DataError::ValueTooLong, with the column's width read
+    // from the catalogue (the table sql writes).
+    TorvikError TooLongError(const QSqlError& e, const QString& sql);
     [[noreturn]] void FailNotOpen() const;
     QString SourceName() const;
 

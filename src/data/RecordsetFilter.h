@@ -19,7 +19,8 @@ struct RecordsetCore;
 // Field names may be written in any case and in [brackets]; keywords in any
 // case. Texts compare as the database does (case and trailing blanks
 // ignored); a text value for a number or date field is read as one. LIKE takes
-// % or * for any run of characters and _ for one character.
+// % or * for any run of characters and _ for one character; every other
+// character stands for itself (a backslash too), as in the layer's SQL LIKE.
 class RecordsetFilter
 {
 public:

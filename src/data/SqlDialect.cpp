@@ -19,7 +19,7 @@ QString SqlDialect::Rewrite(const QString& sql) const
 QString SqlDialect::ExpandSchema(const QString& script) const
 {
     const DbKind kind = m_kind;
-    return SqlText::ExpandPlaceholders(script, [kind](QStringView name) -> std::optional<QString> {
+    const QString expanded = SqlText::ExpandPlaceholders(script, [kind](QStringView name) -> std::optional<QString> {
         const bool lite = kind == DbKind::SQLite;
         const bool maria = kind == DbKind::MariaDB;
         if (name == u"IDENTITY")
@@ -36,6 +36,147 @@ QString SqlDialect::ExpandSchema(const QString& script) const
             return maria ? QStringLiteral("IF NOT EXISTS") : QString();
         return std::nullopt;
     });
+    if (kind != DbKind::SQLite || !expanded.contains(QLatin1StringView("TABLE"), Qt::CaseInsensitive))
+        return expanded;
+    QStringList statements = SqlText::SplitStatements(expanded);
+    for (QString& statement : statements)
+        statement = AddWidthChecks(statement);
+    return statements.join(QStringLiteral(";\n"));
+}
+
+namespace {
+
+const QString WidthPrefix = QStringLiteral("WIDTH_");
+
+} // namespace
+
+QString SqlDialect::AddWidthChecks(const QString& sql) const
+{
+    if (m_kind != DbKind::SQLite)
+        return sql;
+    using SqlText::Token;
+    using SqlText::TokenKind;
+    const std::vector<Token> tokens = SqlText::Tokenize(sql);
+    std::vector<const Token*> sig;
+    for (const Token& t : tokens)
+        if (t.kind != TokenKind::Space && t.kind != TokenKind::Comment)
+            sig.push_back(&t);
+    auto text = [&](size_t k) { return QStringView(sql).mid(sig[k]->pos, sig[k]->len); };
+    auto word = [&](size_t k, const char* w) {
+        return k < sig.size() && sig[k]->kind == TokenKind::Word && text(k).compare(QLatin1StringView(w), Qt::CaseInsensitive) == 0;
+    };
+    auto punct = [&](size_t k, char16_t c) { return k < sig.size() && sig[k]->kind == TokenKind::Punct && text(k) == QChar(c); };
+    auto skipName = [&](size_t k) {
+        ++k;
+        while (punct(k, u'.'))
+            k += 2;
+        return k;
+    };
+
+    // The column definitions, as ranges [first, end) of significant tokens.
+    std::vector<std::pair<size_t, size_t>> elements;
+    if (word(0, "CREATE")) {
+        size_t k = 1;
+        if (word(k, "TEMP") || word(k, "TEMPORARY"))
+            ++k;
+        if (!word(k, "TABLE"))
+            return sql;
+        ++k;
+        if (word(k, "IF") && word(k + 1, "NOT") && word(k + 2, "EXISTS"))
+            k += 3;
+        k = skipName(k);
+        if (!punct(k, u'('))
+            return sql; // CREATE TABLE ... AS SELECT: no declared widths
+        int depth = 0;
+        size_t start = k + 1;
+        for (size_t i = k; i < sig.size(); ++i) {
+            if (punct(i, u'(')) {
+                ++depth;
+            } else if (punct(i, u')')) {
+                if (--depth == 0) {
+                    elements.emplace_back(start, i);
+                    break;
+                }
+            } else if (depth == 1 && punct(i, u',')) {
+                elements.emplace_back(start, i);
+                start = i + 1;
+            }
+        }
+    } else if (word(0, "ALTER") && word(1, "TABLE")) {
+        size_t k = skipName(2);
+        if (!word(k, "ADD"))
+            return sql;
+        ++k;
+        if (word(k, "COLUMN"))
+            ++k;
+        elements.emplace_back(k, sig.size());
+    } else {
+        return sql;
+    }
+
+    struct Insert { qsizetype pos; QString text; };
+    std::vector<Insert> inserts;
+    for (const auto& [first, end] : elements) {
+        if (end < first + 5 || word(first, "CONSTRAINT") || word(first, "PRIMARY") || word(first, "UNIQUE")
+            || word(first, "CHECK") || word(first, "FOREIGN"))
+            continue;
+        size_t t = first + 1;
+        if (!(word(t, "VARCHAR") || word(t, "CHAR") || word(t, "NVARCHAR") || word(t, "NCHAR") || word(t, "CHARACTER")))
+            continue;
+        ++t;
+        if (word(t, "VARYING"))
+            ++t;
+        if (!punct(t, u'(') || t + 2 >= end || sig[t + 1]->kind != TokenKind::Number || !punct(t + 2, u')'))
+            continue;
+        bool ok = false;
+        const int width = text(t + 1).toInt(&ok);
+        if (!ok || width <= 0)
+            continue;
+        bool hasCheck = false;
+        for (size_t i = t + 3; i + 1 < end && !hasCheck; ++i)
+            hasCheck = word(i, "CONSTRAINT") && SqlText::Unquote(text(i + 1)).startsWith(WidthPrefix, Qt::CaseInsensitive);
+        if (hasCheck)
+            continue;
+        const QString column = SqlText::Unquote(text(first));
+        const QString quoted = Quote(column);
+        inserts.push_back({sig[end - 1]->pos + sig[end - 1]->len,
+                           QStringLiteral(" CONSTRAINT %1 CHECK (length(rtrim(%2, ' ')) <= %3)")
+                               .arg(Quote(WidthPrefix + QString::number(width) + u'_' + column), quoted)
+                               .arg(width)});
+    }
+    QString out = sql;
+    for (auto it = inserts.rbegin(); it != inserts.rend(); ++it)
+        out.insert(it->pos, it->text);
+    return out;
+}
+
+std::optional<SqlDialect::WidthRule> SqlDialect::ParseWidthConstraint(QStringView name)
+{
+    if (!name.startsWith(WidthPrefix, Qt::CaseInsensitive))
+        return std::nullopt;
+    const QStringView rest = name.mid(WidthPrefix.size());
+    const qsizetype sep = rest.indexOf(u'_');
+    if (sep <= 0 || sep + 1 >= rest.size())
+        return std::nullopt;
+    bool ok = false;
+    const int width = rest.left(sep).toInt(&ok);
+    if (!ok || width <= 0)
+        return std::nullopt;
+    return WidthRule{rest.mid(sep + 1).toString(), width};
+}
+
+QVariant SqlDialect::LikeValue(const QVariant& pattern)
+{
+    if (pattern.typeId() != QMetaType::QString)
+        return pattern;
+    QString p = pattern.toString();
+    return p.replace(LikeEscape, QString(2, LikeEscape));
+}
+
+QString SqlDialect::LikeText(const QString& field, const QString& pattern, bool negated)
+{
+    return field + (negated ? QStringLiteral(" Not Like ") : QStringLiteral(" Like ")) + pattern + QStringLiteral(" ESCAPE '")
+        + LikeEscape + u'\'';
 }
 
 QString SqlDialect::Literal(const QVariant& value) const

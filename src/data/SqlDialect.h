@@ -7,6 +7,8 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <optional>
+
 // Connection kinds, numbered as the setting "DBType" holds them.
 enum class DbKind : int { None = 0, SQLServer = 1, MariaDB = 2, SQLite = 3 };
 
@@ -19,6 +21,13 @@ enum class DbKind : int { None = 0, SQLServer = 1, MariaDB = 2, SQLite = 3 };
 //   {BLOB}           the binary type (MariaDB's plain BLOB holds only 64 KB)
 //   {INSERT_IGNORE}  an INSERT that skips rows whose key already exists
 //   {IF_NOT_EXISTS}  "IF NOT EXISTS" where only MariaDB accepts it (ADD COLUMN)
+//
+// The width rule: a text longer than its declared VARCHAR(n)/CHAR(n) width is
+// refused on every backend, counted in characters once trailing blanks go
+// (MariaDB in strict mode drops surplus trailing blanks and refuses the rest).
+// MariaDB does it by itself; on SQLite the expansion gives every such column
+// of a CREATE TABLE or ALTER TABLE ... ADD a named CHECK, which the
+// connection reports as DataError::ValueTooLong naming the column and width.
 class SqlDialect
 {
 public:
@@ -29,7 +38,30 @@ public:
     // The statement as this backend runs it: "DELETE t WHERE" gets its FROM and
     // "TOP 100 PERCENT" goes, except on SQL Server, which reads both.
     QString Rewrite(const QString& sql) const;
+    // The placeholders, and on SQLite the width checks of every statement.
     QString ExpandSchema(const QString& script) const;
+    // The width checks alone, on one CREATE TABLE or ALTER TABLE ... ADD
+    // statement; a column that has its check already keeps it. The statement
+    // unchanged on the other backends.
+    QString AddWidthChecks(const QString& statement) const;
+    // The column and width named by a width check's constraint name.
+    struct WidthRule
+    {
+        QString column;
+        int width = 0;
+    };
+    static std::optional<WidthRule> ParseWidthConstraint(QStringView name);
+
+    // The one LIKE rule: "%" stands for any run of characters, "_" for one,
+    // every other character for itself (a backslash too, which MariaDB's LIKE
+    // would take as its escape). Every LIKE the layer writes is
+    // "<field> Like <pattern> ESCAPE '!'", the pattern passed through LikeValue.
+    static constexpr QChar LikeEscape = u'!';
+    // The pattern as the LIKE is given it: the escape character doubled.
+    static QVariant LikeValue(const QVariant& pattern);
+    // "<field> Like <pattern> ESCAPE '!'" ("Not Like" when negated); pattern is
+    // the SQL text of the value ("?" or a literal of LikeValue).
+    static QString LikeText(const QString& field, const QString& pattern, bool negated);
 
     // The one literal function: a value written into SQL text, quoted and
     // escaped for the backend (quotes doubled; MariaDB runs with

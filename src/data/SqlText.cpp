@@ -215,6 +215,64 @@ MainTable FindMainTable(const QString& sql)
     return result;
 }
 
+QString WrittenTable(const QString& sql)
+{
+    const std::vector<Token> tokens = Tokenize(sql);
+    std::vector<const Token*> sig;
+    for (const Token& t : tokens)
+        if (Significant(t.kind))
+            sig.push_back(&t);
+    if (sig.empty())
+        return QString();
+    size_t k = 1;
+    auto skip = [&](std::initializer_list<const char*> words) {
+        for (bool again = true; again;) {
+            again = false;
+            for (const char* w : words)
+                if (k < sig.size() && WordIs(sql, *sig[k], QLatin1StringView(w))) {
+                    ++k;
+                    again = true;
+                }
+        }
+    };
+    if (WordIs(sql, *sig[0], QLatin1StringView("INSERT")) || WordIs(sql, *sig[0], QLatin1StringView("REPLACE")))
+        skip({"LOW_PRIORITY", "DELAYED", "HIGH_PRIORITY", "IGNORE", "OR", "REPLACE", "ABORT", "FAIL", "ROLLBACK", "INTO"});
+    else if (WordIs(sql, *sig[0], QLatin1StringView("UPDATE")))
+        skip({"LOW_PRIORITY", "IGNORE", "OR", "ABORT", "FAIL", "ROLLBACK"});
+    else
+        return QString();
+    QString name;
+    while (k < sig.size() && (sig[k]->kind == TokenKind::Word || sig[k]->kind == TokenKind::QuotedIdent)) {
+        name = Unquote(Text(sql, *sig[k]));
+        if (k + 1 < sig.size() && sig[k + 1]->kind == TokenKind::Punct && sql[sig[k + 1]->pos] == u'.')
+            k += 2;
+        else
+            break;
+    }
+    return name;
+}
+
+std::optional<Token> CreatedTableName(QStringView sql)
+{
+    std::vector<Token> sig;
+    for (const Token& t : Tokenize(sql))
+        if (Significant(t.kind))
+            sig.push_back(t);
+    auto word = [&](size_t k, const char* w) { return k < sig.size() && WordIs(sql, sig[k], QLatin1StringView(w)); };
+    if (!word(0, "CREATE"))
+        return std::nullopt;
+    size_t k = word(1, "TEMP") || word(1, "TEMPORARY") ? 2 : 1;
+    if (!word(k, "TABLE"))
+        return std::nullopt;
+    ++k;
+    if (word(k, "IF") && word(k + 1, "NOT") && word(k + 2, "EXISTS"))
+        k += 3;
+    for (; k < sig.size() && (sig[k].kind == TokenKind::Word || sig[k].kind == TokenKind::QuotedIdent); k += 2)
+        if (!(k + 1 < sig.size() && sig[k + 1].kind == TokenKind::Punct && sql[sig[k + 1].pos] == u'.'))
+            return sig[k];
+    return std::nullopt;
+}
+
 QString RewriteForPortableDialect(const QString& sql)
 {
     // Most statements have neither word: skip the tokenizer for them.

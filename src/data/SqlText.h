@@ -39,6 +39,14 @@ struct MainTable
 };
 MainTable FindMainTable(const QString& sql);
 
+// The table an INSERT, REPLACE or UPDATE writes (the last part of a qualified
+// name, quotes removed); empty for any other statement.
+QString WrittenTable(const QString& sql);
+
+// The name of the table a CREATE TABLE statement makes (the last part of a
+// qualified name, as written); nullopt for any other statement.
+std::optional<Token> CreatedTableName(QStringView sql);
+
 // The rewrites every backend but SQL Server needs: "DELETE <table> WHERE" gets
 // its FROM, and "TOP 100 PERCENT" is dropped.
 QString RewriteForPortableDialect(const QString& sql);

@@ -6,6 +6,7 @@
 
 #include <QLocale>
 
+#include <algorithm>
 #include <cmath>
 
 namespace ValueRules {
@@ -295,11 +296,10 @@ QVariant Coerce(const QVariant& v, ColumnKind kind, int size, bool trimText, con
         if (trimText && kind == ColumnKind::Text)
             while (t.endsWith(u' '))
                 t.chop(1);
-        if (size > 0 && t.size() > size)
-            DataError::Throw(DataError::ValueTooLong, QStringLiteral("Recordset"),
-                             QStringLiteral("Il valore del campo %1 supera la lunghezza massima di %2 caratteri")
-                                 .arg(fieldName)
-                                 .arg(size));
+        // Counted in characters, as the databases count: a surrogate pair is one.
+        if (size > 0 && t.size() > size
+            && t.size() - std::count_if(t.cbegin(), t.cend(), [](QChar c) { return c.isHighSurrogate(); }) > size)
+            DataError::Throw(DataError::ValueTooLong, QStringLiteral("Recordset"), DataError::ValueTooLongText(fieldName, size));
         return QVariant(t);
     }
     case ColumnKind::Date:

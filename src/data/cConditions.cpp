@@ -40,8 +40,8 @@ QString ItemText(const cCondItem& it, const std::function<QString(const cCondIte
     case opGreaterEqual: return f + QStringLiteral(" >= ") + value(it, v);
     case opLess: return f + QStringLiteral(" < ") + value(it, v);
     case opLessEqual: return f + QStringLiteral(" <= ") + value(it, v);
-    case opLike: return f + QStringLiteral(" Like ") + value(it, v);
-    case opNotLike: return f + QStringLiteral(" Not Like ") + value(it, v);
+    case opLike:
+    case opNotLike: return SqlDialect::LikeText(f, value(it, SqlDialect::LikeValue(v)), it.Operator() == opNotLike);
     case opBetween: {
         if (IsEmpty(it.EndValue()))
             BadBetween();

@@ -22,7 +22,9 @@ class Field;
 // locale-independent form, Booleans 1/0, dates as ISO literals. With IS and IS
 // NOT, a Null value or a text holding the word NULL is the bare word NULL
 // ("IS NULL" with IS gives "X IS NULL"); with every other operator a text is a
-// plain value. An In list reads "X In (1, 2)"; an empty one matches no row
+// plain value. Like and Not Like follow the layer's one LIKE rule (see
+// SqlDialect::LikeText): "X Like 'AB%' ESCAPE '!'", "%" and "_" the wildcards,
+// a backslash an ordinary character on every backend. An In list reads "X In (1, 2)"; an empty one matches no row
 // (Not In: every row). Raw text (13) is the field, a blank and the value as it
 // stands: the caller's own SQL, never user input.
 class cConditions

@@ -159,8 +159,11 @@ UpdateResult UpdateDB(clsDB& db, const SchemaFile& schema, const ReportSink& rep
                 db.BeginTrans();
             for (const SchemaScript& script : s->scripts) {
                 current = &script;
-                for (const QString& statement : SqlText::SplitStatements(db.Dialect().ExpandSchema(script.script)))
-                    db.Exec(statement);
+                if (script.type.compare(QLatin1StringView("Rebuild"), Qt::CaseInsensitive) == 0)
+                    RebuildTable(db, script.source);
+                else
+                    for (const QString& statement : SqlText::SplitStatements(db.Dialect().ExpandSchema(script.script)))
+                        db.Exec(statement);
                 Say(report, ScriptLine(script), true);
             }
             current = nullptr;
@@ -192,6 +195,70 @@ UpdateResult UpdateDB(clsDB& db, const SchemaFile& schema, const ReportSink& rep
     db.ForgetCatalogue();
     Say(report, QStringLiteral("Database aggiornato alla versione %1").arg(result.to.ToString()), true);
     return result;
+}
+
+void RebuildTable(clsDB& db, const QString& table)
+{
+    if (db.Kind() != DbKind::SQLite)
+        return;
+    QString name, declared;
+    {
+        const RecordsetPtr rs =
+            db.GetRS(QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'table' AND name = ? COLLATE NOCASE"), {table});
+        if (rs->Eof())
+            Bad(QStringLiteral("La tabella %1 da ricostruire non esiste").arg(table));
+        name = rs->Value(0).toString();
+        declared = rs->Value(1).toString();
+    }
+    const QString wanted = db.Dialect().AddWidthChecks(declared);
+    if (wanted == declared)
+        return;
+    const auto nameToken = SqlText::CreatedTableName(wanted);
+    if (!nameToken)
+        Bad(QStringLiteral("La dichiarazione della tabella %1 non si può leggere").arg(name));
+    const QString target = SqlDialect::Quote(name);
+    const QString temp = SqlDialect::Quote(name + QStringLiteral("__rebuild"));
+
+    QStringList columns;
+    for (RecordsetPtr rs = db.GetRS(QStringLiteral("SELECT name FROM pragma_table_info(?) ORDER BY cid"), {name}); !rs->Eof();
+         rs->MoveNext())
+        columns << SqlDialect::Quote(rs->Value(0).toString());
+    // Indexes and triggers go with the old table; the automatic indexes of its
+    // keys and unique constraints (sql Null) come back with the declaration.
+    QStringList dependents;
+    for (RecordsetPtr rs = db.GetRS(QStringLiteral("SELECT sql FROM sqlite_master WHERE type IN ('index', 'trigger') "
+                                                   "AND tbl_name = ? AND sql IS NOT NULL ORDER BY type, name"),
+                                    {name});
+         !rs->Eof(); rs->MoveNext())
+        dependents << rs->Value(0).toString();
+    QVariant counter;
+    if (db.TableExists(QStringLiteral("sqlite_sequence")))
+        counter = db.GetFieldVal(QStringLiteral("sqlite_sequence"), QStringLiteral("seq"), QStringLiteral("name = ?"), QString(),
+                                 {name});
+
+    QString create = wanted;
+    create.replace(nameToken->pos, nameToken->len, temp);
+    const QString list = columns.join(QStringLiteral(", "));
+    db.Exec(QStringLiteral("DROP TABLE IF EXISTS ") + temp);
+    db.Exec(create);
+    db.Exec(QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3").arg(temp, list, target));
+    db.Exec(QStringLiteral("DROP TABLE ") + target);
+    // Views naming the table are left as they are: they find it again under its name.
+    db.Exec(QStringLiteral("PRAGMA legacy_alter_table = ON"));
+    try {
+        db.Exec(QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(temp, target));
+    } catch (...) {
+        db.Exec(QStringLiteral("PRAGMA legacy_alter_table = OFF"));
+        throw;
+    }
+    db.Exec(QStringLiteral("PRAGMA legacy_alter_table = OFF"));
+    for (const QString& sql : dependents)
+        db.Exec(sql);
+    // The counter of an identity, so that numbers of deleted rows stay unused.
+    if (HasValue(counter)) {
+        db.Exec(QStringLiteral("DELETE FROM sqlite_sequence WHERE name = ?"), {name});
+        db.Exec(QStringLiteral("INSERT INTO sqlite_sequence (name, seq) VALUES (?, ?)"), {name, counter});
+    }
 }
 
 UpdateResult UpdateDB(clsDB& db, const ReportSink& report)

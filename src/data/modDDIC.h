@@ -25,6 +25,11 @@ class QTreeWidget;
 // that differ are placeholders ({IDENTITY}, {CI}, ...: see SqlDialect.h).
 // Several statements in one script are separated by ";".
 //
+// A script of Type "Rebuild" has no text: on SQLite it makes the table named
+// by "Source" again from its own declaration as the dialect expands it now
+// (see RebuildTable), so that an existing table gets what the expansion adds
+// (the width checks); on the other backends it does nothing.
+//
 // The rule: a database without BDBIV (or whose recorded version is 0.0) is new
 // and gets the Setup schema and then every Update above the Setup's version; an
 // existing one gets, in ascending order, every Update above its version pair
@@ -89,6 +94,13 @@ SchemaVersion CurrentVersion(clsDB& db);
 bool IsNewDatabase(clsDB& db);
 
 UpdateResult UpdateDB(clsDB& db, const SchemaFile& schema, const ReportSink& report = {});
+
+// SQLite: the table made again from its stored CREATE TABLE passed through
+// SqlDialect::AddWidthChecks, keeping rows, keys, unique constraints, indexes,
+// triggers and the identity's counter; nothing when the declaration has all its
+// checks already. A row the new declaration refuses (a text over its width)
+// stops it with that error. Run it inside a transaction. Other backends: nothing.
+void RebuildTable(clsDB& db, const QString& table);
 // With the program folder's file; a missing or invalid file is reported and gives ok = false.
 UpdateResult UpdateDB(clsDB& db, const ReportSink& report = {});
 

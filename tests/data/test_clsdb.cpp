@@ -223,6 +223,125 @@ TEST_P(Db, DuplicateKeysGiveOneNumberOnEveryBackend)
     EXPECT_EQ(Count(QStringLiteral("TDOC")), 1);
 }
 
+// One LIKE rule on both backends: "%" and "_" are the wildcards, every other
+// character (a backslash, the layer's escape character, a quote) stands for
+// itself, whether the value is bound or written into the text; the in-memory
+// filter reads a pattern the same way ("*" is its other wildcard).
+TEST_P(Db, LikeMatchesTheSameRowsOnEveryBackend)
+{
+    const QStringList codes = {QStringLiteral("A\\B"), QStringLiteral("AXB"), QStringLiteral("A!B"), QStringLiteral("A%B"),
+                               QStringLiteral("A_B"),  QStringLiteral("O'K"), QStringLiteral("AB"),  QStringLiteral("ab\\"),
+                               QStringLiteral("A*B")};
+    for (const QString& c : codes)
+        DB().Exec(QStringLiteral("INSERT INTO TCODE (CODE) VALUES (?)"), {c});
+    struct Case { QString pattern; QStringList rows; } cases[] = {
+        {QStringLiteral("AB"), {QStringLiteral("AB")}},
+        {QStringLiteral("ab"), {QStringLiteral("AB")}},
+        {QStringLiteral("A*B"), {QStringLiteral("A*B")}},
+        {clsDB::ConvWildcard(QStringLiteral("A*B")), {QStringLiteral("A\\B"), QStringLiteral("AXB"), QStringLiteral("A!B"),
+                                                     QStringLiteral("A%B"), QStringLiteral("A_B"), QStringLiteral("AB"),
+                                                     QStringLiteral("A*B")}},
+        {QStringLiteral("A_B"), {QStringLiteral("A\\B"), QStringLiteral("AXB"), QStringLiteral("A!B"), QStringLiteral("A%B"),
+                                 QStringLiteral("A_B"), QStringLiteral("A*B")}},
+        {QStringLiteral("A\\B"), {QStringLiteral("A\\B")}},
+        {QStringLiteral("A\\%"), {QStringLiteral("A\\B")}},
+        {QStringLiteral("%\\"), {QStringLiteral("ab\\")}},
+        {QStringLiteral("A!B"), {QStringLiteral("A!B")}},
+        {QStringLiteral("A!%"), {QStringLiteral("A!B")}},
+        {QStringLiteral("%!_"), {QStringLiteral("A!B")}},
+        {QStringLiteral("!%"), {}},
+        {QStringLiteral("O'K"), {QStringLiteral("O'K")}},
+        {QStringLiteral("%'%"), {QStringLiteral("O'K")}},
+    };
+    auto codesOf = [](RecordsetPtr rs) {
+        QStringList out;
+        for (; !rs->Eof(); rs->MoveNext())
+            out << rs->Value(QStringLiteral("CODE")).toString();
+        out.sort();
+        return out;
+    };
+    RecordsetPtr all = DB().GetRS(QStringLiteral("SELECT CODE FROM TCODE"));
+    for (Case& c : cases) {
+        c.rows.sort();
+        const std::string label = c.pattern.toStdString();
+        cConditions like = Where(QStringLiteral("CODE"), c.pattern, opLike);
+        EXPECT_EQ(codesOf(DB().GetDataRS(QStringLiteral("TCODE"), nullptr, &like)), c.rows) << label;
+        EXPECT_EQ(codesOf(DB().GetRS(QStringLiteral("SELECT CODE FROM TCODE WHERE ") + like.ConditionText())), c.rows) << label;
+        cConditions notLike = Where(QStringLiteral("CODE"), c.pattern, opNotLike);
+        EXPECT_EQ(DB().GetDataRS(QStringLiteral("TCODE"), nullptr, &notLike)->RecordCount(), codes.size() - c.rows.size()) << label;
+        if (!c.pattern.contains(u'*')) {
+            QString quoted = c.pattern;
+            all->SetFilter(QStringLiteral("CODE LIKE '%1'").arg(quoted.replace(u'\'', QStringLiteral("''"))));
+            EXPECT_EQ(codesOf(all), c.rows) << "filter " << label;
+        }
+    }
+}
+
+// One width rule on both backends, whatever writes: more characters than the
+// column's width (trailing blanks not counted, as MariaDB drops them) is
+// refused with one number and a text naming the column and its width.
+TEST_P(Db, TextOverItsWidthIsRefusedByEveryWritePathWithOneNumber)
+{
+    auto refusal = [](const std::function<void()>& f) -> std::pair<long, QString> {
+        try {
+            f();
+        } catch (const TorvikError& e) {
+            return {e.Number(), e.Description()};
+        }
+        return {0, QString()};
+    };
+    const std::pair<long, QString> code{DataError::ValueTooLong,
+                                        QStringLiteral("Il valore del campo CODE supera la lunghezza massima di 10 caratteri")};
+    const std::pair<long, QString> text1{DataError::ValueTooLong,
+                                         QStringLiteral("Il valore del campo TEXT1 supera la lunghezza massima di 40 caratteri")};
+    const QString eleven = QStringLiteral("ABCDEFGHIJK");
+    EXPECT_EQ(refusal([&] { DB().Exec(QStringLiteral("INSERT INTO TCODE (CODE, TEXT1) VALUES (?, ?)"), {eleven, QStringLiteral("x")}); }),
+              code);
+    EXPECT_EQ(refusal([&] { DB().ExecScript(QStringLiteral("INSERT INTO TCODE (CODE) VALUES ('ok');\n"
+                                                           "INSERT INTO TCODE (CODE) VALUES ('ABCDEFGHIJK')")); }),
+              code);
+    EXPECT_EQ(refusal([&] { DB().Exec(QStringLiteral("UPDATE TCODE SET TEXT1 = ?"), {QString(41, u'x')}); }), text1);
+    RecordsetPtr rs = DB().GetDataRS(QStringLiteral("TCODE"), nullptr, nullptr, 1);
+    rs->AddNew();
+    EXPECT_EQ(refusal([&] { rs->SetValue(QStringLiteral("CODE"), eleven); }), code);
+    rs->CancelUpdate();
+    // Inside a transaction the refusal leaves the rest of it to the caller.
+    DB().BeginTrans();
+    EXPECT_EQ(refusal([&] { DB().Exec(QStringLiteral("UPDATE TCODE SET CODE = ?"), {eleven}); }), code);
+    DB().CommitTrans();
+    EXPECT_EQ(Count(QStringLiteral("TCODE")), 1);
+
+    // At the width: accepted by every path, in characters (accents, a character
+    // outside the basic plane), trailing blanks beyond it not counted.
+    struct Fit { QString value; QString stored; } fits[] = {
+        {QStringLiteral("ABCDEFGHIJ"), QStringLiteral("ABCDEFGHIJ")},
+        {QStringLiteral("àèìòùÀÈÌÒÙ"), QStringLiteral("àèìòùÀÈÌÒÙ")},
+        {QStringLiteral("€€€€€€€€€\U0001F600"), QStringLiteral("€€€€€€€€€\U0001F600")},
+        {QStringLiteral("KLMNOPQRST   "), QStringLiteral("KLMNOPQRST")},
+    };
+    for (const Fit& f : fits) {
+        DB().Exec(QStringLiteral("DELETE FROM TCODE"));
+        DB().Exec(QStringLiteral("INSERT INTO TCODE (CODE) VALUES (?)"), {f.value});
+        EXPECT_EQ(DB().GetFieldVal(QStringLiteral("TCODE"), QStringLiteral("CODE")).toString().trimmed(), f.stored);
+        DB().Exec(QStringLiteral("UPDATE TCODE SET CODE = ?"), {f.value});
+        DB().Exec(QStringLiteral("DELETE FROM TCODE"));
+        RecordsetPtr add = DB().GetDataRS(QStringLiteral("TCODE"), nullptr, nullptr, 1);
+        add->AddNew();
+        add->SetValue(QStringLiteral("CODE"), f.value);
+        add->Update();
+        EXPECT_EQ(DB().GetFieldVal(QStringLiteral("TCODE"), QStringLiteral("CODE")).toString(), f.stored);
+    }
+    EXPECT_EQ(refusal([&] { DB().Exec(QStringLiteral("UPDATE TCODE SET CODE = ?"), {QStringLiteral("àèìòùÀÈÌÒÙà")}); }), code);
+    EXPECT_EQ(refusal([&] { DB().Exec(QStringLiteral("UPDATE TCODE SET CODE = ?"), {QStringLiteral(" ABCDEFGHIJ")}); }), code);
+
+    // A column a later schema step adds has the rule by itself.
+    DB().ExecScript(DB().Dialect().ExpandSchema(QStringLiteral("ALTER TABLE TCODE ADD COLUMN {IF_NOT_EXISTS} EXTRA CHAR(3) {CI}")));
+    DB().Exec(QStringLiteral("UPDATE TCODE SET EXTRA = ?"), {QStringLiteral("abc")});
+    EXPECT_EQ(refusal([&] { DB().Exec(QStringLiteral("UPDATE TCODE SET EXTRA = ?"), {QStringLiteral("abcd")}); }),
+              (std::pair<long, QString>{DataError::ValueTooLong,
+                                        QStringLiteral("Il valore del campo EXTRA supera la lunghezza massima di 3 caratteri")}));
+}
+
 // A numbering step takes max + 1 under the unique key inside its transaction
 // and retries on the duplicate-key number. On MariaDB another workstation
 // takes the number between the read and the insert; the embedded file has no

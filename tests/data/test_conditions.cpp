@@ -39,8 +39,10 @@ TEST(cConditions, RendersEveryOperatorAndValueKind)
         {{{"QTY", QVariant::fromValue(Currency::Parse(u"2.5").value()), opGreaterEqual, relNone}}, "QTY >= 2.5000"},
         {{{"N", -3, opLess, relNone}}, "N < -3"},
         {{{"N", qlonglong(7), opLessEqual, relNone}}, "N <= 7"},
-        {{{"MATSE", QStringLiteral("%AB%"), opLike, relNone}}, "MATSE Like '%AB%'"},
-        {{{"MATSE", QStringLiteral("AB%"), opNotLike, relNone}}, "MATSE Not Like 'AB%'"},
+        {{{"MATSE", QStringLiteral("%AB%"), opLike, relNone}}, "MATSE Like '%AB%' ESCAPE '!'"},
+        {{{"MATSE", QStringLiteral("AB%"), opNotLike, relNone}}, "MATSE Not Like 'AB%' ESCAPE '!'"},
+        // The escape character of the one LIKE rule stands for itself.
+        {{{"MATSE", QStringLiteral("A!\\B_%"), opLike, relNone}}, "MATSE Like 'A!!\\B_%' ESCAPE '!'"},
         {{{"DOCDT", QDate(2024, 1, 1), opBetween, relNone, QDate(2024, 1, 31)}},
          "DOCDT BetWeen '2024-01-01' And '2024-01-31'"},
         // A calendar text compared with a value is a date on every backend.

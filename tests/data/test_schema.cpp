@@ -2,6 +2,10 @@
 #include "TestDatabase.h"
 #include "TorvikError.h"
 #include "modDDIC.h"
+#include "SqlText.h"
+
+#include <QDateTime>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -175,6 +179,148 @@ TEST_P(Schema, ANewDatabaseNeedsASetupSchema)
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_FALSE(lines[0].second);
     EXPECT_FALSE(DB().TableExists(QStringLiteral("BDBIV")));
+}
+
+// A company database as version 2 left it: the shipped schema up to 2, its
+// tables declared without the width checks that came with version 3.
+void MakeVersion2Database(clsDB& db)
+{
+    static const QRegularExpression check(QStringLiteral(" CONSTRAINT \\[WIDTH_[^\\]]*\\] CHECK \\(length\\(rtrim\\(\\[[^\\]]*\\], ' '\\)\\) <= \\d+\\)"));
+    const modDDIC::SchemaFile shipped = modDDIC::LoadSchema(QStringLiteral(TORVIK_TEST_SHARE_DIR "/dbschema.xml"));
+    for (const modDDIC::Schema& schema : shipped.schemas)
+        if (schema.ver <= SchemaVersion{2, 0})
+            for (const modDDIC::SchemaScript& script : schema.scripts)
+                for (QString statement : SqlText::SplitStatements(db.Dialect().ExpandSchema(script.script)))
+                    db.Exec(statement.remove(check));
+    db.Exec(QStringLiteral("UPDATE BDBIV SET DBVER = 2, DBPTH = 0"));
+}
+
+const QStringList Version2Tables = {QStringLiteral("BDBIV"), QStringLiteral("BSOC2"), QStringLiteral("BUSR1"),
+                                    QStringLiteral("BUSR2"), QStringLiteral("BAUTH"), QStringLiteral("BWKS1")};
+
+// Every row of every table of version 2, as text.
+QStringList Rows(clsDB& db)
+{
+    QStringList out;
+    for (const QString& table : Version2Tables) {
+        // The version pair changes with the upgrade; the rest of its row must not.
+        const QString fields = table == u"BDBIV" ? QStringLiteral("RECID, DBNAM, DBTXT, COL01, APVER") : QStringLiteral("*");
+        for (RecordsetPtr rs = db.GetRS(QStringLiteral("SELECT %1 FROM %2 ORDER BY 1, 2").arg(fields, table)); !rs->Eof();
+             rs->MoveNext()) {
+            QStringList values{table};
+            for (int i = 0; i < rs->FieldCount(); ++i)
+                values << rs->Value(i).toString();
+            out << values.join(u'|');
+        }
+    }
+    return out;
+}
+
+// The width rule reaches an existing database through version 3: on SQLite its
+// tables are made again, rows, keys, unique constraints, indexes, views and
+// the identity counter kept; on MariaDB the step changes nothing.
+TEST_P(Schema, AVersion2DatabaseKeepsItsRowsAndGetsTheWidthRule)
+{
+    MakeVersion2Database(DB());
+    DB().Exec(QStringLiteral("INSERT INTO BUSR1 (UNAME, NAME, MUSTCHG) VALUES ('ADMIN', 'Amministratore', 1), "
+                             "('MROSSI', 'Mario', 0), ('LBIANCHI', 'Luca', 0)"));
+    DB().Exec(QStringLiteral("DELETE FROM BUSR1 WHERE UNAME = 'LBIANCHI'"));
+    DB().Exec(QStringLiteral("INSERT INTO BUSR2 (UID, AUTID, DENIED) VALUES (1, 'ALL', 0), (2, 'TSAL1', 1)"));
+    DB().Exec(QStringLiteral("INSERT INTO BWKS1 (HNAME, UNAME, APVER, DTLOG) VALUES ('PC-UFFICIO', 'MROSSI', '1.0', ?)"),
+              {QDateTime(QDate(2024, 5, 6), QTime(7, 8, 9))});
+    DB().Exec(QStringLiteral("CREATE INDEX IX_BUSR1_NAME ON BUSR1 (NAME)"));
+    DB().Exec(QStringLiteral("CREATE VIEW LUSR1 AS SELECT UID, UNAME FROM BUSR1"));
+    if (IsSQLite()) {
+        EXPECT_EQ(testdb::ErrorNumber([&] { DB().Exec(QStringLiteral("UPDATE BAUTH SET LTEXT = ?"), {QString(61, u'x')}); }), 0)
+            << "version 2 had no width checks";
+        DB().Exec(QStringLiteral("UPDATE BAUTH SET LTEXT = AUTID"));
+        DB().Exec(QStringLiteral("CREATE TRIGGER TR_BWKS1 AFTER INSERT ON BWKS1 BEGIN "
+                                 "UPDATE BDBIV SET COL01 = COALESCE(COL01, 0) + 1; END"));
+    }
+    const QStringList before = Rows(DB());
+    ASSERT_EQ(before.filter(QStringLiteral("BUSR1|")).size(), 2);
+
+    const modDDIC::UpdateResult r = Database().ApplyShippedSchema();
+    ASSERT_TRUE(r.ok);
+    EXPECT_FALSE(r.created);
+    EXPECT_EQ(r.from, (SchemaVersion{2, 0}));
+    EXPECT_GE(r.to, (SchemaVersion{3, 0}));
+    const QStringList after = Rows(DB());
+    EXPECT_EQ(after, before);
+    if (IsSQLite()) {
+        for (const QString& table : Version2Tables)
+            EXPECT_TRUE(DB().GetFieldVal(QStringLiteral("sqlite_master"), QStringLiteral("sql"), QStringLiteral("name = ?"), QString(), {table})
+                            .toString()
+                            .contains(QLatin1StringView("WIDTH_")))
+                << table.toStdString();
+    }
+
+    // Keys and unique constraints still refuse, the identity goes on after the
+    // highest number ever given, the index and the view are there.
+    DB().Exec(QStringLiteral("INSERT INTO BUSR1 (UNAME) VALUES ('GVERDI')"));
+    EXPECT_EQ(DB().GetFieldVal(QStringLiteral("BUSR1"), QStringLiteral("UID"), QStringLiteral("UNAME = 'GVERDI'")).toInt(), 4);
+    EXPECT_EQ(testdb::ErrorNumber([&] { DB().Exec(QStringLiteral("INSERT INTO BUSR1 (UNAME) VALUES ('mrossi')")); }),
+              DataError::DuplicateKey);
+    EXPECT_EQ(testdb::ErrorNumber([&] { DB().Exec(QStringLiteral("INSERT INTO BUSR2 (UID, AUTID) VALUES (1, 'ALL')")); }),
+              DataError::DuplicateKey);
+    EXPECT_EQ(testdb::ErrorNumber([&] { DB().Exec(QStringLiteral("INSERT INTO BSOC2 (PARAM) VALUES ('AppMenu1')")); }),
+              DataError::DuplicateKey);
+    EXPECT_EQ(DB().GetRS(QStringLiteral("SELECT * FROM LUSR1"))->RecordCount(), 3);
+    if (IsSQLite()) {
+        EXPECT_EQ(DB().GetFieldVal(QStringLiteral("sqlite_master"), QStringLiteral("tbl_name"), QStringLiteral("name = 'IX_BUSR1_NAME'"))
+                      .toString(),
+                  QStringLiteral("BUSR1"));
+        DB().Exec(QStringLiteral("INSERT INTO BWKS1 (HNAME) VALUES ('PC-MAGAZZINO')"));
+        EXPECT_EQ(DB().GetFieldVal(QStringLiteral("BDBIV"), QStringLiteral("COL01")).toInt(), 1) << "the trigger is back";
+        DB().Exec(QStringLiteral("DELETE FROM BWKS1 WHERE HNAME = 'PC-MAGAZZINO'"));
+    }
+
+    // Now the width holds on every table of version 2.
+    try {
+        DB().Exec(QStringLiteral("UPDATE BAUTH SET LTEXT = ?"), {QString(61, u'x')});
+        ADD_FAILURE() << "a text over the width was stored";
+    } catch (const TorvikError& e) {
+        EXPECT_EQ(e.Number(), DataError::ValueTooLong);
+        EXPECT_EQ(e.Description(), QStringLiteral("Il valore del campo LTEXT supera la lunghezza massima di 60 caratteri"));
+    }
+    EXPECT_EQ(testdb::ErrorNumber([&] { DB().Exec(QStringLiteral("UPDATE BWKS1 SET HNAME = ?"), {QString(65, u'h')}); }),
+              DataError::ValueTooLong);
+
+    // The step is safe to run again, and each rebuild too.
+    DB().Exec(QStringLiteral("UPDATE BDBIV SET DBVER = 2"));
+    ASSERT_TRUE(Database().ApplyShippedSchema().ok);
+    DB().BeginTrans();
+    for (const QString& table : Version2Tables)
+        modDDIC::RebuildTable(DB(), table);
+    DB().CommitTrans();
+    EXPECT_EQ(Rows(DB()).size(), after.size() + 1);
+}
+
+// A version-2 file may hold a text over its width (written before the rule):
+// the upgrade refuses it whole, naming the column, and the file stays as it was.
+TEST(SchemaUpgrade, AnOverlongTextStoredBeforeTheRuleStopsTheUpgradeWithNothingLost)
+{
+    testdb::TestDatabase database(testdb::Backend::SQLite);
+    clsDB& db = database.DB();
+    MakeVersion2Database(db);
+    db.Exec(QStringLiteral("INSERT INTO BWKS1 (HNAME, UNAME) VALUES ('PC1', ?)"), {QString(51, u'u')});
+    std::vector<QString> failed;
+    const modDDIC::UpdateResult r = modDDIC::UpdateDB(db, modDDIC::LoadSchema(QStringLiteral(TORVIK_TEST_SHARE_DIR "/dbschema.xml")),
+                                                      [&](const QString& text, bool ok) {
+                                                          if (!ok)
+                                                              failed.push_back(text);
+                                                      });
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(modDDIC::CurrentVersion(db), (SchemaVersion{2, 0}));
+    ASSERT_FALSE(failed.empty());
+    EXPECT_EQ(failed.front(), QStringLiteral("Errore %1 (Il valore del campo UNAME supera la lunghezza massima di 50 caratteri) "
+                                             "nello script Rebuild BWKS1: Postazioni: l'ultimo accesso di ogni computer")
+                                  .arg(DataError::ValueTooLong));
+    EXPECT_EQ(db.GetFieldVal(QStringLiteral("BWKS1"), QStringLiteral("UNAME")).toString(), QString(51, u'u'));
+    EXPECT_GT(db.GetFieldVal(QStringLiteral("BAUTH"), QStringLiteral("COUNT(*)")).toInt(), 0);
+    EXPECT_FALSE(db.GetFieldVal(QStringLiteral("sqlite_master"), QStringLiteral("sql"), QStringLiteral("name = 'BDBIV'"))
+                     .toString()
+                     .contains(QLatin1StringView("WIDTH_")));
 }
 
 } // namespace

@@ -72,10 +72,63 @@ TEST(SqlDialect, PlaceholdersExpandPerBackend)
 {
     const QString script = QStringLiteral("CREATE TABLE T (ID {IDENTITY}, C VARCHAR(5) {CI}, P {BLOB}) -- '{CI}'");
     EXPECT_EQ(SqlDialect(DbKind::SQLite).ExpandSchema(script),
-              QStringLiteral("CREATE TABLE T (ID INTEGER PRIMARY KEY AUTOINCREMENT, C VARCHAR(5) COLLATE TORVIK_CI, P BLOB) -- '{CI}'"));
+              QStringLiteral("CREATE TABLE T (ID INTEGER PRIMARY KEY AUTOINCREMENT, C VARCHAR(5) COLLATE TORVIK_CI "
+                             "CONSTRAINT [WIDTH_5_C] CHECK (length(rtrim([C], ' ')) <= 5), P BLOB) -- '{CI}'"));
     EXPECT_EQ(SqlDialect(DbKind::MariaDB).ExpandSchema(script),
               QStringLiteral("CREATE TABLE T (ID INT NOT NULL AUTO_INCREMENT PRIMARY KEY, C VARCHAR(5) , P LONGBLOB) -- '{CI}'"));
     EXPECT_EQ(SqlDialect(DbKind::MariaDB).ExpandSchema(QStringLiteral("SELECT '{CI}'")), QStringLiteral("SELECT '{CI}'"));
+}
+
+// SQLite gets a named check for every declared text width; the name carries
+// the column and width the refusal reports.
+TEST(SqlDialect, WidthChecksOnEveryDeclaredTextWidth)
+{
+    const SqlDialect lite(DbKind::SQLite);
+    const QString check = QStringLiteral("CONSTRAINT [WIDTH_%1_%2] CHECK (length(rtrim([%2], ' ')) <= %1)");
+    struct Case { const char* sql; QString expected; } cases[] = {
+        {"CREATE TABLE IF NOT EXISTS T (A CHAR(2) NOT NULL, [B c] VARCHAR (10), D CHARACTER VARYING(3), E TEXT, N DECIMAL(19,4))",
+         QStringLiteral("CREATE TABLE IF NOT EXISTS T (A CHAR(2) NOT NULL %1, [B c] VARCHAR (10) %2, D CHARACTER VARYING(3) %3, "
+                        "E TEXT, N DECIMAL(19,4))")
+             .arg(check.arg(2).arg(QStringLiteral("A")), check.arg(10).arg(QStringLiteral("B c")), check.arg(3).arg(QStringLiteral("D")))},
+        // A comment after a column stays after the check; table constraints are no columns.
+        {"CREATE TABLE T (K VARCHAR(4) -- the key\n, CONSTRAINT UQ UNIQUE (K), PRIMARY KEY (K))",
+         QStringLiteral("CREATE TABLE T (K VARCHAR(4) %1 -- the key\n, CONSTRAINT UQ UNIQUE (K), PRIMARY KEY (K))")
+             .arg(check.arg(4).arg(QStringLiteral("K")))},
+        {"ALTER TABLE T ADD COLUMN X VARCHAR(8) COLLATE TORVIK_CI",
+         QStringLiteral("ALTER TABLE T ADD COLUMN X VARCHAR(8) COLLATE TORVIK_CI %1").arg(check.arg(8).arg(QStringLiteral("X")))},
+        {"ALTER TABLE T ADD Y CHAR(1)", QStringLiteral("ALTER TABLE T ADD Y CHAR(1) %1").arg(check.arg(1).arg(QStringLiteral("Y")))},
+        {"CREATE TABLE T2 AS SELECT * FROM T", QStringLiteral("CREATE TABLE T2 AS SELECT * FROM T")},
+        {"CREATE VIEW V AS SELECT CAST(A AS VARCHAR(3)) FROM T", QStringLiteral("CREATE VIEW V AS SELECT CAST(A AS VARCHAR(3)) FROM T")},
+        {"INSERT INTO T (A) VALUES ('VARCHAR(3)')", QStringLiteral("INSERT INTO T (A) VALUES ('VARCHAR(3)')")},
+    };
+    for (const auto& c : cases) {
+        const QString sql = QString::fromLatin1(c.sql);
+        const QString once = lite.AddWidthChecks(sql);
+        EXPECT_EQ(once, c.expected) << c.sql;
+        EXPECT_EQ(lite.AddWidthChecks(once), once) << "twice: " << c.sql;
+        EXPECT_EQ(SqlDialect(DbKind::MariaDB).AddWidthChecks(sql), sql);
+    }
+    const auto rule = SqlDialect::ParseWidthConstraint(u"WIDTH_10_B_C");
+    ASSERT_TRUE(rule);
+    EXPECT_EQ(rule->column, QStringLiteral("B_C"));
+    EXPECT_EQ(rule->width, 10);
+    EXPECT_FALSE(SqlDialect::ParseWidthConstraint(u"CK_OTHER"));
+    EXPECT_FALSE(SqlDialect::ParseWidthConstraint(u"WIDTH_X_A"));
+
+    struct Named { const char* sql; const char* table; } written[] = {
+        {"INSERT INTO BUSR1 (UNAME) VALUES (?)", "BUSR1"},
+        {"insert ignore into `db`.`BAUTH` values (1)", "BAUTH"},
+        {"INSERT OR REPLACE INTO [T] VALUES (1)", "T"},
+        {"UPDATE BSOC2 SET VALS = ?", "BSOC2"},
+        {"SELECT * FROM T", ""},
+    };
+    for (const auto& w : written)
+        EXPECT_EQ(SqlText::WrittenTable(QString::fromLatin1(w.sql)), QString::fromLatin1(w.table)) << w.sql;
+    const QString create = QStringLiteral("CREATE TABLE IF NOT EXISTS main.\"T\" (A INTEGER)");
+    const auto name = SqlText::CreatedTableName(create);
+    ASSERT_TRUE(name);
+    EXPECT_EQ(create.mid(name->pos, name->len), QStringLiteral("\"T\""));
+    EXPECT_FALSE(SqlText::CreatedTableName(u"CREATE INDEX I ON T (A)"));
 }
 
 // Outside text must never change what a statement does; numbers must not pick

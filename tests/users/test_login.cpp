@@ -17,6 +17,8 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include <algorithm>
+
 namespace {
 
 const QString kBadLogin = QStringLiteral("Nome utente o password errati");
@@ -281,7 +283,12 @@ TEST_P(Login, AnEmptyCompanyFileIsSetUpAtItsFirstLogin)
     EXPECT_TRUE(mgr->IsAdmin());
     EXPECT_TRUE(QFile::exists(clsDB::SQLiteFile("NUOVA")));
     EXPECT_TRUE(app->DB()->TableExists("BAUTH"));
-    EXPECT_EQ(modDDIC::CurrentVersion(*app->DB()).major, 2);
+    // At the last version of the shipped schema, whichever area added it.
+    modDDIC::SchemaVersion last;
+    for (const modDDIC::Schema& s : modDDIC::LoadSchema(modDDIC::DefaultSchemaPath()).schemas)
+        last = std::max(last, s.ver);
+    EXPECT_GE(last, (modDDIC::SchemaVersion{3, 0}));
+    EXPECT_EQ(modDDIC::CurrentVersion(*app->DB()), last);
     // The creation's lines were shown in the operation log, left open for reading.
     frmLogOperation* log = nullptr;
     for (QWidget* w : QApplication::topLevelWidgets())
