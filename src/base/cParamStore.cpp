@@ -1,8 +1,7 @@
-#include "cBase.h"
+#include "cParamStore.h"
 
 #include "DataError.h"
 #include "TorvikError.h"
-#include "cApplication.h"
 #include "clsDB.h"
 #include "controls/modConvert.h"
 #include "modMessage.h"
@@ -36,20 +35,19 @@ enum class ReadFailure { Default, Fixed };
 // read back. convert turns a stored value into the answer and may throw;
 // fixed is the answer of a failure other than while adding the row.
 template <class T, class Convert>
-T ReadParam(clsDB* db, const QString& column, const QString& name, const T& def, const QVariant& stored,
-            const T& fixed, Convert&& convert)
+T ReadParam(clsDB& db, const QString& column, const QString& name, const T& def, const QVariant& stored,
+            const T& fixed, Convert&& convert, const QString& readAs = QString())
 {
-    if (!db)
-        return fixed;
+    const QString read = readAs.isEmpty() ? column : readAs;
     try {
-        if (const std::optional<QVariant> v = Stored(*db, column, name))
+        if (const std::optional<QVariant> v = Stored(db, read, name))
             return convert(*v);
     } catch (...) {
         return fixed;
     }
     try {
-        db->Exec(QStringLiteral("INSERT INTO BSOC2 (PARAM, ") + column + QStringLiteral(") VALUES (?, ?)"),
-                 {name, stored});
+        db.Exec(QStringLiteral("INSERT INTO BSOC2 (PARAM, ") + column + QStringLiteral(") VALUES (?, ?)"),
+                {name, stored});
         return def;
     } catch (const TorvikError& e) {
         if (e.Number() != DataError::DuplicateKey)
@@ -58,7 +56,7 @@ T ReadParam(clsDB* db, const QString& column, const QString& name, const T& def,
         return def;
     }
     try {
-        if (const std::optional<QVariant> v = Stored(*db, column, name))
+        if (const std::optional<QVariant> v = Stored(db, read, name))
             return convert(*v);
         return def;
     } catch (...) {
@@ -69,23 +67,21 @@ T ReadParam(clsDB* db, const QString& column, const QString& name, const T& def,
 // Writes the column of the name: the row is changed, added when there is none,
 // and changed after all when another workstation added it meanwhile. A failure
 // shows the older English box and writes nothing.
-void WriteParam(clsDB* db, const char* operation, const QString& column, const QString& name, const QVariant& value)
+void WriteParam(clsDB& db, const char* operation, const QString& column, const QString& name, const QVariant& value)
 {
     try {
-        if (!db)
-            throw TorvikError(91, QStringLiteral("cBase"), QStringLiteral("Connessione al database non impostata"));
         const QString update = QStringLiteral("UPDATE BSOC2 SET ") + column + QStringLiteral(" = ? WHERE PARAM = ?");
         // MariaDB counts changed rows only: an unchanged value comes back as
         // 0 and the insert below finds the row, which is no harm.
-        if (db->Exec(update, {value, name}) > 0)
+        if (db.Exec(update, {value, name}) > 0)
             return;
         try {
-            db->Exec(QStringLiteral("INSERT INTO BSOC2 (PARAM, ") + column + QStringLiteral(") VALUES (?, ?)"),
+            db.Exec(QStringLiteral("INSERT INTO BSOC2 (PARAM, ") + column + QStringLiteral(") VALUES (?, ?)"),
                      {name, value});
         } catch (const TorvikError& e) {
             if (e.Number() != DataError::DuplicateKey)
                 throw;
-            db->Exec(update, {value, name});
+            db.Exec(update, {value, name});
         }
     } catch (...) {
         modMessage::ReportErrorEn(QLatin1String(operation) + SetterPlace, TorvikError::FromCurrent());
@@ -94,37 +90,45 @@ void WriteParam(clsDB* db, const char* operation, const QString& column, const Q
 
 } // namespace
 
-bool cBase::GetParamFlag(const QString& paramName, bool DefValue)
+bool cParamStore::GetFlag(const QString& name, bool def)
 {
-    return ReadParam<bool>(m_app.DB(), QStringLiteral("FLAG"), paramName, DefValue, int(DefValue), false,
+    return ReadParam<bool>(m_db, QStringLiteral("FLAG"), name, def, int(def), false,
                            [](const QVariant& v) { return !v.isNull() && modConvert::ToBool(v); });
 }
 
-QString cBase::GetParamString(const QString& paramName, const QString& DefValue)
+QString cParamStore::GetString(const QString& name, const QString& def)
 {
-    // Every failure answers the caller's default, and so does a Null text.
-    return ReadParam<QString>(m_app.DB(), QStringLiteral("VALS"), paramName, DefValue, DefValue, DefValue,
-                              [&](const QVariant& v) { return v.isNull() ? DefValue : modConvert::ToText(v); });
+    return ReadParam<QString>(m_db, QStringLiteral("VALS"), name, def, def, def,
+                              [&](const QVariant& v) { return v.isNull() ? def : modConvert::ToText(v); });
 }
 
-qint32 cBase::GetParamNum(const QString& paramName, qint32 DefValue)
+qint32 cParamStore::GetNum(const QString& name, qint32 def)
 {
-    // A fraction (only SQLite can hold one) rounds halves to even.
-    return ReadParam<qint32>(m_app.DB(), QStringLiteral("VALN"), paramName, DefValue, DefValue, 0,
-                             [](const QVariant& v) { return v.isNull() ? 0 : modConvert::ToInt32(v); });
+    // Read as a decimal: the data layer would round an INTEGER column's
+    // fraction half away from zero on the way.
+    return ReadParam<qint32>(
+        m_db, QStringLiteral("VALN"), name, def, def, 0,
+        [](const QVariant& v) { return v.isNull() ? 0 : modConvert::ToInt32(v); },
+        QStringLiteral("CAST(VALN AS DECIMAL(19,4))"));
 }
 
-void cBase::SetParamString(const QString& paramName, const QString& pValue)
+void cParamStore::SetString(const QString& name, const QString& value)
 {
-    WriteParam(m_app.DB(), "SetParamString", QStringLiteral("VALS"), paramName, pValue);
+    WriteParam(m_db, "SetParamString", QStringLiteral("VALS"), name, value);
 }
 
-void cBase::SetParamNum(const QString& paramName, qint32 pValue)
+void cParamStore::SetNum(const QString& name, qint32 value)
 {
-    WriteParam(m_app.DB(), "SetParamNum", QStringLiteral("VALN"), paramName, pValue);
+    WriteParam(m_db, "SetParamNum", QStringLiteral("VALN"), name, value);
 }
 
-void cBase::SetParamFlag(const QString& paramName, bool pValue)
+void cParamStore::SetFlag(const QString& name, bool value)
 {
-    WriteParam(m_app.DB(), "SetParamFlag", QStringLiteral("FLAG"), paramName, int(pValue));
+    WriteParam(m_db, "SetParamFlag", QStringLiteral("FLAG"), name, int(value));
+}
+
+void cParamStore::ReportSetterError(const char* operation)
+{
+    modMessage::ReportErrorEn(QLatin1String(operation) + SetterPlace,
+                              TorvikError(91, QStringLiteral("cBase"), QStringLiteral("Connessione al database non impostata")));
 }
