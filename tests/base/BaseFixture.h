@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <memory>
 
 // A company database with the shipped schema and an application object whose
@@ -32,6 +33,12 @@ protected:
         app.reset();
         modModal::ClearHandlers();
         BothBackends::TearDown();
+    }
+
+    void Run(std::initializer_list<const char*> statements)
+    {
+        for (const char* sql : statements)
+            DB().Exec(QString::fromUtf8(sql));
     }
 
     int Count(const QString& table, const QString& where = QString(), const QVariantList& params = {})

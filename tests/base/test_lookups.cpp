@@ -12,7 +12,7 @@ protected:
         BaseTest::SetUp();
         if (HasFatalFailure())
             return;
-        const char* rows[] = {
+        Run({
             "INSERT INTO BUDM1 (UDMID, UMTYP, STEXT) VALUES ('KG', 'P', 'Chilogrammi')",
             "INSERT INTO BUDM1 (UDMID, UMTYP, STEXT) VALUES ('L''X', 'V', 'Litri speciali')",
             "INSERT INTO BUDM1 (UDMID, UMTYP, STEXT) VALUES ('NT', 'N', NULL)",
@@ -28,9 +28,7 @@ protected:
             "INSERT INTO MCLAV (CDLID, STEXT, LTEXT, CSTH) VALUES ('MON', '', 'Montaggio', NULL)",
             "INSERT INTO MCIVA (IVAID, IVAVL, LTEXT) VALUES ('22', 22, 'Aliquota ordinaria')",
             "INSERT INTO MCIVA (IVAID, IVAVL, LTEXT) VALUES ('10R', 10.5, NULL)",
-        };
-        for (const char* sql : rows)
-            DB().Exec(QString::fromUtf8(sql));
+        });
     }
 };
 

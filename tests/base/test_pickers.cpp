@@ -53,7 +53,7 @@ protected:
         BaseTest::SetUp();
         if (HasFatalFailure())
             return;
-        const char* rows[] = {
+        Run({
             "INSERT INTO BTITL (TITID, STEXT, TYPTT) VALUES (1, 'Sig.', 'P'), (2, 'Spett.', 'D'), (3, 'Dott.', 'P')",
             "INSERT INTO BLAND (LANID, MTEXT) VALUES ('DE', 'Germania')",
             "INSERT INTO BREGI (REGID, STEXT, MTEXT, LANID) VALUES ('MI', 'MI', 'Milano', 'IT'), "
@@ -63,9 +63,7 @@ protected:
             "(2, 'RD', 'Rimessa diretta')",
             "INSERT INTO CPACK (PAKID, STEXT, MTEXT) VALUES (1, 'Scatole', 'Scatole di cartone')",
             "INSERT INTO BUDM1 (UDMID, UMTYP, STEXT) VALUES ('KG', 'P', 'Chilogrammi')",
-        };
-        for (const char* sql : rows)
-            DB().Exec(QString::fromUtf8(sql));
+        });
         combo.setEditable(true);
     }
 
