@@ -13,7 +13,6 @@
 // connection, so it never shows a box.
 namespace {
 
-const QString Table = QStringLiteral("BSOC2");
 const QString SetterPlace = QStringLiteral(" of Modulo di classe cBase");
 
 // The stored value of the column: nothing without a row; a Null value comes
@@ -21,14 +20,17 @@ const QString SetterPlace = QStringLiteral(" of Modulo di classe cBase");
 std::optional<QVariant> Stored(clsDB& db, const QString& column, const QString& name)
 {
     const RecordsetPtr rs =
-        db.GetRsData(Table, column, 0, QStringLiteral("PARAM = ?"), QString(), {name});
+        db.GetRsData(QStringLiteral("BSOC2"), column, 0, QStringLiteral("PARAM = ?"), QString(), {name});
     if (rs->Eof())
         return std::nullopt;
     return rs->Value(0);
 }
 
-// What a read answers.
-enum class ReadFailure { Default, Fixed };
+// Adds the row of the name with one column set; the others keep their defaults.
+void Insert(clsDB& db, const QString& column, const QString& name, const QVariant& value)
+{
+    db.Exec(QStringLiteral("INSERT INTO BSOC2 (PARAM, ") + column + QStringLiteral(") VALUES (?, ?)"), {name, value});
+}
 
 // Reads the column of the name; a missing name is added with the default.
 // Another workstation adding the same name first is no failure: its row is
@@ -46,8 +48,7 @@ T ReadParam(clsDB& db, const QString& column, const QString& name, const T& def,
         return fixed;
     }
     try {
-        db.Exec(QStringLiteral("INSERT INTO BSOC2 (PARAM, ") + column + QStringLiteral(") VALUES (?, ?)"),
-                {name, stored});
+        Insert(db, column, name, stored);
         return def;
     } catch (const TorvikError& e) {
         if (e.Number() != DataError::DuplicateKey)
@@ -76,8 +77,7 @@ void WriteParam(clsDB& db, const char* operation, const QString& column, const Q
         if (db.Exec(update, {value, name}) > 0)
             return;
         try {
-            db.Exec(QStringLiteral("INSERT INTO BSOC2 (PARAM, ") + column + QStringLiteral(") VALUES (?, ?)"),
-                     {name, value});
+            Insert(db, column, name, value);
         } catch (const TorvikError& e) {
             if (e.Number() != DataError::DuplicateKey)
                 throw;
