@@ -12,7 +12,8 @@ pidfile="$dir/mysqld.pid"
 data="$dir/data"
 me=$(id -un)
 
-# Says what failed, the command and the end of its logs, and stops.
+# Says what failed, the command and the end of its logs, and stops; the logs
+# stay in DIR, the data directory (100 MB) goes.
 #   fail WHAT [COMMAND [LOG...]]
 fail() {
   {
@@ -29,6 +30,7 @@ fail() {
       fi
     done
   } >&2
+  rm -rf "$data"
   exit 1
 }
 
