@@ -26,7 +26,7 @@ fail() {
     for log in "$@"; do
       if [ -s "$log" ]; then
         echo "--- last lines of $log:"
-        tail -n 30 "$log"
+        tail -n 80 "$log"
       fi
     done
   } >&2
