@@ -1,6 +1,7 @@
 #include "cApplication.h"
 #include "cNotify.h"
 #include "windows/modDataWindows.h"
+#include "modBase.h"
 #include "modMain.h"
 #include "modUsers.h"
 #include "services/modServices.h"
@@ -13,6 +14,7 @@ static void AttachAreas(cApplication& app)
 {
     app.SetNotify(app.Own(new cNotify));
     modUsers::Attach(app);
+    modBase::Attach(app);
     modDataWindows::Attach(app);
     modServices::AttachPrintLibrary();
 }
