@@ -2,6 +2,7 @@
 #include "cNotify.h"
 #include "windows/modDataWindows.h"
 #include "modBase.h"
+#include "modDocs.h"
 #include "modMain.h"
 #include "modUsers.h"
 #include "services/modServices.h"
@@ -15,6 +16,7 @@ static void AttachAreas(cApplication& app)
     app.SetNotify(app.Own(new cNotify));
     modUsers::Attach(app);
     modBase::Attach(app);
+    modDocs::Attach(app);
     modDataWindows::Attach(app);
     modServices::AttachPrintLibrary();
 }
