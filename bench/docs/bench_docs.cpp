@@ -1,0 +1,139 @@
+// The document services' figures, on SQLite and on a private MariaDB server:
+// 1,000 positions over five VAT codes computed through CalcDocItem and summed
+// through AggregateIVASet, against 1,000 plain reads of MCIVA.IVAVL by code
+// through the data layer, in the same run (goal: at most 1.5x).
+// Run: build/bench/bench_docs (a MariaDB server is started for the run).
+#include "Recordset.h"
+#include "TestDatabase.h"
+#include "cApplication.h"
+#include "cDocs.h"
+#include "modBase.h"
+#include "modDocs.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QLocale>
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <map>
+#include <memory>
+
+using testdb::Backend;
+
+namespace {
+
+constexpr int Positions = 1000;
+const char* const Codes[] = {"22", "10", "4", "5", "0"};
+const char* const Rates[] = {"22", "10", "4", "5", "0"};
+
+struct BenchDb
+{
+    std::unique_ptr<testdb::TestDatabase> db;
+    std::unique_ptr<cApplication> app;
+};
+
+std::map<Backend, BenchDb>& Dbs()
+{
+    static std::map<Backend, BenchDb> dbs;
+    return dbs;
+}
+
+BenchDb& Get(Backend b)
+{
+    BenchDb& d = Dbs()[b];
+    if (!d.db) {
+        d.db = std::make_unique<testdb::TestDatabase>(b);
+        if (!d.db->ApplyShippedSchema().ok)
+            std::abort();
+        for (int i = 0; i < 5; ++i)
+            d.db->DB().Exec(QStringLiteral("INSERT INTO MCIVA (IVAID, IVAVL) VALUES (?, ?)"),
+                            {QLatin1String(Codes[i]), QVariant::fromValue(*Rate::Parse(QString::fromLatin1(Rates[i])))});
+        d.app = std::make_unique<cApplication>(QStringLiteral("Torvik"), cApplication::DefaultDBName);
+        d.app->SetDB(&d.db->DB());
+        modBase::Attach(*d.app);
+        modDocs::Attach(*d.app);
+    }
+    return d;
+}
+
+QString CodeOf(int i) { return QLatin1String(Codes[i % 5]); }
+
+double PlainOnce(clsDB& db)
+{
+    Currency sum;
+    for (int i = 0; i < Positions; ++i)
+        sum += db.GetFieldVal(QStringLiteral("MCIVA"), QStringLiteral("IVAVL"), QStringLiteral("IVAID = ?"), QString(),
+                              {CodeOf(i)})
+                   .value<Rate>();
+    benchmark::DoNotOptimize(sum);
+    return sum.ToDouble();
+}
+
+int PositionsOnce(cDocs& docs)
+{
+    const RecordsetPtr set = docs.CreateIVASet();
+    for (int i = 0; i < Positions; ++i) {
+        DocItemAmounts item;
+        item.Qty = Quantity::FromRaw(qint64(1 + i % 17) * 1000000 + 500000);
+        item.Price = Currency::FromRaw(qint64(1 + i % 89) * 12345);
+        item.DiscPerc = Rate::FromInt(i % 3 * 5);
+        item.IvaID = CodeOf(i);
+        docs.CalcDocItem(item);
+        docs.AggregateIVASet(*set, item.IvaID, item.TotVal, item.NetVal, item.IvaVal);
+    }
+    return set->RecordCount();
+}
+
+double Median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+// The two alternate within each iteration, so a busy machine slows them alike;
+// the ratio is the median of the iterations' ratios.
+void PositionsCompare(benchmark::State& state, Backend b)
+{
+    BenchDb& d = Get(b);
+    std::vector<double> plain, positions, ratio;
+    for (auto _ : state) {
+        QElapsedTimer t;
+        t.start();
+        PlainOnce(d.db->DB());
+        const double plainMs = t.nsecsElapsed() / 1e6;
+        t.restart();
+        const int rows = PositionsOnce(*d.app->Docs());
+        const double docsMs = t.nsecsElapsed() / 1e6;
+        if (rows != 5)
+            state.SkipWithError("wrong VAT summary");
+        plain.push_back(plainMs);
+        positions.push_back(docsMs);
+        ratio.push_back(docsMs / plainMs);
+    }
+    state.counters["plain_reads_ms"] = Median(plain);
+    state.counters["positions_ms"] = Median(positions);
+    state.counters["ratio"] = Median(ratio);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication qapp(argc, argv);
+    QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
+    for (Backend b : {Backend::SQLite, Backend::MariaDB}) {
+        const char* name = b == Backend::SQLite ? "SQLite" : "MariaDB";
+        benchmark::RegisterBenchmark((std::string("PositionsCompare/") + name).c_str(), PositionsCompare, b)
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(15);
+    }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    for (auto& [b, d] : Dbs()) {
+        d.app.reset();
+        d.db.reset();
+    }
+    return 0;
+}
