@@ -3,6 +3,7 @@
 // through AggregateIVASet, against 1,000 plain reads of MCIVA.IVAVL by code
 // through the data layer, in the same run (goal: at most 1.5x).
 // Run: build/bench/bench_docs (a MariaDB server is started for the run).
+#include "BenchCompare.h"
 #include "Recordset.h"
 #include "TestDatabase.h"
 #include "cApplication.h"
@@ -11,11 +12,9 @@
 #include "modDocs.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QLocale>
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <map>
 #include <memory>
 
@@ -59,15 +58,15 @@ BenchDb& Get(Backend b)
 
 QString CodeOf(int i) { return QLatin1String(Codes[i % 5]); }
 
-double PlainOnce(clsDB& db)
+Rate PlainOnce(clsDB& db)
 {
-    Currency sum;
+    Rate sum;
     for (int i = 0; i < Positions; ++i)
         sum += db.GetFieldVal(QStringLiteral("MCIVA"), QStringLiteral("IVAVL"), QStringLiteral("IVAID = ?"), QString(),
                               {CodeOf(i)})
                    .value<Rate>();
     benchmark::DoNotOptimize(sum);
-    return sum.ToDouble();
+    return sum;
 }
 
 int PositionsOnce(cDocs& docs)
@@ -85,35 +84,12 @@ int PositionsOnce(cDocs& docs)
     return set->RecordCount();
 }
 
-double Median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
-
-// The two alternate within each iteration, so a busy machine slows them alike;
-// the ratio is the median of the iterations' ratios.
 void PositionsCompare(benchmark::State& state, Backend b)
 {
     BenchDb& d = Get(b);
-    std::vector<double> plain, positions, ratio;
-    for (auto _ : state) {
-        QElapsedTimer t;
-        t.start();
-        PlainOnce(d.db->DB());
-        const double plainMs = t.nsecsElapsed() / 1e6;
-        t.restart();
-        const int rows = PositionsOnce(*d.app->Docs());
-        const double docsMs = t.nsecsElapsed() / 1e6;
-        if (rows != 5)
-            state.SkipWithError("wrong VAT summary");
-        plain.push_back(plainMs);
-        positions.push_back(docsMs);
-        ratio.push_back(docsMs / plainMs);
-    }
-    state.counters["plain_reads_ms"] = Median(plain);
-    state.counters["positions_ms"] = Median(positions);
-    state.counters["ratio"] = Median(ratio);
+    bench::CompareAlternating(
+        state, "plain_reads_ms", "positions_ms", [&d] { return PlainOnce(d.db->DB()) > 0; },
+        [&d] { return PositionsOnce(*d.app->Docs()) == 5; });
 }
 
 } // namespace
