@@ -2,6 +2,8 @@
 
 #include "cApplication.h"
 #include "cNotify.h"
+#include "modBase.h"
+#include "modDocs.h"
 #include "modUsers.h"
 #include "services/modServices.h"
 #include "windows/modDataWindows.h"
@@ -11,6 +13,8 @@ void AttachAreas(cApplication& app)
 {
     app.SetNotify(app.Own(new cNotify));
     modUsers::Attach(app);
+    modBase::Attach(app);
+    modDocs::Attach(app);
     modDataWindows::Attach(app);
     modServices::AttachPrintLibrary();
 }
