@@ -2,11 +2,10 @@
 
 #include "cApplication.h"
 #include "cDocs.h"
-#include "cImageList.h"
 #include "controls/cAnchor.h"
 #include "modDDIC.h"
-#include "modMessage.h"
 #include "services/modServices.h"
+#include "windows/DocWindows.h"
 
 #include <QHeaderView>
 #include <QPushButton>
@@ -17,24 +16,7 @@ namespace {
 constexpr int DesignWidth = 600;
 constexpr int DesignHeight = 400;
 
-QPushButton* Button(QWidget* parent, const char* name, const QString& caption, const char* picture, QRect at)
-{
-    auto* b = new QPushButton(App().imlBar16().Icon(QLatin1String(picture)), caption, parent);
-    b->setObjectName(QLatin1String(name));
-    b->setAutoDefault(false);
-    b->setGeometry(at);
-    return b;
-}
-
-template <class F>
-void Guarded(const char* handler, F&& step)
-{
-    try {
-        step();
-    } catch (...) {
-        modMessage::ReportCurrentError(QStringLiteral("Form frmListDet->") + QLatin1String(handler));
-    }
-}
+const QString kPlace = QStringLiteral("Form frmListDet->");
 
 } // namespace
 
@@ -55,11 +37,11 @@ frmListDet::frmListDet(QWidget* owner)
     lvList->setEditTriggers(QAbstractItemView::NoEditTriggers);
     lvList->header()->setStretchLastSection(false);
 
-    cmdPrint = Button(this, "cmdPrint", QStringLiteral("Stampa"), "PRT", {8, DesignHeight - 42, 100, 32});
+    cmdPrint = DocWindows::Button(this, "cmdPrint", QStringLiteral("Stampa"), "PRT", {8, DesignHeight - 42, 100, 32});
     cmdPrint->setToolTip(QStringLiteral("Stampa il risultato"));
-    CmdToXls = Button(this, "CmdToXls", QStringLiteral("Excel"), "XLS", {114, DesignHeight - 42, 100, 32});
+    CmdToXls = DocWindows::Button(this, "CmdToXls", QStringLiteral("Excel"), "XLS", {114, DesignHeight - 42, 100, 32});
     CmdToXls->setToolTip(QStringLiteral("Esporta in Excel"));
-    cmdCancel = Button(this, "cmdCancel", QStringLiteral("Chiudi"), "OK", {DesignWidth - 108, DesignHeight - 42, 100, 32});
+    cmdCancel = DocWindows::Button(this, "cmdCancel", QStringLiteral("Chiudi"), "OK", {DesignWidth - 108, DesignHeight - 42, 100, 32});
 
     m_anchor = new cAnchor(this);
     m_anchor->SetAnchorForm(*this);
@@ -70,12 +52,12 @@ frmListDet::frmListDet(QWidget* owner)
 
     connect(cmdCancel, &QPushButton::clicked, this, [this] { close(); });
     connect(cmdPrint, &QPushButton::clicked, this,
-            [this] { Guarded("cmdPrint_Click", [this] { modServices::PrintList(lvList, windowTitle()); }); });
+            [this] { DocWindows::Guarded(kPlace, "cmdPrint_Click", [this] { modServices::PrintList(lvList, windowTitle()); }); });
     connect(CmdToXls, &QPushButton::clicked, this,
-            [this] { Guarded("CmdToXls_Click", [this] { modDDIC::ExportListToExcel(lvList, windowTitle()); }); });
+            [this] { DocWindows::Guarded(kPlace, "CmdToXls_Click", [this] { modDDIC::ExportListToExcel(lvList, windowTitle()); }); });
     connect(lvList, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* item, int) {
         if (item)
-            Guarded("lvList_DblClick", [&] { RowAction(*item); });
+            DocWindows::Guarded(kPlace, "lvList_DblClick", [&] { RowAction(*item); });
     });
 }
 

@@ -5,6 +5,7 @@
 #include "controls/CTexNum.h"
 #include "controls/Line3D.h"
 #include "controls/cGrid.h"
+#include "windows/DocWindows.h"
 
 #include <QCloseEvent>
 #include <QFocusEvent>
@@ -15,15 +16,6 @@
 #include <QPushButton>
 
 namespace {
-
-QPushButton* Button(QWidget* parent, const char* name, const QString& caption, const char* picture, QRect at)
-{
-    auto* b = new QPushButton(App().imlBar16().Icon(QLatin1String(picture)), caption, parent);
-    b->setObjectName(QLatin1String(name));
-    b->setAutoDefault(false);
-    b->setGeometry(at);
-    return b;
-}
 
 bool IsEnter(const QKeyEvent& key) { return key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter; }
 
@@ -62,10 +54,10 @@ cPosPickForm::cPosPickForm(QWidget* owner, const char* titleName)
     hLine2 = new Line3D(this);
     hLine2->setObjectName(QStringLiteral("hLine2"));
     hLine2->setGeometry(8, 350, 544, 2);
-    cmdAll = Button(this, "cmdAll", QStringLiteral("Seleziona tutti"), "UCKD", {8, 360, 120, 30});
-    cmdNone = Button(this, "cmdNone", QStringLiteral("Deseleziona tutti"), "CKD", {134, 360, 130, 30});
-    cmdOk = Button(this, "cmdOk", QStringLiteral("Conferma"), "OK", {352, 360, 96, 30});
-    cmdCancel = Button(this, "cmdCancel", QStringLiteral("Annulla"), "Cancel", {456, 360, 96, 30});
+    cmdAll = DocWindows::Button(this, "cmdAll", QStringLiteral("Seleziona tutti"), "UCKD", {8, 360, 120, 30});
+    cmdNone = DocWindows::Button(this, "cmdNone", QStringLiteral("Deseleziona tutti"), "CKD", {134, 360, 130, 30});
+    cmdOk = DocWindows::Button(this, "cmdOk", QStringLiteral("Conferma"), "OK", {352, 360, 96, 30});
+    cmdCancel = DocWindows::Button(this, "cmdCancel", QStringLiteral("Annulla"), "Cancel", {456, 360, 96, 30});
 
     txtEdit = new QLineEdit(this);
     txtEdit->setObjectName(QStringLiteral("txtEdit"));
