@@ -4,11 +4,13 @@
 #include "cUnitConv.h"
 #include "controls/cPickCombo.h"
 #include "services/modServices.h"
+#include "services/windows/frmMatchList.h"
 #include "windows/frmConvUM.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTreeWidget>
 
 using docs_test::DialogDbTest;
 
@@ -237,6 +239,30 @@ TEST_P(ConvUM, TwoWorkstationsStoreTheSameFactorOneRowTheLastValue)
     cUnitConv::StoreFactor(*other, QStringLiteral("MAT1"), QStringLiteral("PZ"), QStringLiteral("CF"), F("6,5"));
     EXPECT_EQ(Rows(), QStringList{"MAT1 PZ CF 6,50"});
     EXPECT_TRUE(boxes.Messages().isEmpty());
+}
+
+TEST_P(ConvUM, AUnitComesFromThePickListOfTheUnits)
+{
+    QString caption;
+    QStringList shown;
+    modModal::ScopedHandler<frmMatchList> pick([&](frmMatchList& m) {
+        caption = m.windowTitle();
+        for (int i = 0; i < m.lvList->topLevelItemCount(); ++i) {
+            QTreeWidgetItem* row = m.lvList->topLevelItem(i);
+            shown << row->text(0);
+            for (int c = 0; c < row->columnCount(); ++c)
+                if (row->text(c) == QLatin1String("NUM"))
+                    m.lvList->setCurrentItem(row);
+        }
+        m.cmdOk->click();
+    });
+    Open(QStringLiteral("25"), [&](frmConvUM& w) {
+        w.UMFrom->showPopup();
+        EXPECT_EQ(modServices::ControlTag(w.UMFrom), "NUM");
+        EXPECT_EQ(w.UMFrom->currentText(), "Numero");
+    });
+    EXPECT_EQ(caption, "Seleziona Unità di misura");
+    EXPECT_EQ(shown.size(), 5) << shown.join(u',').toStdString(); // the four shipped units and CF
 }
 
 TORVIK_ON_BOTH_BACKENDS(ConvUM);
