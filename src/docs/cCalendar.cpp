@@ -26,7 +26,16 @@ int DayInWeek(const QDate& d)
 
 QDateTime Midnight(const QDate& d) { return d.isValid() ? QDateTime(d, QTime(0, 0)) : QDateTime(); }
 
-QString Text(const QVariant& v) { return v.isNull() || !v.isValid() ? QString() : v.toString(); }
+// A condition's value as date text: a date value is written as the system
+// writes dates, any other value as its text.
+QString Text(const QVariant& v)
+{
+    if (v.isNull() || !v.isValid())
+        return QString();
+    if (v.metaType().id() == QMetaType::QDate || v.metaType().id() == QMetaType::QDateTime)
+        return cCalendar::DateText(cCalendar::ReadDate(v));
+    return v.toString();
+}
 
 // Removes every condition of the field, last to first.
 void RemoveField(cConditions& conds, const QString& field)

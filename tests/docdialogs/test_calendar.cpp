@@ -221,6 +221,17 @@ TEST_F(BWDate, APresetThatIsNotADateIsReportedAndTheDialogStaysShut)
     EXPECT_EQ(conds.Count(), 1);
 }
 
+TEST_F(BWDate, AConditionHoldingDateValuesIsReadToo)
+{
+    conds.Add(QStringLiteral("CONDT"), D(4, 3, 2024), opBetween, relAnd, QString(), D(8, 3, 2024), true);
+    EXPECT_FALSE(Run([](frmMatchDate& f) { f.cmdCancel->click(); }));
+    EXPECT_TRUE(opened.between);
+    EXPECT_EQ(opened.start, D(4, 3, 2024));
+    EXPECT_EQ(opened.end, D(8, 3, 2024));
+    EXPECT_EQ(start, "04/03/2024");
+    EXPECT_EQ(end, "08/03/2024");
+}
+
 TEST_F(BWDate, WithoutAListOnlyTheDatesComeBack)
 {
     modModal::ScopedHandler<frmMatchDate> h([](frmMatchDate& f) { f.cmdOk->click(); });
