@@ -2,6 +2,7 @@
 
 #include "cApplication.h"
 #include "cNotify.h"
+#include "modBase.h"
 #include "modUsers.h"
 #include "services/modServices.h"
 #include "windows/modDataWindows.h"
@@ -11,6 +12,7 @@ void AttachAreas(cApplication& app)
 {
     app.SetNotify(app.Own(new cNotify));
     modUsers::Attach(app);
+    modBase::Attach(app);
     modDataWindows::Attach(app);
     modServices::AttachPrintLibrary();
 }

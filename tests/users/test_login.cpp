@@ -17,6 +17,8 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include <algorithm>
+
 namespace {
 
 const QString kBadLogin = QStringLiteral("Nome utente o password errati");
@@ -281,7 +283,11 @@ TEST_P(Login, AnEmptyCompanyFileIsSetUpAtItsFirstLogin)
     EXPECT_TRUE(mgr->IsAdmin());
     EXPECT_TRUE(QFile::exists(clsDB::SQLiteFile("NUOVA")));
     EXPECT_TRUE(app->DB()->TableExists("BAUTH"));
-    EXPECT_EQ(modDDIC::CurrentVersion(*app->DB()).major, 2);
+    // Created up to the last step of the shipped file.
+    int lastStep = 0;
+    for (const modDDIC::Schema& s : modDDIC::LoadSchema(ProgramFile("dbschema.xml")).schemas)
+        lastStep = std::max(lastStep, s.ver.major);
+    EXPECT_EQ(modDDIC::CurrentVersion(*app->DB()).major, lastStep);
     // The creation's lines were shown in the operation log, left open for reading.
     frmLogOperation* log = nullptr;
     for (QWidget* w : QApplication::topLevelWidgets())

@@ -91,6 +91,9 @@ void SetLocked(QWidget& ctl, bool locked);
 // The column a data control shows, as the window's designer set it.
 inline const char* const DataFieldProperty = "DataField";
 inline const char* const DataMemberProperty = "DataMember";
+// A control's tag: what the window keeps beside the text it shows, such as
+// the code of a code field or the reference of a document box.
+inline const char* const TagProperty = "Tag";
 
 // Binds the check, combo and text boxes of the window to dataSource: with an
 // empty container name those whose "DataField" is set, otherwise every one

@@ -1,0 +1,42 @@
+#include "modBase.h"
+
+#include "cApplication.h"
+#include "cBase.h"
+#include "clsDB.h"
+
+namespace modBase {
+
+namespace {
+
+bool IsDatabase(const cApplication& app, const char* name)
+{
+    return app.DBName().compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
+void Attach(cApplication& app)
+{
+    cBase* base = app.Own(new cBase(app));
+    app.SetBase(base);
+
+    cApplication::Hooks& h = app.hooks();
+    // The menus are built before any login too: without a connection the
+    // names are the defaults, with no box.
+    h.GetParamString = [&app, base](const QString& param, const QString& def) {
+        const clsDB* db = app.DB();
+        if (!db || !db->IsConnected())
+            return def;
+        return base->GetParamString(param, def);
+    };
+    h.ApplyCompanyParams = [&app, base] {
+        if (IsDatabase(app, "Ostrel")) {
+            base->SetParamFlag(QStringLiteral("ODV_DISC_MAT"), true);
+            base->SetParamString(QStringLiteral("ODV_IMPVL_FIELD"), QStringLiteral("TOTVL"));
+        } else if (IsDatabase(app, "Brantel")) {
+            base->SetParamString(QStringLiteral("OFF_LP"), QStringLiteral("offdoc_S1.rep"));
+        }
+    };
+}
+
+} // namespace modBase
