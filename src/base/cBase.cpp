@@ -2,14 +2,13 @@
 
 #include "TorvikError.h"
 #include "cApplication.h"
+#include "cParamStore.h"
 #include "clsDB.h"
 #include "modBaseKeys.h"
 #include "modDBMain.h"
 #include "modMessage.h"
 
 namespace {
-
-const QString ClassPlace = QStringLiteral("Modulo di classe cBase->");
 
 // One code table lookup: the column of the row whose key equals the key,
 // bound, never pasted; Empty without a row.
@@ -56,18 +55,6 @@ QString TextById(clsDB& db, const QString& table, const QString& column, const Q
     return LookupText(db, table, column, keyColumn, *id);
 }
 
-// A reported lookup: a failure shows the standard box and gives the empty text.
-template <class F>
-QString Reported(const char* name, F&& f)
-{
-    try {
-        return f();
-    } catch (...) {
-        modMessage::ReportCurrentError(ClassPlace + QLatin1String(name));
-        return QString();
-    }
-}
-
 } // namespace
 
 cBase::cBase(cApplication& app) : m_app(app) {}
@@ -84,13 +71,13 @@ clsDB& cBase::DB() const
 
 QString cBase::GetUnitDescription(const QString& sUMID)
 {
-    return Reported("GetUnitDescription",
+    return modBaseKeys::Reported<QString>("GetUnitDescription",
                     [&] { return TextByCode(DB(), QStringLiteral("BUDM1"), QStringLiteral("STEXT"), QStringLiteral("UDMID"), sUMID); });
 }
 
 QString cBase::GetUnitType(const QString& sUMID)
 {
-    return Reported("GetUnitType",
+    return modBaseKeys::Reported<QString>("GetUnitType",
                     [&] { return TextByCode(DB(), QStringLiteral("BUDM1"), QStringLiteral("UMTYP"), QStringLiteral("UDMID"), sUMID); });
 }
 
@@ -107,7 +94,7 @@ QString cBase::GetMovDescription(const QString& sMovID)
 QString cBase::GetWMGestDescription(const QString& sTWMID)
 {
     // Queried even for an empty key, which simply finds no row.
-    return Reported("GetWMGestDescription",
+    return modBaseKeys::Reported<QString>("GetWMGestDescription",
                     [&] { return LookupText(DB(), QStringLiteral("TWMTP"), QStringLiteral("STEXT"), QStringLiteral("TWMID"), sTWMID); });
 }
 
@@ -160,4 +147,49 @@ Rate cBase::GetCIVAPerc(const QString& sGIvaId)
 QString cBase::GetRegionText(const QString& sRegioId)
 {
     return TextByCode(DB(), QStringLiteral("BREGI"), QStringLiteral("MTEXT"), QStringLiteral("REGID"), sRegioId);
+}
+
+// ---- Company parameters -------------------------------------------------------
+// Without a connection a read answers its fallback and a setter shows its box.
+
+bool cBase::GetParamFlag(const QString& paramName, bool DefValue)
+{
+    clsDB* db = m_app.DB();
+    return db ? cParamStore(*db).GetFlag(paramName, DefValue) : false;
+}
+
+QString cBase::GetParamString(const QString& paramName, const QString& DefValue)
+{
+    clsDB* db = m_app.DB();
+    return db ? cParamStore(*db).GetString(paramName, DefValue) : DefValue;
+}
+
+qint32 cBase::GetParamNum(const QString& paramName, qint32 DefValue)
+{
+    clsDB* db = m_app.DB();
+    return db ? cParamStore(*db).GetNum(paramName, DefValue) : 0;
+}
+
+void cBase::SetParamString(const QString& paramName, const QString& pValue)
+{
+    if (clsDB* db = m_app.DB())
+        cParamStore(*db).SetString(paramName, pValue);
+    else
+        cParamStore::ReportSetterError("SetParamString");
+}
+
+void cBase::SetParamNum(const QString& paramName, qint32 pValue)
+{
+    if (clsDB* db = m_app.DB())
+        cParamStore(*db).SetNum(paramName, pValue);
+    else
+        cParamStore::ReportSetterError("SetParamNum");
+}
+
+void cBase::SetParamFlag(const QString& paramName, bool pValue)
+{
+    if (clsDB* db = m_app.DB())
+        cParamStore(*db).SetFlag(paramName, pValue);
+    else
+        cParamStore::ReportSetterError("SetParamFlag");
 }

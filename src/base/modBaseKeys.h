@@ -1,13 +1,15 @@
 #pragma once
 
 #include "Fixed.h"
+#include "modMessage.h"
 
 #include <QString>
 #include <QVariant>
 
 #include <optional>
 
-// How the base-data lookups take their keys and numbers.
+// What the base-data members share: how keys and numbers are taken, and the
+// handler of the members that report their own failures.
 namespace modBaseKeys {
 
 // An integer key given as text: a whole number (blanks around it allowed), or
@@ -25,6 +27,19 @@ template <class T>
 T ToFixed(const QVariant& v)
 {
     return v.isNull() ? T(0) : v.value<T>();
+}
+
+// Runs f; a failure shows the standard box, place "Modulo di classe cBase->"
+// & name, and gives the empty answer.
+template <class T, class F>
+T Reported(const char* name, F&& f)
+{
+    try {
+        return f();
+    } catch (...) {
+        modMessage::ReportCurrentError(QStringLiteral("Modulo di classe cBase->") + QLatin1String(name));
+        return T();
+    }
 }
 
 } // namespace modBaseKeys

@@ -1,5 +1,6 @@
 #include "controls/modConvert.h"
 
+#include "Fixed.h"
 #include "TorvikError.h"
 
 #include <QLocale>
@@ -30,7 +31,8 @@ bool IsNumber(const QVariant& v)
     case QMetaType::Double:
         return true;
     default:
-        return false;
+        // The data layer's decimals (amounts, quantities, rates).
+        return FixedScale(v) >= 0;
     }
 }
 

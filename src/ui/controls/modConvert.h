@@ -26,7 +26,8 @@ qint32 MulInt32(qint32 a, qint32 b);
 
 // Stored values. An empty variant reads as 0, false or the empty text; an
 // unsigned 32-bit value keeps its bits (colours with the system bit set).
-// A number of any kind, text included; anything else is a type mismatch.
+// A number of any kind (the fixed-point decimals too), text included;
+// anything else is a type mismatch.
 double ToDouble(const QVariant& value);
 qint32 ToInt32(const QVariant& value);
 qint16 ToInt16(const QVariant& value);
