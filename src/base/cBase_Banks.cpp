@@ -81,7 +81,7 @@ QString cBase::GetCABText(const QString& abiCode, const QString& cabCode, QWidge
 bool cBase::EditBank(BankRecord& bank)
 {
     if (!m_bankWindow)
-        m_bankWindow.reset(new frmBanK(*this));
+        m_bankWindow.reset(new frmBanK(*this, m_app));
     frmBanK& frm = *m_bankWindow;
     frm.Fill(bank);
     modModal::ShowModal(frm);

@@ -38,26 +38,27 @@ QPushButton* Square(QWidget* parent, const char* name, const char* icon, const Q
     return b;
 }
 
-clsDB& Db()
+} // namespace
+
+clsDB& frmBanK::Db() const
 {
-    clsDB* db = App().DB();
+    clsDB* db = m_app.DB();
     if (!db)
         throw TorvikError(91, QStringLiteral("frmBanK"), QStringLiteral("Connessione al database non impostata"));
     return *db;
 }
 
-} // namespace
-
-frmBanK::frmBanK(cBase& base, QWidget* owner)
+frmBanK::frmBanK(cBase& base, cApplication& app, QWidget* owner)
     : QDialog(owner)
     , m_base(base)
+    , m_app(app)
 {
     setObjectName(QStringLiteral("frmBanK"));
     setWindowTitle(QStringLiteral("Gestione banche"));
 
     Pic = new QLabel(this);
     Pic->setObjectName(QStringLiteral("Pic"));
-    Pic->setPixmap(App().imlBar32().Icon(QStringLiteral("DB")).pixmap(32, 32));
+    Pic->setPixmap(app.imlBar32().Icon(QStringLiteral("DB")).pixmap(32, 32));
     Label1 = Label(this, "Label1", QStringLiteral("Gestione dati bancari"));
     QWidget* hLine1 = modControls::NewSeparator(this, "hLine1");
 

@@ -7,7 +7,9 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class cApplication;
 class cBase;
+class clsDB;
 struct BankRecord;
 
 // The bank and branch of one bank account, chosen from the bank register,
@@ -18,7 +20,7 @@ class frmBanK : public QDialog
     Q_OBJECT
 
 public:
-    explicit frmBanK(cBase& base, QWidget* owner = nullptr);
+    frmBanK(cBase& base, cApplication& app, QWidget* owner = nullptr);
 
     void Fill(const BankRecord& bank);
     BankRecord Record() const;
@@ -65,7 +67,10 @@ private:
     template <class F>
     void Guarded(const char* command, const QString& code, F&& f);
 
+    clsDB& Db() const;
+
     cBase& m_base;
+    cApplication& m_app;
     CTexNum* m_abiNum;
     CTexNum* m_cabNum;
 };
