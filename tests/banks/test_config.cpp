@@ -1,5 +1,7 @@
 #include "BanksFixture.h"
+#include "controls/cExplorerBar.h"
 #include "controls/cGrid.h"
+#include "services/windows/frmMatchList.h"
 #include "controls/cPickCombo.h"
 #include "windows/cListBar.h"
 #include "windows/frmBanK.h"
@@ -17,6 +19,7 @@
 #include <QMdiArea>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTreeWidget>
 #include <QTemporaryDir>
 
 namespace {
@@ -360,6 +363,111 @@ TEST_P(Config, TwoWorkstationsConfiguringAnEmptyCompanyLeaveOneRow)
     base->GetCompanyHeader(block);
     EXPECT_EQ(block.name, QStringLiteral("Ultima"));
     second.reset();
+}
+
+TEST_P(Config, PickersCommandBarAndTheIbanCommandsMessage)
+{
+    DB().Exec(QStringLiteral("INSERT INTO BSOC1 (NAME1, LANID) VALUES ('Ditta', NULL)"));
+    DB().Exec(QStringLiteral("INSERT INTO BREGI (REGID, STEXT, MTEXT, LANID) VALUES "
+                             "('MI', 'Milano', 'Milano', 'IT'), ('TI', 'Ticino', 'Ticino', 'CH')"));
+    QStringList offered;
+    bool choose = false;
+    modModal::ScopedHandler<frmMatchList> list([&](frmMatchList& l) {
+        offered.clear();
+        for (int i = 0; i < l.lvList->topLevelItemCount(); ++i)
+            offered << l.lvList->topLevelItem(i)->data(0, frmMatchList::CodeRole).toString();
+        if (!choose) {
+            l.cmdCancel->click();
+            return;
+        }
+        l.lvList->setCurrentItem(l.lvList->topLevelItem(0));
+        l.cmdOk_Click();
+    });
+    Sets([&](frmSetting& frm) {
+        EXPECT_EQ(frm.size(), frm.minimumSize());
+        EXPECT_EQ(frm.size(), frm.maximumSize());
+        frm.cmbLand->showPopup(); // closed without a choice
+        EXPECT_EQ(frm.rsCompany->Value(QStringLiteral("LANID")).toString(), QStringLiteral("IT")); // "IT ", stored without its blank
+        choose = true;
+        frm.cmbProv->showPopup();
+        EXPECT_EQ(offered, QStringList{QStringLiteral("MI")});
+        EXPECT_EQ(frm.cmbProv->currentText(), QStringLiteral("MI"));
+
+        // The code-table editors are run by their function codes; the window stays.
+        cExplorerBar::Item* vat = frm.ebcShow->BarByKey(QStringLiteral("BASE"))->ItemByKey(QStringLiteral("dfCIVA"));
+        ASSERT_TRUE(vat);
+        EXPECT_EQ(vat->Text(), QStringLiteral("Def.Codici IVA"));
+        vat->click();
+        EXPECT_EQ(boxes.Prompts(), QStringList{QStringLiteral("Il codice funzione 'dfCIVA' non esiste!")});
+        EXPECT_TRUE(frm.isVisible());
+        frm.ebcShow->BarByKey(QStringLiteral("SHOW"))->ItemByKey(QStringLiteral("SET4"))->click();
+        EXPECT_TRUE(frm.Frame4->isVisible());
+        EXPECT_FALSE(frm.Frame1->isVisible());
+        EXPECT_TRUE(frm.cmdIban->isVisible());
+
+        boxes.Clear();
+        frm.AddBankRow({QString(), QStringLiteral("11101")});
+        frm.grdBank->SetSelectedRow(1);
+        frm.cmdIban->click();
+        EXPECT_EQ(boxes.Prompts(), QStringList{QStringLiteral("Selezionare prima codice ABI e CAB della banca")});
+        EXPECT_EQ(modModal::ShownCount("frmIBAN"), 0);
+        frm.grdBank->RemoveRow(1);
+        frm.cmdOk->click();
+    });
+    EXPECT_EQ(Text("BSOC1", "REGID || '|' || LANID", QString(), {}), QStringLiteral("MI|IT"));
+}
+
+TEST_P(Config, AddressBlocksOfTheCompanyAndOfAPartner)
+{
+    DB().Exec(QStringLiteral("INSERT INTO BREGI (REGID, MTEXT, LANID) VALUES ('MI', 'Milano', 'IT')"));
+    DB().Exec(QStringLiteral("INSERT INTO BTITL (TITID, STEXT) VALUES (1, 'Spett.')"));
+    DB().Exec(QStringLiteral("INSERT INTO MBPS1 (BPTYP, NAME1, TITID, ADDR1, CIVNR, ZIPCD, CITYN, REGID, LANID, IVACD) VALUES "
+                             "('C', 'Cliente', 1, 'Via Po', '3', '20100', 'Milano', ' MI ', 'IT', 'P1'), "
+                             "('C', 'Nudo', NULL, 'Via Roma', NULL, NULL, 'Lodi', NULL, NULL, NULL)"));
+    DB().Exec(QStringLiteral("INSERT INTO MBPS2 (BPSID, BPTYP, PARCD, FNAME, ADDR1, CITYB, ZIPCD) VALUES "
+                             "(1, 'AD', 'DM', 'Magazzino', 'Via Nuova', 'Monza', '20900')"));
+    struct Case
+    {
+        const char* id;
+        const char* parcd;
+        const char* lines; // name | street line | city line | postcode and city line | title | country
+    };
+    const Case cases[] = {
+        {"1", "", "Cliente|Via Po, 3|Milano (MI)|20100 Milano (MI)|Spett.|Italia"},
+        {"2", "", "Nudo|Via Roma|Lodi|Lodi||"},
+        {"1", "DM", "Magazzino|Via Nuova|Monza|20900 Monza||"},
+    };
+    for (const Case& c : cases) {
+        AddressBlock b;
+        base->getBPAddress(b, QLatin1String(c.id), QLatin1String(c.parcd));
+        EXPECT_EQ(b.caption, QStringLiteral("Indirizzo Business Partner"));
+        EXPECT_EQ(QStringList({b.name, b.streetLine, b.cityLine, b.zipCityLine, b.title, b.countryText}).join(u'|'),
+                  QLatin1String(c.lines));
+    }
+    AddressBlock untouched;
+    untouched.name = QStringLiteral("del chiamante");
+    base->getBPAddress(untouched, QString(), QString());
+    EXPECT_EQ(untouched.name, QStringLiteral("del chiamante"));
+    EXPECT_TRUE(untouched.caption.isEmpty());
+    base->getBPAddress(untouched, QStringLiteral("99"), QString());
+    EXPECT_EQ(untouched.caption, QStringLiteral("Indirizzo Business Partner"));
+    ASSERT_EQ(boxes.Messages().size(), 1);
+    EXPECT_TRUE(boxes.Prompts().first().contains(QStringLiteral("Modulo di classe cBase->getBPAddress")));
+
+    // No company: the block is left alone.
+    AddressBlock company;
+    base->GetCompanyHeader(company);
+    EXPECT_TRUE(company.caption.isEmpty());
+    DB().Exec(QStringLiteral("INSERT INTO BSOC1 (NAME1, ADDR1, CIVNR, ZIPCD, CITYN, REGID, LANID, TLOGO) VALUES "
+                             "('Brantel', 'Via Po', '3', '20100', 'Milano', 'MI', 'IT', 'Testo')"));
+    DB().Exec(QStringLiteral("INSERT INTO BSOC1 (NAME1) VALUES ('Seconda')"));
+    company.logo = QImage(4, 4, QImage::Format_RGB32);
+    base->GetCompanyHeader(company);
+    EXPECT_EQ(QStringList({company.caption, company.title, company.name, company.streetLine, company.cityLine,
+                           company.zipCityLine, company.provinceText, company.countryText, company.logoText})
+                  .join(u'|'),
+              QStringLiteral("Indirizzo società|Spett.le|Brantel|Via Po, 3|Milano  (MI)|20100 Milano  (MI)|Milano|Italia|Testo"));
+    EXPECT_TRUE(company.logo.isNull());
 }
 
 TORVIK_ON_BOTH_BACKENDS(Config);
