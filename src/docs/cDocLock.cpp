@@ -4,6 +4,7 @@
 #include "TorvikError.h"
 #include "Variant.h"
 #include "clsDB.h"
+#include "modBaseKeys.h"
 #include "modDBMain.h"
 #include "modDocs.h"
 #include "modEnvironment.h"
@@ -27,9 +28,10 @@ cDocLock::cDocLock(clsDB& db, QString login, QString computer)
 
 std::optional<qint32> cDocLock::DocumentId(const QString& text)
 {
-    bool ok = false;
-    const qint32 id = text.trimmed().toInt(&ok, 10);
-    return ok ? std::optional<qint32>(id) : std::nullopt;
+    const std::optional<qint64> id = modBaseKeys::WholeKey(text);
+    if (!id || *id < INT32_MIN || *id > INT32_MAX)
+        return std::nullopt;
+    return qint32(*id);
 }
 
 qint32 cDocLock::CheckedDocumentId(const QString& text)

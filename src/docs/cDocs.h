@@ -90,6 +90,11 @@ public:
     // ---- Locks ----------------------------------------------------------------
     // For the session's user on this workstation: see cDocLock.
     bool InsertLock(const QString& DocClass, const QString& Docid, const QVariant& DocType);
+    // The type taken from a header's field (its DOCTP).
+    bool InsertLock(const QString& DocClass, const QString& Docid, const Field& DocType)
+    {
+        return InsertLock(DocClass, Docid, DocType.Value());
+    }
     void RemoveLock(const QString& DocClass, const QString& Docid);
     // The lock list's delete of the row it shows; the rows deleted (0 when it changed).
     int RemoveListedLock(const QString& DocClass, qint32 Docid, const QVariant& holder, const QVariant& host,

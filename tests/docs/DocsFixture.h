@@ -69,7 +69,7 @@ protected:
     void AddVat(const QString& code, const char* rate)
     {
         DB().Exec(QStringLiteral("INSERT INTO MCIVA (IVAID, IVAVL, STEXT) VALUES (?, ?, ?)"),
-                  {code, QVariant::fromValue(*Rate::Parse(QLatin1String(rate))), QStringLiteral("IVA ") + code});
+                  {code, QVariant::fromValue(*Rate::Parse(QString::fromLatin1(rate))), QStringLiteral("IVA ") + code});
     }
 
     QTemporaryDir user;

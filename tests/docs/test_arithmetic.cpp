@@ -5,9 +5,9 @@ using namespace docs_test;
 
 namespace {
 
-Currency C(const char* text) { return *Currency::Parse(QLatin1String(text)); }
-Quantity Q(const char* text) { return *Quantity::Parse(QLatin1String(text)); }
-Rate R(const char* text) { return *Rate::Parse(QLatin1String(text)); }
+Currency C(const char* text) { return *Currency::Parse(QString::fromLatin1(text)); }
+Quantity Q(const char* text) { return *Quantity::Parse(QString::fromLatin1(text)); }
+Rate R(const char* text) { return *Rate::Parse(QString::fromLatin1(text)); }
 
 class Arithmetic : public DocsTest
 {
