@@ -13,6 +13,7 @@
 class QWidget;
 class Recordset;
 class cApplication;
+class zcPrinter;
 class cBase;
 class cConditions;
 class clsDB;
@@ -117,6 +118,15 @@ public:
     // area fills it partner texts are empty.
     using PartnerText = std::function<QString(qint32 bpsid)>;
     void SetPartnerText(PartnerText fn) { m_partnerText = std::move(fn); }
+
+    // ==== Printed document header (bodies in cDocs_Header.cpp) ===========
+    // The eight letterhead templates, added to the printer's document; called
+    // before SetDocHeaderEx, whose text blocks take their formats.
+    void SetDocHeader(zcPrinter& printer);
+    // The centred page counter of every page, the logo (when logo is set) and
+    // the letterhead's text blocks, from the company record.
+    void SetDocHeaderEx(zcPrinter& printer, bool logo);
+    // ==== end of printed document header ==================================
 
 private:
     // One class letter of the references.
