@@ -15,6 +15,28 @@ QString Str(const Recordset& rs, const char* field)
     return modDBMain::NullToStr(rs.Value(QLatin1String(field)));
 }
 
+// The fields both blocks take from their row, and the three lines built of
+// them; the province code stands in the city line, its text in its field.
+void FillFromRow(cBase& base, AddressBlock& block, const Recordset& r, const char* nameField, const char* cityField,
+                 const QString& citySeparator)
+{
+    block.name = Str(r, nameField);
+    block.city = Str(r, cityField);
+    block.zipCode = Str(r, "ZIPCD");
+    block.street = Str(r, "ADDR1");
+    block.houseNumber = Str(r, "CIVNR");
+    block.phone = Str(r, "TELP1");
+    block.fax = Str(r, "TELFX");
+    block.email = Str(r, "EMAIL");
+    block.vatNumber = Str(r, "IVACD");
+    block.fiscalCode = Str(r, "FISCD");
+    block.provinceText = base.GetRegionText(Str(r, "REGID"));
+    block.countryText = base.GetLandText(Str(r, "LANID"));
+    block.streetLine = modAddressLines::StreetLine(block.street, block.houseNumber);
+    block.cityLine = modAddressLines::CityLine(block.city, Str(r, "REGID"), citySeparator);
+    block.zipCityLine = modAddressLines::ZipCityLine(block.zipCode, block.cityLine);
+}
+
 } // namespace
 
 void cBase::getBPAddress(AddressBlock& block, const QString& partnerId, const QString& addressCode)
@@ -34,21 +56,7 @@ void cBase::getBPAddress(AddressBlock& block, const QString& partnerId, const QS
                               QStringLiteral("Il partner %1 non ha l'indirizzo richiesto").arg(partnerId));
         const Recordset& r = *rs;
         block.title = GetTitleText(Str(r, "TITID"));
-        block.name = Str(r, address ? "FNAME" : "NAME1");
-        block.city = Str(r, address ? "CITYB" : "CITYN");
-        block.zipCode = Str(r, "ZIPCD");
-        block.street = Str(r, "ADDR1");
-        block.houseNumber = Str(r, "CIVNR");
-        block.phone = Str(r, "TELP1");
-        block.fax = Str(r, "TELFX");
-        block.email = Str(r, "EMAIL");
-        block.vatNumber = Str(r, "IVACD");
-        block.fiscalCode = Str(r, "FISCD");
-        block.provinceText = GetRegionText(Str(r, "REGID"));
-        block.countryText = GetLandText(Str(r, "LANID"));
-        block.streetLine = modAddressLines::StreetLine(block.street, block.houseNumber);
-        block.cityLine = modAddressLines::CityLine(block.city, Str(r, "REGID"), QStringLiteral(" "));
-        block.zipCityLine = modAddressLines::ZipCityLine(block.zipCode, block.cityLine);
+        FillFromRow(*this, block, r, address ? "FNAME" : "NAME1", address ? "CITYB" : "CITYN", QStringLiteral(" "));
     } catch (...) {
         modMessage::ReportCurrentError(QStringLiteral("Modulo di classe cBase->getBPAddress"));
     }
@@ -64,21 +72,8 @@ void cBase::GetCompanyHeader(AddressBlock& block)
     const Recordset& r = *rs;
     block.title = QStringLiteral("Spett.le");
     block.caption = QStringLiteral("Indirizzo società");
-    block.name = Str(r, "NAME1");
-    block.zipCode = Str(r, "ZIPCD");
-    block.city = Str(r, "CITYN");
-    block.street = Str(r, "ADDR1");
-    block.houseNumber = Str(r, "CIVNR");
-    block.provinceText = GetRegionText(Str(r, "REGID"));
-    block.countryText = GetLandText(Str(r, "LANID"));
-    block.phone = Str(r, "TELP1");
-    block.fax = Str(r, "TELFX");
-    block.email = Str(r, "EMAIL");
-    block.vatNumber = Str(r, "IVACD");
-    block.fiscalCode = Str(r, "FISCD");
-    block.streetLine = modAddressLines::StreetLine(block.street, block.houseNumber);
-    block.cityLine = modAddressLines::CityLine(block.city, Str(r, "REGID"), QStringLiteral("  "));
-    block.zipCityLine = modAddressLines::ZipCityLine(block.zipCode, block.cityLine);
+    // Two blanks before the province, against one in a partner's block.
+    FillFromRow(*this, block, r, "NAME1", "CITYN", QStringLiteral("  "));
     block.logo = QImage();
     if (modDBMain::NullToBool(r.Value(QStringLiteral("BLOGO"))))
         block.logo.loadFromData(r.Value(QStringLiteral("ILOGO")).toByteArray());

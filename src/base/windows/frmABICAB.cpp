@@ -36,21 +36,14 @@ frmABICAB::frmABICAB(QWidget* owner)
     g->addWidget(txtCode, 0, 1, Qt::AlignLeft);
     g->addWidget(lblDesc, 1, 0);
     g->addWidget(txtDesc, 1, 1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(cmdOk);
-    buttons->addWidget(cmdCancel);
+    QHBoxLayout* buttons = OkCancelRow(cmdOk, cmdCancel);
     auto* v = new QVBoxLayout(this);
     v->addWidget(freData);
     v->addLayout(buttons);
     resize(420, 150);
 
     connect(cmdOk, &QPushButton::clicked, this, &frmABICAB::cmdOk_Click);
-    connect(cmdCancel, &QPushButton::clicked, this, [this] {
-        OK = false;
-        hide();
-        reject();
-    });
+    CancelCloses(this, OK, cmdCancel);
 }
 
 void frmABICAB::cmdOk_Click()
@@ -59,7 +52,5 @@ void frmABICAB::cmdOk_Click()
         UserBox(QStringLiteral("Digitare la descrizione"), modMessage::Exclamation);
         return;
     }
-    OK = true;
-    hide();
-    accept();
+    Confirm(this, OK);
 }

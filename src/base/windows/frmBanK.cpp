@@ -102,10 +102,7 @@ frmBanK::frmBanK(cBase& base, cApplication& app, QWidget* owner)
     auto* head = new QHBoxLayout;
     head->addWidget(Pic);
     head->addWidget(Label1, 1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(cmdOk);
-    buttons->addWidget(cmdCancel);
+    QHBoxLayout* buttons = OkCancelRow(cmdOk, cmdCancel);
     auto* v = new QVBoxLayout(this);
     v->addLayout(head);
     v->addWidget(hLine1);
@@ -139,11 +136,7 @@ frmBanK::frmBanK(cBase& base, cApplication& app, QWidget* owner)
     connect(cmdCABM, &QPushButton::clicked, this, &frmBanK::cmdCABM_Click);
     connect(cmdCABN, &QPushButton::clicked, this, &frmBanK::cmdCABN_Click);
     connect(cmdOk, &QPushButton::clicked, this, &frmBanK::cmdOk_Click);
-    connect(cmdCancel, &QPushButton::clicked, this, [this] {
-        OK = false;
-        hide();
-        reject();
-    });
+    CancelCloses(this, OK, cmdCancel);
 }
 
 void frmBanK::Fill(const BankRecord& bank)
@@ -327,7 +320,5 @@ void frmBanK::cmdOk_Click()
 {
     if (!bABI || !bCAB)
         return;
-    OK = true;
-    hide();
-    accept();
+    Confirm(this, OK);
 }

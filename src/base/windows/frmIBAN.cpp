@@ -58,21 +58,14 @@ frmIBAN::frmIBAN(QWidget* owner)
     }
     g->addWidget(new QLabel(QStringLiteral("IBAN"), this), 0, 0, 1, 2);
     g->addWidget(new QLabel(QStringLiteral("BBAN"), this), 0, 2, 1, 4);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(cmdOk);
-    buttons->addWidget(cmdCancel);
+    QHBoxLayout* buttons = OkCancelRow(cmdOk, cmdCancel);
     auto* v = new QVBoxLayout(this);
     v->addWidget(lblHeading);
     v->addLayout(g);
     v->addLayout(buttons);
 
     connect(cmdOk, &QPushButton::clicked, this, &frmIBAN::cmdOk_Click);
-    connect(cmdCancel, &QPushButton::clicked, this, [this] {
-        OK = false;
-        hide();
-        reject();
-    });
+    CancelCloses(this, OK, cmdCancel);
 }
 
 QString frmIBAN::Iban() const
@@ -113,7 +106,5 @@ void frmIBAN::cmdOk_Click()
         UserBox(failure, modMessage::Critical);
         return;
     }
-    OK = true;
-    hide();
-    accept();
+    Confirm(this, OK);
 }

@@ -283,11 +283,7 @@ frmSetting::frmSetting(cBase& base, cApplication& app, QWidget* owner)
         hide();
         accept();
     });
-    connect(cmdCancel, &QPushButton::clicked, this, [this] {
-        OK = false;
-        hide();
-        reject();
-    });
+    CancelCloses(this, OK, cmdCancel);
 }
 
 frmSetting::~frmSetting() = default;

@@ -4,6 +4,8 @@
 #include "cImageList.h"
 #include "modMessage.h"
 
+#include <QDialog>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -40,6 +42,31 @@ QLabel* Label(QWidget* parent, const char* name, const QString& caption)
     auto* l = new QLabel(caption, parent);
     l->setObjectName(QLatin1String(name));
     return l;
+}
+
+QHBoxLayout* OkCancelRow(QPushButton* ok, QPushButton* cancel)
+{
+    auto* row = new QHBoxLayout;
+    row->addStretch(1);
+    row->addWidget(ok);
+    row->addWidget(cancel);
+    return row;
+}
+
+void CancelCloses(QDialog* dialog, bool& ok, QPushButton* cancel)
+{
+    QObject::connect(cancel, &QPushButton::clicked, dialog, [dialog, &ok] {
+        ok = false;
+        dialog->hide();
+        dialog->reject();
+    });
+}
+
+void Confirm(QDialog* dialog, bool& ok)
+{
+    ok = true;
+    dialog->hide();
+    dialog->accept();
 }
 
 void UserBox(const QString& text, int style)
