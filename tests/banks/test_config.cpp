@@ -129,9 +129,14 @@ TEST_P(Config, ABankAccountAddedThroughTheBankDialogAndTheIban)
 {
     SeedBanks();
     DB().Exec(QStringLiteral("DELETE FROM MBPS3"));
+    // Three windows deep: the bank is picked from the list the bank window opens.
+    modModal::ScopedHandler<frmMatchList> pick([](frmMatchList& list) {
+        list.lvList->setCurrentItem(list.lvList->topLevelItem(0));
+        list.cmdOk_Click();
+    });
     modModal::ScopedHandler<frmBanK> bank([](frmBanK& frm) {
-        frm.txtABI->setText(QStringLiteral("05428"));
-        QTest::keyClick(frm.txtABI, Qt::Key_Return);
+        frm.cmdABI->click();
+        EXPECT_EQ(frm.lblABI->text(), QStringLiteral("Banca A"));
         frm.txtCAB->setText(QStringLiteral("11101"));
         QTest::keyClick(frm.txtCAB, Qt::Key_Return);
         frm.cmdOk->click();
@@ -178,6 +183,20 @@ TEST_P(Config, StateMarksOfTheBankRowsReachTheTableAndCashIsLeftAlone)
         ASSERT_EQ(read.size(), 2);
         EXPECT_EQ(read.at(0), QStringLiteral("|05428|11101|000000000001|A|Banca A|Filiale A1|2|C1|IT00A0542811101000000000001"));
         frm.pShowFrame(QStringLiteral("Frame4"));
+        // The IBAN's country, check digits and CIN; the rest from the row's own cells.
+        {
+            modModal::ScopedHandler<frmIBAN> iban([](frmIBAN& d) {
+                EXPECT_EQ(QStringList({d.txtLAND->text(), d.txtCD->text(), d.txtCIN->text(), d.txtABI->text(),
+                                       d.txtCAB->text(), d.txtCCN->text()}),
+                          (QStringList{"IT", "00", "A", "05428", "11101", "000000000001"}));
+                d.cmdCancel->click();
+            });
+            frm.grdBank->SetSelectedRow(1);
+            frm.cmdIban->click();
+            EXPECT_EQ(modModal::ShownCount("frmIBAN"), 1);
+            EXPECT_EQ(frm.grdBank->CellText(1, Col::ColState), QString());
+            frm.grdBank->SetSelectedRow(0);
+        }
         frm.cmdDel->click(); // no row: no question
         EXPECT_TRUE(boxes.Messages().isEmpty());
 
