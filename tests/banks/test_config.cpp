@@ -125,6 +125,14 @@ TEST_P(Config, AnEmptyCompanyIsInsertedOnlyWhenConfirmed)
     EXPECT_EQ(DB().GetFieldVal("BDBIV", "COL03").toLongLong(), qint32(0x80000008));
 }
 
+TEST_P(Config, WithoutTheDatabaseInformationTheWindowDoesNotOpen)
+{
+    DB().Exec(QStringLiteral("DELETE FROM BDBIV"));
+    Sets([](frmSetting&) { ADD_FAILURE() << "the window opened"; });
+    ASSERT_EQ(boxes.Messages().size(), 1);
+    EXPECT_TRUE(boxes.Prompts().first().contains(ConfigPlace));
+}
+
 TEST_P(Config, ABankAccountAddedThroughTheBankDialogAndTheIban)
 {
     SeedBanks();
@@ -217,6 +225,10 @@ TEST_P(Config, StateMarksOfTheBankRowsReachTheTableAndCashIsLeftAlone)
         EditCell(frm, 3, Col::ColCC, QStringLiteral("12345678901234567"));
         EXPECT_EQ(frm.grdBank->CellText(3, Col::ColCC), QStringLiteral("12345678901234"));
         EXPECT_EQ(frm.grdBank->CellText(3, Col::ColState), QStringLiteral("I"));
+        // A double click changes the bank; a new row stays new.
+        emit frm.grdBank->cellDoubleClicked(2, Col::ColBank - 1);
+        EXPECT_EQ(frm.grdBank->CellText(3, Col::ColState), QStringLiteral("I"));
+        EXPECT_EQ(modModal::ShownCount("frmBanK"), 3);
         frm.grdBank->SetSelectedRow(4);
         boxes.Queue(modMessage::Yes);
         frm.cmdDel->click();
