@@ -1,5 +1,8 @@
 #include "BanksFixture.h"
+#include "TorvikError.h"
+#include "TransactionScope.h"
 #include "controls/cExplorerBar.h"
+#include "modCompanySave.h"
 #include "controls/cGrid.h"
 #include "services/windows/frmMatchList.h"
 #include "controls/cPickCombo.h"
@@ -20,6 +23,10 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTreeWidget>
+
+#include <atomic>
+#include <barrier>
+#include <thread>
 #include <QTemporaryDir>
 
 namespace {
@@ -499,6 +506,41 @@ TEST_P(Config, AddressBlocksOfTheCompanyAndOfAPartner)
                   .join(u'|'),
               QStringLiteral("Indirizzo società|Spett.le|Brantel|Via Po, 3|Milano  (MI)|20100 Milano  (MI)|Milano|Italia|Testo"));
     EXPECT_TRUE(company.logo.isNull());
+}
+
+TEST_P(Config, WorkstationsSavingAnEmptyCompanyAtOnceLeaveOneRow)
+{
+    constexpr int kRounds = 10;
+    constexpr int kSides = 3;
+    for (int round = 0; round < kRounds; ++round) {
+        DB().Exec(QStringLiteral("DELETE FROM BSOC1"));
+        std::barrier start(kSides);
+        std::atomic<int> failures{0};
+        auto workstation = [&](int side) {
+            try {
+                const std::unique_ptr<clsDB> db = Database().OpenAnother();
+                const RecordsetPtr info = db->GetRsData(QStringLiteral("BDBIV"), QStringLiteral("*"), 1);
+                const RecordsetPtr company = db->GetRsData(QStringLiteral("BSOC1"), QStringLiteral("*"), 1);
+                company->AddNew();
+                company->SetValue(QStringLiteral("NAME1"), QStringLiteral("Postazione %1").arg(side));
+                const quint32 colors[3] = {0x8000000Cu, 0x8000000Fu, 0x80000008u};
+                start.arrive_and_wait();
+                TransactionScope scope(*db);
+                modCompanySave::WriteRecords(*db, *info, *company, colors);
+                scope.Commit();
+            } catch (const TorvikError& e) {
+                ADD_FAILURE() << e.Description().toStdString();
+                ++failures;
+            }
+        };
+        std::vector<std::thread> threads;
+        for (int side = 0; side < kSides; ++side)
+            threads.emplace_back(workstation, side);
+        for (std::thread& t : threads)
+            t.join();
+        ASSERT_EQ(failures.load(), 0);
+        ASSERT_EQ(Count(QStringLiteral("BSOC1")), 1) << "round " << round;
+    }
 }
 
 TORVIK_ON_BOTH_BACKENDS(Config);
