@@ -13,6 +13,7 @@
 class QWidget;
 class Recordset;
 class cApplication;
+class zcPrinter;
 class cBase;
 class cConditions;
 class clsDB;
@@ -146,6 +147,14 @@ public:
     // 11 the purchase one; Null when the item has no such row.
     QVariant GetMaterialAttr(int attr, const QString& sMatID) const;
     QString SearchMaterial(int searchType, const QString& caption, int number, const cConditions* cond) const;
+    // ==== Printed document header (bodies in cDocs_Header.cpp) ===========
+    // The eight letterhead templates, added to the printer's document; called
+    // before SetDocHeaderEx, whose text blocks take their formats.
+    void SetDocHeader(zcPrinter& printer);
+    // The centred page counter of every page, the logo (when logo is set) and
+    // the letterhead's text blocks, from the company record.
+    void SetDocHeaderEx(zcPrinter& printer, bool logo);
+    // ==== end of printed document header ==================================
 
 private:
     struct MaterialHooks
