@@ -107,20 +107,24 @@ DbConnection::Statement DbConnection::Run(const QString& sql, const QVariantList
 {
     if (!m_open)
         FailNotOpen();
-    const QString text = m_dialect.Rewrite(sql);
-    const bool ddl = SqlText::IsDdl(text);
+    // The cache is keyed by the caller's text: a statement run again (a row
+    // written after another) is neither rewritten nor classified again.
+    QString text;
+    bool ddl = false;
     for (int attempt = 0;; ++attempt) {
         std::shared_ptr<Cached> c;
         bool cachedHit = false;
-        if (!ddl) {
-            const auto it = m_statements.constFind(text);
-            if (it != m_statements.cend() && !(*it)->busy && (*it)->query.isForwardOnly() == forwardOnly) {
-                c = *it;
-                cachedHit = true;
-            }
+        const auto it = m_statements.constFind(sql);
+        if (it != m_statements.cend() && !(*it)->busy && (*it)->query.isForwardOnly() == forwardOnly) {
+            c = *it;
+            cachedHit = true;
         }
         bool prepared = true;
         if (!c) {
+            if (text.isEmpty()) {
+                text = m_dialect.Rewrite(sql);
+                ddl = SqlText::IsDdl(text);
+            }
             c = std::make_shared<Cached>();
             c->query = QSqlQuery(m_db);
             c->query.setForwardOnly(forwardOnly);
@@ -132,10 +136,10 @@ DbConnection::Statement DbConnection::Run(const QString& sql, const QVariantList
                 if (!(params.isEmpty() && Kind() == DbKind::MariaDB && code == MariaUnsupportedPrepare))
                     Fail(c->query.lastError());
                 prepared = false;
-            } else if (!ddl && !m_statements.contains(text)) {
+            } else if (!ddl && !m_statements.contains(sql)) {
                 if (m_statements.size() >= StatementCacheSize)
                     m_statements.clear();
-                m_statements.insert(text, c);
+                m_statements.insert(sql, c);
             }
         }
         Statement st(c);
@@ -155,7 +159,7 @@ DbConnection::Statement DbConnection::Run(const QString& sql, const QVariantList
             return st;
         }
         const QSqlError err = q.lastError();
-        m_statements.remove(text);
+        m_statements.remove(sql);
         bool n = false;
         if (attempt == 0 && cachedHit && err.nativeErrorCode().toLong(&n) == MariaNeedReprepare)
             continue;
