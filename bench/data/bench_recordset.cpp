@@ -210,6 +210,12 @@ void RecordsetWriteOnce(clsDB& db)
 void WriteCompare(benchmark::State& state, Backend b)
 {
     clsDB& db = Get(b).db->DB();
+    // One untimed round first: the server is still settling the loaded rows
+    // (MariaDB's first writes after the load run several times slower).
+    InsertRows(db, QStringLiteral("BENCHW"), WriteRows);
+    db.Exec(QStringLiteral("DELETE FROM BENCHW"));
+    RecordsetWriteOnce(db);
+    db.Exec(QStringLiteral("DELETE FROM BENCHW"));
     std::vector<double> plain, written, ratio;
     for (auto _ : state) {
         QElapsedTimer t;

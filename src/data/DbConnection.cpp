@@ -1,6 +1,7 @@
 #include "DbConnection.h"
 
 #include "DataError.h"
+#include "MariaStatements.h"
 #include "SqlText.h"
 #include "TorvikError.h"
 
@@ -20,6 +21,8 @@ QString Folded(const QString& name) { return name.toCaseFolded(); }
 
 } // namespace
 
+DbConnection::DbConnection() = default;
+
 DbConnection::~DbConnection() { Detach(); }
 
 void DbConnection::Attach(const QSqlDatabase& db, DbKind kind)
@@ -32,6 +35,7 @@ void DbConnection::Attach(const QSqlDatabase& db, DbKind kind)
 
 void DbConnection::Detach()
 {
+    m_writes.reset();
     m_statements.clear();
     m_tables.clear();
     m_depth = 0;
@@ -71,10 +75,12 @@ QString DbConnection::SourceName() const
 TorvikError DbConnection::ErrorOf(const QSqlError& e) const
 {
     bool ok = false;
-    long number = e.nativeErrorCode().toLong(&ok);
-    if (!ok)
-        number = DataError::NotOpen;
-    const QString text = e.databaseText().isEmpty() ? e.driverText() : e.databaseText();
+    const long number = e.nativeErrorCode().toLong(&ok);
+    return ErrorOf(ok ? number : long(DataError::NotOpen), e.databaseText().isEmpty() ? e.driverText() : e.databaseText());
+}
+
+TorvikError DbConnection::ErrorOf(long number, const QString& text) const
+{
     switch (Kind()) {
     case DbKind::SQLite:
         // SQLITE_CONSTRAINT_UNIQUE, SQLITE_CONSTRAINT_PRIMARYKEY, or the plain code with its text.
@@ -173,8 +179,37 @@ int DbConnection::Execute(const QString& sql, const QVariantList& params, const 
     return st.Query().numRowsAffected();
 }
 
+DbConnection::Written DbConnection::Write(const QString& sql, const QVariantList& params,
+                                          const std::vector<ColumnKind>* kinds)
+{
+    if (!m_open)
+        FailNotOpen();
+    if (Kind() == DbKind::MariaDB && !m_writes)
+        m_writes = std::make_unique<MariaStatements>(m_db);
+    Written w;
+    if (m_writes && m_writes->Available()) {
+        QVariantList bound;
+        bound.reserve(params.size());
+        for (qsizetype i = 0; i < params.size(); ++i)
+            bound << m_dialect.BindValue(params[i], kinds && size_t(i) < kinds->size() ? (*kinds)[size_t(i)]
+                                                                                     : ColumnKind::Unknown);
+        const MariaStatements::Outcome out = m_writes->Execute(sql, m_dialect, bound);
+        if (out.error)
+            throw ErrorOf(out.error, out.errorText);
+        w.rows = int(out.rows);
+        w.insertId = out.insertId;
+        return w;
+    }
+    Statement st = Run(sql, params, kinds);
+    w.rows = st.Query().numRowsAffected();
+    w.insertId = st.Query().lastInsertId();
+    return w;
+}
+
 void DbConnection::Forget()
 {
+    if (m_writes)
+        m_writes->Clear();
     for (auto it = m_statements.begin(); it != m_statements.end();) {
         if ((*it)->busy)
             ++it;

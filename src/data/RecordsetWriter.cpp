@@ -124,18 +124,13 @@ void Insert(RecordsetCore& core, int row)
         shape.push_back(WriteTarget::DtAddColumn);
     }
 
-    // The identity is the insert's own last id, which both MariaDB (in the
-    // insert's reply) and SQLite give without another round trip.
+    // The identity is the insert's own last id, which MariaDB gives in the
+    // insert's reply and SQLite in process: no other round trip.
     const bool wantId = t.autoField >= 0 && !HasValue(core.Cell(row, t.autoField));
     auto cached = t.inserts.find(shape);
     if (cached == t.inserts.end())
         cached = t.inserts.emplace(shape, InsertText(t, core, conn.Dialect(), shape)).first;
-    QVariant id;
-    {
-        DbConnection::Statement run = conn.Run(cached->second, values, &kinds);
-        if (wantId)
-            id = run.Query().lastInsertId();
-    }
+    QVariant id = conn.Write(cached->second, values, &kinds).insertId;
     if (wantId && conn.Kind() == DbKind::SQLServer) {
         DbConnection::Statement q = conn.Run(QStringLiteral("SELECT @@IDENTITY"));
         if (q.Query().next())
@@ -179,7 +174,7 @@ void Update(RecordsetCore& core, int row, const std::vector<QVariant>& original,
     const QString where = KeyCondition(core, row, &original, &changed, st);
     const QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3")
                             .arg(SqlDialect::Quote(t.table), sets.join(QStringLiteral(", ")), where);
-    if (conn.Execute(sql, st.values, &st.kinds) == 0)
+    if (conn.Write(sql, st.values, &st.kinds).rows == 0)
         DataError::Throw(DataError::RowNotFound, Source,
                          QStringLiteral("La riga da aggiornare non esiste più nella tabella %1").arg(t.table));
     if (t.fUsrMod >= 0 && !IsEmpty(user))
@@ -196,7 +191,7 @@ void Delete(RecordsetCore& core, int row, const std::vector<QVariant>* original)
     Statement st;
     const QString where = KeyCondition(core, row, original, nullptr, st);
     const QString sql = QStringLiteral("DELETE FROM %1 WHERE %2").arg(SqlDialect::Quote(core.target->table), where);
-    if (core.conn->Execute(sql, st.values, &st.kinds) == 0)
+    if (core.conn->Write(sql, st.values, &st.kinds).rows == 0)
         DataError::Throw(DataError::RowNotFound, Source,
                          QStringLiteral("La riga da eliminare non esiste più nella tabella %1").arg(core.target->table));
 }
