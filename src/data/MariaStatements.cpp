@@ -36,6 +36,22 @@ void SetTime(MYSQL_TIME& t, const QTime& tm)
     t.second_part = static_cast<unsigned long>(tm.msec()) * 1000;
 }
 
+// NULL as Qt's drivers bind it: a null variant, and a null text or byte
+// array or an invalid date the variant holds.
+bool BoundNull(const QVariant& v)
+{
+    if (v.isNull())
+        return true;
+    switch (v.typeId()) {
+    case QMetaType::QString: return static_cast<const QString*>(v.constData())->isNull();
+    case QMetaType::QByteArray: return static_cast<const QByteArray*>(v.constData())->isNull();
+    case QMetaType::QDate: return !v.toDate().isValid();
+    case QMetaType::QTime: return !v.toTime().isValid();
+    case QMetaType::QDateTime: return !v.toDateTime().isValid();
+    default: return false;
+    }
+}
+
 // The parameters of one execution and the buffers they point into.
 struct Binding
 {
@@ -58,7 +74,7 @@ struct Binding
     void Bind(size_t i, const QVariant& v)
     {
         MYSQL_BIND& b = binds[i];
-        if (v.isNull()) {
+        if (BoundNull(v)) {
             b.buffer_type = MYSQL_TYPE_NULL;
             return;
         }

@@ -94,6 +94,9 @@ void Insert(RecordsetCore& core, int row)
     // the statement text, made once per column set and reused by the rows
     // after it (the connection keeps its prepared statement).
     WriteTarget::Shape shape;
+    values.reserve(core.Cols() + 2);
+    kinds.reserve(size_t(core.Cols()) + 2);
+    shape.reserve(size_t(core.Cols()) + 2);
     for (int i = 0; i < core.Cols(); ++i) {
         const FieldInfo& f = core.fields[size_t(i)];
         if (!f.writable || i == t.fUsrAdd || i == t.fDtAdd)

@@ -186,10 +186,16 @@ TEST_P(Db, WriteThroughStatementsPerColumnSet)
         back->MoveNext();
     }
 
-    // An update to Null and to a text with accents, found by the key.
+    // An update to Null (as an empty variant and as a null text, which Qt's
+    // own binding writes as NULL) and to a text with accents, found by the key.
     rs->MoveFirst();
     rs->SetValue(QStringLiteral("NAME"), QVariant());
     rs->Update();
+    rs->MoveLast();
+    rs->SetValue(QStringLiteral("NAME"), QString());
+    rs->Update();
+    EXPECT_TRUE(IsNull(DB().GetFieldVal(QStringLiteral("TLATE"), QStringLiteral("NAME"), QStringLiteral("CODE = 'D'"))));
+    rs->MoveFirst();
     rs->MoveNext();
     rs->SetValue(QStringLiteral("NAME"), QStringLiteral("perché"));
     rs->Update();
