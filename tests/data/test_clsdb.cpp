@@ -442,7 +442,15 @@ TEST_P(Db, ADroppedServerConnectionIsAnErrorTheCallerSees)
         GTEST_SKIP() << "an embedded file has no server connection to lose";
     std::unique_ptr<clsDB> admin = Database().OpenAnother();
     const int id = DB().GetRS(QStringLiteral("SELECT CONNECTION_ID()"))->Value(0).toInt();
+    AddDoc(1, QStringLiteral("A")); // the insert statement is now prepared on the session
+    cConditions none = Where(QStringLiteral("DOCID"), 0);
+    RecordsetPtr rs = DB().GetDataRS(QStringLiteral("TDOC"), nullptr, &none, 1);
     admin->Exec(QStringLiteral("KILL %1").arg(id));
+    rs->AddNew();
+    rs->SetValue(QStringLiteral("DOCNR"), 2);
+    rs->SetValue(QStringLiteral("DOCYE"), 2024);
+    rs->SetValue(QStringLiteral("CODE"), QStringLiteral("A"));
+    EXPECT_THROW(rs->Update(), TorvikError);
     EXPECT_THROW(DB().GetDataRS(QStringLiteral("TDOC")), TorvikError);
     EXPECT_THROW(DB().Exec(QStringLiteral("DELETE FROM TDOC WHERE DOCID = 1")), TorvikError);
     EXPECT_TRUE(DB().CloseDB());
