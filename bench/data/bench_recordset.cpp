@@ -207,11 +207,14 @@ void RecordsetWriteOnce(clsDB& db)
 // The recordset write and the multi-row insert of the same rows alternate
 // within each iteration, so a busy machine slows them alike; the ratio is
 // the median of the iterations' ratios (goal: 5x on MariaDB, 1.5x on SQLite).
+// On MariaDB the recordset write is one round trip a row against one per
+// hundred rows, so its ratio follows the machine's round-trip time (on a
+// virtual machine, how fast an idle processor wakes for the server's reply).
 void WriteCompare(benchmark::State& state, Backend b)
 {
     clsDB& db = Get(b).db->DB();
-    // One untimed round first: the server is still settling the loaded rows
-    // (MariaDB's first writes after the load run several times slower).
+    // One untimed round of each first: both then start on prepared
+    // statements and a table that has held the rows once.
     InsertRows(db, QStringLiteral("BENCHW"), WriteRows);
     db.Exec(QStringLiteral("DELETE FROM BENCHW"));
     RecordsetWriteOnce(db);
