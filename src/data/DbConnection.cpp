@@ -131,8 +131,12 @@ TorvikError DbConnection::TooLongError(const QSqlError& e, const QString& sql)
             Statement st = Run(QStringLiteral("SELECT DISTINCT CHARACTER_MAXIMUM_LENGTH FROM information_schema.COLUMNS "
                                               "WHERE TABLE_SCHEMA = DATABASE() AND COLUMN_NAME = ?"),
                                {column});
-            if (st.Query().next() && !st.Query().next())
-                width = st.Query().value(0).toInt();
+            QSqlQuery& q = st.Query();
+            if (q.next()) {
+                const int only = q.value(0).toInt();
+                if (!q.next())
+                    width = only;
+            }
         }
     } catch (...) {
         // The refusal is what matters; its text goes without the width.
@@ -209,7 +213,7 @@ DbConnection::Statement DbConnection::Run(const QString& sql, const QVariantList
         if (attempt == 0 && cachedHit && code == MariaNeedReprepare)
             continue;
         if (Kind() == DbKind::MariaDB && code == MariaDataTooLong)
-            throw TooLongError(err, text);
+            throw TooLongError(err, sql); // text is not rewritten on a cache hit
         Fail(err);
     }
 }
