@@ -1,5 +1,12 @@
 <?xml version="1.0" encoding="UTF-8"?>
 <LeftMenu>
+  <Societa Caption="Società" AUTH="" ToolTxt="Configurazione della società e delle banche">
+    <Sets AUTH="" ToolTxt="Configurazione generale del database e della società" Icon="10">Configurazione</Sets>
+    <impABI AUTH="" ToolTxt="Importa l'elenco delle banche (codici ABI)" Icon="0">Importa banche</impABI>
+    <impCAB AUTH="" ToolTxt="Importa l'elenco degli sportelli bancari (codici CAB)" Icon="0">Importa sportelli</impCAB>
+    <exABI AUTH="" ToolTxt="Salva le banche in un file dati" Icon="0">Esporta banche</exABI>
+    <exCAB AUTH="" ToolTxt="Salva gli sportelli bancari in un file dati" Icon="0">Esporta sportelli</exCAB>
+  </Societa>
   <Utenti Caption="Utenti" AUTH="" ToolTxt="Utenti del database e password">
     <ChgPwd AUTH="" ToolTxt="Cambia la propria password" Icon="15">Cambia password</ChgPwd>
     <UsrAdm AUTH="" ToolTxt="Utenti del database e loro autorizzazioni" Icon="11">Gestione utenti</UsrAdm>
