@@ -12,10 +12,12 @@
 #include "modMessage.h"
 #include "modModal.h"
 
+#include <QSet>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 
 namespace docs_test {
 
@@ -24,11 +26,14 @@ class FakeSession : public cUserSession
 {
 public:
     QString login = QStringLiteral("magazzino");
+    bool admin = false;
+    // Every code, unless the test names the codes the user holds.
+    std::optional<QSet<QString>> granted;
 
     bool IsLoggedIn() const override { return true; }
     QString UserName() const override { return login; }
-    bool IsAdmin() const override { return false; }
-    bool CheckAuth(const QString&) const override { return true; }
+    bool IsAdmin() const override { return admin; }
+    bool CheckAuth(const QString& code) const override { return admin || !granted || granted->contains(code); }
     bool Login() override { return true; }
     void Logout() override {}
     bool MustChangePassword() const override { return false; }
