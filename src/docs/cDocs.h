@@ -95,6 +95,12 @@ public:
     int RemoveListedLock(const QString& DocClass, qint32 Docid, const QVariant& holder, const QVariant& host,
                          const QVariant& taken);
 
+    // ---- Change history -----------------------------------------------------------
+    // Who created and who last changed the document (sPosid empty) or one of
+    // its positions, and when, in "Dati di gestione". A position without audit
+    // data shows the document's. Failures show the English box, no window.
+    void ShowDocChange(const QString& sDocType, const QString& sDocID, const QString& sPosid);
+
     // ---- List filters -----------------------------------------------------------
     // Fill def (the prompt only when empty), let the user choose and put the
     // condition into oFilter; a confirmed filter is shown on ctl when given.
