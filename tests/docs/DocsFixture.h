@@ -5,6 +5,8 @@
 #include "cApplication.h"
 #include "cBase.h"
 #include "cDocs.h"
+#include "cUserManage.h"
+#include "cUserStore.h"
 #include "cUserSession.h"
 #include "modBase.h"
 #include "modDocs.h"
@@ -16,6 +18,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <memory>
 #include <optional>
 
@@ -61,6 +64,8 @@ protected:
     void TearDown() override
     {
         modModal::ClearHandlers();
+        app->SetUsMa(nullptr, &session);
+        users.reset();
         app.reset();
         modEnvironment::SetUserDataFolder({});
         modEnvironment::SetNow({});
@@ -77,8 +82,30 @@ protected:
                   {code, QVariant::fromValue(*Rate::Parse(QString::fromLatin1(rate))), QStringLiteral("IVA ") + code});
     }
 
+    struct UserName
+    {
+        const char* login;
+        const char* name;
+        const char* sname;
+    };
+    // A user manager that knows these users' names; the session stays the fake one.
+    void AttachUsers(std::initializer_list<UserName> names)
+    {
+        users = std::make_unique<cUserManage>(*app);
+        users->SetDB(&DB());
+        app->SetUsMa(users.get(), &session);
+        for (const UserName& n : names) {
+            cUserRecord u;
+            u.uname = QLatin1String(n.login);
+            u.name = QLatin1String(n.name);
+            u.sname = QLatin1String(n.sname);
+            cUserStore(DB()).Save(u, {});
+        }
+    }
+
     QTemporaryDir user;
     FakeSession session;
+    std::unique_ptr<cUserManage> users;
     modMessage::ScriptedResponder boxes;
     std::unique_ptr<cApplication> app;
     cDocs* docs = nullptr;

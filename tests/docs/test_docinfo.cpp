@@ -2,8 +2,6 @@
 // window's handler as the user reads it.
 #include "DocsFixture.h"
 #include "Variant.h"
-#include "cUserManage.h"
-#include "cUserStore.h"
 #include "windows/frmDocInfo.h"
 
 #include <QLabel>
@@ -21,27 +19,11 @@ protected:
     {
         DocsTest::SetUp();
         CreateDocumentTables(DB());
-        users = std::make_unique<cUserManage>(*app);
-        users->SetDB(&DB());
-        app->SetUsMa(users.get(), &session);
-        for (const auto& [login, name, sname] : {std::tuple{"admin", "Amministratore", "Sistema"},
-                                                 std::tuple{"dbo_ufficio", "Ufficio", "Tecnico"},
-                                                 std::tuple{"magazzino", "Mario", "Bianchi"}}) {
-            cUserRecord u;
-            u.uname = QLatin1String(login);
-            u.name = QLatin1String(name);
-            u.sname = QLatin1String(sname);
-            cUserStore(DB()).Save(u, {});
-        }
+        AttachUsers({{"admin", "Amministratore", "Sistema"},
+                     {"dbo_ufficio", "Ufficio", "Tecnico"},
+                     {"magazzino", "Mario", "Bianchi"}});
         AddHeader(DB(), QStringLiteral("DFAT1"), 88, QStringLiteral("FAT"), 12, 2024);
     }
-    void TearDown() override
-    {
-        app->SetUsMa(nullptr, &session);
-        users.reset();
-        DocsTest::TearDown();
-    }
-
     void Audit(const QString& table, const QString& where, const QVariant& usradd, const QVariant& dtadd,
                const QVariant& usrmod, const QVariant& dtmod)
     {
@@ -65,7 +47,6 @@ protected:
         return shown;
     }
 
-    std::unique_ptr<cUserManage> users;
     const QDateTime created{QDate(2024, 3, 5), QTime(9, 15, 30)};
     const QDateTime changed{QDate(2024, 3, 7), QTime(17, 2, 0)};
 };

@@ -4,8 +4,6 @@
 #include "Variant.h"
 #include "ScopedExport.h"
 #include "WorkbookReader.h"
-#include "cUserManage.h"
-#include "cUserStore.h"
 #include "controls/cExplorerBar.h"
 #include "model/zcDocument.h"
 #include "model/zcTextBlock.h"
@@ -32,11 +30,7 @@ protected:
     {
         DocsTest::SetUp();
         CreateDocumentTables(DB());
-        users = std::make_unique<cUserManage>(*app);
-        users->SetDB(&DB());
-        app->SetUsMa(users.get(), &session);
-        AddUser(QStringLiteral("magazzino"), QStringLiteral("Mario"), QStringLiteral("Bianchi"));
-        AddUser(QStringLiteral("ufficio"), QStringLiteral("Anna"), QStringLiteral("Rossi"));
+        AttachUsers({{"magazzino", "Mario", "Bianchi"}, {"ufficio", "Anna", "Rossi"}});
         AddHeader(DB(), QStringLiteral("DODV1"), 12, QStringLiteral("ODV"), 127, 2024);
         AddHeader(DB(), QStringLiteral("DODA1"), 40, QStringLiteral("DTA"), 9, 2024);
         AddHeader(DB(), QStringLiteral("DODV1"), 13, QStringLiteral("OFF"), 128, 2024);
@@ -48,19 +42,9 @@ protected:
     void TearDown() override
     {
         delete app->MainWindow(false);
-        app->SetUsMa(nullptr, &session);
-        users.reset();
         DocsTest::TearDown();
     }
 
-    void AddUser(const QString& login, const QString& name, const QString& sname)
-    {
-        cUserRecord u;
-        u.uname = login;
-        u.name = name;
-        u.sname = sname;
-        cUserStore(DB()).Save(u, {});
-    }
     void AddLock(const QString& cls, int id, const QVariant& type, const QVariant& user, const QVariant& host,
                  const QVariant& taken, clsDB* db = nullptr)
     {
@@ -98,8 +82,6 @@ protected:
             if (w.lvLocks->topLevelItem(i)->text(0) == number)
                 w.lvLocks->setCurrentItem(w.lvLocks->topLevelItem(i));
     }
-
-    std::unique_ptr<cUserManage> users;
 
     const QString mario = QStringLiteral("127.2024|Rif. Vendita|Mario Bianchi (magazzino)|PC-MAG|15/03/2024 10:30:05");
     const QString offer = QStringLiteral("128.2024|Offerta|Mario Bianchi (magazzino)||");
@@ -245,8 +227,7 @@ TEST_P(LockList, ALockReplacedMeanwhileIsNotDeletedAndTheListShowsTheNewHolder)
 
 TEST_P(LockList, TheLoginDboIsShownAsTheAdministrator)
 {
-    AddUser(QStringLiteral("admin"), QStringLiteral("Amministratore"), QStringLiteral("Sistema"));
-    AddUser(QStringLiteral("dbo_ufficio"), QStringLiteral("Ufficio"), QStringLiteral("Tecnico"));
+    AttachUsers({{"admin", "Amministratore", "Sistema"}, {"dbo_ufficio", "Ufficio", "Tecnico"}});
     DB().Exec(QStringLiteral("DELETE FROM DLOCK"));
     AddLock(QStringLiteral("O"), 12, Null(), QStringLiteral("dbo"), QStringLiteral("SRV"), Null());
     AddLock(QStringLiteral("O"), 13, Null(), QStringLiteral("dbo_ufficio"), QStringLiteral("SRV"), Null());
