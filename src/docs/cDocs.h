@@ -106,6 +106,28 @@ public:
     // data shows the document's. Failures show the English box, no window.
     void ShowDocChange(const QString& sDocType, const QString& sDocID, const QString& sPosid);
 
+    // ---- Document flow and MRP detail ----------------------------------------------
+    // One document of the flow.
+    struct FlowRow
+    {
+        qint32 DOCID = 0;
+        QChar DOCTYPE; // class letter
+        int ORDER = 0; // 0 the starting document, below 0 its sources, above its results
+        QString DOCTX; // description
+        QString TYPTX; // text of its type
+        QString DOCNR; // number
+        QString NOTE;  // incoming delivery notes found forward: their number and date
+    };
+    // The documents a document came from and those made from it, in
+    // "Flusso documento"; nothing is shown when there are none. A double click
+    // opens a row's document.
+    void DocFlow(const QString& DocType, const QString& Docid);
+    // The same rows, collected and not shown, in the order found.
+    std::vector<FlowRow> CollectFlow(const QString& DocType, const QString& Docid);
+    // The documents behind one MRP result line (DMRP3 rows, in the order given)
+    // in "Dettaglio MRP". Failures reach the caller.
+    void ShowMRPDocument(Recordset& rsMRP);
+
     // ---- List filters -----------------------------------------------------------
     // Fill def (the prompt only when empty), let the user choose and put the
     // condition into oFilter; a confirmed filter is shown on ctl when given.
@@ -164,6 +186,11 @@ private:
         SearchMaterialFn searchMaterial;
     };
     MaterialHooks m_matHooks;
+
+    struct Flow;
+    void pDocSearch(QChar target, QChar source, Flow& flow, int order);
+    void pRifDocSearch(QChar target, QChar source, Flow& flow, int order);
+    void pShowFlowDocument(std::vector<FlowRow>& rows);
 
     // One class letter of the references.
     struct DocClass
