@@ -3,6 +3,7 @@
 // (progress window included), against 5,000 plain clsDB::Exec calls of the
 // same statements in the same run (goal: at most 1.2x).
 // Run: build/bench/bench_datascript (a MariaDB server is started for the run).
+#include "BenchBackends.h"
 #include "BenchCompare.h"
 #include "TestDatabase.h"
 #include "cApplication.h"
@@ -50,12 +51,6 @@ struct BenchDb
     Administrator session;
 };
 
-std::map<Backend, BenchDb>& Dbs()
-{
-    static std::map<Backend, BenchDb> dbs;
-    return dbs;
-}
-
 QStringList& Lines()
 {
     static QStringList lines = [] {
@@ -77,18 +72,11 @@ QString ScriptPath() { return QDir(Folder().path()).filePath(QStringLiteral("ben
 
 BenchDb& Get(Backend b)
 {
-    BenchDb& d = Dbs()[b];
-    if (!d.db) {
-        d.db = std::make_unique<testdb::TestDatabase>(b);
-        if (!d.db->ApplyShippedSchema().ok)
-            std::abort();
+    return bench::Fixture<BenchDb>(b, [](BenchDb& d) {
         d.db->DB().Exec(QStringLiteral("CREATE TABLE TSCR (ID INTEGER NOT NULL PRIMARY KEY, TXT VARCHAR(40), QTY INTEGER)"));
-        d.app = std::make_unique<cApplication>(QStringLiteral("Torvik"), cApplication::DefaultDBName);
-        d.app->SetDB(&d.db->DB());
         d.app->SetUsMa(nullptr, &d.session);
         modBase::Attach(*d.app);
-    }
-    return d;
+    });
 }
 
 int Rows(clsDB& db)
@@ -137,19 +125,7 @@ int main(int argc, char** argv)
         f.write(Lines().join(QStringLiteral("\r\n")).toLatin1() + "\r\n");
     }
     modFileDialog::SetOpenAsker([](const QString&, const QString&, const QString&) { return ScriptPath(); });
-    for (Backend b : {Backend::SQLite, Backend::MariaDB}) {
-        const char* name = b == Backend::SQLite ? "SQLite" : "MariaDB";
-        benchmark::RegisterBenchmark((std::string("ScriptCompare/") + name).c_str(), ScriptCompare, b)
-            ->Unit(benchmark::kMillisecond)
-            ->Iterations(5);
-    }
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    bench::RunOnBothBackends<BenchDb>(argc, argv, "ScriptCompare", 5, ScriptCompare);
     modFileDialog::SetOpenAsker({});
-    for (auto& [b, d] : Dbs()) {
-        d.app.reset();
-        d.db.reset();
-    }
     return 0;
 }

@@ -4,6 +4,7 @@
 // against the same queries and descriptions run in a plain loop in the same
 // run (goal: at most 1.5x: the duplicate test works by key, not by a scan).
 // Run: build/bench/bench_flow (a MariaDB server is started for the run).
+#include "BenchBackends.h"
 #include "BenchCompare.h"
 #include "DocsTables.h"
 #include "Recordset.h"
@@ -35,19 +36,9 @@ struct BenchDb
     std::unique_ptr<cApplication> app;
 };
 
-std::map<Backend, BenchDb>& Dbs()
-{
-    static std::map<Backend, BenchDb> dbs;
-    return dbs;
-}
-
 BenchDb& Get(Backend b)
 {
-    BenchDb& d = Dbs()[b];
-    if (!d.db) {
-        d.db = std::make_unique<testdb::TestDatabase>(b);
-        if (!d.db->ApplyShippedSchema().ok)
-            std::abort();
+    return bench::Fixture<BenchDb>(b, [](BenchDb& d) {
         clsDB& db = d.db->DB();
         docs_test::CreateDocumentTables(db);
         docs_test::AddHeader(db, QStringLiteral("DODV1"), 1, QStringLiteral("ODV"), 1, 2024);
@@ -62,12 +53,9 @@ BenchDb& Get(Backend b)
                 docs_test::Refer(db, QStringLiteral("DMOV1"), id, QStringLiteral("C"), n);
             }
         }
-        d.app = std::make_unique<cApplication>(QStringLiteral("Torvik"), cApplication::DefaultDBName);
-        d.app->SetDB(&db);
         modBase::Attach(*d.app);
         modDocs::Attach(*d.app);
-    }
-    return d;
+    });
 }
 
 // The flow's queries and descriptions of this order, without any bookkeeping.
@@ -110,18 +98,6 @@ int main(int argc, char** argv)
 {
     QCoreApplication qapp(argc, argv);
     QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
-    for (Backend b : {Backend::SQLite, Backend::MariaDB}) {
-        const char* name = b == Backend::SQLite ? "SQLite" : "MariaDB";
-        benchmark::RegisterBenchmark((std::string("FlowCompare/") + name).c_str(), FlowCompare, b)
-            ->Unit(benchmark::kMillisecond)
-            ->Iterations(10);
-    }
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    for (auto& [b, d] : Dbs()) {
-        d.app.reset();
-        d.db.reset();
-    }
+    bench::RunOnBothBackends<BenchDb>(argc, argv, "FlowCompare", 10, FlowCompare);
     return 0;
 }
