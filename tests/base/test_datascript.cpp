@@ -118,6 +118,14 @@ TEST_P(DataScript, OnlyTheAdministratorIsAskedForAFile)
                                  + QStringLiteral("|Torvik Script Data File (*.tbs)")});
     EXPECT_EQ(Log(), nullptr);
     EXPECT_TRUE(boxes.Messages().isEmpty());
+
+    // A file that cannot be read: the standard box, no window.
+    chosen = QDir(program.path()).filePath(QStringLiteral("manca.tbs"));
+    app->RunFCode(QStringLiteral("impScp"));
+    EXPECT_EQ(Log(), nullptr);
+    ASSERT_EQ(boxes.Messages().size(), 1);
+    EXPECT_TRUE(boxes.Messages()[0].prompt.endsWith(QStringLiteral("Modulo di classe cBase->ImportDataScript")))
+        << boxes.Messages()[0].prompt.toStdString();
 }
 
 TEST_P(DataScript, AnEmptyScriptShowsTheFrameAndTheFirstProgressLine)
@@ -157,8 +165,9 @@ TEST_P(DataScript, ARefusedStatementIsListedAndTheOthersStayInEffect)
     const QStringList lines = Lines(*log);
     ASSERT_EQ(lines.size(), 6) << lines.join(u'\n').toStdString();
     EXPECT_EQ(lines[2], QStringLiteral("Avanzamento: 100,0% - Step 3"));
-    EXPECT_TRUE(lines[3].startsWith(QStringLiteral("Step 2: "))) << lines[3].toStdString();
-    EXPECT_GT(lines[3].size(), 10);
+    // The database's own text of the refusal.
+    EXPECT_EQ(lines[3], QStringLiteral("Step 2: ") + (IsSQLite() ? QStringLiteral("UNIQUE constraint failed: TSCR.ID")
+                                                                 : QStringLiteral("Duplicate entry '2' for key 'PRIMARY'")));
     const QImage error = app->imlBar16().Picture(frmLogOperation::PicError).toImage();
     EXPECT_EQ(log->lvList->topLevelItem(3)->icon(0).pixmap(16, 16).toImage(), error);
     EXPECT_EQ(lines.mid(4), (QStringList{"Fine esecuzione script ", "Operazione completata con 1 errore"}));

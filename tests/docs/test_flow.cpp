@@ -172,6 +172,21 @@ TEST_P(Flow, NoWindowWithoutFollowUpDocumentsNorForPurchaseInvoicesMovementsAndA
     EXPECT_TRUE(boxes.Messages().isEmpty()) << boxes.Prompts().join(u'\n').toStdString();
 }
 
+// A step that fails shows its box; the walk goes on with the next step.
+TEST_P(Flow, AFailingStepIsReportedAndTheOthersStillShow)
+{
+    DB().Exec(QStringLiteral("DROP VIEW LFLOWFAT"));
+    DB().Exec(QStringLiteral("CREATE VIEW LFLOWFAT AS SELECT DOCID FROM DFAT1"));
+    DB().ForgetCatalogue();
+    const Shown s = ShowFlow("O", "5");
+    EXPECT_EQ(s.rows, (QStringList{"B 40 9.2024 | Numero bolla: 4711  del 05/03/2024", "M 12 12", "M 13 13",
+                                   "O 5 127.2024", "P 70 3.2024", "M 14 14", "C 20 31.2024", "C 21 32.2024",
+                                   "M 15 15"}));
+    ASSERT_EQ(boxes.Messages().size(), 1);
+    EXPECT_TRUE(boxes.Messages()[0].prompt.endsWith(QStringLiteral(" nella procedura Modulo di classe cDocs->pDocSearch")))
+        << boxes.Messages()[0].prompt.toStdString();
+}
+
 class FlowBeforePurchasing : public Flow
 {
 protected:
