@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QWidget;
@@ -99,6 +100,9 @@ public:
     // The lock list's delete of the row it shows; the rows deleted (0 when it changed).
     int RemoveListedLock(const QString& DocClass, qint32 Docid, const QVariant& holder, const QVariant& host,
                          const QVariant& taken);
+    // The lock rows of the lock list, in the order read: every one, or only
+    // those of the holder given. Failures pass to the caller.
+    RecordsetPtr ListLocks(const std::optional<QString>& holder);
 
     // ---- Change history -----------------------------------------------------------
     // Who created and who last changed the document (sPosid empty) or one of

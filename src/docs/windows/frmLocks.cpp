@@ -2,12 +2,11 @@
 
 #include "TorvikError.h"
 #include "cApplication.h"
-#include "cConditions.h"
 #include "cDocs.h"
 #include "cImageList.h"
 #include "cUserManage.h"
 #include "cUserSession.h"
-#include "clsDB.h"
+#include "Recordset.h"
 #include "controls/cExplorerBar.h"
 #include "modDBMain.h"
 #include "modDDIC.h"
@@ -150,15 +149,13 @@ void frmLocks::pInitList()
 void frmLocks::RefreshList()
 {
     try {
-        cConditions cond;
-        if (!m_app.CheckAuth(QStringLiteral("DBALL")) && !m_app.CheckAuth(QStringLiteral("ALL"))) {
-            const QString login = m_app.Session() ? m_app.Session()->UserName() : QString();
-            cond.Add(QStringLiteral("USRADD"), login, opEqual, relNone);
-        }
-        if (!m_app.DB() || !m_app.Docs())
+        std::optional<QString> holder;
+        if (!m_app.CheckAuth(QStringLiteral("DBALL")) && !m_app.CheckAuth(QStringLiteral("ALL")))
+            holder = m_app.Session() ? m_app.Session()->UserName() : QString();
+        if (!m_app.Docs())
             throw TorvikError(91, QStringLiteral("frmLocks"), QStringLiteral("Il servizio documenti non è disponibile"));
         cDocs& docs = *m_app.Docs();
-        const RecordsetPtr rs = m_app.DB()->GetDataRS(QStringLiteral("DLOCK"), nullptr, &cond, 0);
+        const RecordsetPtr rs = docs.ListLocks(holder);
         lvLocks->clear();
         const QIcon icon = m_app.imlBar16().Icon(QStringLiteral("LOCK"));
         for (; !rs->Eof(); rs->MoveNext()) {
