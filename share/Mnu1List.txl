@@ -16,5 +16,7 @@
       <ChgPwd Caption="Cambia password" AUTH="" ToolTxt="Cambia la propria password" Icon="67"/>
       <RstUsr Caption="Ripristina utenti" AUTH="" ToolTxt="Ripristina gli accessi degli utenti senza password" Icon="26"/>
     </Utenti>
+    <LOCKS Caption="Gestione blocchi documenti" AUTH="" ToolTxt="Elenco dei documenti bloccati, con l'eliminazione dei blocchi rimasti" Icon="50"/>
+    <impScp Caption="Importa dati da file script" AUTH="" ToolTxt="Esegue le istruzioni SQL di un file script sul database (solo amministratore)" Icon="32"/>
   </Strumenti>
 </TopMenu>

@@ -164,6 +164,10 @@ public:
     void ImportABIFile(const QString& path);
     void ImportCABFile(const QString& path);
 
+    // Runs a data script of SQL statements ("impScp"), administrator only;
+    // the refused statements are listed in the progress window.
+    void ImportDataScript();
+
     // The company configuration (function code "Sets").
     void ConfigDB();
 

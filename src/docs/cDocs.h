@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QWidget;
@@ -100,6 +101,37 @@ public:
     // The lock list's delete of the row it shows; the rows deleted (0 when it changed).
     int RemoveListedLock(const QString& DocClass, qint32 Docid, const QVariant& holder, const QVariant& host,
                          const QVariant& taken);
+    // The lock rows of the lock list, in the order read: every one, or only
+    // those of the holder given. Failures pass to the caller.
+    RecordsetPtr ListLocks(const std::optional<QString>& holder);
+
+    // ---- Change history -----------------------------------------------------------
+    // Who created and who last changed the document (sPosid empty) or one of
+    // its positions, and when, in "Dati di gestione". A position without audit
+    // data shows the document's. Failures show the English box, no window.
+    void ShowDocChange(const QString& sDocType, const QString& sDocID, const QString& sPosid);
+
+    // ---- Document flow and MRP detail ----------------------------------------------
+    // One document of the flow.
+    struct FlowRow
+    {
+        qint32 DOCID = 0;
+        QChar DOCTYPE; // class letter
+        int ORDER = 0; // 0 the starting document, below 0 its sources, above its results
+        QString DOCTX; // description
+        QString TYPTX; // text of its type
+        QString DOCNR; // number
+        QString NOTE;  // incoming delivery notes found forward: their number and date
+    };
+    // The documents a document came from and those made from it, in
+    // "Flusso documento"; nothing is shown when there are none. A double click
+    // opens a row's document.
+    void DocFlow(const QString& DocType, const QString& Docid);
+    // The same rows, collected and not shown, in the order found.
+    std::vector<FlowRow> CollectFlow(const QString& DocType, const QString& Docid);
+    // The documents behind one MRP result line (DMRP3 rows, in the order given)
+    // in "Dettaglio MRP". Failures reach the caller.
+    void ShowMRPDocument(Recordset& rsMRP);
 
     // ---- List filters -----------------------------------------------------------
     // Fill def (the prompt only when empty), let the user choose and put the
@@ -167,6 +199,11 @@ private:
         SearchMaterialFn searchMaterial;
     };
     MaterialHooks m_matHooks;
+
+    struct Flow;
+    void pDocSearch(QChar target, QChar source, Flow& flow, int order);
+    void pRifDocSearch(QChar target, QChar source, Flow& flow, int order);
+    void pShowFlowDocument(std::vector<FlowRow>& rows);
 
     // One class letter of the references.
     struct DocClass
