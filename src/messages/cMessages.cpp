@@ -17,6 +17,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
+#include <utility>
+
 namespace {
 
 QString Place(const char* member) { return QStringLiteral("Modulo di classe cMessages->") + QLatin1String(member); }
@@ -153,6 +155,9 @@ void cMessages::ShowFolders(int folder)
 
 void cMessages::CloseWindows()
 {
+    for (const QPointer<frmMessage>& view : std::exchange(m_views, {}))
+        if (view)
+            delete view.data();
     if (m_compose)
         delete m_compose.data();
     if (m_folders)
@@ -171,6 +176,8 @@ frmMessage* cMessages::OpenMsg(qint32 msgId)
         }
         auto* w = new frmMessage(*this);
         w->setAttribute(Qt::WA_DeleteOnClose);
+        m_views.removeAll(nullptr);
+        m_views << w;
         w->SetCmdBar();
         w->MsgId = row->id;
         w->txtSender->setText(row->sender);
@@ -240,8 +247,10 @@ bool cMessages::SendMessage(const QString& sReceiver, const QString& sObject, co
 void cMessages::NewMessage(const QString& sReceiver, const QString& sObject, const QString& sBody)
 {
     try {
-        if (!m_compose)
+        if (!m_compose) {
             m_compose = new frmMessage(*this);
+            m_compose->setAttribute(Qt::WA_DeleteOnClose);
+        }
         frmMessage* w = m_compose;
         w->setWindowTitle(QStringLiteral("Creazione nuovo messaggio"));
         w->SetCmdBarNew();

@@ -101,4 +101,5 @@ private:
     QString m_user;
     QPointer<frmMessages> m_folders;
     QPointer<frmMessage> m_compose;
+    QList<QPointer<frmMessage>> m_views;
 };
