@@ -1,6 +1,7 @@
 #pragma once
 
 #include "UsersFixture.h"
+#include "cImageList.h"
 #include "cMessageStore.h"
 #include "cMessages.h"
 #include "cNotify.h"
