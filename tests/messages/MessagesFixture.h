@@ -6,6 +6,7 @@
 #include "cMessages.h"
 #include "cNotify.h"
 #include "modMessages.h"
+#include "services/modServices.h"
 #include "services/windows/frmMatchList.h"
 
 #include <QApplication>
@@ -51,6 +52,7 @@ protected:
     {
         app->SetNotify(app->Own(new cNotify));
         modMessages::Attach(*app);
+        modServices::AttachPrintLibrary();
         app->hooks().CreateMessages();
         mess = app->Mess();
         cMessages::SetNotifier([this](cNotify&, const cMessageNotice& n) { notices.push_back(n); });
