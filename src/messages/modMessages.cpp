@@ -10,9 +10,6 @@ namespace modMessages {
 
 void Attach(cApplication& app)
 {
-    // The messages read and flag one row through the view.
-    clsDB::RegisterWriteThrough(QStringLiteral("LMSG"), QStringLiteral("BMSG1"), {QStringLiteral("MSGID")});
-
     cApplication::Hooks& h = app.hooks();
     h.CreateMessages = [&app] {
         if (app.Mess())
