@@ -8,6 +8,25 @@
 
 namespace modMessages {
 
+namespace {
+
+// The mailbox is the logged-in user's: with nobody logged in, the general refusal.
+void OpenMailbox(cApplication& app, bool newOnes)
+{
+    const cUserManage* users = app.UsMa();
+    cMessages* mess = app.Mess();
+    if (!users || !users->IsLoggedIn() || !mess) {
+        cUserManage::ShowNoRights();
+        return;
+    }
+    if (newOnes)
+        mess->OpenNewMessages();
+    else
+        mess->OpenMessages();
+}
+
+} // namespace
+
 void Attach(cApplication& app)
 {
     cApplication::Hooks& h = app.hooks();
@@ -17,9 +36,9 @@ void Attach(cApplication& app)
         cMessages* mess = app.Own(new cMessages);
         app.SetMess(mess);
         if (cNotify* notify = app.Notify())
-            QObject::connect(notify, &cNotify::ClicAction, mess, [mess](const QString& key) {
+            QObject::connect(notify, &cNotify::ClicAction, mess, [&app](const QString& key) {
                 if (key == cMessages::NewMessageKey)
-                    mess->OpenNewMessages();
+                    OpenMailbox(app, true);
             });
         if (cUserManage* users = app.UsMa())
             QObject::connect(users, &cUserManage::LogOutComplete, mess, [mess] {
@@ -34,14 +53,7 @@ void Attach(cApplication& app)
             mess->StartWatch(*app.DB(), app.Notify(), users->UserName(), 30000);
     };
 
-    app.RegisterFCode(QStringLiteral("MsgMng"), [&app] {
-        const cUserManage* users = app.UsMa();
-        if (!users || !users->IsLoggedIn() || !app.Mess()) {
-            cUserManage::ShowNoRights();
-            return;
-        }
-        app.Mess()->OpenMessages();
-    });
+    app.RegisterFCode(QStringLiteral("MsgMng"), [&app] { OpenMailbox(app, false); });
 }
 
 } // namespace modMessages

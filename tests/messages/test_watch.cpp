@@ -109,9 +109,12 @@ TEST_P(Watch, AFailedCheckIsRetriedAtTheNextTickAndAClosedConnectionEndsTheWatch
 
 TEST_P(Watch, TheMailboxNeedsALogin)
 {
+    const QString refusal = QStringLiteral("Non si dispone delle autorizzazioni necessarie per "
+                                           "l'operazione richiesta.Contattare l'amministratore di sistema");
     app->RunFCode(QStringLiteral("MsgMng"));
-    EXPECT_EQ(boxes.Prompts(), QStringList{QStringLiteral("Non si dispone delle autorizzazioni necessarie per "
-                                                          "l'operazione richiesta.Contattare l'amministratore di sistema")});
+    // A popup clicked after its user logged out.
+    emit app->Notify()->ClicAction(QStringLiteral("NEWMSG"));
+    EXPECT_EQ(boxes.Prompts(), (QStringList{refusal, refusal}));
     EXPECT_EQ(mess->FoldersWindow(false), nullptr);
     boxes.Clear();
     ASSERT_TRUE(LoginAs(User1, Pwd));
