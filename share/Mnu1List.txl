@@ -18,5 +18,6 @@
     </Utenti>
     <LOCKS Caption="Gestione blocchi documenti" AUTH="" ToolTxt="Elenco dei documenti bloccati, con l'eliminazione dei blocchi rimasti" Icon="50"/>
     <impScp Caption="Importa dati da file script" AUTH="" ToolTxt="Esegue le istruzioni SQL di un file script sul database (solo amministratore)" Icon="32"/>
+    <MsgMng Caption="Messaggi" AUTH="" ToolTxt="Messaggi interni tra gli utenti" Icon="53"/>
   </Strumenti>
 </TopMenu>

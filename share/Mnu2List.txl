@@ -12,6 +12,9 @@
     <UsrAdm AUTH="" ToolTxt="Utenti del database e loro autorizzazioni" Icon="11">Gestione utenti</UsrAdm>
     <RstUsr AUTH="" ToolTxt="Ripristina gli accessi degli utenti senza password" Icon="10">Ripristina utenti</RstUsr>
   </Utenti>
+  <Messaggi Caption="Messaggi" AUTH="" ToolTxt="Messaggi interni tra gli utenti">
+    <MsgMng AUTH="" ToolTxt="Cartelle dei messaggi ricevuti e spediti" Icon="7">Messaggi</MsgMng>
+  </Messaggi>
   <Info Caption="Informazioni" AUTH="" ToolTxt="Informazioni sul programma">
     <ChgLog AUTH="" ToolTxt="Novità della versione" Icon="12">Novità</ChgLog>
     <License AUTH="" ToolTxt="Licenza d'uso" Icon="12">Licenza</License>

@@ -428,13 +428,18 @@ QString DbConnection::ViewText(const QString& name)
     return s.Query().next() ? s.Query().value(0).toString() : QString();
 }
 
-void DbConnection::Begin()
+void DbConnection::Begin(bool immediate)
 {
     if (!m_open)
         FailNotOpen();
     if (m_depth == 0) {
-        if (!m_db.transaction())
+        if (immediate && Kind() == DbKind::SQLite) {
+            QSqlQuery begin(m_db);
+            if (!begin.exec(QStringLiteral("BEGIN IMMEDIATE")))
+                Fail(begin.lastError());
+        } else if (!m_db.transaction()) {
             Fail(m_db.lastError());
+        }
         m_doomed = false;
     }
     ++m_depth;

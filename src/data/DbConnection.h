@@ -100,8 +100,9 @@ public:
 
     // Transactions that nest: the outermost Begin starts one, the matching
     // Commit commits it; a Rollback at any depth dooms the whole transaction,
-    // which is rolled back when the outermost ends.
-    void Begin();
+    // which is rolled back when the outermost ends. immediate takes SQLite's
+    // write lock at once (other backends lock row by row anyway).
+    void Begin(bool immediate = false);
     void Commit();
     void Rollback();
     int TransactionDepth() const { return m_depth; }

@@ -4,7 +4,7 @@
 
 #include <QtGlobal>
 
-TransactionScope::TransactionScope(clsDB& db) : m_db(db) { m_db.BeginTrans(); }
+TransactionScope::TransactionScope(clsDB& db, Mode mode) : m_db(db) { m_db.BeginTrans(mode == Immediate); }
 
 TransactionScope::~TransactionScope()
 {

@@ -9,7 +9,10 @@ class clsDB;
 class TransactionScope
 {
 public:
-    explicit TransactionScope(clsDB& db);
+    // Immediate takes SQLite's write lock when the transaction begins (an
+    // inner scope joins the outer transaction as it is).
+    enum Mode { Deferred, Immediate };
+    explicit TransactionScope(clsDB& db, Mode mode = Deferred);
     ~TransactionScope();
     TransactionScope(const TransactionScope&) = delete;
     TransactionScope& operator=(const TransactionScope&) = delete;

@@ -612,7 +612,7 @@ QString clsDB::SqlConcat(const QStringList& parts) const { return Dialect().Conc
 
 QString clsDB::SqlLiteral(const QVariant& value) const { return Dialect().Literal(value); }
 
-void clsDB::BeginTrans() { Conn().Begin(); }
+void clsDB::BeginTrans(bool immediate) { Conn().Begin(immediate); }
 
 void clsDB::CommitTrans() { Conn().Commit(); }
 

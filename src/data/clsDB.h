@@ -172,7 +172,9 @@ public:
     QString SqlLiteral(const QVariant& value) const;
 
     // Transactions (nesting joins the outer one); see TransactionScope.
-    void BeginTrans();
+    // immediate: SQLite's write lock from the start, so two writers queue
+    // instead of failing when the second one's read turns into a write.
+    void BeginTrans(bool immediate = false);
     void CommitTrans();
     void RollbackTrans();
     int TransactionDepth() const;
