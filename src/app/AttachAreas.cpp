@@ -3,6 +3,7 @@
 #include "cApplication.h"
 #include "cNotify.h"
 #include "modBase.h"
+#include "modDocs.h"
 #include "modUsers.h"
 #include "services/modServices.h"
 #include "windows/modDataWindows.h"
@@ -13,6 +14,7 @@ void AttachAreas(cApplication& app)
     app.SetNotify(app.Own(new cNotify));
     modUsers::Attach(app);
     modBase::Attach(app);
+    modDocs::Attach(app);
     modDataWindows::Attach(app);
     modServices::AttachPrintLibrary();
 }

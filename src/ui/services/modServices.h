@@ -106,6 +106,12 @@ Recordset* BoundSource(const QWidget& ctl);
 // A label's caption, a date box's date, any other box's text unless it is
 // locked; nothing for a null control; never fails.
 void SetControlText(QWidget* ctl, const QString& text);
+// The same for a box that only shows a value, such as a document reference:
+// written even when it is locked.
+void SetLockedControlText(QWidget* ctl, const QString& text);
+// A control's tag (TagProperty); nothing for a null control.
+void SetControlTag(QWidget* ctl, const QString& tag);
+QString ControlTag(const QWidget* ctl);
 // def.sText into the control (locked or not), red when def.bNegated, black otherwise.
 void ShowMatchResult(QWidget* ctl, const MatchDef& def);
 // Text and combo boxes locked, option buttons disabled; the rest untouched.

@@ -327,6 +327,29 @@ void SetControlText(QWidget* ctl, const QString& text)
     }
 }
 
+void SetLockedControlText(QWidget* ctl, const QString& text)
+{
+    if (!ctl)
+        return;
+    if (auto* l = qobject_cast<QLabel*>(ctl)) {
+        l->setText(text);
+        return;
+    }
+    if (!PutText(*ctl, text))
+        NotSupported();
+}
+
+void SetControlTag(QWidget* ctl, const QString& tag)
+{
+    if (ctl)
+        ctl->setProperty(TagProperty, tag);
+}
+
+QString ControlTag(const QWidget* ctl)
+{
+    return ctl ? ctl->property(TagProperty).toString() : QString();
+}
+
 void ShowMatchResult(QWidget* ctl, const MatchDef& def)
 {
     if (!ctl)
@@ -336,12 +359,7 @@ void ShowMatchResult(QWidget* ctl, const MatchDef& def)
     for (QPalette::ColorRole role : {QPalette::Text, QPalette::WindowText, QPalette::ButtonText})
         pal.setColor(role, colour);
     ctl->setPalette(pal);
-    if (auto* l = qobject_cast<QLabel*>(ctl)) {
-        l->setText(def.sText);
-        return;
-    }
-    if (!PutText(*ctl, def.sText))
-        NotSupported();
+    SetLockedControlText(ctl, def.sText);
 }
 
 void LockAllControls(QWidget& frm)

@@ -1,0 +1,140 @@
+#pragma once
+
+#include "Field.h"
+#include "Fixed.h"
+
+#include <QString>
+#include <QVariant>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QWidget;
+class Recordset;
+class cApplication;
+class cBase;
+class cConditions;
+class clsDB;
+struct MatchDef;
+
+// The amounts of one document position, owned by the caller.
+struct DocItemAmounts
+{
+    Quantity Qty;      // in: may be negative
+    Currency Price;    // in
+    Rate DiscPerc;     // in: discount in percent of the gross amount
+    Currency DiscVal;  // out
+    Currency GrossVal; // out: quantity times price
+    Currency NetVal;   // out: gross less discount, the taxable amount
+    QString IvaID;     // in: VAT code (MCIVA)
+    Rate IvaPerc;      // out: the code's rate; kept as given when there is no code
+    Currency IvaVal;   // out
+    Currency TotVal;   // out: net plus VAT
+};
+
+// The one service object for documents of every kind: state and type texts,
+// references between documents, position arithmetic and VAT summary, document
+// locks. It keeps no data between calls and reads through the application's
+// connection; what belongs to higher areas (partner names, opening a
+// document) comes through hooks they fill when they attach.
+class cDocs
+{
+public:
+    explicit cDocs(cApplication& app);
+    cDocs(const cDocs&) = delete;
+    cDocs& operator=(const cDocs&) = delete;
+
+    // ---- States and types ---------------------------------------------------
+    // An empty code gives the empty text without a query, so does a code no
+    // row has; a Null text reads as the empty text.
+    QString GetDocStateText(const QString& sDocState); // trimmed
+    QString GetDocTypeText(const QString& sDocType);   // as stored
+    QString GetDocType(const QString& sDocType);       // the class letter (DOCLO)
+
+    // ---- References ---------------------------------------------------------
+    // The label of a reference box: "Rif. Vendita", ..., NoRifText.
+    QString GetRifDocText(const QString& sClsDoc);
+    static inline const QString NoRifText = QStringLiteral("Nessun Rif. ");
+    // The type's long text (a movement: its reason's text); fills RifNumber
+    // and RifText when they are valid fields. Reports its failures and then
+    // gives the empty text.
+    QString GetDocDesc(const QString& sDocType, qint32 Docid, const Field& RifNumber = Field(),
+                       const Field& RifText = Field());
+    // Single lookups of the referenced document; a class without a header
+    // table, an id that is not a whole number or a missing row give the empty
+    // text. Failures pass to the caller.
+    QString GetRifDocNum(const QString& sClsDoc, const QString& sDocID); // "127.2007"; a movement: its id
+    QString GetRifDocBPDescr(const QString& sClsDoc, const QString& sDocID);
+    QString GetRifDocType(const QString& sClsDoc, const QString& sDocID);
+    QString GetRifDocDate(const QString& sClsDoc, const QString& sDocID); // dd/mm/yyyy
+    // Only documents that carry a partner (not a movement).
+    QString GetRifDocBPName(const QString& sClsDoc, const QString& sDocID);
+    // The label's caption and, with class and id, the box's text (locked or
+    // not) and its tag: class & "-" & id.
+    void SetUIDocRif(const QString& sClsDoc, const QString& sDocID, QWidget* oLabel, QWidget* oText);
+    // Opens the referenced document through the opener its area registered.
+    void OpenRifDoc(const QString& sClsDoc, const QString& sDocID, bool bEdit);
+
+    // ---- VAT summary and position arithmetic ----------------------------------
+    // A new empty VAT set: IVAID, IVAPERC, IVAVAL, IMPVAL, NETVAL; null after a failure.
+    std::shared_ptr<Recordset> CreateIVASet();
+    // Adds one position's amounts (rounded to the cent) to the row of the code,
+    // creating it with the code's rate; leaves the set on its first row. A VAT
+    // amount of 0 lets the set derive it from total and net.
+    void AggregateIVASet(Recordset& rsIva, const QString& sIVAID, Currency dTotImp, Currency dNetVal, Currency dIvaVal);
+    // Computes the outputs of the item, all at once: an output whose
+    // condition fails is 0, and after a failure (reported) every amount is 0.
+    void CalcDocItem(DocItemAmounts& item);
+
+    // ---- Locks ----------------------------------------------------------------
+    // For the session's user on this workstation: see cDocLock.
+    bool InsertLock(const QString& DocClass, const QString& Docid, const QVariant& DocType);
+    void RemoveLock(const QString& DocClass, const QString& Docid);
+    // The lock list's delete of the row it shows; the rows deleted (0 when it changed).
+    int RemoveListedLock(const QString& DocClass, qint32 Docid, const QVariant& holder, const QVariant& host,
+                         const QVariant& taken);
+
+    // ---- List filters -----------------------------------------------------------
+    // Fill def (the prompt only when empty), let the user choose and put the
+    // condition into oFilter; a confirmed filter is shown on ctl when given.
+    bool FilterDocState(MatchDef& def, cConditions& oFilter, QWidget* ctl, const cConditions* oSource = nullptr);
+    bool FilterMovType(MatchDef& def, cConditions& oFilter, QWidget* ctl, const cConditions* oSource = nullptr);
+    bool FilterDocType(MatchDef& def, cConditions& oFilter, const QString& sDocClass, QWidget* ctl);
+
+    // ---- Hooks of the higher areas ----------------------------------------------
+    // Opens a document of one class: class letter (trimmed), id, edit.
+    using Opener = std::function<void(const QString& sClsDoc, const QString& sDocID, bool bEdit)>;
+    // Registered by the area owning the class: sales O, E, F, C; purchasing
+    // A, B; production P; stock M. Another letter is refused (false).
+    bool SetOpener(const QString& sClsDoc, Opener opener);
+    // The partner's name (MBPS1.NAME1) of a partner id; until the partners
+    // area fills it partner texts are empty.
+    using PartnerText = std::function<QString(qint32 bpsid)>;
+    void SetPartnerText(PartnerText fn) { m_partnerText = std::move(fn); }
+
+private:
+    // One class letter of the references.
+    struct DocClass
+    {
+        QString letter;
+        QString label;        // the reference box's label
+        QString header;       // the table of the single lookups; empty: none
+        QString descTable;    // the table GetDocDesc reads
+        QString description;  // what GetDocDesc calls such a document
+        QString dateField;    // the document's date
+        QString partnerTable; // where its partner id is read
+        bool numbered = true; // "DOCNR.docye"; false: the id itself
+        bool openable = true;
+        Opener opener;
+    };
+    const DocClass* Find(const QString& sClsDoc) const;
+    QVariant HeaderValue(const DocClass& c, const QString& field, qint32 id);
+    QString PartnerOf(const DocClass& c, qint32 id, bool requirePartner);
+    clsDB& DB() const;
+    cBase& Base() const;
+
+    cApplication& m_app;
+    std::vector<DocClass> m_classes;
+    PartnerText m_partnerText;
+};
