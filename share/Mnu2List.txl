@@ -1,5 +1,18 @@
 <?xml version="1.0" encoding="UTF-8"?>
 <LeftMenu>
+  <Articoli Caption="Articoli" AUTH="" ToolTxt="Anagrafica articoli, listini, magazzino e distinte base">
+    <LsAcq AUTH="" ToolTxt="Definizione dei listini d'acquisto" Icon="1">Listini d'acquisto</LsAcq>
+    <LsSD AUTH="" ToolTxt="Definizione dei listini di vendita" Icon="1">Listini di vendita</LsSD>
+    <MovNew AUTH="IMAT4" ToolTxt="Nuovo movimento di magazzino" Icon="5">Nuovo movimento</MovNew>
+    <TrfNew AUTH="IMAT4" ToolTxt="Nuovo trasferimento tra magazzini" Icon="5">Nuovo trasferimento</TrfNew>
+    <InvNew AUTH="IMAT7" ToolTxt="Nuovo documento di inventario" Icon="5">Nuovo inventario</InvNew>
+    <MovLst AUTH="IMAT3" ToolTxt="Elenco dei movimenti di magazzino per documento" Icon="5">Movimenti per documento</MovLst>
+    <MovDet AUTH="IMAT3" ToolTxt="Elenco dei movimenti di magazzino per riga" Icon="5">Movimenti per riga</MovDet>
+    <DBasAdm AUTH="" ToolTxt="Gestione delle distinte base tecniche" Icon="6">Distinte base tecniche</DBasAdm>
+    <DBasCL AUTH="" ToolTxt="Gestione delle distinte base esterne" Icon="6">Distinte base esterne</DBasCL>
+    <exDisba AUTH="" ToolTxt="Esportazione delle distinte base tecniche" Icon="6">Esporta distinte base</exDisba>
+    <CICLI AUTH="" ToolTxt="Gestione dei cicli di lavoro" Icon="6">Cicli di lavoro</CICLI>
+  </Articoli>
   <Utenti Caption="Utenti" AUTH="" ToolTxt="Utenti del database e password">
     <ChgPwd AUTH="" ToolTxt="Cambia la propria password" Icon="15">Cambia password</ChgPwd>
     <UsrAdm AUTH="" ToolTxt="Utenti del database e loro autorizzazioni" Icon="11">Gestione utenti</UsrAdm>
