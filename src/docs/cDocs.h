@@ -118,7 +118,47 @@ public:
     using PartnerText = std::function<QString(qint32 bpsid)>;
     void SetPartnerText(PartnerText fn) { m_partnerText = std::move(fn); }
 
+    // ---- Hooks of the item master and stock areas ---------------------------
+    // Filled by the items, bills-of-materials and stock areas when they attach,
+    // for the document dialogs below them. Until a hook is filled: the
+    // openers and the item search say the function is not available (the
+    // search then gives no code), no item code exists and no attribute is found.
+    using ShowMaterialFn = std::function<void(const QString& sMatID, bool bEdit)>;
+    using ShowDisBasFn = std::function<void(const QString& sMatID, const QString& sDBType, bool bEdit)>;
+    using ShowStockItemFn = std::function<void(const QString& sMatID)>;
+    using CheckMaterialFn = std::function<bool(const QString& sMatID)>;
+    using GetMaterialAttrFn = std::function<QVariant(int attr, const QString& sMatID)>;
+    // Search type, caption (empty: the search's own), a number, conditions;
+    // the chosen code, empty when cancelled.
+    using SearchMaterialFn =
+        std::function<QString(int searchType, const QString& caption, int number, const cConditions* cond)>;
+    void SetShowMaterial(ShowMaterialFn fn) { m_matHooks.showMaterial = std::move(fn); }
+    void SetShowDisBas(ShowDisBasFn fn) { m_matHooks.showDisBas = std::move(fn); }
+    void SetShowStockItem(ShowStockItemFn fn) { m_matHooks.showStockItem = std::move(fn); }
+    void SetCheckMaterial(CheckMaterialFn fn) { m_matHooks.checkMaterial = std::move(fn); }
+    void SetGetMaterialAttr(GetMaterialAttrFn fn) { m_matHooks.getMaterialAttr = std::move(fn); }
+    void SetSearchMaterial(SearchMaterialFn fn) { m_matHooks.searchMaterial = std::move(fn); }
+    void ShowMaterial(const QString& sMatID, bool bEdit) const;
+    void ShowDisBas(const QString& sMatID, const QString& sDBType, bool bEdit) const;
+    void ShowStockItem(const QString& sMatID) const;
+    bool CheckMaterial(const QString& sMatID) const;
+    // Attribute 0 the description, 6 the base unit, 10 the sales VAT code,
+    // 11 the purchase one; Null when the item has no such row.
+    QVariant GetMaterialAttr(int attr, const QString& sMatID) const;
+    QString SearchMaterial(int searchType, const QString& caption, int number, const cConditions* cond) const;
+
 private:
+    struct MaterialHooks
+    {
+        ShowMaterialFn showMaterial;
+        ShowDisBasFn showDisBas;
+        ShowStockItemFn showStockItem;
+        CheckMaterialFn checkMaterial;
+        GetMaterialAttrFn getMaterialAttr;
+        SearchMaterialFn searchMaterial;
+    };
+    MaterialHooks m_matHooks;
+
     // One class letter of the references.
     struct DocClass
     {

@@ -1,6 +1,7 @@
 #include "modDocs.h"
 
 #include "cApplication.h"
+#include "cCalendar.h"
 #include "cDocs.h"
 
 namespace modDocs {
@@ -8,6 +9,8 @@ namespace modDocs {
 void Attach(cApplication& app)
 {
     app.SetDocs(app.Own(new cDocs(app)));
+    // The calendar service and its dialogs.
+    app.SetCal(app.Own(new cCalendar));
 }
 
 QString ShownLogin(const QString& login)
