@@ -17,6 +17,20 @@
       <CICLI Caption="Cicli di lavoro" AUTH="" ToolTxt="Gestione dei cicli di lavoro" Icon="47"/>
     </Distinte>
   </Articoli>
+  <Tabelle Caption="Tabelle" AUTH="" ToolTxt="Tabelle dei codici di base">
+    <dfUDM1 Caption="Unità di misura" AUTH="" ToolTxt="Definizione delle unità di misura" Icon="22"/>
+    <dfCIVA Caption="Codici IVA" AUTH="" ToolTxt="Definizione dei codici IVA" Icon="22"/>
+    <dfTPAY Caption="Condizioni di pagamento" AUTH="" ToolTxt="Definizione delle condizioni di pagamento" Icon="22"/>
+    <dfCATG Caption="Categorie articoli" AUTH="" ToolTxt="Definizione delle categorie degli articoli" Icon="22"/>
+    <dfMOPR Caption="Lavorazioni articoli" AUTH="" ToolTxt="Definizione delle lavorazioni degli articoli" Icon="22"/>
+    <dfMPRP Caption="Proprietà articoli" AUTH="" ToolTxt="Definizione delle proprietà degli articoli" Icon="22"/>
+    <dfSTOR Caption="Magazzini" AUTH="" ToolTxt="Definizione dei magazzini" Icon="22"/>
+    <dfTMOV Caption="Causali di magazzino" AUTH="" ToolTxt="Definizione delle causali dei movimenti di magazzino" Icon="22"/>
+    <dfTRSN Caption="Causali di trasporto" AUTH="" ToolTxt="Definizione delle causali di consegna" Icon="22"/>
+    <dfTRTP Caption="Mezzi di trasporto" AUTH="" ToolTxt="Definizione dei mezzi di trasporto" Icon="22"/>
+    <dfPACK Caption="Aspetto dei beni" AUTH="" ToolTxt="Definizione dell'aspetto delle merci" Icon="22"/>
+    <customizing Caption="Impostazioni di base" AUTH="" ToolTxt="Definizione delle impostazioni di base dell'installazione" Icon="22"/>
+  </Tabelle>
   <Strumenti Caption="Strumenti" AUTH="" ToolTxt="Strumenti del programma">
     <Options Caption="Opzioni" AUTH="" ToolTxt="Opzioni dell'utente" Icon="66"/>
     <Utenti Caption="Utenti" AUTH="" ToolTxt="Utenti del database e password" Icon="58">

@@ -13,6 +13,20 @@
     <exDisba AUTH="" ToolTxt="Esportazione delle distinte base tecniche" Icon="6">Esporta distinte base</exDisba>
     <CICLI AUTH="" ToolTxt="Gestione dei cicli di lavoro" Icon="6">Cicli di lavoro</CICLI>
   </Articoli>
+  <Tabelle Caption="Tabelle" AUTH="" ToolTxt="Tabelle dei codici di base">
+    <dfUDM1 AUTH="" ToolTxt="Definizione delle unità di misura" Icon="10">Unità di misura</dfUDM1>
+    <dfCIVA AUTH="" ToolTxt="Definizione dei codici IVA" Icon="10">Codici IVA</dfCIVA>
+    <dfTPAY AUTH="" ToolTxt="Definizione delle condizioni di pagamento" Icon="10">Condizioni di pagamento</dfTPAY>
+    <dfCATG AUTH="" ToolTxt="Definizione delle categorie degli articoli" Icon="10">Categorie articoli</dfCATG>
+    <dfMOPR AUTH="" ToolTxt="Definizione delle lavorazioni degli articoli" Icon="10">Lavorazioni articoli</dfMOPR>
+    <dfMPRP AUTH="" ToolTxt="Definizione delle proprietà degli articoli" Icon="10">Proprietà articoli</dfMPRP>
+    <dfSTOR AUTH="" ToolTxt="Definizione dei magazzini" Icon="10">Magazzini</dfSTOR>
+    <dfTMOV AUTH="" ToolTxt="Definizione delle causali dei movimenti di magazzino" Icon="10">Causali di magazzino</dfTMOV>
+    <dfTRSN AUTH="" ToolTxt="Definizione delle causali di consegna" Icon="10">Causali di trasporto</dfTRSN>
+    <dfTRTP AUTH="" ToolTxt="Definizione dei mezzi di trasporto" Icon="10">Mezzi di trasporto</dfTRTP>
+    <dfPACK AUTH="" ToolTxt="Definizione dell'aspetto delle merci" Icon="10">Aspetto dei beni</dfPACK>
+    <customizing AUTH="" ToolTxt="Definizione delle impostazioni di base dell'installazione" Icon="10">Impostazioni di base</customizing>
+  </Tabelle>
   <Utenti Caption="Utenti" AUTH="" ToolTxt="Utenti del database e password">
     <ChgPwd AUTH="" ToolTxt="Cambia la propria password" Icon="15">Cambia password</ChgPwd>
     <UsrAdm AUTH="" ToolTxt="Utenti del database e loro autorizzazioni" Icon="11">Gestione utenti</UsrAdm>
