@@ -95,6 +95,19 @@ public:
     // The rows of the kind's view meeting the conditions, read-only; null for
     // a kind without view. Failures pass to the caller.
     RecordsetPtr GetMatList(qint32 eType, const cConditions* oConditions = nullptr, const cRsFields* oFields = nullptr);
+    // The same in code (MATID) order, capped in the statement at maxRows rows
+    // (0: all); descending reads from the highest code down.
+    RecordsetPtr GetMatList(qint32 eType, const cConditions* oConditions, const cRsFields* oFields, qint32 maxRows,
+                            bool descending);
+
+    // ---- Item search and item card ----------------------------------------------------
+    // The item search over the kind's view (0, 8 and 9: the item view), with
+    // its caption ("" the search's own) and the caller's conditions, which it
+    // applies and leaves unchanged. The chosen code, "" when cancelled.
+    QString SearchMaterial(qint32 kind, const QString& caption, const cConditions* conditions = nullptr);
+    // The item card of an item; editing needs the right "IMAT1", without it
+    // the card opens read-only (no box).
+    void ShowMaterial(const QString& sMatID, bool bEdit);
     // The control is not used.
     bool GetPropertyCode(MatchDef& def, QWidget* ctl, const cConditions* oConditions = nullptr);
 

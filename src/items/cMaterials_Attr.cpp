@@ -93,6 +93,15 @@ RecordsetPtr cMaterials::GetMatList(qint32 eType, const cConditions* oConditions
     return DB().GetDataRS(view, oFields, oConditions, 0, 3, false);
 }
 
+RecordsetPtr cMaterials::GetMatList(qint32 eType, const cConditions* oConditions, const cRsFields* oFields,
+                                    qint32 maxRows, bool descending)
+{
+    const QString view = GetViewName(eType);
+    if (view.isEmpty())
+        return nullptr;
+    return DB().GetDataRSTop(view, oFields, oConditions, QStringLiteral("MATID"), descending, maxRows);
+}
+
 bool cMaterials::GetPropertyCode(MatchDef& def, QWidget* /*ctl*/, const cConditions* oConditions)
 {
     return Handled<bool>("GetPropertyCode", [&] {

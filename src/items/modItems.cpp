@@ -2,6 +2,7 @@
 
 #include "cApplication.h"
 #include "cMaterials.h"
+#include "cDocs.h"
 #include "clsDB.h"
 
 namespace modItems {
@@ -12,6 +13,18 @@ void Attach(cApplication& app)
     app.SetMatMan(mat);
     // The item card writes an item's property values through their view.
     clsDB::RegisterWriteThrough(QStringLiteral("LPROPMAT"), QStringLiteral("MMAT2"), {QStringLiteral("RECID")});
+
+    // The item calls of the document dialogs below this area.
+    if (cDocs* docs = app.Docs()) {
+        docs->SetCheckMaterial([mat](const QString& id) { return mat->CheckMaterial(id); });
+        docs->SetGetMaterialAttr([mat](int attr, const QString& id) { return mat->GetMaterialAttr(attr, id); });
+        // The number the callers pass has no meaning for the search.
+        docs->SetSearchMaterial([mat](int kind, const QString& caption, int, const cConditions* cond) {
+            return mat->SearchMaterial(kind, caption, cond);
+        });
+        docs->SetShowMaterial([mat](const QString& id, bool edit) { mat->ShowMaterial(id, edit); });
+        docs->SetShowDisBas([mat](const QString& id, const QString& type, bool edit) { mat->ShowDisBas(id, type, edit); });
+    }
 
     const struct
     {

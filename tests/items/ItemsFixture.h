@@ -1,0 +1,96 @@
+#pragma once
+
+#include "TestDatabase.h"
+#include "cApplication.h"
+#include "cBase.h"
+#include "cMaterials.h"
+#include "cUserSession.h"
+#include "modBase.h"
+#include "modDBMain.h"
+#include "modDocs.h"
+#include "modEnvironment.h"
+#include "modItems.h"
+#include "modMessage.h"
+#include "modModal.h"
+
+#include <QAbstractButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace items_test {
+
+// A logged-in user holding the rights listed (all of them when allRights).
+class FakeSession : public cUserSession
+{
+public:
+    bool allRights = true;
+    QStringList rights;
+    bool IsLoggedIn() const override { return true; }
+    QString UserName() const override { return QStringLiteral("magazzino"); }
+    bool IsAdmin() const override { return false; }
+    bool CheckAuth(const QString& code) const override { return allRights || rights.contains(code); }
+    bool Login() override { return true; }
+    void Logout() override {}
+    bool MustChangePassword() const override { return false; }
+    void ChangePwd() override {}
+};
+
+inline void Click(QAbstractButton* b) { QTest::mouseClick(b, Qt::LeftButton); }
+
+// A company database with the shipped schema, the base, document and item
+// areas attached, a user's settings file, and every message box recorded.
+class ItemsTest : public testdb::BothBackends
+{
+protected:
+    void SetUp() override
+    {
+        BothBackends::SetUp();
+        ASSERT_TRUE(Database().ApplyShippedSchema().ok);
+        ASSERT_TRUE(user.isValid());
+        modEnvironment::SetUserDataFolder(user.path());
+        app = std::make_unique<cApplication>(QStringLiteral("Torvik"), cApplication::DefaultDBName);
+        app->Setting().LoadFrom(user.filePath(QStringLiteral("PrjKelvra.xml")));
+        app->SetDB(&DB());
+        app->SetUsMa(nullptr, &session);
+        modBase::Attach(*app);
+        modDocs::Attach(*app);
+        modItems::Attach(*app);
+        mat = app->MatMan();
+        ASSERT_TRUE(mat);
+    }
+    void TearDown() override
+    {
+        modModal::ClearHandlers();
+        app.reset();
+        modEnvironment::SetUserDataFolder({});
+        BothBackends::TearDown();
+    }
+
+    int Count(const QString& table, const QString& where = {}, const QVariantList& params = {})
+    {
+        return DB().GetFieldVal(table, QStringLiteral("COUNT(*)"), where, QString(), params).toInt();
+    }
+    QVariant Value(const QString& table, const QString& field, const QString& where, const QVariantList& params)
+    {
+        return DB().GetFieldVal(table, field, where, QString(), params);
+    }
+    // An item with its type, category and state.
+    void AddItem(const QString& id, const QString& text, const QString& type = QStringLiteral("PRDF"),
+                 const QString& state = QStringLiteral("NM"), const QString& tipap = QStringLiteral("PR"))
+    {
+        DB().Exec(QStringLiteral("INSERT INTO MMAT1 (MATID, MTEXT, STATE, TYPMID, CATGID, TIPAP, UMBAS) "
+                                 "VALUES (?, ?, ?, ?, 1, ?, 'PZ')"),
+                  {id, text, state, type, tipap});
+    }
+
+    QTemporaryDir user;
+    FakeSession session;
+    modMessage::ScriptedResponder boxes;
+    std::unique_ptr<cApplication> app;
+    cMaterials* mat = nullptr;
+};
+
+} // namespace items_test
