@@ -2,7 +2,6 @@
 
 #include "TestDatabase.h"
 #include "cApplication.h"
-#include "cBase.h"
 #include "cMaterials.h"
 #include "cUserSession.h"
 #include "modBase.h"
@@ -14,24 +13,27 @@
 #include "modModal.h"
 
 #include <QAbstractButton>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <memory>
 
 namespace items_test {
 
-// A logged-in user holding the rights listed (all of them when allRights).
+// A logged-in user holding the rights the test gives.
 class FakeSession : public cUserSession
 {
 public:
-    bool allRights = true;
-    QStringList rights;
+    QSet<QString> rights;
+    bool all = true;
+
     bool IsLoggedIn() const override { return true; }
     QString UserName() const override { return QStringLiteral("magazzino"); }
     bool IsAdmin() const override { return false; }
-    bool CheckAuth(const QString& code) const override { return allRights || rights.contains(code); }
+    bool CheckAuth(const QString& code) const override { return all || rights.contains(code); }
     bool Login() override { return true; }
     void Logout() override {}
     bool MustChangePassword() const override { return false; }
@@ -40,8 +42,8 @@ public:
 
 inline void Click(QAbstractButton* b) { QTest::mouseClick(b, Qt::LeftButton); }
 
-// A company database with the shipped schema, the base, document and item
-// areas attached, a user's settings file, and every message box recorded.
+// A company database with the shipped schema and an application object with
+// the base, document and item areas attached; every box is recorded.
 class ItemsTest : public testdb::BothBackends
 {
 protected:
@@ -69,6 +71,11 @@ protected:
         BothBackends::TearDown();
     }
 
+    void Run(std::initializer_list<const char*> statements)
+    {
+        for (const char* sql : statements)
+            DB().Exec(QString::fromUtf8(sql));
+    }
     int Count(const QString& table, const QString& where = {}, const QVariantList& params = {})
     {
         return DB().GetFieldVal(table, QStringLiteral("COUNT(*)"), where, QString(), params).toInt();
@@ -77,13 +84,25 @@ protected:
     {
         return DB().GetFieldVal(table, field, where, QString(), params);
     }
-    // An item with its type, category and state.
+    // An item with its type, state and supply type, category 1 and base unit "PZ".
     void AddItem(const QString& id, const QString& text, const QString& type = QStringLiteral("PRDF"),
                  const QString& state = QStringLiteral("NM"), const QString& tipap = QStringLiteral("PR"))
     {
         DB().Exec(QStringLiteral("INSERT INTO MMAT1 (MATID, MTEXT, STATE, TYPMID, CATGID, TIPAP, UMBAS) "
                                  "VALUES (?, ?, ?, ?, 1, ?, 'PZ')"),
                   {id, text, state, type, tipap});
+    }
+    // The rows of a query as "a|b|c" texts.
+    QStringList Rows(const QString& sql)
+    {
+        QStringList rows;
+        for (RecordsetPtr rs = DB().GetRS(sql); !rs->Eof(); rs->MoveNext()) {
+            QStringList cells;
+            for (int i = 0; i < rs->FieldCount(); ++i)
+                cells << modDBMain::NullToStr(rs->Value(i));
+            rows << cells.join(u'|');
+        }
+        return rows;
     }
 
     QTemporaryDir user;
