@@ -12,6 +12,7 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPushButton>
 #include <QTest>
 
@@ -76,6 +77,18 @@ TEST(CalendarDays, FirstAndLastDaysOfMonthYearAndWeek)
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.fn(c.in), c.out) << c.name;
+}
+
+TEST(CalendarDays, TheWeekBeginsOnTheLocalesFirstDay)
+{
+    const QLocale italian;
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); // Sunday first
+    const QDateTime first = cCalendar::GetFirstDayofWeek(DT(6, 3, 2024, 9, 0));
+    const QDateTime last = cCalendar::GetLastDayofWeek(DT(6, 3, 2024, 9, 0));
+    QLocale::setDefault(italian);
+    EXPECT_EQ(first, DT(3, 3, 2024, 9, 0));
+    EXPECT_EQ(last, DT(9, 3, 2024, 9, 0));
+    EXPECT_EQ(QLocale().firstDayOfWeek(), Qt::Monday);
 }
 
 TEST_F(DialogTest, TodayIsTheFixedDateAsDayMonthYear)

@@ -12,6 +12,10 @@
 #include <QPushButton>
 #include <QTreeWidget>
 
+#include <atomic>
+#include <barrier>
+#include <thread>
+
 using docs_test::DialogDbTest;
 
 namespace {
@@ -266,3 +270,40 @@ TEST_P(ConvUM, AUnitComesFromThePickListOfTheUnits)
 }
 
 TORVIK_ON_BOTH_BACKENDS(ConvUM);
+
+// Two workstations storing a factor for a new item and pair at the same
+// moment: both meet no row, both insert, and the one refused by the key
+// changes the row instead. One row each time, no error.
+TEST(ConvUMRace, TwoWorkstationsStoringAtOnceLeaveOneRow)
+{
+    testdb::TestDatabase database(testdb::Backend::MariaDB);
+    ASSERT_TRUE(database.ApplyShippedSchema().ok);
+    constexpr int kRounds = 60;
+    std::barrier start(2);
+    std::atomic<int> failures{0};
+    auto workstation = [&](int side) {
+        try {
+            const std::unique_ptr<clsDB> db = database.OpenAnother();
+            for (int round = 0; round < kRounds; ++round) {
+                start.arrive_and_wait();
+                cUnitConv::StoreFactor(*db, QStringLiteral("MAT%1").arg(round), QStringLiteral("PZ"),
+                                       QStringLiteral("CF"), side == 0 ? F("12") : F("6"));
+            }
+        } catch (...) {
+            ++failures;
+            start.arrive_and_drop();
+        }
+    };
+    std::thread a(workstation, 0), b(workstation, 1);
+    a.join();
+    b.join();
+    ASSERT_EQ(failures.load(), 0);
+    for (int round = 0; round < kRounds; ++round) {
+        const RecordsetPtr rs = database.DB().GetRsData(QStringLiteral("MMAT6"), QStringLiteral("FACTM"), 0,
+                                                        QStringLiteral("MATID = ?"), QString(),
+                                                        {QStringLiteral("MAT%1").arg(round)});
+        ASSERT_EQ(rs->RecordCount(), 1) << "round " << round;
+        const Factor f = rs->Value(0).value<Factor>();
+        EXPECT_TRUE(f == F("12") || f == F("6")) << "round " << round;
+    }
+}

@@ -6,6 +6,7 @@
 #include "controls/Line3D.h"
 #include "controls/cPickCombo.h"
 #include "modMessage.h"
+#include "windows/DocWindows.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -49,15 +50,8 @@ frmDateSel::frmDateSel(QWidget* owner)
     hLine2->setObjectName(QStringLiteral("hLine2"));
     hLine2->setGeometry(8, 116, 344, 2);
 
-    const cImageList& bar16 = App().imlBar16();
-    cmdOk = new QPushButton(bar16.Icon(QStringLiteral("OK")), QStringLiteral("Conferma"), this);
-    cmdOk->setObjectName(QStringLiteral("cmdOk"));
-    cmdOk->setAutoDefault(false);
-    cmdOk->setGeometry(172, 128, 86, 28);
-    cmdCancel = new QPushButton(bar16.Icon(QStringLiteral("Cancel")), QStringLiteral("Annulla"), this);
-    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
-    cmdCancel->setAutoDefault(false);
-    cmdCancel->setGeometry(264, 128, 86, 28);
+    cmdOk = DocWindows::Button(this, "cmdOk", QStringLiteral("Conferma"), "OK", {172, 128, 86, 28});
+    cmdCancel = DocWindows::Button(this, "cmdCancel", QStringLiteral("Annulla"), "Cancel", {264, 128, 86, 28});
 
     connect(cmbDate, &cPickCombo::dropDown, this, [this] {
         QString date = cmbDate->currentText();

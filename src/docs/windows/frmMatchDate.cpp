@@ -8,6 +8,7 @@
 #include "modEnvironment.h"
 #include "modMessage.h"
 #include "services/modServices.h"
+#include "windows/DocWindows.h"
 
 #include <QCalendarWidget>
 #include <QCloseEvent>
@@ -73,15 +74,9 @@ frmMatchDate::frmMatchDate(QWidget* owner)
     FreEnd = Frame(this, "FreEnd", QStringLiteral("A data:"), 5580);
     dtEnd = Calendar(FreEnd, "dtEnd");
 
-    const cImageList& bar16 = App().imlBar16();
-    cmdOk = new QPushButton(bar16.Icon(QStringLiteral("OK")), QStringLiteral("Conferma"), this);
-    cmdOk->setObjectName(QStringLiteral("cmdOk"));
-    cmdOk->setAutoDefault(false);
-    cmdCancel = new QPushButton(bar16.Icon(QStringLiteral("Cancel")), QStringLiteral("Annulla"), this);
-    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
-    cmdCancel->setAutoDefault(false);
-    cmdOk->setGeometry(Twips(0, ButtonTop, OkWidth, ButtonHeight));
-    cmdCancel->setGeometry(Twips(0, ButtonTop, CancelWidth, ButtonHeight));
+    cmdOk = DocWindows::Button(this, "cmdOk", QStringLiteral("Conferma"), "OK", Twips(0, ButtonTop, OkWidth, ButtonHeight));
+    cmdCancel = DocWindows::Button(this, "cmdCancel", QStringLiteral("Annulla"), "Cancel",
+                                   Twips(0, ButtonTop, CancelWidth, ButtonHeight));
 
     connect(cmdOk, &QPushButton::clicked, this, [this] { Confirm(); });
     connect(cmdCancel, &QPushButton::clicked, this, [this] { Cancel(); });
