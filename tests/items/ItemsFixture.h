@@ -12,7 +12,6 @@
 #include "modMessage.h"
 #include "modModal.h"
 
-#include <QAbstractButton>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
@@ -39,8 +38,6 @@ public:
     bool MustChangePassword() const override { return false; }
     void ChangePwd() override {}
 };
-
-inline void Click(QAbstractButton* b) { QTest::mouseClick(b, Qt::LeftButton); }
 
 // A company database with the shipped schema and an application object with
 // the base, document and item areas attached; every box is recorded.

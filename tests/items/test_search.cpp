@@ -19,6 +19,8 @@ using namespace items_test;
 
 namespace {
 
+void Click(QAbstractButton* b) { QTest::mouseClick(b, Qt::LeftButton); }
+
 class ItemSearch : public ItemsTest
 {
 protected:
