@@ -5,10 +5,13 @@
 #include <QPointer>
 #include <QString>
 
+#include "controls/cPickCombo.h"
+
+#include <functional>
 #include <memory>
 
 class cConditions;
-class cPickCombo;
+
 
 // Turns a window's editable combo box into an item-code field: a typed code
 // (Enter, Alt, Ctrl+V) is checked against the item master and accepted with
