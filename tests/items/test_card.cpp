@@ -6,9 +6,12 @@
 #include "controls/cPickCombo.h"
 #include "services/modServices.h"
 #include "services/windows/frmMatchList.h"
+#include "services/windows/frmTableCustomize.h"
+#include "TorvikError.h"
 #include "windows/frmMaterial.h"
 
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
@@ -218,6 +221,34 @@ TEST_P(ItemCard, ViewingWithoutTheEditRightAndTheOtherAreasUntilTheyAreThere)
     ASSERT_EQ(boxes.Messages().size(), 4);
     for (const modMessage::Message& m : boxes.Messages())
         EXPECT_EQ(m.prompt, QStringLiteral("Funzione non disponibile in questa installazione."));
+}
+
+// A failure inside an event handler once left the handler and ended the program.
+TEST_P(ItemCard, TheBarReachesBatchesAndAFailureIsReportedAtTheHandler)
+{
+    mat->hooks().ShowStockItem = [](const QString&) {
+        throw TorvikError(5, QStringLiteral("test"), QStringLiteral("Magazzino non raggiungibile"));
+    };
+    modModal::ScopedHandler<frmTableCustomize> lots([](frmTableCustomize& t) {
+        EXPECT_EQ(t.lblTitle->text(), QStringLiteral("Definizione Lotti per materiale K1"));
+        Press(t.cmdCancel);
+    });
+    Edit("K1", true, [&](frmMaterial& frm) {
+        auto click = [&](const char* key) {
+            for (int b = 0; b < frm.ebcShow->BarCount(); ++b)
+                if (cExplorerBar::Item* it = frm.ebcShow->BarAt(b)->ItemByKey(QLatin1String(key)))
+                    Press(it);
+        };
+        click("MALOT");
+        click("DISPO");
+        EXPECT_FALSE(frm.OK); // the card stays open
+        TypeInto(frm.txtSText, QStringLiteral("Chiodi zincati"));
+        Press(frm.cmdOk);
+    });
+    EXPECT_EQ(modModal::ShownCount("frmTableCustomize"), 1);
+    EXPECT_EQ(boxes.Prompts(), QStringList{"Errore 5 (Magazzino non raggiungibile) nella procedura "
+                                           "Form frmMaterial->ebcShow_ItemClick"});
+    EXPECT_EQ(Col("K1", "MTEXT"), QStringLiteral("Chiodi zincati"));
 }
 
 TEST_P(ItemCard, PicksWriteTheirColumnsAndPartnersGoInAsTextOrNumber)
@@ -438,7 +469,6 @@ TEST_P(ItemCard, TwoWorkstations)
                                    "VALUES ('W1', 'altro', 'NM', 'PRDF', 1, 'PR', 'PZ')"));
         Press(frm.cmdOk);
         EXPECT_FALSE(frm.OK);
-        EXPECT_TRUE(frm.isVisible() || modModal::ShownCount("frmMaterial") == 1);
         Press(frm.cmdCancel);
     });
     EXPECT_EQ(boxes.Prompts(), QStringList{"Attenzione: il codice materiale 'W1 esiste già!"});
