@@ -313,6 +313,10 @@ TEST_P(ItemCard, PropertyGridEditingAndTheSaveOfEachState)
         Press(frm.cmdAdd);
         Select(frm, 5);
         Press(frm.cmdDel); // an added row goes
+        // A property pick that removes the value names no property: no row.
+        SetPick([](frmMatchList& m) { Press(m.cmdDel); });
+        Press(frm.cmdAdd);
+        EXPECT_EQ(frm.grdProp->Rows(), 4);
         Select(frm, 3);
         Press(frm.cmdDel); // a loaded row hides
         EXPECT_EQ(Grid(frm), (QStringList{"|1|Colore|rosso", "U|1|Colore|verde", "D|2|Finitura|lucida hidden",
