@@ -196,6 +196,13 @@ TEST_P(ItemCard, EachModeHasItsCaptionButtonsAndBar)
         EXPECT_EQ(modModal::ShownCount("frmMaterial"), 1);
         modModal::ClearHandlers();
     }
+    // The computed size is the smallest; 1.5 times its width the widest.
+    Edit("A1", false, [&](frmMaterial& frm) {
+        EXPECT_EQ(frm.minimumSize(), frm.size());
+        EXPECT_EQ(frm.maximumWidth(), frm.width() * 3 / 2);
+        EXPECT_EQ(frm.cmdCancel->geometry().right() + 2 * frm.Frame0->y() + 1, frm.width());
+        Press(frm.cmdCancel);
+    });
     // Without the cost right there is no cost panel; an unknown code opens no card.
     session.all = false;
     session.rights = {QStringLiteral("IMAT1")};
