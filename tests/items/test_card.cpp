@@ -17,9 +17,13 @@
 #include <QPushButton>
 #include <QTreeWidget>
 
+#include <chrono>
 #include <functional>
+#include <semaphore>
+#include <thread>
 
 using namespace items_test;
+using testdb::Backend;
 
 namespace {
 
@@ -494,6 +498,38 @@ TEST_P(ItemCard, TwoWorkstations)
     });
     EXPECT_EQ(Col("A1", "MTEXT"), QStringLiteral("Da qui"));
     EXPECT_EQ(Col("A1", "LTEXT"), QStringLiteral("Da li"));
+}
+
+// The other workstation's row arrives after this one's check: the primary key
+// refuses the insert, and the card says so and stays open.
+TEST_P(ItemCard, ACodeStoredMeanwhileIsRefusedByTheKey)
+{
+    if (GetParam() != Backend::MariaDB)
+        GTEST_SKIP() << "the server's row locks hold the second insert";
+    std::binary_semaphore inserted(0);
+    std::binary_semaphore confirming(0);
+    std::thread other([&] {
+        std::unique_ptr<clsDB> db = Database().OpenAnother();
+        db->BeginTrans();
+        db->Exec(QStringLiteral("INSERT INTO MMAT1 (MATID, MTEXT, STATE, TYPMID, CATGID, TIPAP, UMBAS) "
+                                "VALUES ('W2', 'altro', 'NM', 'PRDF', 1, 'PR', 'PZ')"));
+        inserted.release();
+        confirming.acquire();
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        db->CommitTrans();
+    });
+    New([&](frmMaterial& frm) {
+        TypeInto(frm.txtMatID, QStringLiteral("W2"));
+        FillRequired(frm);
+        inserted.acquire();
+        confirming.release();
+        Press(frm.cmdOk); // waits for the other's key, then is refused
+        EXPECT_FALSE(frm.OK);
+        Press(frm.cmdCancel);
+    });
+    other.join();
+    EXPECT_EQ(boxes.Prompts(), QStringList{"Attenzione: il codice materiale 'W2 esiste già!"});
+    EXPECT_EQ(Col("W2", "MTEXT"), QStringLiteral("altro"));
 }
 
 } // namespace
