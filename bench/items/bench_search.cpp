@@ -3,7 +3,7 @@
 // RefreshList to the filled list, against one plain QSqlQuery reading every
 // row of the same statement (the item view, no condition, code order) in the
 // same run (goal: at most 1.5x).
-// Run: build/bench/bench_items (a MariaDB server is started for the run).
+// Run: build/bench/bench_itemsearch (a MariaDB server is started for the run).
 #include "BenchCompare.h"
 #include "SqliteCollation.h"
 #include "TestDatabase.h"
