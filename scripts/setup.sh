@@ -9,7 +9,7 @@ PACKAGES=(
   qt6-charts-dev qt6-multimedia-dev libgl-dev
   libsqlite3-dev libsodium-dev libxlsxwriter-dev unixodbc-dev zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  mariadb-server mariadb-client
+  mariadb-server mariadb-client libmariadb-dev
   xvfb xauth fonts-liberation tango-icon-theme poppler-utils
 )
 

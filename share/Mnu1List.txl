@@ -1,5 +1,14 @@
 <?xml version="1.0" encoding="UTF-8"?>
 <TopMenu>
+  <Societa Caption="Società" AUTH="" ToolTxt="Configurazione della società e delle banche">
+    <Sets Caption="Configurazione" AUTH="" ToolTxt="Configurazione generale del database e della società" Icon="66"/>
+    <Banche Caption="Banche" AUTH="" ToolTxt="Elenchi delle banche e degli sportelli (ABI e CAB)" Icon="13">
+      <impABI Caption="Importa banche" AUTH="" ToolTxt="Importa l'elenco delle banche (codici ABI)" Icon="27"/>
+      <impCAB Caption="Importa sportelli" AUTH="" ToolTxt="Importa l'elenco degli sportelli bancari (codici CAB)" Icon="27"/>
+      <exABI Caption="Esporta banche" AUTH="" ToolTxt="Salva le banche in un file dati" Icon="25"/>
+      <exCAB Caption="Esporta sportelli" AUTH="" ToolTxt="Salva gli sportelli bancari in un file dati" Icon="25"/>
+    </Banche>
+  </Societa>
   <Articoli Caption="Articoli" AUTH="" ToolTxt="Anagrafica articoli, listini, magazzino e distinte base">
     <LsAcq Caption="Listini d'acquisto" AUTH="" ToolTxt="Definizione dei listini d'acquisto" Icon="61"/>
     <LsSD Caption="Listini di vendita" AUTH="" ToolTxt="Definizione dei listini di vendita" Icon="61"/>
@@ -24,5 +33,7 @@
       <ChgPwd Caption="Cambia password" AUTH="" ToolTxt="Cambia la propria password" Icon="67"/>
       <RstUsr Caption="Ripristina utenti" AUTH="" ToolTxt="Ripristina gli accessi degli utenti senza password" Icon="26"/>
     </Utenti>
+    <LOCKS Caption="Gestione blocchi documenti" AUTH="" ToolTxt="Elenco dei documenti bloccati, con l'eliminazione dei blocchi rimasti" Icon="50"/>
+    <impScp Caption="Importa dati da file script" AUTH="" ToolTxt="Esegue le istruzioni SQL di un file script sul database (solo amministratore)" Icon="32"/>
   </Strumenti>
 </TopMenu>

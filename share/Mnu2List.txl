@@ -1,5 +1,12 @@
 <?xml version="1.0" encoding="UTF-8"?>
 <LeftMenu>
+  <Societa Caption="Società" AUTH="" ToolTxt="Configurazione della società e delle banche">
+    <Sets AUTH="" ToolTxt="Configurazione generale del database e della società" Icon="10">Configurazione</Sets>
+    <impABI AUTH="" ToolTxt="Importa l'elenco delle banche (codici ABI)" Icon="0">Importa banche</impABI>
+    <impCAB AUTH="" ToolTxt="Importa l'elenco degli sportelli bancari (codici CAB)" Icon="0">Importa sportelli</impCAB>
+    <exABI AUTH="" ToolTxt="Salva le banche in un file dati" Icon="0">Esporta banche</exABI>
+    <exCAB AUTH="" ToolTxt="Salva gli sportelli bancari in un file dati" Icon="0">Esporta sportelli</exCAB>
+  </Societa>
   <Articoli Caption="Articoli" AUTH="" ToolTxt="Anagrafica articoli, listini, magazzino e distinte base">
     <LsAcq AUTH="" ToolTxt="Definizione dei listini d'acquisto" Icon="1">Listini d'acquisto</LsAcq>
     <LsSD AUTH="" ToolTxt="Definizione dei listini di vendita" Icon="1">Listini di vendita</LsSD>

@@ -2,12 +2,14 @@
 //  - loading 100,000 rows x 10 columns into a Recordset, against plain
 //    forward-only QSqlQuery iteration into a vector of values (goal: at most 1.3x);
 //  - writing 10,000 rows through a write-through Recordset in one transaction,
-//    against one prepared multi-row insert (100 rows a statement);
+//    against one prepared multi-row insert (100 rows a statement), in the same
+//    run (goal: at most 5x on MariaDB, 1.5x on SQLite);
 //  - Filter over 100,000 rows.
 // Run: build/bin/bench_data (a MariaDB server is started for the run).
 #include "Fixed.h"
 #include "TestDatabase.h"
 #include "TransactionScope.h"
+#include "Variant.h"
 #include "cConditions.h"
 
 #include <QCoreApplication>
@@ -23,6 +25,7 @@
 #include <cstdio>
 #include <map>
 #include <memory>
+#include <stdexcept>
 
 using testdb::Backend;
 
@@ -180,38 +183,64 @@ void LoadCompare(benchmark::State& state, Backend b)
     state.counters["ratio_read"] = Median(ratioRead);
 }
 
-void RecordsetWrite(benchmark::State& state, Backend b)
+// Writes WriteRows rows through a write-through recordset in one transaction,
+// as a form saving row after row does.
+void RecordsetWriteOnce(clsDB& db)
 {
-    clsDB& db = Get(b).db->DB();
-    const QStringList names = Columns.split(QStringLiteral(", "));
-    for (auto _ : state) {
-        cConditions none;
-        none.Add(QStringLiteral("ID"), 0);
-        TransactionScope t(db);
-        RecordsetPtr rs = db.GetDataRS(QStringLiteral("BENCHW"), nullptr, &none, 1);
-        for (int r = 0; r < WriteRows; ++r) {
-            const QVariantList values = RowValues(r);
-            rs->AddNew();
-            for (int c = 0; c < values.size(); ++c)
-                rs->SetValue(names[c], values[c]);
-            rs->Update();
-        }
-        t.Commit();
-        state.PauseTiming();
-        db.Exec(QStringLiteral("DELETE FROM BENCHW"));
-        state.ResumeTiming();
+    static const QStringList names = Columns.split(QStringLiteral(", "));
+    cConditions none;
+    none.Add(QStringLiteral("ID"), 0);
+    TransactionScope t(db);
+    RecordsetPtr rs = db.GetDataRS(QStringLiteral("BENCHW"), nullptr, &none, 1);
+    for (int r = 0; r < WriteRows; ++r) {
+        const QVariantList values = RowValues(r);
+        rs->AddNew();
+        for (int c = 0; c < values.size(); ++c)
+            rs->SetValue(names[c], values[c]);
+        rs->Update();
     }
+    t.Commit();
+    if (rs->RecordCount() != WriteRows || !HasValue(rs->Value(QStringLiteral("ID"))))
+        throw std::runtime_error("the recordset did not write every row");
 }
 
-void MultiRowInsert(benchmark::State& state, Backend b)
+// The recordset write and the multi-row insert of the same rows alternate
+// within each iteration, so a busy machine slows them alike; the ratio is
+// the median of the iterations' ratios (goal: 5x on MariaDB, 1.5x on SQLite).
+// On MariaDB the recordset write is one round trip a row against one per
+// hundred rows, so its ratio follows the machine's round-trip time (on a
+// virtual machine, how fast an idle processor wakes for the server's reply).
+void WriteCompare(benchmark::State& state, Backend b)
 {
     clsDB& db = Get(b).db->DB();
+    // One untimed round of each first: both then start on prepared
+    // statements and a table that has held the rows once.
+    InsertRows(db, QStringLiteral("BENCHW"), WriteRows);
+    db.Exec(QStringLiteral("DELETE FROM BENCHW"));
+    RecordsetWriteOnce(db);
+    db.Exec(QStringLiteral("DELETE FROM BENCHW"));
+    std::vector<double> plain, written, ratio;
     for (auto _ : state) {
+        QElapsedTimer t;
+        t.start();
         InsertRows(db, QStringLiteral("BENCHW"), WriteRows);
+        const double plainMs = t.nsecsElapsed() / 1e6;
         state.PauseTiming();
         db.Exec(QStringLiteral("DELETE FROM BENCHW"));
         state.ResumeTiming();
+        t.restart();
+        RecordsetWriteOnce(db);
+        const double rsMs = t.nsecsElapsed() / 1e6;
+        state.PauseTiming();
+        db.Exec(QStringLiteral("DELETE FROM BENCHW"));
+        state.ResumeTiming();
+        plain.push_back(plainMs);
+        written.push_back(rsMs);
+        ratio.push_back(rsMs / plainMs);
     }
+    state.counters["multirow_ms"] = Median(plain);
+    state.counters["recordset_ms"] = Median(written);
+    state.counters["ratio"] = Median(ratio);
 }
 
 void Filter(benchmark::State& state, Backend b)
@@ -234,30 +263,28 @@ public:
     {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& r : runs) {
-            if (!r.aggregate_name.empty() && r.aggregate_name != "median")
-                continue;
-            std::string name = r.benchmark_name();
-            name = name.substr(0, name.find("/min_time"));
-            m_ms[name] = r.GetAdjustedRealTime();
+            const std::string name = r.benchmark_name();
+            if (name.rfind("WriteCompare/", 0) == 0 && r.counters.count("ratio"))
+                m_writes.push_back({name.substr(13, name.find('/', 13) - 13), r.counters.at("recordset_ms"),
+                                    r.counters.at("multirow_ms"), r.counters.at("ratio")});
         }
     }
     void Finalize() override
     {
         ConsoleReporter::Finalize();
         std::printf("\n");
-        for (const char* backend : {"SQLite", "MariaDB"}) {
-            auto ratio = [&](const char* a, const char* base) {
-                const std::string x = std::string(a) + "/" + backend, y = std::string(base) + "/" + backend;
-                if (m_ms.count(x) && m_ms.count(y) && m_ms[y] > 0)
-                    std::printf("%-8s %-15s %8.1f ms  %-15s %8.1f ms  ratio %.2f\n", backend, a, m_ms[x], base, m_ms[y],
-                                m_ms[x] / m_ms[y]);
-            };
-            ratio("RecordsetWrite", "MultiRowInsert");
-        }
+        for (const Write& w : m_writes)
+            std::printf("%-8s recordset write %8.1f ms  multi-row insert %8.1f ms  ratio %.2f\n", w.backend.c_str(),
+                        double(w.recordset), double(w.multirow), double(w.ratio));
     }
 
 private:
-    std::map<std::string, double> m_ms;
+    struct Write
+    {
+        std::string backend;
+        double recordset, multirow, ratio;
+    };
+    std::vector<Write> m_writes;
 };
 
 } // namespace
@@ -269,8 +296,7 @@ int main(int argc, char** argv)
     for (Backend b : {Backend::SQLite, Backend::MariaDB}) {
         const char* name = b == Backend::SQLite ? "SQLite" : "MariaDB";
         benchmark::RegisterBenchmark((std::string("LoadCompare/") + name).c_str(), LoadCompare, b)->Unit(benchmark::kMillisecond)->Iterations(15);
-        benchmark::RegisterBenchmark((std::string("MultiRowInsert/") + name).c_str(), MultiRowInsert, b)->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark((std::string("RecordsetWrite/") + name).c_str(), RecordsetWrite, b)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark((std::string("WriteCompare/") + name).c_str(), WriteCompare, b)->Unit(benchmark::kMillisecond)->Iterations(9);
         benchmark::RegisterBenchmark((std::string("Filter/") + name).c_str(), Filter, b)->Unit(benchmark::kMillisecond);
     }
     benchmark::Initialize(&argc, argv);

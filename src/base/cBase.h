@@ -2,13 +2,57 @@
 
 #include "Fixed.h"
 
+#include <QImage>
 #include <QString>
 
+#include <memory>
+
 class QWidget;
+class frmBanK;
+class frmSetting;
 class cApplication;
 class cConditions;
 class clsDB;
 struct MatchDef;
+
+// ==== Records of the bank window and the address blocks ======================
+// One bank account's bank and branch, as the bank window takes and gives them.
+struct BankRecord
+{
+    QString abiCode;
+    QString abiText;
+    QString cabCode;
+    QString cabText;
+};
+
+// An address or letterhead for printouts, already broken into its lines.
+struct AddressBlock
+{
+    QString partnerId;      // 1
+    QString caption;        // 2
+    QString title;          // 3
+    QString name;           // 4
+    QString name1;          // 5
+    QString name2;          // 6
+    QString zipCode;        // 7
+    QString city;           // 8
+    QString street;         // 9
+    QString houseNumber;    // 10
+    QString provinceText;   // 11
+    QString countryText;    // 12
+    QString phone;          // 13
+    QString fax;            // 14
+    QString email;          // 15
+    QString vatNumber;      // 16
+    QString fiscalCode;     // 17
+    QString streetLine;     // 18
+    QString cityLine;       // 19
+    QString zipCityLine;    // 20
+    QString partnerType;    // 21
+    QImage logo;            // 22
+    QString logoText;       // 23
+};
+// ==== end of records =========================================================
 
 // The base-data service: the texts of the small code tables, their pick lists
 // and list filters, and the company's named parameters (BSOC2). It keeps no
@@ -94,6 +138,56 @@ public:
                      const QString& fieldName);
     bool FilterTApp(MatchDef& def, cConditions& listConditions, QWidget* ctl, const cConditions* sourceConditions,
                     const QString& fieldName);
+
+    // ==== Banks, company configuration and letterhead ========================
+    // (bodies in cBase_Banks.cpp, cBase_BankFiles.cpp, cBase_Config.cpp and
+    // cBase_Address.cpp)
+
+    // Pick lists of the bank register: all banks by name; the branches of one
+    // bank (False at once, without a window, for an empty bank code).
+    bool GetABICode(MatchDef& def, QWidget* ctl);
+    bool GetCABCode(MatchDef& def, const QString& abiCode, QWidget* ctl);
+    // The name of a bank or branch, empty when none; a found name is also
+    // written into ctl.
+    QString GetABIText(const QString& abiCode, QWidget* ctl = nullptr);
+    QString GetCABText(const QString& abiCode, const QString& cabCode, QWidget* ctl = nullptr);
+    // The bank window for one bank account: True when confirmed, with a bank
+    // and a branch of that bank, both looked up or picked.
+    bool EditBank(BankRecord& bank);
+
+    // The bank register from the tab-separated lists and into data files.
+    void ImportABI();
+    void ImportCAB();
+    void ExportABI();
+    void ExportCAB();
+    // The imports' line loops on a chosen file, without dialogs.
+    void ImportABIFile(const QString& path);
+    void ImportCABFile(const QString& path);
+
+    // Runs a data script of SQL statements ("impScp"), administrator only;
+    // the refused statements are listed in the progress window.
+    void ImportDataScript();
+
+    // The company configuration (function code "Sets").
+    void ConfigDB();
+
+    // Address blocks for printouts.
+    void getBPAddress(AddressBlock& block, const QString& partnerId, const QString& addressCode);
+    void GetCompanyHeader(AddressBlock& block);
+
+private:
+    // The company's bank rows of the settings window into MBPS3.
+    void pSaveBanks(frmSetting& frm);
+
+    // The bank window, kept between calls.
+    struct BankWindowDeleter
+    {
+        void operator()(frmBanK* frm) const;
+    };
+    std::unique_ptr<frmBanK, BankWindowDeleter> m_bankWindow;
+
+public:
+    // ==== end of banks, company configuration and letterhead =================
 
     // The text of code "0" of the code texts.
     static inline const QString NotAssignedText = QStringLiteral("Non attribuito");

@@ -19,6 +19,8 @@ void Attach(cApplication& app)
 {
     cBase* base = app.Own(new cBase(app));
     app.SetBase(base);
+    AttachBanks(app, *base);
+    app.RegisterFCode(QStringLiteral("impScp"), [base] { base->ImportDataScript(); });
 
     cApplication::Hooks& h = app.hooks();
     // The menus are built before any login too: without a connection the

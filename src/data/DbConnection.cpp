@@ -1,6 +1,7 @@
 #include "DbConnection.h"
 
 #include "DataError.h"
+#include "MariaStatements.h"
 #include "SqlText.h"
 #include "TorvikError.h"
 
@@ -23,6 +24,8 @@ QString Folded(const QString& name) { return name.toCaseFolded(); }
 
 } // namespace
 
+DbConnection::DbConnection() = default;
+
 DbConnection::~DbConnection() { Detach(); }
 
 void DbConnection::Attach(const QSqlDatabase& db, DbKind kind)
@@ -35,6 +38,7 @@ void DbConnection::Attach(const QSqlDatabase& db, DbKind kind)
 
 void DbConnection::Detach()
 {
+    m_writes.reset();
     m_statements.clear();
     m_tables.clear();
     m_depth = 0;
@@ -74,10 +78,12 @@ QString DbConnection::SourceName() const
 TorvikError DbConnection::ErrorOf(const QSqlError& e) const
 {
     bool ok = false;
-    long number = e.nativeErrorCode().toLong(&ok);
-    if (!ok)
-        number = DataError::NotOpen;
-    const QString text = e.databaseText().isEmpty() ? e.driverText() : e.databaseText();
+    const long number = e.nativeErrorCode().toLong(&ok);
+    return ErrorOf(ok ? number : long(DataError::NotOpen), e.databaseText().isEmpty() ? e.driverText() : e.databaseText());
+}
+
+TorvikError DbConnection::ErrorOf(long number, const QString& text) const
+{
     switch (Kind()) {
     case DbKind::SQLite:
         // SQLITE_CONSTRAINT_UNIQUE, SQLITE_CONSTRAINT_PRIMARYKEY, or the plain code with its text.
@@ -125,8 +131,12 @@ TorvikError DbConnection::TooLongError(const QSqlError& e, const QString& sql)
             Statement st = Run(QStringLiteral("SELECT DISTINCT CHARACTER_MAXIMUM_LENGTH FROM information_schema.COLUMNS "
                                               "WHERE TABLE_SCHEMA = DATABASE() AND COLUMN_NAME = ?"),
                                {column});
-            if (st.Query().next() && !st.Query().next())
-                width = st.Query().value(0).toInt();
+            QSqlQuery& q = st.Query();
+            if (q.next()) {
+                const int only = q.value(0).toInt();
+                if (!q.next())
+                    width = only;
+            }
         }
     } catch (...) {
         // The refusal is what matters; its text goes without the width.
@@ -145,20 +155,24 @@ DbConnection::Statement DbConnection::Run(const QString& sql, const QVariantList
 {
     if (!m_open)
         FailNotOpen();
-    const QString text = m_dialect.Rewrite(sql);
-    const bool ddl = SqlText::IsDdl(text);
+    // The cache is keyed by the caller's text: a statement run again (a row
+    // written after another) is neither rewritten nor classified again.
+    QString text;
+    bool ddl = false;
     for (int attempt = 0;; ++attempt) {
         std::shared_ptr<Cached> c;
         bool cachedHit = false;
-        if (!ddl) {
-            const auto it = m_statements.constFind(text);
-            if (it != m_statements.cend() && !(*it)->busy && (*it)->query.isForwardOnly() == forwardOnly) {
-                c = *it;
-                cachedHit = true;
-            }
+        const auto it = m_statements.constFind(sql);
+        if (it != m_statements.cend() && !(*it)->busy && (*it)->query.isForwardOnly() == forwardOnly) {
+            c = *it;
+            cachedHit = true;
         }
         bool prepared = true;
         if (!c) {
+            if (text.isEmpty()) {
+                text = m_dialect.Rewrite(sql);
+                ddl = SqlText::IsDdl(text);
+            }
             c = std::make_shared<Cached>();
             c->query = QSqlQuery(m_db);
             c->query.setForwardOnly(forwardOnly);
@@ -170,10 +184,10 @@ DbConnection::Statement DbConnection::Run(const QString& sql, const QVariantList
                 if (!(params.isEmpty() && Kind() == DbKind::MariaDB && code == MariaUnsupportedPrepare))
                     Fail(c->query.lastError());
                 prepared = false;
-            } else if (!ddl && !m_statements.contains(text)) {
+            } else if (!ddl && !m_statements.contains(sql)) {
                 if (m_statements.size() >= StatementCacheSize)
                     m_statements.clear();
-                m_statements.insert(text, c);
+                m_statements.insert(sql, c);
             }
         }
         Statement st(c);
@@ -193,13 +207,13 @@ DbConnection::Statement DbConnection::Run(const QString& sql, const QVariantList
             return st;
         }
         const QSqlError err = q.lastError();
-        m_statements.remove(text);
+        m_statements.remove(sql);
         bool n = false;
         const long code = err.nativeErrorCode().toLong(&n);
         if (attempt == 0 && cachedHit && code == MariaNeedReprepare)
             continue;
         if (Kind() == DbKind::MariaDB && code == MariaDataTooLong)
-            throw TooLongError(err, text);
+            throw TooLongError(err, sql); // text is not rewritten on a cache hit
         Fail(err);
     }
 }
@@ -210,8 +224,37 @@ int DbConnection::Execute(const QString& sql, const QVariantList& params, const 
     return st.Query().numRowsAffected();
 }
 
+DbConnection::Written DbConnection::Write(const QString& sql, const QVariantList& params,
+                                          const std::vector<ColumnKind>* kinds)
+{
+    if (!m_open)
+        FailNotOpen();
+    if (Kind() == DbKind::MariaDB && !m_writes)
+        m_writes = std::make_unique<MariaStatements>(m_db);
+    Written w;
+    if (m_writes && m_writes->Available()) {
+        QVariantList bound;
+        bound.reserve(params.size());
+        for (qsizetype i = 0; i < params.size(); ++i)
+            bound << m_dialect.BindValue(params[i], kinds && size_t(i) < kinds->size() ? (*kinds)[size_t(i)]
+                                                                                     : ColumnKind::Unknown);
+        const MariaStatements::Outcome out = m_writes->Execute(sql, m_dialect, bound);
+        if (out.error)
+            throw ErrorOf(out.error, out.errorText);
+        w.rows = int(out.rows);
+        w.insertId = out.insertId;
+        return w;
+    }
+    Statement st = Run(sql, params, kinds);
+    w.rows = st.Query().numRowsAffected();
+    w.insertId = st.Query().lastInsertId();
+    return w;
+}
+
 void DbConnection::Forget()
 {
+    if (m_writes)
+        m_writes->Clear();
     for (auto it = m_statements.begin(); it != m_statements.end();) {
         if ((*it)->busy)
             ++it;

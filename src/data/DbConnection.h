@@ -13,6 +13,7 @@
 #include <memory>
 #include <vector>
 
+class MariaStatements;
 class TorvikError;
 
 // The open connection behind one clsDB, shared with the recordsets it opened so
@@ -22,7 +23,7 @@ class TorvikError;
 class DbConnection
 {
 public:
-    DbConnection() = default;
+    DbConnection();
     ~DbConnection();
     DbConnection(const DbConnection&) = delete;
     DbConnection& operator=(const DbConnection&) = delete;
@@ -70,10 +71,20 @@ public:
     // Runs a statement that returns no rows; the number of rows it changed.
     int Execute(const QString& sql, const QVariantList& params = {}, const std::vector<ColumnKind>* kinds = nullptr);
 
+    // An INSERT, UPDATE or DELETE of a written row, in one round trip: the
+    // rows it changed and the identity an insert was given (null if none).
+    struct Written
+    {
+        int rows = 0;
+        QVariant insertId;
+    };
+    Written Write(const QString& sql, const QVariantList& params, const std::vector<ColumnKind>* kinds);
+
     // The database's error as our error: the number the database gives
     // (duplicate keys as DataError::DuplicateKey, SQLite's width checks as
     // DataError::ValueTooLong), the backend as source.
     TorvikError ErrorOf(const QSqlError& e) const;
+    TorvikError ErrorOf(long number, const QString& text) const;
     [[noreturn]] void Fail(const QSqlError& e) const;
     // MariaDB's 1406 as DataError::ValueTooLong, with the column's width read
     // from the catalogue (the table sql writes).
@@ -102,6 +113,7 @@ private:
     SqlDialect m_dialect{DbKind::None};
     bool m_open = false;
     QHash<QString, std::shared_ptr<Cached>> m_statements;
+    std::unique_ptr<MariaStatements> m_writes; // MariaDB: Write's statements, made on first use
     QHash<QString, std::shared_ptr<const TableInfo>> m_tables;
     int m_depth = 0;
     bool m_doomed = false;

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -24,13 +25,19 @@ struct WriteTarget
     // Audit columns of the base table (empty when it has none) and their fields (-1: not in the set).
     QString usrAdd, dtAdd, usrMod, dtMod;
     int fUsrAdd = -1, fDtAdd = -1, fUsrMod = -1, fDtMod = -1;
+
+    // The columns of one INSERT: field indexes, then the audit columns the
+    // writer adds; and the statement text of each column set written so far.
+    using Shape = std::vector<int>;
+    static constexpr int UsrAddColumn = -1, DtAddColumn = -2;
+    std::map<Shape, QString> inserts;
 };
 
 // The rows and fields of a recordset, shared by the recordset and its clones.
 struct RecordsetCore
 {
     std::vector<FieldInfo> fields;
-    QHash<QString, int> byName; // case-folded field name -> index
+    QHash<QString, int> byName; // case-folded field name (and own spelling) -> index
     std::vector<QVariant> cells; // row-major, fields.size() per row
     int rows = 0;
     std::vector<char> deleted; // per row: removed by Delete or a cancelled AddNew
@@ -53,7 +60,11 @@ struct RecordsetCore
     QVariant& Cell(int row, int col) { return cells[size_t(row) * fields.size() + size_t(col)]; }
     const QVariant& Cell(int row, int col) const { return cells[size_t(row) * fields.size() + size_t(col)]; }
     const QVariant* Row(int row) const { return cells.data() + size_t(row) * fields.size(); }
-    int IndexOf(const QString& name) const { return byName.value(name.toCaseFolded(), -1); }
+    int IndexOf(const QString& name) const
+    {
+        const auto it = byName.constFind(name);
+        return it != byName.cend() ? *it : byName.value(name.toCaseFolded(), -1);
+    }
     // The cell as the layer hands it out, in its column's type.
     const QVariant& Read(int row, int col)
     {
@@ -82,6 +93,13 @@ struct RecordsetCore
             const QString key = fields[size_t(i)].name.toCaseFolded();
             if (!byName.contains(key))
                 byName.insert(key, i);
+        }
+        // Also each answering field's own spelling, so a name given as the
+        // field has it (row after row of a write) is found without folding.
+        for (int i = 0; i < Cols(); ++i) {
+            const QString& own = fields[size_t(i)].name;
+            if (byName.value(own.toCaseFolded()) == i && !byName.contains(own))
+                byName.insert(own, i);
         }
     }
     // A new row of Empty values at the end; its index.

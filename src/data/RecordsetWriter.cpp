@@ -49,6 +49,24 @@ QString KeyCondition(const RecordsetCore& core, int row, const std::vector<QVari
     return parts.join(QStringLiteral(" AND "));
 }
 
+// The INSERT of one column set (see WriteTarget::Shape).
+QString InsertText(const WriteTarget& t, const RecordsetCore& core, const SqlDialect& dialect,
+                   const WriteTarget::Shape& shape)
+{
+    const QString table = SqlDialect::Quote(t.table);
+    if (shape.empty())
+        return dialect.InsertDefaultValues(table);
+    QStringList columns, marks;
+    for (int i : shape) {
+        columns << SqlDialect::Quote(i == WriteTarget::UsrAddColumn  ? t.usrAdd
+                                     : i == WriteTarget::DtAddColumn ? t.dtAdd
+                                                                     : core.fields[size_t(i)].baseColumn);
+        marks << QStringLiteral("?");
+    }
+    return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+        .arg(table, columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
+}
+
 } // namespace
 
 void CheckWritable(const RecordsetCore& core)
@@ -68,9 +86,17 @@ void Insert(RecordsetCore& core, int row)
     CheckWritable(core);
     if (!core.conn)
         return;
-    const WriteTarget& t = *core.target;
+    WriteTarget& t = *core.target;
     DbConnection& conn = *core.conn;
-    Statement st;
+    QVariantList values;
+    std::vector<ColumnKind> kinds;
+    // The fields written, by index, then the audit columns written: the key of
+    // the statement text, made once per column set and reused by the rows
+    // after it (the connection keeps its prepared statement).
+    WriteTarget::Shape shape;
+    values.reserve(core.Cols() + 2);
+    kinds.reserve(size_t(core.Cols()) + 2);
+    shape.reserve(size_t(core.Cols()) + 2);
     for (int i = 0; i < core.Cols(); ++i) {
         const FieldInfo& f = core.fields[size_t(i)];
         if (!f.writable || i == t.fUsrAdd || i == t.fDtAdd)
@@ -78,44 +104,42 @@ void Insert(RecordsetCore& core, int row)
         const QVariant& v = core.Cell(row, i);
         if (IsEmpty(v))
             continue; // the column's default applies
-        st.Add(f.baseColumn, v, f.kind);
+        values << v;
+        kinds.push_back(f.kind);
+        shape.push_back(i);
     }
     // Audit columns: the caller's value, else the login name and the time.
     QVariant user, when;
     if (!t.usrAdd.isEmpty()) {
         const QVariant mine = t.fUsrAdd >= 0 ? core.Cell(row, t.fUsrAdd) : QVariant();
         user = CallerLeftEmpty(mine) ? (conn.auditUser.isEmpty() ? mine : QVariant(conn.auditUser)) : mine;
-        if (!IsEmpty(user))
-            st.Add(t.usrAdd, user, ColumnKind::Text);
+        if (!IsEmpty(user)) {
+            values << user;
+            kinds.push_back(ColumnKind::Text);
+            shape.push_back(WriteTarget::UsrAddColumn);
+        }
     }
     if (!t.dtAdd.isEmpty()) {
         const QVariant mine = t.fDtAdd >= 0 ? core.Cell(row, t.fDtAdd) : QVariant();
         when = CallerLeftEmpty(mine) ? QVariant(DbDateTime(modEnvironment::Now())) : mine;
-        st.Add(t.dtAdd, when, ColumnKind::DateTime);
+        values << when;
+        kinds.push_back(ColumnKind::DateTime);
+        shape.push_back(WriteTarget::DtAddColumn);
     }
 
-    const QString table = SqlDialect::Quote(t.table);
-    QString sql;
-    if (st.columns.isEmpty()) {
-        sql = conn.Dialect().InsertDefaultValues(table);
-    } else {
-        QStringList marks;
-        for (qsizetype i = 0; i < st.columns.size(); ++i)
-            marks << QStringLiteral("?");
-        sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                  .arg(table, st.columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
-    }
-    QVariant id;
-    {
-        DbConnection::Statement run = conn.Run(sql, st.values, &st.kinds);
-        id = run.Query().lastInsertId();
-    }
-    if (conn.Kind() == DbKind::SQLServer && t.autoField >= 0) {
+    // The identity is the insert's own last id, which MariaDB gives in the
+    // insert's reply and SQLite in process: no other round trip.
+    const bool wantId = t.autoField >= 0 && !HasValue(core.Cell(row, t.autoField));
+    auto cached = t.inserts.find(shape);
+    if (cached == t.inserts.end())
+        cached = t.inserts.emplace(shape, InsertText(t, core, conn.Dialect(), shape)).first;
+    QVariant id = conn.Write(cached->second, values, &kinds).insertId;
+    if (wantId && conn.Kind() == DbKind::SQLServer) {
         DbConnection::Statement q = conn.Run(QStringLiteral("SELECT @@IDENTITY"));
         if (q.Query().next())
             id = q.Query().value(0);
     }
-    if (t.autoField >= 0 && !HasValue(core.Cell(row, t.autoField)) && HasValue(id))
+    if (wantId && HasValue(id))
         core.Cell(row, t.autoField) = QVariant(int(id.toLongLong()));
     if (t.fUsrAdd >= 0 && !IsEmpty(user))
         core.Cell(row, t.fUsrAdd) = user;
@@ -153,7 +177,7 @@ void Update(RecordsetCore& core, int row, const std::vector<QVariant>& original,
     const QString where = KeyCondition(core, row, &original, &changed, st);
     const QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3")
                             .arg(SqlDialect::Quote(t.table), sets.join(QStringLiteral(", ")), where);
-    if (conn.Execute(sql, st.values, &st.kinds) == 0)
+    if (conn.Write(sql, st.values, &st.kinds).rows == 0)
         DataError::Throw(DataError::RowNotFound, Source,
                          QStringLiteral("La riga da aggiornare non esiste più nella tabella %1").arg(t.table));
     if (t.fUsrMod >= 0 && !IsEmpty(user))
@@ -170,7 +194,7 @@ void Delete(RecordsetCore& core, int row, const std::vector<QVariant>* original)
     Statement st;
     const QString where = KeyCondition(core, row, original, nullptr, st);
     const QString sql = QStringLiteral("DELETE FROM %1 WHERE %2").arg(SqlDialect::Quote(core.target->table), where);
-    if (core.conn->Execute(sql, st.values, &st.kinds) == 0)
+    if (core.conn->Write(sql, st.values, &st.kinds).rows == 0)
         DataError::Throw(DataError::RowNotFound, Source,
                          QStringLiteral("La riga da eliminare non esiste più nella tabella %1").arg(core.target->table));
 }

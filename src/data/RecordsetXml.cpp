@@ -103,8 +103,9 @@ XmlType TypeOf(const FieldInfo& f)
     }
 }
 
-// The field type number a declaration stands for.
-int AdoTypeOf(const XmlType& t)
+// The field type number a declaration stands for; nullopt for a dt:type the
+// format does not have.
+std::optional<int> AdoTypeOf(const XmlType& t)
 {
     const QString dt = t.dt.toLower();
     const QString db = t.dbtype.toLower();
@@ -131,7 +132,9 @@ int AdoTypeOf(const XmlType& t)
             return t.isLong ? adLongVarChar : t.fixed ? adChar : adVarChar;
         return t.isLong ? adLongVarWChar : t.fixed ? adWChar : adVarWChar;
     }
-    return adVariant; // uuid, time and the like: kept as text
+    if (dt == u"uuid" || dt == u"time" || dt == u"time.tz")
+        return adVariant; // kept as text
+    return std::nullopt;
 }
 
 // ---- values
@@ -302,6 +305,35 @@ std::shared_ptr<WriteRowset> PlanRowset(const QString& shapeName, const std::vec
     return plan;
 }
 
+bool HasNotNullable(const WriteRowset& plan)
+{
+    for (size_t i = 0; i < plan.fields.size(); ++i)
+        if (plan.chapters[i] ? HasNotNullable(*plan.chapters[i]) : !plan.fields[i].nullable)
+            return true;
+    return false;
+}
+
+// A column declared not nullable that holds a Null in the rows written is
+// written as nullable: the reader refuses a row that lacks such a value.
+void AllowNullsHeld(Recordset& rs, WriteRowset& plan)
+{
+    if (!HasNotNullable(plan))
+        return;
+    const RecordsetPtr cursor = rs.Clone();
+    const int cols = std::min(cursor->FieldCount(), int(plan.fields.size()));
+    for (cursor->MoveFirst(); !cursor->Eof(); cursor->MoveNext())
+        for (int i = 0; i < cols; ++i) {
+            const QVariant v = cursor->Value(i);
+            if (plan.chapters[size_t(i)]) {
+                if (v.canConvert<RecordsetPtr>())
+                    if (RecordsetPtr child = v.value<RecordsetPtr>(); child && child->IsOpen())
+                        AllowNullsHeld(*child, *plan.chapters[size_t(i)]);
+            } else if (!HasValue(v)) {
+                plan.fields[size_t(i)].nullable = true;
+            }
+        }
+}
+
 // The relation of a chapter as the schema writes it: for each pair the
 // ordinals (from 1) of the parent's and the child's field as little-endian
 // 32-bit numbers in hexadecimal, then a zero.
@@ -452,15 +484,20 @@ public:
             Fail(QStringLiteral("manca l'elemento radice \"xml\""));
         std::shared_ptr<ReadRowset> schema;
         RecordsetPtr result;
+        // One schema, then at most one data part: anything else would be left unread.
         while (NextStart()) {
             if (m_xml.namespaceUri() == NsSchema && m_xml.name() == u"Schema") {
+                if (schema)
+                    Fail(QStringLiteral("lo schema è ripetuto"));
                 schema = ReadSchema();
             } else if (m_xml.namespaceUri() == NsRowset && m_xml.name() == u"data") {
                 if (!schema)
                     Fail(QStringLiteral("i dati precedono lo schema"));
+                if (result)
+                    Fail(QStringLiteral("i dati sono ripetuti"));
                 result = ReadData(*schema);
             } else {
-                m_xml.skipCurrentElement();
+                FailUnexpected();
             }
         }
         Check();
@@ -480,7 +517,17 @@ private:
         std::vector<std::vector<Row>> children; // per chapter field
     };
 
-    [[noreturn]] void Fail(const QString& why) { Bad(m_origin, why); }
+    // Names where the reader stands: the end of the element just read.
+    [[noreturn]] void Fail(const QString& why)
+    {
+        Bad(m_origin, QStringLiteral("%1 (riga %2, colonna %3)").arg(why).arg(m_xml.lineNumber()).arg(m_xml.columnNumber()));
+    }
+    [[noreturn]] void FailUnexpected()
+    {
+        const QString ns = m_xml.namespaceUri().toString();
+        const QString where = ns.isEmpty() ? QString() : QStringLiteral(" nello spazio dei nomi \"%1\"").arg(ns);
+        Fail(QStringLiteral("elemento non previsto <%1>%2").arg(m_xml.qualifiedName(), where));
+    }
 
     void Check()
     {
@@ -488,7 +535,7 @@ private:
             const QString why = m_xml.error() == QXmlStreamReader::PrematureEndOfDocumentError
                                     ? QStringLiteral("il file è incompleto")
                                     : QStringLiteral("il contenuto non è un documento XML valido");
-            Fail(QStringLiteral("%1 (riga %2, colonna %3)").arg(why).arg(m_xml.lineNumber()).arg(m_xml.columnNumber()));
+            Fail(why);
         }
     }
 
@@ -565,11 +612,18 @@ private:
         f.baseColumn = a.value(NsRowset, QStringLiteral("basecolumn")).toString();
         f.keyColumn = IsTrue(a.value(NsRowset, QStringLiteral("keycolumn")));
         f.autoIncrement = IsTrue(a.value(NsRowset, QStringLiteral("autoincrement")));
-        bool nullable = IsTrue(a.value(NsRowset, QStringLiteral("nullable")));
+        // A column may hold Null unless its type says rs:maybenull="false".
+        const bool settable = IsTrue(a.value(NsRowset, QStringLiteral("nullable")));
+        bool maybeNull = true;
         XmlType t;
-        auto takeType = [&t, &nullable](const QXmlStreamAttributes& d) {
-            if (d.hasAttribute(NsType, QStringLiteral("type")))
+        auto takeType = [this, &t, &maybeNull, &f](const QXmlStreamAttributes& d) {
+            if (d.hasAttribute(NsType, QStringLiteral("type"))) {
                 t.dt = d.value(NsType, QStringLiteral("type")).toString();
+                XmlType declared;
+                declared.dt = t.dt;
+                if (!AdoTypeOf(declared))
+                    Fail(QStringLiteral("il campo %1 ha un tipo di dato sconosciuto \"%2\"").arg(f.name, t.dt.left(40)));
+            }
             if (d.hasAttribute(NsRowset, QStringLiteral("dbtype")))
                 t.dbtype = d.value(NsRowset, QStringLiteral("dbtype")).toString();
             if (d.hasAttribute(NsType, QStringLiteral("maxLength")))
@@ -583,7 +637,7 @@ private:
             if (d.hasAttribute(NsRowset, QStringLiteral("long")))
                 t.isLong = IsTrue(d.value(NsRowset, QStringLiteral("long")));
             if (d.hasAttribute(NsRowset, QStringLiteral("maybenull")))
-                nullable = nullable || IsTrue(d.value(NsRowset, QStringLiteral("maybenull")));
+                maybeNull = IsTrue(d.value(NsRowset, QStringLiteral("maybenull")));
         };
         takeType(a);
         while (NextStart()) {
@@ -594,13 +648,14 @@ private:
         Check();
         if (t.maxLength >= (1 << 30))
             t.isLong = true;
-        f.type = AdoTypeOf(t);
+        f.type = *AdoTypeOf(t);
         f.numericScale = t.scale > 0 ? t.scale : 0;
         f.kind = KindOfAdoType(f.type, f.numericScale);
         f.precision = t.precision;
         f.definedSize = IsTextKind(f.kind) && !t.isLong ? t.maxLength : 0;
         if (f.type == adVariant)
             f.kind = ColumnKind::Text;
+        const bool nullable = settable || maybeNull;
         f.nullable = nullable;
         f.attributes = adFldUpdatable | (nullable ? adFldIsNullable | adFldMayBeNull : 0) | (f.keyColumn ? adFldKeyColumn : 0);
         f.writable = true;
@@ -657,21 +712,39 @@ private:
     RecordsetPtr ReadData(const ReadRowset& schema)
     {
         std::vector<Row> rows;
-        ReadRows(schema, rows);
+        ReadRows([&]() -> RowTarget {
+            if (m_xml.namespaceUri() == NsRow && m_xml.name() == schema.elementName)
+                return {&schema, &rows};
+            return {};
+        });
         return Build(schema, rows);
     }
 
-    // Rows of rs:data (and of rs:insert, rows added before the set was saved).
-    void ReadRows(const ReadRowset& schema, std::vector<Row>& rows)
+    // The rowset of a row element and the rows it joins; none for an element
+    // that is not a row there.
+    using RowTarget = std::pair<const ReadRowset*, std::vector<Row>*>;
+
+    // The rows inside rs:data or a parent row: each element a row the schema
+    // declares there, or rs:insert holding rows added before the set was saved,
+    // or rs:delete holding rows removed (not part of the set). Anything else
+    // would be left out, so the file is refused.
+    void ReadRows(const std::function<RowTarget()>& targetOf)
     {
         while (NextStart()) {
             if (m_xml.namespaceUri() == NsRowset && m_xml.name() == u"insert") {
-                ReadRows(schema, rows);
-            } else if (m_xml.name() == u"row" && m_xml.namespaceUri() == NsRow) {
-                rows.push_back(ReadRow(schema));
-            } else {
-                m_xml.skipCurrentElement(); // original values of changed rows, deletions
+                ReadRows(targetOf);
+                continue;
             }
+            if (m_xml.namespaceUri() == NsRowset && m_xml.name() == u"delete") {
+                m_xml.skipCurrentElement();
+                continue;
+            }
+            if (m_xml.namespaceUri() == NsRowset && m_xml.name() == u"update")
+                Fail(QStringLiteral("il file contiene modifiche in sospeso (rs:update), che non si possono leggere"));
+            const RowTarget target = targetOf();
+            if (!target.first)
+                FailUnexpected();
+            target.second->push_back(ReadRow(*target.first));
         }
         Check();
     }
@@ -681,6 +754,7 @@ private:
         Row row;
         row.cells.resize(schema.fields.size(), Null());
         row.children.resize(schema.fields.size());
+        std::vector<char> given(schema.fields.size(), 0);
         for (const QXmlStreamAttribute& a : m_xml.attributes()) {
             if (!a.namespaceUri().isEmpty())
                 continue;
@@ -694,25 +768,24 @@ private:
             else
                 v = ParseValue(a.value().toString(), f);
             if (!v)
-                Fail(QStringLiteral("valore non valido \"%1\" per il campo %2 (riga %3)")
-                         .arg(a.value().left(40))
-                         .arg(f.name)
-                         .arg(m_xml.lineNumber()));
+                Fail(QStringLiteral("valore non valido \"%1\" per il campo %2").arg(a.value().left(40)).arg(f.name));
             if (IsTextKind(f.kind) && f.definedSize > 0 && v->toString().size() > f.definedSize)
-                Fail(QStringLiteral("il valore del campo %1 supera la lunghezza dichiarata (riga %2)")
-                         .arg(f.name)
-                         .arg(m_xml.lineNumber()));
+                Fail(QStringLiteral("il valore del campo %1 supera la lunghezza dichiarata").arg(f.name));
             row.cells[size_t(*it)] = *v;
+            given[size_t(*it)] = 1;
         }
-        while (NextStart()) {
+        for (size_t i = 0; i < schema.fields.size(); ++i)
+            if (!given[i] && !schema.chapters[i] && !schema.fields[i].nullable)
+                Fail(QStringLiteral("manca il valore del campo %1, che non ammette valori nulli").arg(schema.fields[i].name));
+        // Child rows are unqualified elements named after their chapter.
+        ReadRows([&]() -> RowTarget {
+            if (!m_xml.namespaceUri().isEmpty() && m_xml.namespaceUri() != NsRow)
+                return {};
             const auto it = schema.byElement.constFind(m_xml.name().toString());
-            if (it == schema.byElement.constEnd()) {
-                m_xml.skipCurrentElement();
-                continue;
-            }
-            row.children[size_t(*it)].push_back(ReadRow(*schema.chapters[size_t(*it)]));
-        }
-        Check();
+            if (it == schema.byElement.constEnd())
+                return {};
+            return {schema.chapters[size_t(*it)].get(), &row.children[size_t(*it)]};
+        });
         return row;
     }
 
@@ -762,6 +835,7 @@ QByteArray Write(Recordset& rs)
         }
         return nullptr;
     });
+    AllowNullsHeld(rs, *plan);
 
     QByteArray out;
     QXmlStreamWriter w(&out);

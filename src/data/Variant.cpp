@@ -110,6 +110,10 @@ QDateTime DbDateTime(const QDateTime& dt)
     if (!dt.isValid())
         return dt;
     const QTime t = dt.time();
+    // Making a local QDateTime asks the system for the zone (a file look-up
+    // on every call): a value already whole seconds in local time is kept.
+    if (t.msec() == 0 && dt.timeSpec() == Qt::LocalTime)
+        return dt;
     return QDateTime(dt.date(), QTime(t.hour(), t.minute(), t.second()));
 }
 

@@ -113,8 +113,10 @@ void cDocLock::RemoveLock(const QString& DocClass, const QString& Docid)
 int cDocLock::RemoveListedLock(const QString& DocClass, qint32 Docid, const QVariant& holder, const QVariant& host,
                                const QVariant& taken)
 {
+    // An empty text binds as NULL: both sides coalesced, a lock without holder
+    // or workstation is found too.
     QString sql = QStringLiteral("DELETE FROM DLOCK WHERE RFDOC = ? AND DOCID = ? "
-                                 "AND COALESCE(USRADD, '') = ? AND COALESCE(HNAME, '') = ? AND ");
+                                 "AND COALESCE(USRADD, '') = COALESCE(?, '') AND COALESCE(HNAME, '') = COALESCE(?, '') AND ");
     QVariantList params{DocClass.trimmed(), Docid, modDBMain::NullToStr(holder), modDBMain::NullToStr(host)};
     if (HasValue(taken)) {
         sql += QStringLiteral("DTADD = ?");

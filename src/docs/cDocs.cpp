@@ -156,6 +156,14 @@ void cDocs::RemoveLock(const QString& DocClass, const QString& Docid)
     }
 }
 
+RecordsetPtr cDocs::ListLocks(const std::optional<QString>& holder)
+{
+    cConditions cond;
+    if (holder)
+        cond.Add(QStringLiteral("USRADD"), *holder, opEqual, relNone);
+    return DB().GetDataRS(QStringLiteral("DLOCK"), nullptr, &cond, 0);
+}
+
 int cDocs::RemoveListedLock(const QString& DocClass, qint32 Docid, const QVariant& holder, const QVariant& host,
                             const QVariant& taken)
 {

@@ -8,11 +8,13 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QWidget;
 class Recordset;
 class cApplication;
+class zcPrinter;
 class cBase;
 class cConditions;
 class clsDB;
@@ -90,10 +92,46 @@ public:
     // ---- Locks ----------------------------------------------------------------
     // For the session's user on this workstation: see cDocLock.
     bool InsertLock(const QString& DocClass, const QString& Docid, const QVariant& DocType);
+    // The type taken from a header's field (its DOCTP).
+    bool InsertLock(const QString& DocClass, const QString& Docid, const Field& DocType)
+    {
+        return InsertLock(DocClass, Docid, DocType.Value());
+    }
     void RemoveLock(const QString& DocClass, const QString& Docid);
     // The lock list's delete of the row it shows; the rows deleted (0 when it changed).
     int RemoveListedLock(const QString& DocClass, qint32 Docid, const QVariant& holder, const QVariant& host,
                          const QVariant& taken);
+    // The lock rows of the lock list, in the order read: every one, or only
+    // those of the holder given. Failures pass to the caller.
+    RecordsetPtr ListLocks(const std::optional<QString>& holder);
+
+    // ---- Change history -----------------------------------------------------------
+    // Who created and who last changed the document (sPosid empty) or one of
+    // its positions, and when, in "Dati di gestione". A position without audit
+    // data shows the document's. Failures show the English box, no window.
+    void ShowDocChange(const QString& sDocType, const QString& sDocID, const QString& sPosid);
+
+    // ---- Document flow and MRP detail ----------------------------------------------
+    // One document of the flow.
+    struct FlowRow
+    {
+        qint32 DOCID = 0;
+        QChar DOCTYPE; // class letter
+        int ORDER = 0; // 0 the starting document, below 0 its sources, above its results
+        QString DOCTX; // description
+        QString TYPTX; // text of its type
+        QString DOCNR; // number
+        QString NOTE;  // incoming delivery notes found forward: their number and date
+    };
+    // The documents a document came from and those made from it, in
+    // "Flusso documento"; nothing is shown when there are none. A double click
+    // opens a row's document.
+    void DocFlow(const QString& DocType, const QString& Docid);
+    // The same rows, collected and not shown, in the order found.
+    std::vector<FlowRow> CollectFlow(const QString& DocType, const QString& Docid);
+    // The documents behind one MRP result line (DMRP3 rows, in the order given)
+    // in "Dettaglio MRP". Failures reach the caller.
+    void ShowMRPDocument(Recordset& rsMRP);
 
     // ---- List filters -----------------------------------------------------------
     // Fill def (the prompt only when empty), let the user choose and put the
@@ -113,7 +151,60 @@ public:
     using PartnerText = std::function<QString(qint32 bpsid)>;
     void SetPartnerText(PartnerText fn) { m_partnerText = std::move(fn); }
 
+    // ---- Hooks of the item master and stock areas ---------------------------
+    // Filled by the items, bills-of-materials and stock areas when they attach,
+    // for the document dialogs below them. Until a hook is filled: the
+    // openers and the item search say the function is not available (the
+    // search then gives no code), no item code exists and no attribute is found.
+    using ShowMaterialFn = std::function<void(const QString& sMatID, bool bEdit)>;
+    using ShowDisBasFn = std::function<void(const QString& sMatID, const QString& sDBType, bool bEdit)>;
+    using ShowStockItemFn = std::function<void(const QString& sMatID)>;
+    using CheckMaterialFn = std::function<bool(const QString& sMatID)>;
+    using GetMaterialAttrFn = std::function<QVariant(int attr, const QString& sMatID)>;
+    // Search type, caption (empty: the search's own), a number, conditions;
+    // the chosen code, empty when cancelled.
+    using SearchMaterialFn =
+        std::function<QString(int searchType, const QString& caption, int number, const cConditions* cond)>;
+    void SetShowMaterial(ShowMaterialFn fn) { m_matHooks.showMaterial = std::move(fn); }
+    void SetShowDisBas(ShowDisBasFn fn) { m_matHooks.showDisBas = std::move(fn); }
+    void SetShowStockItem(ShowStockItemFn fn) { m_matHooks.showStockItem = std::move(fn); }
+    void SetCheckMaterial(CheckMaterialFn fn) { m_matHooks.checkMaterial = std::move(fn); }
+    void SetGetMaterialAttr(GetMaterialAttrFn fn) { m_matHooks.getMaterialAttr = std::move(fn); }
+    void SetSearchMaterial(SearchMaterialFn fn) { m_matHooks.searchMaterial = std::move(fn); }
+    void ShowMaterial(const QString& sMatID, bool bEdit) const;
+    void ShowDisBas(const QString& sMatID, const QString& sDBType, bool bEdit) const;
+    void ShowStockItem(const QString& sMatID) const;
+    bool CheckMaterial(const QString& sMatID) const;
+    // Attribute 0 the description, 6 the base unit, 10 the sales VAT code,
+    // 11 the purchase one; Null when the item has no such row.
+    QVariant GetMaterialAttr(int attr, const QString& sMatID) const;
+    QString SearchMaterial(int searchType, const QString& caption, int number, const cConditions* cond) const;
+    // ==== Printed document header (bodies in cDocs_Header.cpp) ===========
+    // The eight letterhead templates, added to the printer's document; called
+    // before SetDocHeaderEx, whose text blocks take their formats.
+    void SetDocHeader(zcPrinter& printer);
+    // The centred page counter of every page, the logo (when logo is set) and
+    // the letterhead's text blocks, from the company record.
+    void SetDocHeaderEx(zcPrinter& printer, bool logo);
+    // ==== end of printed document header ==================================
+
 private:
+    struct MaterialHooks
+    {
+        ShowMaterialFn showMaterial;
+        ShowDisBasFn showDisBas;
+        ShowStockItemFn showStockItem;
+        CheckMaterialFn checkMaterial;
+        GetMaterialAttrFn getMaterialAttr;
+        SearchMaterialFn searchMaterial;
+    };
+    MaterialHooks m_matHooks;
+
+    struct Flow;
+    void pDocSearch(QChar target, QChar source, Flow& flow, int order);
+    void pRifDocSearch(QChar target, QChar source, Flow& flow, int order);
+    void pShowFlowDocument(std::vector<FlowRow>& rows);
+
     // One class letter of the references.
     struct DocClass
     {

@@ -11,6 +11,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <unistd.h>
@@ -46,15 +47,29 @@ bool Answers(const QString& socket)
     return ok;
 }
 
+// Why the own server did not start: the script's account of it.
+QString g_startFailure;
+
 QString StartOwnServer()
 {
     // Beside the fixture's folder, not in the test's temporary home, which is
     // gone before the server is stopped at exit.
     const QString dir = QStringLiteral(TORVIK_TEST_MARIADB_DIR "-%1").arg(getpid());
     const QString script = QStringLiteral(TORVIK_TEST_MARIADB_SCRIPT);
-    const int rc = QProcess::execute(QStringLiteral("sh"), {script, QStringLiteral("start"), dir});
-    if (rc != 0)
+    QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(QStringLiteral("sh"), {script, QStringLiteral("start"), dir});
+    const bool ran = p.waitForStarted() && p.waitForFinished(120000);
+    const QString output = QString::fromLocal8Bit(p.readAll()).trimmed();
+    if (!ran || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+        g_startFailure = QStringLiteral("sh %1 start %2 %3")
+                             .arg(script, dir, ran ? QStringLiteral("failed (exit %1)").arg(p.exitCode())
+                                                   : QStringLiteral("did not run: ") + p.errorString());
+        if (!output.isEmpty())
+            g_startFailure += u'\n' + output;
+        std::fprintf(stderr, "%s\n", qPrintable(g_startFailure));
         return QString();
+    }
     g_stopCommand = QStringLiteral("sh '%1' stop '%2' >/dev/null 2>&1; rm -rf '%2'").arg(script, dir).toStdString();
     std::atexit(StopOwnServer);
     return QDir(dir).filePath(QStringLiteral("mysqld.sock"));
@@ -122,7 +137,7 @@ TestDatabase::TestDatabase(Backend backend) : m_backend(backend), m_db(std::make
     } else {
         const QString socket = MariaDBSocket();
         if (socket.isEmpty())
-            throw std::runtime_error("the test MariaDB server did not start");
+            throw std::runtime_error(("the test MariaDB server did not start: " + g_startFailure).toStdString());
         m_name = UniqueName();
         r = m_db->OpenMariaDB(socket, 0, QStringLiteral("root"), QString(), m_name, true, false);
     }

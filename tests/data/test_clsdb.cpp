@@ -134,6 +134,114 @@ TEST_P(Db, WriteThroughInsertsWithIdentityAndAuditThenUpdatesAndDeletes)
     EXPECT_EQ(ErrorNumber([&] { rs->Update(); }), DataError::RowNotFound);
 }
 
+// Rows of different column sets written one after the other each reuse the
+// statement of their own set; the identity comes back wherever it stands, a
+// table without one writes by its key, and a table another session altered
+// meanwhile takes the next row.
+TEST_P(Db, WriteThroughStatementsPerColumnSet)
+{
+    DB().ExecScript(DB().Dialect().ExpandSchema(QStringLiteral(
+        "CREATE TABLE TLATE (CODE VARCHAR(10) {CI}, NAME VARCHAR(40) {CI}, ID {IDENTITY}, QTY DECIMAL(19,6), "
+        "BITS {BLOB}, USRADD VARCHAR(50) {CI}, DTADD DATETIME);")));
+    DB().SetAuditUser(QStringLiteral("MROSSI"));
+    cConditions none = Where(QStringLiteral("ID"), 0);
+    RecordsetPtr rs = DB().GetDataRS(QStringLiteral("TLATE"), nullptr, &none, 1);
+    const QByteArray bits("\x00\x01\xff", 3);
+    struct Row { QString code; QVariant name; QVariant qty; QVariant blob; };
+    const Row rows[] = {
+        {QStringLiteral("A"), QStringLiteral("Società à €"), QVariant(), QVariant()},
+        {QStringLiteral("B"), QVariant(), QVariant::fromValue(Quantity::FromRaw(1500000)), QVariant()},
+        {QStringLiteral("C"), QStringLiteral("terzo"), QVariant(), bits},
+        {QStringLiteral("D"), QVariant(), QVariant::fromValue(Quantity::FromRaw(2000000)), QVariant()},
+    };
+    std::vector<int> ids;
+    for (const Row& r : rows) {
+        rs->AddNew();
+        rs->SetValue(QStringLiteral("CODE"), r.code);
+        if (HasValue(r.name))
+            rs->SetValue(QStringLiteral("NAME"), r.name);
+        if (HasValue(r.qty))
+            rs->SetValue(QStringLiteral("QTY"), r.qty);
+        if (HasValue(r.blob))
+            rs->SetValue(QStringLiteral("BITS"), r.blob);
+        rs->Update();
+        ids.push_back(rs->Value(QStringLiteral("ID")).toInt());
+        EXPECT_EQ(rs->Value(QStringLiteral("USRADD")).toString(), QStringLiteral("MROSSI"));
+    }
+    EXPECT_GT(ids[0], 0);
+    EXPECT_EQ(DB().GetFieldVal(QStringLiteral("TLATE"), QStringLiteral("COUNT(*)"), QStringLiteral("QTY IS NULL")).toInt(), 2);
+    for (size_t i = 1; i < ids.size(); ++i)
+        EXPECT_EQ(ids[i], ids[i - 1] + 1);
+    RecordsetPtr back = DB().GetRS(QStringLiteral("SELECT ID, CODE, NAME, QTY, BITS, USRADD FROM TLATE ORDER BY ID"));
+    for (const Row& r : rows) {
+        ASSERT_FALSE(back->Eof());
+        EXPECT_EQ(back->Value(QStringLiteral("CODE")).toString(), r.code);
+        EXPECT_EQ(back->Value(QStringLiteral("NAME")).toString(), r.name.toString()) << r.code.toStdString();
+        if (HasValue(r.qty))
+            EXPECT_EQ(back->Value(QStringLiteral("QTY")).toString(), r.qty.toString());
+        else
+            EXPECT_TRUE(IsNull(back->Value(QStringLiteral("QTY")))) << r.code.toStdString();
+        EXPECT_EQ(back->Value(QStringLiteral("BITS")).toByteArray(), r.blob.toByteArray()) << r.code.toStdString();
+        EXPECT_EQ(back->Value(QStringLiteral("USRADD")).toString(), QStringLiteral("MROSSI"));
+        back->MoveNext();
+    }
+
+    // An update to Null (as an empty variant and as a null text, which Qt's
+    // own binding writes as NULL) and to a text with accents, found by the key.
+    rs->MoveFirst();
+    rs->SetValue(QStringLiteral("NAME"), QVariant());
+    rs->Update();
+    rs->MoveLast();
+    rs->SetValue(QStringLiteral("NAME"), QString());
+    rs->Update();
+    EXPECT_TRUE(IsNull(DB().GetFieldVal(QStringLiteral("TLATE"), QStringLiteral("NAME"), QStringLiteral("CODE = 'D'"))));
+    rs->MoveFirst();
+    rs->MoveNext();
+    rs->SetValue(QStringLiteral("NAME"), QStringLiteral("perché"));
+    rs->Update();
+    EXPECT_TRUE(IsNull(DB().GetFieldVal(QStringLiteral("TLATE"), QStringLiteral("NAME"), QStringLiteral("CODE = 'A'"))));
+    EXPECT_EQ(DB().GetFieldVal(QStringLiteral("TLATE"), QStringLiteral("NAME"), QStringLiteral("CODE = 'B'")).toString(),
+              QStringLiteral("perché"));
+
+    // No identity: the key is the caller's, and it writes, updates and deletes by it.
+    RecordsetPtr codes = DB().GetDataRS(QStringLiteral("TCODE"), nullptr, nullptr, 1);
+    for (const char* code : {"K1", "K2"}) {
+        codes->AddNew();
+        codes->SetValue(QStringLiteral("CODE"), QString::fromLatin1(code));
+        codes->SetValue(QStringLiteral("TEXT1"), QStringLiteral("uno"));
+        codes->Update();
+    }
+    codes->MoveFirst();
+    codes->SetValue(QStringLiteral("TEXT1"), QStringLiteral("primo"));
+    codes->Update();
+    codes->MoveLast();
+    codes->Delete();
+    EXPECT_EQ(Count(QStringLiteral("TCODE")), 1);
+    EXPECT_EQ(DB().GetFieldVal(QStringLiteral("TCODE"), QStringLiteral("TEXT1"), QStringLiteral("CODE = 'K1'")).toString(),
+              QStringLiteral("primo"));
+
+    // Another session adds a column between two rows of the same column set.
+    std::unique_ptr<clsDB> other = Database().OpenAnother();
+    other->Exec(QStringLiteral("ALTER TABLE TLATE ADD COLUMN EXTRA INTEGER"));
+    rs->AddNew();
+    rs->SetValue(QStringLiteral("CODE"), QStringLiteral("E"));
+    rs->SetValue(QStringLiteral("NAME"), QStringLiteral("dopo"));
+    rs->Update();
+    EXPECT_EQ(rs->Value(QStringLiteral("ID")).toInt(), ids.back() + 1);
+    EXPECT_EQ(DB().GetFieldVal(QStringLiteral("TLATE"), QStringLiteral("NAME"), QStringLiteral("CODE = 'E'")).toString(),
+              QStringLiteral("dopo"));
+    // A refused row leaves the statement usable for the next one.
+    DB().Exec(QStringLiteral("CREATE UNIQUE INDEX TLATE_CODE ON TLATE (CODE)"));
+    rs->AddNew();
+    rs->SetValue(QStringLiteral("CODE"), QStringLiteral("E"));
+    EXPECT_EQ(ErrorNumber([&] { rs->Update(); }), DataError::DuplicateKey);
+    rs->CancelUpdate();
+    rs->AddNew();
+    rs->SetValue(QStringLiteral("CODE"), QStringLiteral("F"));
+    rs->Update();
+    EXPECT_EQ(Count(QStringLiteral("TLATE")), 6);
+}
+
 TEST_P(Db, DatesRoundTripAsDates)
 {
     RecordsetPtr rs = DB().GetDataRS(QStringLiteral("TDOC"), nullptr, nullptr, 1);
@@ -453,7 +561,15 @@ TEST_P(Db, ADroppedServerConnectionIsAnErrorTheCallerSees)
         GTEST_SKIP() << "an embedded file has no server connection to lose";
     std::unique_ptr<clsDB> admin = Database().OpenAnother();
     const int id = DB().GetRS(QStringLiteral("SELECT CONNECTION_ID()"))->Value(0).toInt();
+    AddDoc(1, QStringLiteral("A")); // the insert statement is now prepared on the session
+    cConditions none = Where(QStringLiteral("DOCID"), 0);
+    RecordsetPtr rs = DB().GetDataRS(QStringLiteral("TDOC"), nullptr, &none, 1);
     admin->Exec(QStringLiteral("KILL %1").arg(id));
+    rs->AddNew();
+    rs->SetValue(QStringLiteral("DOCNR"), 2);
+    rs->SetValue(QStringLiteral("DOCYE"), 2024);
+    rs->SetValue(QStringLiteral("CODE"), QStringLiteral("A"));
+    EXPECT_THROW(rs->Update(), TorvikError);
     EXPECT_THROW(DB().GetDataRS(QStringLiteral("TDOC")), TorvikError);
     EXPECT_THROW(DB().Exec(QStringLiteral("DELETE FROM TDOC WHERE DOCID = 1")), TorvikError);
     EXPECT_TRUE(DB().CloseDB());

@@ -262,6 +262,10 @@ TEST_F(Files, AFlatSetRoundTripsEveryKindOfValue)
     EXPECT_EQ(back->Value(QStringLiteral("OK")).toBool(), true);
     EXPECT_EQ(back->Value(QStringLiteral("PIC")).toByteArray(), QByteArray("\x00\x01\xFF", 3));
     EXPECT_EQ(back->Value(QStringLiteral("Nome cliente")).toString(), QStringLiteral("Rossi & figli"));
+    // Written again, the opened set gives the same file.
+    QFile f(Path(QStringLiteral("mix.tbk")));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(RecordsetXml::Write(*back), f.readAll());
     // The opened set is disconnected and editable in memory.
     back->SetValue(QStringLiteral("CODE"), QStringLiteral("NEW"));
     back->Update();
@@ -337,11 +341,61 @@ TEST_F(Files, AFileWrittenByHandToThePublishedFormatOpens)
     EXPECT_EQ(rs->Item(QStringLiteral("PDB")).Chapter()->RecordCount(), 0);
 }
 
+TEST_F(Files, WhatTheFormatAllowsStillOpens)
+{
+    const QByteArray good(HandWritten);
+    struct Case { const char* what; QByteArray bytes; } cases[] = {
+        {"as written", good},
+        {"extra namespace declarations",
+         QByteArray(good).replace("<xml ", "<xml xmlns:x='urn:altro' ").replace("<PDB MATID='TAVOLO' POSNR='10'",
+                                                                              "<PDB xmlns:y='urn:altro' MATID='TAVOLO' POSNR='10'")},
+        {"another prefix for the rows", QByteArray(good).replace("xmlns:z=", "xmlns:riga=").replace("z:row", "riga:row")},
+        {"line ends, blanks and comments",
+         QByteArray(good).replace("\n", "\r\n").replace("<z:row ", "<!-- riga -->\n  <z:row   ").replace("/>", " />")},
+        {"rows added and removed before saving",
+         QByteArray(good).replace("<z:row MATID='SEDIA' DBQTY='1'/>",
+                                  "<rs:insert><z:row MATID='SEDIA' DBQTY='1'/></rs:insert>"
+                                  "<rs:delete><z:row MATID='VECCHIA'/></rs:delete>")},
+        // Without rs:maybenull="false" a column may hold Null.
+        {"nullability left to the default",
+         QByteArray(good).replace("name='MTEXT' rs:number='2' rs:nullable='true'", "name='MTEXT' rs:number='2'")},
+    };
+    for (const Case& c : cases) {
+        RecordsetPtr rs;
+        try {
+            rs = RecordsetXml::Read(c.bytes);
+        } catch (const TorvikError& e) {
+            ADD_FAILURE() << c.what << ": " << e.Description().toStdString();
+            continue;
+        }
+        ASSERT_EQ(rs->RecordCount(), 2) << c.what;
+        rs->MoveFirst();
+        EXPECT_EQ(rs->Item(QStringLiteral("PDB")).Chapter()->RecordCount(), 2) << c.what;
+        rs->MoveNext();
+        EXPECT_EQ(rs->Value(QStringLiteral("MATID")).toString(), QStringLiteral("SEDIA")) << c.what;
+        EXPECT_TRUE(IsNull(rs->Value(QStringLiteral("MTEXT")))) << c.what;
+        EXPECT_TRUE(rs->Info(1).nullable) << c.what;
+    }
+
+    // A Null put into a column the file declares not nullable is saved as nullable, so the file opens again.
+    RecordsetPtr rs = RecordsetXml::Read(good);
+    rs->MoveLast();
+    rs->SetValue(QStringLiteral("MATID"), Null());
+    rs->Update();
+    RecordsetPtr back = RecordsetXml::Read(RecordsetXml::Write(*rs));
+    EXPECT_TRUE(back->Info(0).nullable);
+    back->MoveLast();
+    EXPECT_TRUE(IsNull(back->Value(QStringLiteral("MATID"))));
+    // Where every row has its value the declaration stays.
+    EXPECT_FALSE(RecordsetXml::Read(RecordsetXml::Write(*RecordsetXml::Read(good)))->Info(0).nullable);
+}
+
 TEST_F(Files, ACorruptOrTruncatedFileIsRefusedClearly)
 {
     const QByteArray good(HandWritten);
     RecordsetPtr current = RecordsetXml::Read(good);
-    struct Case { const char* what; QByteArray bytes; const char* says; } cases[] = {
+    // stopsAt: the text on the line the message names.
+    struct Case { const char* what; QByteArray bytes; const char* says; const char* stopsAt = nullptr; } cases[] = {
         {"not xml", "ABI;CAB\n01005;03200\n", "non è un recordset salvato valido"},
         {"truncated", good.left(good.indexOf("<PDB MATID='TAVOLO' POSNR='20'")), "il file è incompleto"},
         {"other root", "<Recordset><row/></Recordset>", "manca l'elemento radice"},
@@ -349,6 +403,31 @@ TEST_F(Files, ACorruptOrTruncatedFileIsRefusedClearly)
         {"bad number", QByteArray(good).replace("POSNR='20'", "POSNR='venti'"), "valore non valido \"venti\" per il campo POSNR"},
         {"unknown field", QByteArray(good).replace("DBQTY='1'", "DBQTX='1'"), "non corrisponde a un campo"},
         {"too long", QByteArray(good).replace("MATID='SEDIA'", "MATID='SEDIA_CON_UN_CODICE_LUNGO'"), "supera la lunghezza"},
+        // Parts that would be left unread.
+        {"rows in another namespace", QByteArray(good).replace("xmlns:z='#RowsetSchema'", "xmlns:z='#AltroSchema'"),
+         "elemento non previsto <z:row> nello spazio dei nomi \"#AltroSchema\"", "<z:row MATID='TAVOLO'"},
+        {"unqualified rows", QByteArray(good).replace("<z:row", "<row").replace("</z:row>", "</row>"),
+         "elemento non previsto <row>", "<row MATID='TAVOLO'"},
+        {"undeclared child rows", QByteArray(good).replace("<PDB MATID='TAVOLO' POSNR='20'", "<PDX MATID='TAVOLO' POSNR='20'"),
+         "elemento non previsto <PDX>", "<PDX"},
+        {"child rows in another namespace",
+         QByteArray(good).replace("<PDB MATID='TAVOLO' POSNR='20'", "<rs:PDB MATID='TAVOLO' POSNR='20'"),
+         "elemento non previsto <rs:PDB>", "<rs:PDB"},
+        {"pending changes", QByteArray(good).replace("<z:row MATID='SEDIA' DBQTY='1'/>",
+                                                      "<rs:update><rs:original><z:row MATID='SEDIA' DBQTY='1'/></rs:original>"
+                                                      "<z:row DBQTY='2'/></rs:update>"),
+         "modifiche in sospeso", "<rs:update>"},
+        {"data twice", QByteArray(good).replace("</xml>", "<rs:data><z:row MATID='ALTRO'/></rs:data></xml>"),
+         "i dati sono ripetuti", "<rs:data><z:row MATID='ALTRO'"},
+        {"unknown part", QByteArray(good).replace("<rs:data>", "<rs:dati/><rs:data>"), "elemento non previsto <rs:dati>", "<rs:dati/>"},
+        // A type the format does not have.
+        {"unknown type", QByteArray(good).replace("dt:type='int'", "dt:type='integer'"),
+         "il campo POSNR ha un tipo di dato sconosciuto \"integer\"", "dt:type='integer'"},
+        // A value the schema requires.
+        {"required value missing", QByteArray(good).replace("<z:row MATID='SEDIA' DBQTY='1'/>", "<z:row DBQTY='1'/>"),
+         "manca il valore del campo MATID, che non ammette valori nulli", "<z:row DBQTY='1'/>"},
+        {"required child value missing",
+         QByteArray(good).replace("<PDB MATID='TAVOLO' POSNR='20'", "<PDB POSNR='20'"), "manca il valore del campo MATID", "<PDB POSNR='20'"},
     };
     for (const Case& c : cases) {
         WriteFile(QStringLiteral("bad.tbk"), c.bytes);
@@ -360,6 +439,13 @@ TEST_F(Files, ACorruptOrTruncatedFileIsRefusedClearly)
             EXPECT_TRUE(e.Description().startsWith(QStringLiteral("Il file bad.tbk non è un recordset salvato valido")))
                 << c.what << ": " << e.Description().toStdString();
             EXPECT_TRUE(e.Description().contains(QString::fromUtf8(c.says))) << c.what << ": " << e.Description().toStdString();
+            EXPECT_TRUE(e.Description().contains(QStringLiteral(", colonna "))) << c.what;
+            if (c.stopsAt) {
+                const qsizetype at = c.bytes.indexOf(c.stopsAt);
+                ASSERT_GE(at, 0) << c.what;
+                const QString line = QStringLiteral("(riga %1, colonna ").arg(c.bytes.left(at).count('\n') + 1);
+                EXPECT_TRUE(e.Description().contains(line)) << c.what << ": " << e.Description().toStdString();
+            }
         }
     }
     // What was open before stays as it was.

@@ -5,6 +5,8 @@
 #include "cApplication.h"
 #include "cBase.h"
 #include "cDocs.h"
+#include "cUserManage.h"
+#include "cUserStore.h"
 #include "cUserSession.h"
 #include "modBase.h"
 #include "modDocs.h"
@@ -12,10 +14,13 @@
 #include "modMessage.h"
 #include "modModal.h"
 
+#include <QSet>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <memory>
+#include <optional>
 
 namespace docs_test {
 
@@ -24,11 +29,14 @@ class FakeSession : public cUserSession
 {
 public:
     QString login = QStringLiteral("magazzino");
+    bool admin = false;
+    // Every code, unless the test names the codes the user holds.
+    std::optional<QSet<QString>> granted;
 
     bool IsLoggedIn() const override { return true; }
     QString UserName() const override { return login; }
-    bool IsAdmin() const override { return false; }
-    bool CheckAuth(const QString&) const override { return true; }
+    bool IsAdmin() const override { return admin; }
+    bool CheckAuth(const QString& code) const override { return admin || !granted || granted->contains(code); }
     bool Login() override { return true; }
     void Logout() override {}
     bool MustChangePassword() const override { return false; }
@@ -56,6 +64,8 @@ protected:
     void TearDown() override
     {
         modModal::ClearHandlers();
+        app->SetUsMa(nullptr, &session);
+        users.reset();
         app.reset();
         modEnvironment::SetUserDataFolder({});
         modEnvironment::SetNow({});
@@ -72,8 +82,30 @@ protected:
                   {code, QVariant::fromValue(*Rate::Parse(QString::fromLatin1(rate))), QStringLiteral("IVA ") + code});
     }
 
+    struct UserName
+    {
+        const char* login;
+        const char* name;
+        const char* sname;
+    };
+    // A user manager that knows these users' names; the session stays the fake one.
+    void AttachUsers(std::initializer_list<UserName> names)
+    {
+        users = std::make_unique<cUserManage>(*app);
+        users->SetDB(&DB());
+        app->SetUsMa(users.get(), &session);
+        for (const UserName& n : names) {
+            cUserRecord u;
+            u.uname = QLatin1String(n.login);
+            u.name = QLatin1String(n.name);
+            u.sname = QLatin1String(n.sname);
+            cUserStore(DB()).Save(u, {});
+        }
+    }
+
     QTemporaryDir user;
     FakeSession session;
+    std::unique_ptr<cUserManage> users;
     modMessage::ScriptedResponder boxes;
     std::unique_ptr<cApplication> app;
     cDocs* docs = nullptr;

@@ -12,27 +12,56 @@ struct Definition
     const char* ddl;
 };
 
+// The audit columns of the header and position tables.
+#define AUDIT ", USRADD VARCHAR(50) {CI}, DTADD DATETIME, USRMOD VARCHAR(50) {CI}, DTMOD DATETIME"
+// A position: its document, its number and the audit columns.
+#define POSITION "DOCID INTEGER NOT NULL, POSID INTEGER NOT NULL" AUDIT
+#define POSITION_KEY ", PRIMARY KEY (DOCID, POSID)"
+
 // Only the columns read, with the dictionary's types; NOT NULL columns
 // without a default are written by the helpers below.
 const Definition kTables[] = {
     {"DODV1", "CREATE TABLE DODV1 (DOCID {IDENTITY}, DOCTP VARCHAR(3) {CI} NOT NULL, DOCYE INTEGER, DOCNR INTEGER, "
-              "BPSID INTEGER, CONDT DATE, RFTYP VARCHAR(1) {CI}, RFDOC INTEGER)"},
+              "BPSID INTEGER, CONDT DATE, RFTYP VARCHAR(1) {CI}, RFDOC INTEGER" AUDIT ")"},
     {"DFAT1", "CREATE TABLE DFAT1 (DOCID {IDENTITY}, DOCTP VARCHAR(3) {CI} NOT NULL, FTYPE VARCHAR(1) {CI} NOT NULL, "
-              "DOCYE INTEGER, DOCNR INTEGER NOT NULL DEFAULT 0, BPSID INTEGER, CONDT DATE)"},
+              "DOCYE INTEGER, DOCNR INTEGER NOT NULL DEFAULT 0, BPSID INTEGER, CONDT DATE, RFTYP VARCHAR(1) {CI}, "
+              "RFDOC INTEGER" AUDIT ")"},
     {"DODA1", "CREATE TABLE DODA1 (DOCID {IDENTITY}, DOCTP VARCHAR(3) {CI} NOT NULL, DOCYE INTEGER, DOCNR INTEGER, "
-              "BPSID INTEGER, CONDT DATE)"},
+              "BPSID INTEGER, CONDT DATE, ORDNR VARCHAR(20) {CI}, RFTYP VARCHAR(1) {CI}, RFDOC INTEGER" AUDIT ")"},
     {"DDEL1", "CREATE TABLE DDEL1 (DOCID {IDENTITY}, DOCTP VARCHAR(3) {CI} NOT NULL, DOCYE INTEGER, DOCNR INTEGER, "
-              "BPSID INTEGER, CONDT DATE)"},
+              "BPSID INTEGER, CONDT DATE, RFTYP VARCHAR(1) {CI}, RFDOC INTEGER" AUDIT ")"},
     {"DODP1", "CREATE TABLE DODP1 (DOCID {IDENTITY}, DOCTP VARCHAR(3) {CI}, DOCYE INTEGER, DOCNR INTEGER, "
-              "CONDT DATE, RFTYP VARCHAR(1) {CI}, RFDOC INTEGER)"},
+              "CONDT DATE, RFTYP VARCHAR(1) {CI}, RFDOC INTEGER" AUDIT ")"},
     {"DMOV1", "CREATE TABLE DMOV1 (DOCID {IDENTITY}, DOCTP VARCHAR(3) {CI} NOT NULL DEFAULT 'MVM', "
-              "MOVID VARCHAR(4) {CI}, MOVDT DATE)"},
+              "MOVID VARCHAR(4) {CI}, MOVDT DATE, TDCRIF VARCHAR(1) {CI}, DOCRIF INTEGER" AUDIT ")"},
     {"DMOV2", "CREATE TABLE DMOV2 (DOCID INTEGER NOT NULL, POSID INTEGER NOT NULL, MATID VARCHAR(50) {CI} NOT NULL, "
-              "BPSID INTEGER, PRIMARY KEY (DOCID, POSID))"},
+              "BPSID INTEGER" AUDIT ", PRIMARY KEY (DOCID, POSID))"},
     {"DFIN1", "CREATE TABLE DFIN1 (DOCID {IDENTITY}, FIDOC VARCHAR(1) {CI} NOT NULL, DOCYE INTEGER NOT NULL, "
-              "DOCNR INTEGER NOT NULL, FITYP VARCHAR(2) {CI})"},
+              "DOCNR INTEGER NOT NULL, FITYP VARCHAR(2) {CI}" AUDIT ")"},
+    {"DODV2", "CREATE TABLE DODV2 (" POSITION POSITION_KEY ")"},
+    {"DFAT2", "CREATE TABLE DFAT2 (" POSITION ", RFTYP VARCHAR(1) {CI}, RFDOC INTEGER" POSITION_KEY ")"},
+    {"DODA2", "CREATE TABLE DODA2 (" POSITION POSITION_KEY ")"},
+    {"DDEL2", "CREATE TABLE DDEL2 (" POSITION ", RFTYP VARCHAR(1) {CI}, RFDOC INTEGER" POSITION_KEY ")"},
+    {"DODP2", "CREATE TABLE DODP2 (" POSITION POSITION_KEY ")"},
+    {"DFIN2", "CREATE TABLE DFIN2 (" POSITION POSITION_KEY ")"},
+    {"DMRP3", "CREATE TABLE DMRP3 (MRPID INTEGER NOT NULL, MATID VARCHAR(50) {CI} NOT NULL, COUNT INTEGER NOT NULL, "
+              "MSIGN VARCHAR(1) {CI}, QTYFB DECIMAL(19,6), UMQTY VARCHAR(5) {CI}, DOCTP VARCHAR(3) {CI}, DOCID INTEGER, "
+              "NDOC VARCHAR(40) {CI}, DTDOC DATE, DNOTE VARCHAR(60) {CI} NOT NULL DEFAULT '', "
+              "PRIMARY KEY (MRPID, MATID, COUNT))"},
     {"MFITP", "CREATE TABLE MFITP (FITYP VARCHAR(2) {CI} NOT NULL PRIMARY KEY, STEXT VARCHAR(20) {CI} NOT NULL, "
               "MTEXT VARCHAR(40) {CI})"},
+};
+
+// The source documents of invoices and delivery notes, as the database defines them.
+const Definition kViews[] = {
+    {"LFLOWFAT", "CREATE VIEW LFLOWFAT AS "
+                 "SELECT DOCID, RFTYP, RFDOC FROM DFAT1 WHERE RFTYP <> '' AND RFDOC > 0 "
+                 "UNION "
+                 "SELECT DOCID, RFTYP, RFDOC FROM DFAT2 WHERE RFTYP <> '' AND RFDOC > 0"},
+    {"LFLOWDEL", "CREATE VIEW LFLOWDEL AS "
+                 "SELECT DOCID, RFTYP, RFDOC FROM DDEL1 WHERE RFTYP <> '' AND RFDOC > 0 "
+                 "UNION "
+                 "SELECT DOCID, RFTYP, RFDOC FROM DDEL2 WHERE RFTYP <> '' AND RFDOC > 0"},
 };
 
 // The production order's header with its sales order's partner.
@@ -44,13 +73,16 @@ QVariant DateOrNull(const QDate& d) { return d.isValid() ? QVariant(d) : QVarian
 
 } // namespace
 
-void CreateDocumentTables(clsDB& db)
+void CreateDocumentTables(clsDB& db, const QStringList& without)
 {
     for (const Definition& t : kTables)
-        if (!db.TableExists(QLatin1String(t.name)))
+        if (!without.contains(QLatin1String(t.name)) && !db.TableExists(QLatin1String(t.name)))
             db.ExecScript(db.Dialect().ExpandSchema(QLatin1String(t.ddl)));
     if (!db.Views().contains(QStringLiteral("Prtodpheader"), Qt::CaseInsensitive))
         db.Exec(QLatin1String(kProductionView));
+    for (const Definition& v : kViews)
+        if (!db.Views().contains(QLatin1String(v.name), Qt::CaseInsensitive))
+            db.Exec(QLatin1String(v.ddl));
     db.ForgetCatalogue();
 }
 
@@ -85,6 +117,21 @@ void AddMovementLine(clsDB& db, int id, int position, const QVariant& partner)
 {
     db.Exec(QStringLiteral("INSERT INTO DMOV2 (DOCID, POSID, MATID, BPSID) VALUES (?, ?, 'ART1', ?)"),
             {id, position, partner});
+}
+
+void Refer(clsDB& db, const QString& table, int id, const QString& cls, int source)
+{
+    const bool movement = table == QLatin1String("DMOV1");
+    db.Exec(QStringLiteral("UPDATE %1 SET %2 = ?, %3 = ? WHERE DOCID = ?")
+                .arg(table, movement ? QStringLiteral("TDCRIF") : QStringLiteral("RFTYP"),
+                     movement ? QStringLiteral("DOCRIF") : QStringLiteral("RFDOC")),
+            {cls, source, id});
+}
+
+void AddReferringPosition(clsDB& db, const QString& table, int id, int position, const QString& cls, int source)
+{
+    db.Exec(QStringLiteral("INSERT INTO %1 (DOCID, POSID, RFTYP, RFDOC) VALUES (?, ?, ?, ?)").arg(table),
+            {id, position, cls, source});
 }
 
 void AddAccounting(clsDB& db, int id, int number, int year, const QString& causal)

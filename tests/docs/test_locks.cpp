@@ -1,6 +1,7 @@
 #include "ApiExtender.h"
 #include "DocsFixture.h"
 #include "cDocLock.h"
+#include "Recordset.h"
 #include "modDBMain.h"
 
 #include <atomic>
@@ -157,7 +158,13 @@ TEST_P(Locks, AnIdThatIsNoWholeNumberOrAFailedWriteGivesTheErrorBoxAndFalse)
 
 TEST_P(Locks, TheDocumentServicesLockForTheSessionsUserOnThisWorkstation)
 {
-    ASSERT_TRUE(docs->InsertLock(QStringLiteral("O"), QStringLiteral("7"), QStringLiteral("ODV")));
+    // The sales order passes its header's type field.
+    const RecordsetPtr header = Recordset::Create();
+    header->Fields().Append(QStringLiteral("DOCTP"), adVarChar, 3);
+    header->Open();
+    header->AddNew();
+    header->SetValue(QStringLiteral("DOCTP"), QStringLiteral("ODV"));
+    ASSERT_TRUE(docs->InsertLock(QStringLiteral("O"), QStringLiteral("7"), header->Fields().Item(QStringLiteral("DOCTP"))));
     const QString host = ApiExtender::ComputerName();
     EXPECT_EQ(Holder(QStringLiteral("O"), 7), QStringLiteral("magazzino|") + host + QStringLiteral("|ODV|2024-03-15T10:30:05"));
     EXPECT_FALSE(docs->InsertLock(QStringLiteral("O"), QStringLiteral("7"), QStringLiteral("ODV")));

@@ -6,6 +6,8 @@
 
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 
 namespace {
 
@@ -213,6 +215,24 @@ QRect cGrid::CellBoundary(int row, int col) const
 {
     const QRect r = visualRect(model()->index(row - 1, col - 1));
     return QRect(viewport()->mapTo(this, r.topLeft()), r.size());
+}
+
+QRect cGrid::CellPictureBoundary(int row, int col) const
+{
+    const QModelIndex at = model()->index(row - 1, col - 1);
+    if (!at.isValid() || at.data(Qt::DecorationRole).isNull())
+        return QRect();
+    QStyleOptionViewItem opt;
+    initViewItemOption(&opt);
+    opt.rect = visualRect(at);
+    opt.index = at;
+    opt.features |= QStyleOptionViewItem::HasDecoration;
+    opt.icon = qvariant_cast<QIcon>(at.data(Qt::DecorationRole));
+    opt.decorationSize = opt.icon.actualSize(opt.decorationSize);
+    opt.text = at.data(Qt::DisplayRole).toString();
+    if (!opt.text.isEmpty())
+        opt.features |= QStyleOptionViewItem::HasDisplay;
+    return style()->subElementRect(QStyle::SE_ItemViewItemDecoration, &opt, this);
 }
 
 bool cGrid::CellFromPoint(const QPoint& viewportPoint, int& row, int& col) const

@@ -58,6 +58,9 @@ public:
 
     // The cell's rectangle in the grid's own coordinates.
     QRect CellBoundary(int row, int col) const;
+    // The rectangle of the cell's picture in the viewport's coordinates, as the
+    // grid draws it; empty when the cell shows none.
+    QRect CellPictureBoundary(int row, int col) const;
     // The cell under a point of the grid's viewport; false outside the cells.
     bool CellFromPoint(const QPoint& viewportPoint, int& row, int& col) const;
 
