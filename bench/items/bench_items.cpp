@@ -7,6 +7,7 @@
 //   a customer without a row of its own (the fallback), against the same reads
 //   as plain prepared queries; goal: at most 2x.
 // Run: build/bench/bench_items (a MariaDB server is started for the run).
+#include "BenchBackends.h"
 #include "BenchCompare.h"
 #include "SqliteCollation.h"
 #include "TestDatabase.h"
@@ -23,7 +24,6 @@
 #include <QSqlQuery>
 #include <benchmark/benchmark.h>
 
-#include <map>
 #include <memory>
 
 using testdb::Backend;
@@ -60,23 +60,20 @@ struct BenchDb
 {
     std::unique_ptr<testdb::TestDatabase> db;
     std::unique_ptr<cApplication> app;
-    QSqlDatabase plain;
+    QSqlDatabase plain; // the same database through Qt alone, for the baselines
+
+    ~BenchDb()
+    {
+        if (!plain.isValid())
+            return;
+        const QString name = plain.connectionName();
+        plain = QSqlDatabase();
+        QSqlDatabase::removeDatabase(name);
+    }
 };
 
-std::map<Backend, BenchDb>& Dbs()
+void Fill(BenchDb& d, Backend b)
 {
-    static std::map<Backend, BenchDb> dbs;
-    return dbs;
-}
-
-BenchDb& Get(Backend b)
-{
-    BenchDb& d = Dbs()[b];
-    if (d.db)
-        return d;
-    d.db = std::make_unique<testdb::TestDatabase>(b);
-    if (!d.db->ApplyShippedSchema().ok)
-        std::abort();
     clsDB& db = d.db->DB();
     InsertMany(db, QStringLiteral("INSERT INTO MMAT1 (MATID, MTEXT, UMBAS, LISTSD) VALUES "), QStringLiteral("(?, ?, 'PZ', 'V1')"),
                Items, [](int i) { return QVariantList{ItemCode(i), QStringLiteral("Articolo %1").arg(i)}; });
@@ -87,8 +84,6 @@ BenchDb& Get(Backend b)
                    const int partner = r % Partners;
                    return QVariantList{partner, ItemCode(item), QVariant::fromValue(Currency(10 + partner + item % 7))};
                });
-    d.app = std::make_unique<cApplication>(QStringLiteral("Torvik"), cApplication::DefaultDBName);
-    d.app->SetDB(&db);
     modBase::Attach(*d.app);
     modDocs::Attach(*d.app);
     modItems::Attach(*d.app);
@@ -105,7 +100,11 @@ BenchDb& Get(Backend b)
     }
     if (!d.plain.open() || (b == Backend::SQLite && !SqliteCollation::Register(d.plain)))
         std::abort();
-    return d;
+}
+
+BenchDb& Get(Backend b)
+{
+    return bench::Fixture<BenchDb>(b, [b](BenchDb& d) { Fill(d, b); });
 }
 
 // The call's item: spread over the table.
@@ -203,24 +202,11 @@ int main(int argc, char** argv)
 {
     QCoreApplication qapp(argc, argv);
     QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
-    for (Backend b : {Backend::SQLite, Backend::MariaDB}) {
-        const std::string name = b == Backend::SQLite ? "SQLite" : "MariaDB";
-        benchmark::RegisterBenchmark(("GetMaterialAttr/" + name).c_str(), AttrCompare, b)
+    for (Backend b : {Backend::SQLite, Backend::MariaDB})
+        benchmark::RegisterBenchmark(
+            (std::string("GetListPrice/") + (b == Backend::SQLite ? "SQLite" : "MariaDB")).c_str(), PriceCompare, b)
             ->Unit(benchmark::kMillisecond)
             ->Iterations(7);
-        benchmark::RegisterBenchmark(("GetListPrice/" + name).c_str(), PriceCompare, b)
-            ->Unit(benchmark::kMillisecond)
-            ->Iterations(7);
-    }
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    for (auto& [b, d] : Dbs()) {
-        const QString name = d.plain.connectionName();
-        d.plain = QSqlDatabase();
-        QSqlDatabase::removeDatabase(name);
-        d.app.reset();
-        d.db.reset();
-    }
+    bench::RunOnBothBackends<BenchDb>(argc, argv, "GetMaterialAttr", 7, AttrCompare);
     return 0;
 }
