@@ -4,6 +4,7 @@
 #include "cNotify.h"
 #include "modBase.h"
 #include "modDocs.h"
+#include "modItems.h"
 #include "modUsers.h"
 #include "services/modServices.h"
 #include "windows/modDataWindows.h"
@@ -15,6 +16,7 @@ void AttachAreas(cApplication& app)
     modUsers::Attach(app);
     modBase::Attach(app);
     modDocs::Attach(app);
+    modItems::Attach(app);
     modDataWindows::Attach(app);
     modServices::AttachPrintLibrary();
 }
