@@ -139,7 +139,8 @@ public:
     bool FilterTApp(MatchDef& def, cConditions& listConditions, QWidget* ctl, const cConditions* sourceConditions,
                     const QString& fieldName);
 
-    // ==== Banks, company configuration and letterhead =================    // (bodies in cBase_Banks.cpp, cBase_BankFiles.cpp, cBase_Config.cpp and
+    // ==== Banks, company configuration and letterhead ========================
+    // (bodies in cBase_Banks.cpp, cBase_BankFiles.cpp, cBase_Config.cpp and
     // cBase_Address.cpp)
 
     // Pick lists of the bank register: all banks by name; the branches of one
@@ -183,7 +184,7 @@ private:
 
 public:
     // ==== end of banks, company configuration and letterhead =================
-=======
+
     // ---- Code-table editors -------------------------------------------------
     // Each opens the code-table editor on its table and returns when it has
     // closed; bEdit false shows the rows only. DefineOper and DefineCDL show
