@@ -8,6 +8,7 @@
     <exCAB AUTH="" ToolTxt="Salva gli sportelli bancari in un file dati" Icon="0">Esporta sportelli</exCAB>
   </Societa>
   <Articoli Caption="Articoli" AUTH="" ToolTxt="Anagrafica articoli, listini, magazzino e distinte base">
+    <MatNew AUTH="IMAT1" ToolTxt="Crea un nuovo articolo nell'anagrafica" Icon="1">Nuovo articolo</MatNew>
     <LsAcq AUTH="" ToolTxt="Definizione dei listini d'acquisto" Icon="1">Listini d'acquisto</LsAcq>
     <LsSD AUTH="" ToolTxt="Definizione dei listini di vendita" Icon="1">Listini di vendita</LsSD>
     <MovNew AUTH="IMAT4" ToolTxt="Nuovo movimento di magazzino" Icon="5">Nuovo movimento</MovNew>

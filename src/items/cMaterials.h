@@ -50,6 +50,15 @@ public:
         std::function<void(const QString& matId, const QString& type, bool edit)> ShowCycle;
         std::function<QString(const QString& type, const QString& matId)> NewCycle;
         std::function<void()> CycleList;
+        // Business partners: the supplier pick list (the choice into def and
+        // the target control) and a partner's name.
+        std::function<bool(MatchDef& def, QWidget* target, const cConditions* cond)> FindSupplier;
+        std::function<QString(qint32 bpsid)> PartnerName;
+        // Stock: an item's stock by store and batch, and its commitments.
+        std::function<void(const QString& matId)> ShowStockItem;
+        std::function<void(const QString& matId)> ShowCommitments;
+        // Bills of materials: where an item is used.
+        std::function<void(const QString& matId)> WhereUsed;
     };
     Hooks& hooks() { return m_hooks; }
 
@@ -101,6 +110,19 @@ public:
                             bool descending);
 
     // ---- Item search and item card ----------------------------------------------------
+    // A new item on the card: its code once written, "" when abandoned.
+    QString AddMaterial();
+    // A new item on the card, starting as a copy of sMatID.
+    void CopyMaterial(const QString& sMatID);
+    // What the card reaches in other areas, through the hooks above; an empty
+    // hook says the function is not available (FindSupplier then gives false,
+    // GetBPDescription "").
+    void FindDBUsed(const QString& sMatID);
+    void ShowStockItem(const QString& sMatID);
+    void ShowImpegni(const QString& sMatID);
+    void PrintMaterial(const QString& sMatID);
+    bool FindSupplier(MatchDef& def, QWidget* target, const cConditions* cond = nullptr);
+    QString GetBPDescription(qint32 bpsid);
     // The item search over the kind's view (0, 8 and 9: the item view), with
     // its caption ("" the search's own) and the caller's conditions, which it
     // applies and leaves unchanged. The chosen code, "" when cancelled.

@@ -31,6 +31,7 @@ void Attach(cApplication& app)
         const char* code;
         std::function<void()> run;
     } codes[] = {
+        {"MatNew", [mat] { (void)mat->AddMaterial(); }},
         {"LsAcq", [mat] { mat->DefineListAcq(true); }},
         {"LsSD", [mat] { mat->DefineListSD(true); }},
         {"InvNew", [mat] { mat->NewDocMat(0); }},
