@@ -5,6 +5,7 @@
 #include "modBase.h"
 #include "modDocs.h"
 #include "modItems.h"
+#include "modPartners.h"
 #include "modUsers.h"
 #include "services/modServices.h"
 #include "windows/modDataWindows.h"
@@ -17,6 +18,7 @@ void AttachAreas(cApplication& app)
     modBase::Attach(app);
     modDocs::Attach(app);
     modItems::Attach(app);
+    modPartners::Attach(app);
     modDataWindows::Attach(app);
     modServices::AttachPrintLibrary();
 }
