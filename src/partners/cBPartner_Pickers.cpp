@@ -92,7 +92,7 @@ bool cBPartner::SelectBPBank(MatchDef& def, const QString& bpsid, QWidget* ctl)
     AddAnd(cond, QStringLiteral("BPSID"), bpsid.trimmed());
     // The firm's cash accounts have no bank code.
     if (bpsid.trimmed() == u"0")
-        AddAnd(cond, QStringLiteral("COALESCE(ABICD, '')"), QString(), opNotEqual);
+        AddAnd(cond, QStringLiteral("ABICD"), QStringLiteral("> ''"), opRaw);
     return Single(def, &cond, &fields, ctl);
 }
 
