@@ -195,6 +195,10 @@ TEST_P(Rating, TheYearlyWindowMakesARowPerYearAndSaveRewritesEveryYear)
             EXPECT_EQ(frm.windowTitle(), QStringLiteral("Valutazione Beta Srl"));
             EXPECT_TRUE(frm.cmdOk->isHidden());
             ASSERT_EQ(frm.grdVal->Rows(), 2);
+            // Left only through its buttons.
+            EXPECT_FALSE(frm.windowFlags() & Qt::WindowCloseButtonHint);
+            frm.reject();
+            EXPECT_FALSE(frm.close());
             Press(frm.cmdCancel);
         });
         bp->GetValFor(2, 2);
