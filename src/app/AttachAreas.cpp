@@ -6,6 +6,7 @@
 #include "modDocs.h"
 #include "modMessages.h"
 #include "modItems.h"
+#include "modPartners.h"
 #include "modUsers.h"
 #include "services/modServices.h"
 #include "windows/modDataWindows.h"
@@ -19,6 +20,7 @@ void AttachAreas(cApplication& app)
     modBase::Attach(app);
     modDocs::Attach(app);
     modItems::Attach(app);
+    modPartners::Attach(app);
     modDataWindows::Attach(app);
     modServices::AttachPrintLibrary();
 }

@@ -188,6 +188,7 @@ private:
 
 public:
     // ==== end of banks, company configuration and letterhead =================
+
     // ---- Code-table editors -------------------------------------------------
     // Each opens the code-table editor on its table and returns when it has
     // closed; bEdit false shows the rows only. DefineOper and DefineCDL show
