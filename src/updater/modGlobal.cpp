@@ -79,7 +79,8 @@ Reach Ask(const QString& path, const QByteArray& request, int timeoutMs, QByteAr
     });
     socket.connectToServer(path);
     WaitFor(timeoutMs, [&] { return done; });
-    reply += socket.readAll();
+    if (socket.isOpen())
+        reply += socket.readAll();
     socket.abort();
     if (stale)
         return Reach::Stale;

@@ -34,6 +34,10 @@ void UpdaterTest::SetUp()
     QDir().mkpath(m_root.filePath(QStringLiteral("work")));
     QDir().mkpath(m_root.filePath(QStringLiteral("settings/user")));
     QDir().mkpath(m_root.filePath(QStringLiteral("settings/system")));
+    // A runtime folder of the test's own: the instances' sockets live there.
+    QDir().mkpath(m_root.filePath(QStringLiteral("run")));
+    QFile::setPermissions(m_root.filePath(QStringLiteral("run")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    qputenv("XDG_RUNTIME_DIR", m_root.filePath(QStringLiteral("run")).toLocal8Bit());
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_root.filePath(QStringLiteral("settings/user")));
     QSettings::setPath(QSettings::IniFormat, QSettings::SystemScope, m_root.filePath(QStringLiteral("settings/system")));
     modGlobal::SetAppFolder(app);
