@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QSaveFile>
+#include <QUrl>
 
 #include <sodium.h>
 
@@ -116,6 +117,13 @@ Verdict VerifyScript(const QByteArray& script, const QByteArray* signatureText, 
         != 0)
         return Verdict::BadSignature;
     return Verdict::Authentic;
+}
+
+QString SignatureUrl(const QString& scriptUrl)
+{
+    QUrl url(scriptUrl);
+    url.setPath(url.path() + QStringLiteral(".sig"));
+    return url.toString();
 }
 
 QString RefusalText(Verdict v)

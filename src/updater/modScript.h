@@ -17,6 +17,8 @@ constexpr qint64 kSignatureCap = 1 << 10;
 enum class Verdict { Authentic, NoSignature, BadSignature, NoKey };
 // The detached signature (base64 on one line) over the exact bytes.
 Verdict VerifyScript(const QByteArray& script, const QByteArray* signatureText, const QByteArray* publicKeyText);
+// The signature's address: the script's with ".sig" appended to its path.
+QString SignatureUrl(const QString& scriptUrl);
 // The whole text shown for a refusal.
 QString RefusalText(Verdict v);
 

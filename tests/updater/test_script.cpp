@@ -1,5 +1,9 @@
 #include "UpdaterFixture.h"
+#include "cReg.h"
 #include "modScript.h"
+
+#include <QCoreApplication>
+#include <QProcess>
 
 #include <QDate>
 #include <QFile>
@@ -225,4 +229,45 @@ TEST_F(ScriptTest, AddressesSurviveScramblingWritingAndReading)
     EXPECT_EQ(modGlobal::Run().ScriptSetup.AppShortName, QStringLiteral("Torvik"));
     EXPECT_EQ(modGlobal::Run().ScriptSetup.ScriptURLPrim, QString());
     EXPECT_EQ(modGlobal::Run().ScriptSetup.LastChecked, QStringLiteral("Unknown"));
+}
+
+TEST_F(ScriptTest, SignatureAddressAndFileTypeRegistration)
+{
+    EXPECT_EQ(modScript::SignatureUrl(QStringLiteral("https://example.invalid/u/version.csu?canale=beta")),
+              QStringLiteral("https://example.invalid/u/version.csu.sig?canale=beta"));
+    // An administrator's script with RegCSKFiles registers the file type.
+    ASSERT_EQ(ReadScript(PutScript(Setup("RegCSKFiles=True") + FileSection(1, "D", "1.0.0.0", "<ap>/d", "x"))), 0);
+    cReg r;
+    r.SetClassKey(cReg::HKEY_CLASSES_ROOT);
+    r.SetSectionKey(QStringLiteral(".csk"));
+    EXPECT_EQ(r.Value(), QVariant(QStringLiteral("Caskel.Initialization.Script")));
+    r.SetSectionKey(QStringLiteral("Caskel.Initialization.Script\\shell\\open\\command"));
+    EXPECT_EQ(r.Value().toString(), QLatin1Char('"') + QCoreApplication::applicationFilePath() + QStringLiteral("\" \"%1\""));
+}
+
+TEST_F(ScriptTest, TheSigningTool)
+{
+    const QString tool = QStringLiteral(TORVIK_SIGN_TOOL);
+    auto run = [&](const QStringList& args) {
+        QProcess p;
+        p.start(tool, args);
+        EXPECT_TRUE(p.waitForFinished(20000));
+        return p.exitCode();
+    };
+    const QString secret = Work() + "/../release.key", pub = App() + "/update.pub";
+    QFile::remove(pub);
+    ASSERT_EQ(run({"keygen", secret, pub}), 0);
+    EXPECT_EQ(QFile::permissions(secret) & 0x7777, QFile::Permissions::fromInt(0x6600)); // the owner's only
+    EXPECT_NE(run({"keygen", secret, pub}), 0); // never overwritten
+    const QString path = PutScript(OneFile(), false);
+    EXPECT_NE(run({"verify", pub, path}), 0);
+    ASSERT_EQ(run({"sign", secret, path}), 0);
+    EXPECT_EQ(run({"verify", pub, path}), 0);
+    EXPECT_EQ(ReadScript(path), 0);
+
+    const QString local = App() + "/update.csk";
+    ASSERT_EQ(run({"local", local, "Torvik", "Torvik gestionale", "https://example.invalid/version.csu"}), 0);
+    modScript::ReadLocalScript(local);
+    EXPECT_EQ(modGlobal::Run().ScriptSetup.ScriptURLPrim, QStringLiteral("https://example.invalid/version.csu"));
+    EXPECT_EQ(modGlobal::Run().ScriptSetup.AppLongName, QStringLiteral("Torvik gestionale"));
 }
