@@ -1,5 +1,6 @@
 #include "ccDownload.h"
 
+#include "cSha256.h"
 #include "modGlobal.h"
 #include "modScript.h"
 
@@ -12,12 +13,108 @@
 #include <QSaveFile>
 #include <QUrl>
 
+#include <condition_variable>
+#include <deque>
+#include <mutex>
 #include <new>
+#include <thread>
+#include <vector>
 
 using namespace modGlobal;
 
 namespace {
 int g_stallMs = 60000;
+} // namespace
+
+// Hashes the received chunks on a thread of its own, so that checking the
+// bytes costs the download no time; the chunks are shared, not copied.
+class cHashWorker
+{
+public:
+    cHashWorker() : m_thread([this] { Loop(); }) {}
+    ~cHashWorker() { Finish(); }
+    // Hands chunks over a quarter megabyte at a time, and waits while much is queued:
+    // the memory a download holds stays bounded.
+    void Add(const QByteArray& chunk)
+    {
+        m_pending.push_back(chunk);
+        m_pendingBytes += chunk.size();
+        if (m_pendingBytes >= (256 << 10))
+            Flush();
+    }
+
+    QByteArray Finish()
+    {
+        Flush();
+        {
+            std::lock_guard lock(m_mutex);
+            m_done = true;
+        }
+        m_wake.notify_one();
+        if (m_thread.joinable())
+            m_thread.join();
+        return m_result;
+    }
+
+private:
+    void Flush()
+    {
+        if (m_pending.empty())
+            return;
+        {
+            std::unique_lock lock(m_mutex);
+            m_room.wait(lock, [this] { return m_queued < kMaxQueued; });
+            for (QByteArray& b : m_pending)
+                m_queue.push_back(std::move(b));
+            m_queued += m_pendingBytes;
+        }
+        m_pending.clear();
+        m_pendingBytes = 0;
+        m_wake.notify_one();
+    }
+
+    void Loop()
+    {
+        cSha256 hash;
+        for (;;) {
+            std::deque<QByteArray> batch;
+            {
+                std::unique_lock lock(m_mutex);
+                m_wake.wait(lock, [this] { return m_done || !m_queue.empty(); });
+                batch.swap(m_queue);
+                if (batch.empty() && m_done)
+                    break;
+            }
+            qint64 bytes = 0;
+            for (const QByteArray& b : batch) {
+                hash.Add(b);
+                bytes += b.size();
+            }
+            {
+                std::lock_guard lock(m_mutex);
+                m_queued -= bytes;
+            }
+            m_room.notify_one();
+        }
+        m_result = hash.Result();
+    }
+
+    std::mutex m_mutex;
+    static constexpr qint64 kMaxQueued = 8 << 20;
+    std::condition_variable m_wake;
+    std::condition_variable m_room;
+    std::deque<QByteArray> m_queue;
+    qint64 m_queued = 0;
+    std::vector<QByteArray> m_pending; // the download's side only
+    qint64 m_pendingBytes = 0;
+    bool m_done = false;
+    QByteArray m_result;
+    std::thread m_thread;
+};
+
+namespace {
+
+bool IsSuccess(int status) { return status >= 200 && status <= 299; }
 
 void Hourglass(bool on)
 {
@@ -35,8 +132,11 @@ void Hourglass(bool on)
 
 ccDownload::ccDownload(QObject* parent) : QObject(parent), m_nam(std::make_unique<QNetworkAccessManager>())
 {
-    m_stall.setSingleShot(true);
+    // A periodic look at the time of the last byte: restarting a timer for
+    // every chunk would cost the download more than the check is worth.
     connect(&m_stall, &QTimer::timeout, this, [this] {
+        if (m_lastByte.elapsed() < g_stallMs)
+            return;
         m_stalled = true;
         if (m_reply)
             m_reply->abort();
@@ -110,9 +210,13 @@ void ccDownload::Download(const QString& sURL, const QString& Identifier)
     m_id = Identifier;
     m_cap = Cap(Identifier);
     m_written = 0;
+    m_hash = std::make_unique<cHashWorker>();
+    m_sha.clear();
     m_failed = false;
     m_failResult = 0;
     m_stalled = false;
+    m_statusChecked = false;
+    m_statusOK = false;
 
     QNetworkRequest request(url);
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
@@ -120,16 +224,20 @@ void ccDownload::Download(const QString& sURL, const QString& Identifier)
     connect(m_reply, &QNetworkReply::readyRead, this, &ccDownload::OnReadyRead);
     connect(m_reply, &QNetworkReply::downloadProgress, this, &ccDownload::OnProgress);
     connect(m_reply, &QNetworkReply::finished, this, &ccDownload::OnFinished);
-    m_stall.start(g_stallMs);
+    m_lastByte.start();
+    m_stall.start(std::clamp(g_stallMs / 4, 10, 1000));
 }
 
 void ccDownload::OnReadyRead()
 {
     if (!m_reply || m_failed)
         return;
-    m_stall.start(g_stallMs);
-    const int status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (status < 200 || status > 299) {
+    m_lastByte.start();
+    if (!m_statusChecked) {
+        m_statusChecked = true;
+        m_statusOK = IsSuccess(m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt());
+    }
+    if (!m_statusOK) {
         m_failed = true;
         m_failResult = ConnectionError;
         m_reply->abort();
@@ -150,6 +258,7 @@ void ccDownload::OnReadyRead()
             return;
         }
         m_written += chunk.size();
+        m_hash->Add(chunk);
     } catch (const std::bad_alloc&) {
         MsgBox(QStringLiteral("System Error"),
                QStringLiteral("Windows in running critically low on memory. Novalink will now terminate.  "), vbOKOnly,
@@ -191,7 +300,7 @@ void ccDownload::OnFinished()
     int result = Complete;
     if (m_failed)
         result = m_failResult;
-    else if (status < 200 || status > 299)
+    else if (!IsSuccess(status))
         result = ConnectionError;
     else if (m_written == 0)
         result = ConnectionError; // nothing received
@@ -207,6 +316,7 @@ void ccDownload::Finish(int result)
     const QString id = m_id;
     const QString target = m_file ? m_file->fileName() : QString();
     if (result == Complete) {
+        m_sha = m_hash->Finish();
         if (!m_file->commit())
             result = ConnectionError;
         else if (!QFileInfo::exists(target))
@@ -216,6 +326,7 @@ void ccDownload::Finish(int result)
         m_file->commit(); // discards: nothing is left behind
     }
     m_file.reset();
+    m_hash.reset();
     Hourglass(false);
     emit DownloadComplete(id, result);
 }

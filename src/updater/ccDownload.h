@@ -3,8 +3,11 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QElapsedTimer>
 #include <QTimer>
 #include <memory>
+
+class cHashWorker;
 
 class QNetworkAccessManager;
 class QNetworkReply;
@@ -39,6 +42,10 @@ public:
     static QString TargetFile(const QString& Identifier);
     static qint64 Cap(const QString& Identifier);
 
+    // SHA-256 and size of the bytes the last complete download wrote, taken as they arrived.
+    QByteArray Sha256() const { return m_sha; }
+    qint64 Size() const { return m_written; }
+
     // How long a download may go without a byte (tests shorten it).
     static void SetStallTimeout(int ms);
 
@@ -59,10 +66,15 @@ private:
     QString m_id;
     qint64 m_cap = 0;
     qint64 m_written = 0;
+    std::unique_ptr<cHashWorker> m_hash;
+    QByteArray m_sha;
     bool m_failed = false;
     int m_failResult = 0;
     bool m_stalled = false;
+    bool m_statusChecked = false;
+    bool m_statusOK = false;
     QTimer m_stall;
+    QElapsedTimer m_lastByte;
     // Progress state shared by the downloads
     qint64 m_lastBytes = 0;
     qint64 m_increment = 0;

@@ -1,8 +1,8 @@
 #include "modUpdate.h"
 
+#include "cSha256.h"
 #include "modGlobal.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -73,16 +73,16 @@ bool Stage(Item& it)
     if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly))
         return false;
     it.stagedMade = true;
-    QCryptographicHash hash(QCryptographicHash::Sha256);
+    cSha256 hash;
     qint64 total = 0;
     QByteArray buf;
     while (!(buf = in.read(1 << 20)).isEmpty()) {
-        hash.addData(buf);
+        hash.Add(buf);
         total += buf.size();
         if (out.write(buf) != buf.size())
             return false;
     }
-    if (in.error() != QFileDevice::NoError || total != it.size || hash.result() != it.sha) {
+    if (in.error() != QFileDevice::NoError || total != it.size || hash.Result() != it.sha) {
         errno = EIO;
         return false;
     }
@@ -295,10 +295,14 @@ bool VerifyFile(const QString& path, qint64 size, const QByteArray& sha256)
     QFile f(path);
     if (sha256.size() != 32 || !f.open(QIODevice::ReadOnly) || f.size() != size)
         return false;
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    if (!hash.addData(&f))
-        return false;
-    return f.pos() == size && hash.result() == sha256;
+    cSha256 hash;
+    qint64 total = 0;
+    QByteArray buf;
+    while (!(buf = f.read(1 << 20)).isEmpty()) {
+        hash.Add(buf);
+        total += buf.size();
+    }
+    return f.error() == QFileDevice::NoError && total == size && hash.Result() == sha256;
 }
 
 int CheckInstallFile(const QString& downloaded, const QString& target)

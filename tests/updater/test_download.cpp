@@ -86,6 +86,8 @@ TEST_F(DownloadTest, ResultsFromTheTestServer)
         EXPECT_EQ(QFile::exists(target), c.file) << c.name;
         if (c.file) {
             EXPECT_EQ(ReadFile(target), body) << c.name;
+            EXPECT_EQ(m_dl->Sha256().toHex(), Sha(body).toLatin1()) << c.name;
+            EXPECT_EQ(m_dl->Size(), body.size()) << c.name;
         }
         // No temporary file is left behind either.
         EXPECT_EQ(QDir(Work()).entryList(QDir::Files | QDir::Hidden).size(), c.file ? 1 : 0) << c.name;
