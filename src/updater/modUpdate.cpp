@@ -61,6 +61,22 @@ struct Item
     bool replaced = false;
 };
 
+// Reads the file to its end, copying it to out when given: true when its size
+// and SHA-256 are the signed ones and every byte was copied.
+bool Matches(QFile& in, qint64 size, const QByteArray& sha256, QFile* out)
+{
+    cSha256 hash;
+    qint64 total = 0;
+    QByteArray buf;
+    while (!(buf = in.read(1 << 20)).isEmpty()) {
+        hash.Add(buf);
+        total += buf.size();
+        if (out && out->write(buf) != buf.size())
+            return false;
+    }
+    return in.error() == QFileDevice::NoError && total == size && hash.Result() == sha256;
+}
+
 // Copies the download beside its target and checks it again on the way.
 bool Stage(Item& it)
 {
@@ -73,16 +89,7 @@ bool Stage(Item& it)
     if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly))
         return false;
     it.stagedMade = true;
-    cSha256 hash;
-    qint64 total = 0;
-    QByteArray buf;
-    while (!(buf = in.read(1 << 20)).isEmpty()) {
-        hash.Add(buf);
-        total += buf.size();
-        if (out.write(buf) != buf.size())
-            return false;
-    }
-    if (in.error() != QFileDevice::NoError || total != it.size || hash.Result() != it.sha) {
+    if (!Matches(in, it.size, it.sha, &out)) {
         errno = EIO;
         return false;
     }
@@ -295,14 +302,7 @@ bool VerifyFile(const QString& path, qint64 size, const QByteArray& sha256)
     QFile f(path);
     if (sha256.size() != 32 || !f.open(QIODevice::ReadOnly) || f.size() != size)
         return false;
-    cSha256 hash;
-    qint64 total = 0;
-    QByteArray buf;
-    while (!(buf = f.read(1 << 20)).isEmpty()) {
-        hash.Add(buf);
-        total += buf.size();
-    }
-    return f.error() == QFileDevice::NoError && total == size && hash.Result() == sha256;
+    return Matches(f, size, sha256, nullptr);
 }
 
 int CheckInstallFile(const QString& downloaded, const QString& target)
