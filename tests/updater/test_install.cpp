@@ -282,3 +282,21 @@ TEST_F(InstallTest, LaunchIfKilledMustBeAnExecutableInsideTheFolder)
     EXPECT_FALSE(modUpdate::IsLaunchable(App() + "/manca"));
     EXPECT_FALSE(modUpdate::IsLaunchable(QStringLiteral("/bin/sh")));
 }
+
+TEST_F(InstallTest, InUseWhileAnInstanceRuns)
+{
+    WriteFile(App() + "/dati.xml", "vecchi dati");
+    tScriptFile& f = AddFile("dati.xml", "nuovi dati");
+    const QString download = f.DownloadPath, target = f.InstallPath;
+    EXPECT_FALSE(modUpdate::IsFileInUse(target));
+    EXPECT_TRUE(modUpdate::IsUserAdmin()); // the program folder is writable
+    cAppPresence presence;
+    EXPECT_TRUE(modUpdate::IsFileInUse(target));
+    EXPECT_FALSE(modUpdate::IsFileInUse(App() + "/manca.xml")); // no file, nothing in use
+    modGlobal::Run().UserIsAdmin = false;
+    EXPECT_EQ(modUpdate::CheckInstallFile(download, target), 4);
+    modGlobal::Run().UserIsAdmin = true;
+    EXPECT_EQ(modUpdate::CheckInstallFile(download, target), 0);
+    EXPECT_EQ(modUpdate::InstallFile(download, target), 1); // waits for the restart
+    EXPECT_EQ(ReadFile(target), QByteArray("vecchi dati"));
+}
