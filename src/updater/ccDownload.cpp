@@ -56,7 +56,6 @@ public:
         return m_result;
     }
 
-private:
     void Flush()
     {
         if (m_pending.empty())
@@ -73,6 +72,7 @@ private:
         m_wake.notify_one();
     }
 
+private:
     void Loop()
     {
         cSha256 hash;
@@ -221,6 +221,7 @@ void ccDownload::Download(const QString& sURL, const QString& Identifier)
     QNetworkRequest request(url);
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
     m_reply = m_nam->get(request);
+    m_reply->setReadBufferSize(4 << 20); // the body is never held in memory
     connect(m_reply, &QNetworkReply::readyRead, this, &ccDownload::OnReadyRead);
     connect(m_reply, &QNetworkReply::downloadProgress, this, &ccDownload::OnProgress);
     connect(m_reply, &QNetworkReply::finished, this, &ccDownload::OnFinished);
@@ -316,8 +317,11 @@ void ccDownload::Finish(int result)
     const QString id = m_id;
     const QString target = m_file ? m_file->fileName() : QString();
     if (result == Complete) {
+        // The file goes to disk while the last bytes are hashed.
+        m_hash->Flush();
+        const bool committed = m_file->commit();
         m_sha = m_hash->Finish();
-        if (!m_file->commit())
+        if (!committed)
             result = ConnectionError;
         else if (!QFileInfo::exists(target))
             result = FileMissing;
