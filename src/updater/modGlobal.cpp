@@ -1,7 +1,7 @@
 #include "modGlobal.h"
 
 #include "modUpdate.h"
-#include "windows/modFrame.h"
+#include "windows/modBoxes.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>

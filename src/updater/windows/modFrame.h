@@ -1,6 +1,6 @@
 #pragma once
 
-#include "modGlobal.h"
+#include "windows/modBoxes.h"
 
 #include <QColor>
 #include <QImage>
@@ -32,9 +32,6 @@ private:
 };
 
 namespace modFrame {
-
-int ShowMessageBox(const modGlobal::Message& m);
-bool OpenWithDesktop(const QString& path);
 
 // Edge styles of DrawEdgeRect.
 enum { EdgeSunkenOuter = 2, EdgeRaised = 5, EdgeFocus = 153 };
