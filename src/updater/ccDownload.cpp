@@ -229,6 +229,16 @@ void ccDownload::Download(const QString& sURL, const QString& Identifier)
     m_stall.start(std::clamp(g_stallMs / 4, 10, 1000));
 }
 
+// Ends the read from outside its own notification, which Qt does not expect
+// to be aborted while it is running.
+void ccDownload::Stop()
+{
+    QMetaObject::invokeMethod(this, [reply = m_reply] {
+        if (reply)
+            reply->abort();
+    }, Qt::QueuedConnection);
+}
+
 void ccDownload::OnReadyRead()
 {
     if (!m_reply || m_failed)
@@ -241,7 +251,7 @@ void ccDownload::OnReadyRead()
     if (!m_statusOK) {
         m_failed = true;
         m_failResult = ConnectionError;
-        m_reply->abort();
+        Stop();
         return;
     }
     try {
@@ -249,13 +259,13 @@ void ccDownload::OnReadyRead()
         if (m_written + chunk.size() > m_cap) {
             m_failed = true;
             m_failResult = TransferError;
-            m_reply->abort();
+            Stop();
             return;
         }
         if (m_file->write(chunk) != chunk.size()) {
             m_failed = true;
             m_failResult = ConnectionError; // a write that fails counts as the connection's
-            m_reply->abort();
+            Stop();
             return;
         }
         m_written += chunk.size();
@@ -266,7 +276,7 @@ void ccDownload::OnReadyRead()
                vbCritical);
         m_failed = true;
         m_failResult = ConnectionError;
-        m_reply->abort();
+        Stop();
     }
 }
 

@@ -54,6 +54,7 @@ signals:
     void DownloadComplete(const QString& Identifier, int Result);
 
 private:
+    void Stop();
     void OnReadyRead();
     void OnProgress(qint64 received, qint64 total);
     void OnFinished();
