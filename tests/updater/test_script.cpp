@@ -271,3 +271,20 @@ TEST_F(ScriptTest, TheSigningTool)
     EXPECT_EQ(modGlobal::Run().ScriptSetup.ScriptURLPrim, QStringLiteral("https://example.invalid/version.csu"));
     EXPECT_EQ(modGlobal::Run().ScriptSetup.AppLongName, QStringLiteral("Torvik gestionale"));
 }
+
+TEST_F(ScriptTest, MoreFilesThanTheListShows)
+{
+    const struct { bool icons; int files; bool overflow; } cases[] = {
+        {true, 10, false}, {true, 11, true}, {false, 12, false}, {false, 13, true}};
+    const QString work = Work();
+    for (const auto& c : cases) {
+        ResetRun();
+        modGlobal::Run().WorkFolder = work;
+        modGlobal::Run().UserIsAdmin = true;
+        QByteArray script = Setup(c.icons ? "ShowFileIcons=1" : "ShowFileIcons=0");
+        for (int i = 1; i <= c.files; ++i)
+            script += FileSection(i, QStringLiteral("F%1").arg(i), "1.0.0.0", QStringLiteral("<ap>/f%1").arg(i), "x");
+        ASSERT_EQ(ReadScript(PutScript(script)), 0);
+        EXPECT_EQ(modGlobal::Run().ListOverflow, c.overflow) << c.files;
+    }
+}
