@@ -1,6 +1,7 @@
 #include "cApplication.h"
 
 #include "TorvikError.h"
+#include "cAppPresence.h"
 #include "cImageList.h"
 #include "cUserSession.h"
 #include "modEnvironment.h"
@@ -256,6 +257,8 @@ void cApplication::LoadSettings(const QString& commandLineDB)
 void cApplication::Start(const QString& commandLineDB)
 {
     LoadSettings(commandLineDB);
+    if (!m_presence)
+        m_presence = Own(new cAppPresence(false));
     if (m_hooks.AttachConnection)
         m_hooks.AttachConnection();
     if (m_hooks.CreateMessages)

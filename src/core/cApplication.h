@@ -16,6 +16,7 @@ class cImageList;
 class cUserSession;
 class frmMain;
 class frmWait;
+class cAppPresence;
 
 // Area managers: each is created once by the layer that owns it and handed to
 // the application object, which keeps it for the program's life.
@@ -217,6 +218,7 @@ private:
     QHash<QString, FCode> m_codes;
     std::function<bool(const QString&)> m_statDispatch;
     QPointer<frmMain> m_main;
+    cAppPresence* m_presence = nullptr; // the update program sees us running
     std::vector<std::unique_ptr<void, void (*)(void*)>> m_owned;
 };
 

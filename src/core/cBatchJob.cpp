@@ -1,5 +1,6 @@
 #include "cBatchJob.h"
 
+#include "cAppPresence.h"
 #include "cApplication.h"
 #include "modEnvironment.h"
 #include "modMessage.h"
@@ -65,6 +66,8 @@ int cBatchJob::Run(cApplication& app, Kind kind, const QString& commandLineDB)
         std::fprintf(stderr, "%s\n", qPrintable(LogLine(QStringLiteral("Impossibile scrivere il file di log ") + path)));
         return LogUnwritable;
     }
+    // The update program sees the job running (it lists no window, never closes).
+    const cAppPresence presence(true);
 
     // Whatever a window would show goes to the log instead.
     const auto previous = modMessage::SetResponder([&log](const modMessage::Message& m) {

@@ -1,0 +1,302 @@
+#include "UpdaterFixture.h"
+#include "cAppPresence.h"
+#include "modEnvironment.h"
+#include "modUpdate.h"
+
+#include <QCloseEvent>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QWidget>
+#include <unistd.h>
+
+using namespace modGlobal;
+using modUpdate::BatchOutcome;
+
+namespace {
+class InstallTest : public UpdaterTest {
+protected:
+    void SetUp() override
+    {
+        UpdaterTest::SetUp();
+        modEnvironment::SetProgramFolder(App());
+    }
+    void TearDown() override
+    {
+        modEnvironment::SetProgramFolder(QString());
+        UpdaterTest::TearDown();
+    }
+    // File n of the table: its download in the work folder and its signed values.
+    tScriptFile& AddFile(const QString& relTarget, const QByteArray& content, bool executable = false)
+    {
+        tScriptFile f;
+        const int n = FileCount() + 1;
+        f.InstallPath = App() + "/" + relTarget;
+        f.FileName = QFileInfo(f.InstallPath).fileName();
+        f.DownloadPath = Work() + QStringLiteral("/%1_").arg(n) + f.FileName;
+        f.SignedSize = content.size();
+        f.SignedSha256 = QByteArray::fromHex(Sha(content).toLatin1());
+        f.Executable = executable;
+        f.Status = 10;
+        WriteFile(f.DownloadPath, content);
+        modGlobal::Run().ScriptFiles.push_back(f);
+        return modGlobal::Run().ScriptFiles.back();
+    }
+    // Every entry below the program folder, hidden ones included, with content and permissions.
+    QMap<QString, QString> Tree() const
+    {
+        QMap<QString, QString> out;
+        QDirIterator it(App(), QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString p = it.next();
+            const QFileInfo fi(p);
+            out[p.mid(App().size())] = fi.isDir() ? QStringLiteral("<dir>")
+                : QString::number(int(fi.permissions()), 16) + ":" + QString::fromLatin1(ReadFile(p));
+        }
+        return out;
+    }
+    // The three-file batch: a replacement keeping its bits, a new data file, a new program.
+    void ThreeFiles()
+    {
+        WriteFile(App() + "/dati.xml", "vecchi dati");
+        QFile::setPermissions(App() + "/dati.xml", QFile::ReadOwner | QFile::WriteOwner);
+        AddFile("dati.xml", "nuovi dati");
+        AddFile("res/nuova/icona.png", "icona");
+        AddFile("res/nuova/KelvraTool", "#!/bin/sh\n", true);
+    }
+};
+
+// A window of the application as the updater sees it: it may refuse to close.
+class AppWindow : public QWidget {
+public:
+    bool refuse = false;
+
+protected:
+    void closeEvent(QCloseEvent* e) override
+    {
+        if (refuse)
+            e->ignore();
+        else
+            e->accept();
+    }
+};
+} // namespace
+
+TEST_F(InstallTest, CheckInstallFile)
+{
+    const QString outside = QFileInfo(Work()).absolutePath() + "/fuori";
+    QDir().mkpath(outside);
+    ASSERT_EQ(::symlink(outside.toLocal8Bit().constData(), (App() + "/collegamento").toLocal8Bit().constData()), 0);
+    WriteFile(outside + "/bersaglio", "x");
+    ASSERT_EQ(::symlink((outside + "/bersaglio").toLocal8Bit().constData(), (App() + "/link").toLocal8Bit().constData()), 0);
+
+    struct Case { const char* name; QString target; int tamper; bool admin; int code; };
+    const Case cases[] = {
+        {"a missing download", App() + "/a", 1, true, 2},
+        {"a tampered file", App() + "/a", 2, true, 5},
+        {"a wrong size", App() + "/a", 3, true, 5},
+        {"outside the folder", outside + "/a", 0, true, 3},
+        {"a .. part", App() + "/../fuori/a", 0, true, 3},
+        {"behind a link", App() + "/collegamento/a", 0, true, 3},
+        {"itself a link", App() + "/link", 0, true, 3},
+        {"a folder path created", App() + "/nuova/cartella/a", 0, true, 0},
+        {"a DLL without rights", App() + "/lib.dll", 0, false, 4},
+        {"an OCX with rights", App() + "/lib.ocx", 0, true, 0},
+    };
+    for (const Case& c : cases) {
+        ResetRun();
+        modGlobal::Run().WorkFolder = Work();
+        modGlobal::Run().UserIsAdmin = c.admin;
+        tScriptFile& f = AddFile("x", "contenuto giusto");
+        f.InstallPath = c.target;
+        if (c.tamper == 1)
+            QFile::remove(f.DownloadPath);
+        if (c.tamper == 2)
+            WriteFile(f.DownloadPath, "contenuto sbagl!");
+        if (c.tamper == 3)
+            WriteFile(f.DownloadPath, "contenuto giusto e più lungo");
+        EXPECT_EQ(modUpdate::CheckInstallFile(f.DownloadPath, f.InstallPath), c.code) << c.name;
+    }
+    EXPECT_TRUE(QFileInfo(App() + "/nuova/cartella").isDir());
+    EXPECT_EQ(ReadFile(outside + "/bersaglio"), QByteArray("x"));
+}
+
+TEST_F(InstallTest, AFolderTheUserMayNotWrite)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root may write everywhere";
+    QDir().mkpath(App() + "/chiusa");
+    QFile::setPermissions(App() + "/chiusa", QFile::ReadOwner | QFile::ExeOwner);
+    tScriptFile& f = AddFile("chiusa/a", "x");
+    EXPECT_EQ(modUpdate::CheckInstallFile(f.DownloadPath, f.InstallPath), 4);
+    QFile::setPermissions(App() + "/chiusa", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+TEST_F(InstallTest, ABatchOfThreeInstalls)
+{
+    ThreeFiles();
+    const modUpdate::BatchResult r = modUpdate::InstallReady();
+    EXPECT_EQ(r.outcome, BatchOutcome::Installed);
+    EXPECT_EQ(r.results, (QMap<int, int>{{1, 0}, {2, 0}, {3, 0}}));
+    for (int i = 1; i <= 3; ++i)
+        EXPECT_EQ(File(i)->Status, 8);
+    EXPECT_EQ(ReadFile(App() + "/dati.xml"), QByteArray("nuovi dati"));
+    EXPECT_EQ(QFile::permissions(App() + "/dati.xml") & 0x7777, QFile::Permissions::fromInt(0x6600));
+    EXPECT_EQ(QFile::permissions(App() + "/res/nuova/icona.png") & 0x7777, QFile::Permissions::fromInt(0x6644));
+    EXPECT_EQ(QFile::permissions(App() + "/res/nuova/KelvraTool") & 0x7777, QFile::Permissions::fromInt(0x7755));
+    // Nothing of the batch is left: no staged copy, backup or journal.
+    const QMap<QString, QString> tree = Tree();
+    EXPECT_EQ(tree.keys(), (QStringList{"/dati.xml", "/res", "/res/nuova", "/res/nuova/KelvraTool",
+                                        "/res/nuova/icona.png", "/update.pub"}));
+}
+
+TEST_F(InstallTest, AFailureAtAnyStepLeavesEverythingAsBefore)
+{
+    ThreeFiles();
+    const QMap<QString, QString> before = Tree();
+    ASSERT_EQ(modUpdate::InstallReady().outcome, BatchOutcome::Installed);
+    const int operations = modUpdate::OperationCount();
+    ASSERT_GE(operations, 10);
+    for (int k = 1; k <= operations; ++k) {
+        // Back to the state before the batch.
+        QDir(App() + "/res").removeRecursively();
+        WriteFile(App() + "/dati.xml", "vecchi dati");
+        QFile::setPermissions(App() + "/dati.xml", QFile::ReadOwner | QFile::WriteOwner);
+        for (int i = 1; i <= 3; ++i)
+            File(i)->Status = 10;
+        ASSERT_EQ(Tree(), before);
+
+        modUpdate::SetFailAtOperation(k);
+        const modUpdate::BatchResult r = modUpdate::InstallReady();
+        EXPECT_EQ(r.outcome, BatchOutcome::RolledBack) << "operation " << k;
+        EXPECT_EQ(r.results, (QMap<int, int>{{1, 5}, {2, 5}, {3, 5}})) << "operation " << k;
+        EXPECT_EQ(File(1)->Status, 7);
+        EXPECT_EQ(Tree(), before) << "operation " << k;
+    }
+}
+
+TEST_F(InstallTest, AJournalLeftBehindIsRestoredAtTheNextStart)
+{
+    // A crash after two replacements: one over an old file, one a new file.
+    WriteFile(App() + "/dati.xml", "nuovi dati");
+    WriteFile(App() + "/.caskel-old-1-dati.xml", "vecchi dati");
+    WriteFile(App() + "/sub/nuovo.txt", "nuovo");
+    WriteFile(App() + "/sub/.caskel-new-3-terzo.txt", "terzo");
+    const QString journal = QStringLiteral(
+        R"({"files":[{"target":"%1/dati.xml","staged":"%1/.caskel-new-1-dati.xml","backup":"%1/.caskel-old-1-dati.xml","existed":true},
+{"target":"%1/sub/nuovo.txt","staged":"%1/sub/.caskel-new-2-nuovo.txt","backup":"%1/sub/.caskel-old-2-nuovo.txt","existed":false},
+{"target":"%1/sub/terzo.txt","staged":"%1/sub/.caskel-new-3-terzo.txt","backup":"%1/sub/.caskel-old-3-terzo.txt","existed":false}],
+"folders":["%1/sub"]})").arg(App());
+    WriteFile(modUpdate::JournalPath(), journal.toUtf8());
+    EXPECT_TRUE(modUpdate::RecoverJournal());
+    EXPECT_EQ(Tree().keys(), (QStringList{"/dati.xml", "/update.pub"}));
+    EXPECT_EQ(ReadFile(App() + "/dati.xml"), QByteArray("vecchi dati"));
+    EXPECT_FALSE(modUpdate::RecoverJournal()); // nothing left to do
+}
+
+TEST_F(InstallTest, WhileTheApplicationRunsTheBatchWaitsThenTheRestartInstalls)
+{
+    ThreeFiles();
+    WriteFile(App() + "/KelvraProject", "#!/bin/sh\n");
+    QFile::setPermissions(App() + "/KelvraProject", QFile::Permissions::fromInt(0x7755));
+    modGlobal::Run().ScriptSetup.LaunchIfKilled = App() + "/KelvraProject";
+    QStringList started;
+    SetStartProgram([&](const QString& p, const QStringList&) {
+        started << p;
+        return true;
+    });
+    const QMap<QString, QString> before = Tree();
+    {
+        AppWindow main;
+        main.setWindowTitle(QStringLiteral("Torvik - Azienda"));
+        main.show();
+        cAppPresence presence;
+        ASSERT_TRUE(presence.IsListening());
+
+        const modUpdate::BatchResult r = modUpdate::InstallReady();
+        EXPECT_EQ(r.outcome, BatchOutcome::Waiting);
+        EXPECT_EQ(r.results, (QMap<int, int>{{1, 1}, {2, 1}, {3, 1}}));
+        EXPECT_TRUE(modGlobal::Run().RebootPending);
+        EXPECT_EQ(Tree(), before);
+        EXPECT_TRUE(QFile::exists(File(1)->DownloadPath)); // the downloads wait
+
+        // An instance that refuses to close: everything stays as it was.
+        main.refuse = true;
+        RebootWindows();
+        EXPECT_TRUE(main.isVisible());
+        EXPECT_EQ(Tree(), before);
+        EXPECT_TRUE(started.isEmpty());
+        EXPECT_TRUE(m_boxes.empty());
+
+        // The restart closes the instance, installs and starts the program again.
+        main.refuse = false;
+        RebootWindows();
+        EXPECT_FALSE(main.isVisible());
+        EXPECT_FALSE(presence.IsListening());
+    }
+    EXPECT_EQ(ReadFile(App() + "/dati.xml"), QByteArray("nuovi dati"));
+    EXPECT_EQ(File(3)->Status, 8);
+    EXPECT_FALSE(modGlobal::Run().RebootPending);
+    EXPECT_EQ(started, QStringList{App() + "/KelvraProject"});
+    EXPECT_TRUE(m_boxes.empty());
+}
+
+TEST_F(InstallTest, ARollbackAtTheRestartIsShown)
+{
+    ThreeFiles();
+    for (int i = 1; i <= 3; ++i)
+        File(i)->Status = 9;
+    modGlobal::Run().ScriptSetup.LaunchIfKilled = App() + "/KelvraProject";
+    bool started = false;
+    SetStartProgram([&](const QString&, const QStringList&) { return started = true; });
+    modUpdate::SetFailAtOperation(4);
+    RebootWindows();
+    ASSERT_EQ(m_boxes.size(), 1u);
+    EXPECT_EQ(m_boxes[0].title, QStringLiteral("Novalink"));
+    EXPECT_EQ(m_boxes[0].text, QStringLiteral("Aggiornamento annullato: i file originali sono stati ripristinati."));
+    EXPECT_EQ(m_boxes[0].icon, vbExclamation);
+    EXPECT_EQ(ReadFile(App() + "/dati.xml"), QByteArray("vecchi dati"));
+    EXPECT_FALSE(started);
+}
+
+TEST_F(InstallTest, AnInstanceStartingBeforeTheFirstReplacementMakesTheBatchWait)
+{
+    ThreeFiles();
+    const QMap<QString, QString> before = Tree();
+    std::unique_ptr<cAppPresence> late;
+    modUpdate::SetBeforeReplace([&] { late = std::make_unique<cAppPresence>(); });
+    const modUpdate::BatchResult r = modUpdate::InstallReady();
+    EXPECT_EQ(r.outcome, BatchOutcome::Waiting);
+    EXPECT_EQ(r.results, (QMap<int, int>{{1, 1}, {2, 1}, {3, 1}}));
+    EXPECT_EQ(Tree(), before);
+}
+
+TEST_F(InstallTest, LaunchIfKilledMustBeAnExecutableInsideTheFolder)
+{
+    WriteFile(App() + "/dati.xml", "x");
+    WriteFile(App() + "/KelvraProject", "#!/bin/sh\n");
+    QFile::setPermissions(App() + "/KelvraProject", QFile::Permissions::fromInt(0x7755));
+    EXPECT_TRUE(modUpdate::IsLaunchable(App() + "/KelvraProject"));
+    EXPECT_FALSE(modUpdate::IsLaunchable(App() + "/dati.xml"));
+    EXPECT_FALSE(modUpdate::IsLaunchable(App() + "/manca"));
+    EXPECT_FALSE(modUpdate::IsLaunchable(QStringLiteral("/bin/sh")));
+}
+
+TEST_F(InstallTest, InUseWhileAnInstanceRuns)
+{
+    WriteFile(App() + "/dati.xml", "vecchi dati");
+    tScriptFile& f = AddFile("dati.xml", "nuovi dati");
+    const QString download = f.DownloadPath, target = f.InstallPath;
+    EXPECT_FALSE(modUpdate::IsFileInUse(target));
+    EXPECT_TRUE(modUpdate::IsUserAdmin()); // the program folder is writable
+    cAppPresence presence;
+    EXPECT_TRUE(modUpdate::IsFileInUse(target));
+    EXPECT_FALSE(modUpdate::IsFileInUse(App() + "/manca.xml")); // no file, nothing in use
+    modGlobal::Run().UserIsAdmin = false;
+    EXPECT_EQ(modUpdate::CheckInstallFile(download, target), 4);
+    modGlobal::Run().UserIsAdmin = true;
+    EXPECT_EQ(modUpdate::CheckInstallFile(download, target), 0);
+    EXPECT_EQ(modUpdate::InstallFile(download, target), 1); // waits for the restart
+    EXPECT_EQ(ReadFile(target), QByteArray("vecchi dati"));
+}
