@@ -1,0 +1,3 @@
+#include "PivotFixture.h"
+
+#include <gtest/gtest.h>
