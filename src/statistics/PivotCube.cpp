@@ -278,6 +278,7 @@ void PivotCube::Build(clsDB& db)
         return QStringLiteral("SUM(CAST(ROUND((%1) * %2) AS %3))").arg(expr).arg(Pow10(scale)).arg(integer);
     };
     QStringList select, group;
+    std::vector<char> exactSums; // per measure: the database's own sum, else whole numbers of the scale
     for (size_t d = 0; d < m_dims.size(); ++d) {
         const PivotDimension& dim = m_dims[d];
         if (!columnOf(dim.column))
@@ -297,6 +298,7 @@ void PivotCube::Build(clsDB& db)
                              QStringLiteral("La colonna %1 non esiste nella sorgente dei dati").arg(m.column));
         m.scale = ScaleOf(*c);
         const bool exact = m.scale == 0 || (!sqlite && DecimalScale(c->kind) >= 0);
+        exactSums.push_back(exact);
         select << (exact ? QStringLiteral("SUM(%1)").arg(m.column) : scaled(m.column, m.scale));
         select << QStringLiteral("COUNT(%1)").arg(m.column);
         if (!m.WeightColumn.isEmpty()) {
@@ -322,7 +324,7 @@ void PivotCube::Build(clsDB& db)
         for (size_t i = 0; i < measures.size(); ++i) {
             const PivotMeasure& m = measures[i];
             PivotAgg& a = aggs[i];
-            a.sum = IsNull(row[c]) ? 0 : RawAt(row[c], m.scale);
+            a.sum = IsNull(row[c]) ? 0 : exactSums[i] ? RawAt(row[c], m.scale) : row[c].toLongLong();
             a.count = row[c + 1].toLongLong();
             c += 2;
             if (m.WeightColumn.isEmpty()) {
@@ -409,6 +411,18 @@ void PivotCube::Adopt(Builder& b)
     m_builtType = FactTableType;
 }
 
+void PivotCube::DropData()
+{
+    ++m_version;
+    m_built = false;
+    m_facts.clear();
+    m_aggs.clear();
+    m_factCount = 0;
+    for (PivotDimension& d : m_dims)
+        d.members.clear();
+    m_ranks.assign(m_dims.size(), {});
+}
+
 void PivotCube::Rank()
 {
     m_ranks.assign(m_dims.size(), {});
@@ -424,4 +438,10 @@ void PivotCube::Rank()
         for (size_t i = 0; i < order.size(); ++i)
             rank[size_t(order[i])] = int(i);
     }
+}
+
+const std::vector<int>& PivotCube::Ranks(int dim) const
+{
+    static const std::vector<int> none;
+    return size_t(dim) < m_ranks.size() ? m_ranks[size_t(dim)] : none;
 }

@@ -85,29 +85,25 @@ struct PivotAgg
     void Add(const PivotAgg& o);
 };
 
-// The collections of the definition, as the opener fills them.
+class PivotCube;
+
+// The collections of the definition, as the opener fills them. Clear and Add
+// drop the data built from the previous definition.
 template <typename Item>
 class PivotItems
 {
 public:
-    explicit PivotItems(std::vector<Item>& items, std::uint64_t& version) : m_items(items), m_version(version) {}
-    void Clear() { m_items.clear(); ++m_version; }
+    PivotItems(PivotCube& cube, std::vector<Item>& items) : m_cube(cube), m_items(items) {}
+    void Clear();
     // The new item; the caller sets its properties on the returned reference
     // (valid until the next Add).
-    Item& Add(const QString& column)
-    {
-        ++m_version;
-        Item item;
-        item.column = column;
-        m_items.push_back(std::move(item));
-        return m_items.back();
-    }
+    Item& Add(const QString& column);
     int Count() const { return int(m_items.size()); }
-    Item& operator[](int i) { ++m_version; return m_items[size_t(i)]; }
+    Item& operator[](int i);
 
 private:
+    PivotCube& m_cube;
     std::vector<Item>& m_items;
-    std::uint64_t& m_version;
 };
 
 // The cube: the definition the opener gives and the data built from it, at the
@@ -120,8 +116,8 @@ public:
     int FactTableType = fttTable;
     QString FactTableSQLText;
     QString Caption;
-    PivotItems<PivotDimension> CubeDimensions() { return PivotItems<PivotDimension>(m_dims, m_version); }
-    PivotItems<PivotMeasure> CubeMeasures() { return PivotItems<PivotMeasure>(m_measures, m_version); }
+    PivotItems<PivotDimension> CubeDimensions() { return PivotItems<PivotDimension>(*this, m_dims); }
+    PivotItems<PivotMeasure> CubeMeasures() { return PivotItems<PivotMeasure>(*this, m_measures); }
 
     const std::vector<PivotDimension>& Dimensions() const { return m_dims; }
     const std::vector<PivotMeasure>& Measures() const { return m_measures; }
@@ -143,15 +139,19 @@ public:
     int MemberOf(int fact, int dim) const { return m_facts[size_t(fact) * m_dims.size() + size_t(dim)]; }
     const PivotAgg& AggOf(int fact, int measure) const { return m_aggs[size_t(fact) * m_measures.size() + size_t(measure)]; }
     // Each dimension's members in ascending order: rank[member id].
-    const std::vector<int>& Ranks(int dim) const { return m_ranks[size_t(dim)]; }
+    const std::vector<int>& Ranks(int dim) const;
     int MemberId(int dim, const PivotMember& m) const;
 
     // The file form reads and writes the whole state.
     friend class PivotFiles;
+    template <typename Item>
+    friend class PivotItems;
 
 private:
     class Builder;
     void Adopt(Builder& b);
+    // A field added or removed: the built data no longer fits it.
+    void DropData();
     void Rank();
 
     std::vector<PivotDimension> m_dims;
@@ -166,3 +166,27 @@ private:
     std::vector<PivotAgg> m_aggs; // facts × measures
     std::vector<std::vector<int>> m_ranks;
 };
+
+template <typename Item>
+void PivotItems<Item>::Clear()
+{
+    m_items.clear();
+    m_cube.DropData();
+}
+
+template <typename Item>
+Item& PivotItems<Item>::Add(const QString& column)
+{
+    m_cube.DropData();
+    Item item;
+    item.column = column;
+    m_items.push_back(std::move(item));
+    return m_items.back();
+}
+
+template <typename Item>
+Item& PivotItems<Item>::operator[](int i)
+{
+    ++m_cube.m_version;
+    return m_items[size_t(i)];
+}
