@@ -295,7 +295,8 @@ TEST(CubeFile, HoldsNoConnectionInformation)
     const ConnectionInfo& info = db.DB().Connection();
     ASSERT_FALSE(info.database.isEmpty());
     for (const QString& s : {info.database, info.server, info.user, db.DB().ConnectionString()}) {
-        if (!s.isEmpty())
+        if (!s.isEmpty()) {
             EXPECT_FALSE(bytes.contains(s.toUtf8())) << s.toStdString();
+        }
     }
 }
