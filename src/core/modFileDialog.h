@@ -19,4 +19,11 @@ QString GetSaveFileName(const QString& caption, const QString& suggested, const 
 // Replaces the question; an empty asker restores the dialog. Returns the previous one.
 SaveAsker SetSaveAsker(SaveAsker asker);
 
+// The file the user chose to open; empty when the user cancelled. suggested
+// may be a folder or a file in it.
+using OpenAsker = std::function<QString(const QString& caption, const QString& suggested, const QString& filter)>;
+QString GetOpenFileName(const QString& caption, const QString& suggested, const QString& filter,
+                        QWidget* owner = nullptr);
+OpenAsker SetOpenAsker(OpenAsker asker);
+
 } // namespace modFileDialog
