@@ -5,6 +5,9 @@
     <UsrAdm AUTH="" ToolTxt="Utenti del database e loro autorizzazioni" Icon="11">Gestione utenti</UsrAdm>
     <RstUsr AUTH="" ToolTxt="Ripristina gli accessi degli utenti senza password" Icon="10">Ripristina utenti</RstUsr>
   </Utenti>
+  <Statistiche Caption="Statistiche" AUTH="" ToolTxt="Analisi statistiche">
+    <Stat AUTH="" ToolTxt="Statistica vuota: carica un cubo o una mappa salvati" Icon="9">Cubo statistico</Stat>
+  </Statistiche>
   <Info Caption="Informazioni" AUTH="" ToolTxt="Informazioni sul programma">
     <ChgLog AUTH="" ToolTxt="Novità della versione" Icon="12">Novità</ChgLog>
     <License AUTH="" ToolTxt="Licenza d'uso" Icon="12">Licenza</License>

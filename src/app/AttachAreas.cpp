@@ -2,6 +2,7 @@
 
 #include "cApplication.h"
 #include "cNotify.h"
+#include "cStat.h"
 #include "modBase.h"
 #include "modDocs.h"
 #include "modUsers.h"
@@ -15,6 +16,7 @@ void AttachAreas(cApplication& app)
     modUsers::Attach(app);
     modBase::Attach(app);
     modDocs::Attach(app);
+    modStatistics::Attach(app);
     modDataWindows::Attach(app);
     modServices::AttachPrintLibrary();
 }

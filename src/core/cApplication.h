@@ -133,8 +133,17 @@ public:
     bool HasFCode(const QString& code) const;
     // The registered codes, sorted.
     QStringList FCodes() const;
-    // Calls a statistics function by name; set by the statistics area.
-    void SetStatDispatcher(std::function<bool(const QString& code)> fn) { m_statDispatch = std::move(fn); }
+    // Calls a statistics function by name; set by the statistics area. has
+    // answers whether a code is one of them, without running anything, so
+    // that HasFCode knows the statistics codes too.
+    void SetStatDispatcher(std::function<bool(const QString& code)> fn,
+                           std::function<bool(const QString& code)> has = {})
+    {
+        m_statDispatch = std::move(fn);
+        m_statHas = std::move(has);
+    }
+    // "Funzione non disponibile in questa installazione."
+    void ShowNotAvailable();
 
     // --- wait box, change log, licence -------------------------------------
     frmWait* ShowWait(QWidget* frmCtrl, const QString& sTitle);
@@ -190,7 +199,6 @@ signals:
 
 private:
     void RegisterCoreCodes();
-    void ShowNotAvailable();
 
     QString m_appName;
     QString m_dbName;
@@ -215,6 +223,7 @@ private:
 
     QHash<QString, FCode> m_codes;
     std::function<bool(const QString&)> m_statDispatch;
+    std::function<bool(const QString&)> m_statHas;
     QPointer<frmMain> m_main;
     std::vector<std::unique_ptr<void, void (*)(void*)>> m_owned;
 };
