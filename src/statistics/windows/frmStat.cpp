@@ -188,35 +188,27 @@ QString frmStat::StatisticsFolder()
     return folder;
 }
 
-void frmStat::fileCube(const QString& mode)
-{
-    try {
-        const QString folder = StatisticsFolder();
-        const QString filter = QStringLiteral("File dati cubo (*.cub)");
-        const QString path = mode == u"Load"
-                               ? modFileDialog::GetOpenFileName(QStringLiteral("Apri file dati Cubo"), folder, filter, this)
-                               : modFileDialog::GetSaveFileName(QStringLiteral("Salva file dati Cubo"), folder, filter, this);
-        if (path.isEmpty())
-            return;
-        mode == u"Load" ? BICube_->CubeLoad(path) : BICube_->CubeSave(path);
-    } catch (...) {
-        modMessage::ReportCurrentError(QStringLiteral("Form frmStat->fileCube"));
-    }
-}
+void frmStat::fileCube(const QString& mode) { FileCommand(mode, true); }
 
-void frmStat::pfileMap(const QString& mode)
+void frmStat::pfileMap(const QString& mode) { FileCommand(mode, false); }
+
+void frmStat::FileCommand(const QString& mode, bool cube)
 {
+    const bool load = mode == u"Load";
     try {
         const QString folder = StatisticsFolder();
-        const QString filter = QStringLiteral("File dati mappa (*.zmp)");
-        const QString path = mode == u"Load"
-                               ? modFileDialog::GetOpenFileName(QStringLiteral("Apri file dati Mappa"), folder, filter, this)
-                               : modFileDialog::GetSaveFileName(QStringLiteral("Salva file dati Mappa"), folder, filter, this);
+        const QString what = cube ? QStringLiteral("Cubo") : QStringLiteral("Mappa");
+        const QString filter = cube ? QStringLiteral("File dati cubo (*.cub)") : QStringLiteral("File dati mappa (*.zmp)");
+        const QString path = load ? modFileDialog::GetOpenFileName(QStringLiteral("Apri file dati ") + what, folder, filter, this)
+                                  : modFileDialog::GetSaveFileName(QStringLiteral("Salva file dati ") + what, folder, filter, this);
         if (path.isEmpty())
             return;
-        mode == u"Load" ? BICube_->MapLoad(path) : BICube_->MapSave(path, true);
+        if (cube)
+            load ? BICube_->CubeLoad(path) : BICube_->CubeSave(path);
+        else
+            load ? BICube_->MapLoad(path) : BICube_->MapSave(path, true);
     } catch (...) {
-        modMessage::ReportCurrentError(QStringLiteral("Form frmStat->pfileMap"));
+        modMessage::ReportCurrentError(cube ? QStringLiteral("Form frmStat->fileCube") : QStringLiteral("Form frmStat->pfileMap"));
     }
 }
 

@@ -42,6 +42,7 @@ private:
     void Command(const QString& key, QAction* item);
     void fileCube(const QString& mode);
     void pfileMap(const QString& mode);
+    void FileCommand(const QString& mode, bool cube);
     void pAnalisys(const QString& mode);
     void ChangeTitle();
 };
