@@ -279,11 +279,12 @@ QFrame* BICube::Bar(int bar) const { return m_bars[bar]; }
 
 void BICube::SetCubeActive(bool active)
 {
-    App().ShowWait(this, QStringLiteral("Caricamento del cubo…"));
+    // The wait box while the fact source is read; it goes on success and failure alike.
     struct Hide
     {
-        ~Hide() { App().HideWait(nullptr); }
-    } hide;
+        frmWait* w;
+        ~Hide() { App().HideWait(w); }
+    } hide{active ? App().ShowWait(this, QStringLiteral("Caricamento del cubo…")) : nullptr};
     m_engine.SetCubeActive(active);
 }
 
