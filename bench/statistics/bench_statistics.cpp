@@ -10,9 +10,10 @@
 // Run: build/bench/bench_statistics (a MariaDB server is started for the run).
 #include "BenchCompare.h"
 #include "PivotEngine.h"
+#include "SqliteCollation.h"
 #include "TestDatabase.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QLocale>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -52,13 +53,16 @@ BenchDb& Get(Backend b)
         "TYP VARCHAR(20) {CI}, AMT DECIMAL(19,4), QTY DECIMAL(19,6))")));
     // The rows come from a number series inside the database: nothing pasted.
     const bool sqlite = b == Backend::SQLite;
+    if (!sqlite)
+        db.Exec(QStringLiteral("SET SESSION max_recursive_iterations = 2000000"));
     const QString text = sqlite ? QStringLiteral("TEXT") : QStringLiteral("CHAR");
     const QString cust = db.Dialect().Concat(
         {QStringLiteral("'Cliente '"), QStringLiteral("CAST(n % 5000 AS %1)").arg(text)});
     db.Exec(QStringLiteral(
                 "INSERT INTO BFACT (ID, CUST, YR, TYP, AMT, QTY) "
-                "SELECT n, %1, 2020 + n % 5, "
-                "CASE n % 4 WHEN 0 THEN 'Prodotto' WHEN 1 THEN 'Semilavorato' WHEN 2 THEN 'Servizio' ELSE 'Ricambio' END, "
+                "SELECT n, %1, 2020 + ((n - n % 5000) / 5000) % 5, "
+                "CASE ((n - n % 25000) / 25000) % 4 WHEN 0 THEN 'Prodotto' WHEN 1 THEN 'Semilavorato' "
+                "WHEN 2 THEN 'Servizio' ELSE 'Ricambio' END, "
                 "(n % 100000) / 100.0, (n % 7) + 0.5 "
                 "FROM (WITH RECURSIVE seq(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM seq WHERE n < ?) "
                 "SELECT n FROM seq) s")
@@ -75,6 +79,9 @@ BenchDb& Get(Backend b)
         d.plain.setDatabaseName(d.db->Name());
     }
     d.plain.open();
+    // The text columns compare as on every connection of the program.
+    if (sqlite && !SqliteCollation::Register(d.plain))
+        std::abort();
     return d;
 }
 
@@ -158,7 +165,7 @@ void RepivotCompare(benchmark::State& state, Backend b)
 
 int main(int argc, char** argv)
 {
-    QApplication qapp(argc, argv);
+    QCoreApplication qapp(argc, argv);
     QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
     for (Backend b : {Backend::SQLite, Backend::MariaDB}) {
         const std::string name = b == Backend::SQLite ? "SQLite" : "MariaDB";
