@@ -7,10 +7,15 @@
 #include "modMessage.h"
 #include "modModal.h"
 #include "services/cGridWorkbook.h"
+#include "services/modServices.h"
 #include "windows/BICube.h"
 #include "windows/frmPivotFilter.h"
 #include "windows/frmStat.h"
 #include "windows/frmStatID.h"
+#include "windows/frmPreview.h"
+#include "windows/zcPrinter.h"
+#include "model/zcDocument.h"
+#include "model/zcTextBlock.h"
 
 #include <QApplication>
 #include <QChartView>
@@ -416,4 +421,26 @@ TEST_F(Windows, TheStatCodeOpensIndependentEmptyWindows)
     }
     app->RunFCode("Stat99");
     EXPECT_EQ(boxes.Prompts(), QStringList{"Il codice funzione 'Stat99' non esiste!"});
+}
+
+TEST_F(Windows, PrintShowsTheGridInThePreviewUnderTheCaption)
+{
+    modServices::AttachPrintLibrary(); // as the program attaches it: the preview through modModal
+    std::unique_ptr<frmStat> w(Filled());
+    w->setWindowTitle("Statistiche Fatturato - Nord");
+    QStringList blocks;
+    int pages = 0;
+    modModal::ScopedHandler<frmPreview> preview([&](frmPreview& p) {
+        pages = p.PageCount();
+        zcDocument& doc = *p.Document()->Document();
+        for (int i = 1; i <= doc.DocumentItems().Count(); ++i)
+            blocks << doc.DocumentItems().ItemAs<zcTextBlock>(i)->Text();
+        p.cmdClose->click();
+    });
+    Click(*w, "PRNT");
+    EXPECT_TRUE(boxes.Prompts().isEmpty()) << boxes.Prompts().join('\n').toStdString();
+    EXPECT_EQ(pages, 1);
+    EXPECT_TRUE(blocks.contains("Statistiche Fatturato - Nord"));
+    for (const char* t : {"Cliente", "2023 Importo", "Totale Importo", "Rossi", "1.234,56", "Totale", "2.308,07"})
+        EXPECT_TRUE(blocks.contains(QString::fromUtf8(t))) << t;
 }

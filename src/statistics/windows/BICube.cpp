@@ -695,6 +695,13 @@ void BICube::PrintGrid(double /*leftMm*/, double /*topMm*/, double /*rightMm*/, 
                 parts << t;
         table.setHorizontalHeaderItem(col, new QTableWidgetItem(parts.join(u' ')));
     }
+    // The grid's own widths: headings 120 pixels, values 80, aligned to the right.
+    for (int c = 0; c < table.columnCount(); ++c) {
+        const bool value = c >= std::max(1, r.RowLevels());
+        table.setColumnWidth(c, value ? 80 : 120);
+        if (value)
+            table.horizontalHeaderItem(c)->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    }
     for (int row = 0; row < r.RowCount(); ++row) {
         col = 0;
         for (int l = 0; l < std::max(1, r.RowLevels()); ++l)
