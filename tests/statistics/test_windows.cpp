@@ -385,6 +385,19 @@ TEST_F(Windows, ExcelTotalsStylesAndClose)
     EXPECT_EQ(s.RowTotals(), pvgtFixed);
     EXPECT_TRUE(w->Item("TROW")->isChecked());
     EXPECT_TRUE(w->Cube().Engine().Result().TotalsRowFixed());
+    // The fixed totals stay in view beside the scrolling grid, which no longer holds them.
+    QTableView* fixedRow = w->Cube().TotalsRowView();
+    EXPECT_FALSE(fixedRow->isHidden());
+    EXPECT_FALSE(w->Cube().TotalsColumnView()->isHidden());
+    EXPECT_EQ(fixedRow->model()->index(0, 0).data().toString(), "Totale");
+    EXPECT_EQ(fixedRow->model()->index(0, 3).data().toString(), "763,01"); // 2024
+    EXPECT_EQ(w->Cube().TotalsColumnView()->model()->index(4, 0).data().toString(), "1.634,56"); // Rossi
+    const int last = w->Cube().Model()->rowCount() - 1;
+    EXPECT_TRUE(w->Cube().GridView()->isRowHidden(last));
+    Click(*w, "TCOL");
+    EXPECT_TRUE(fixedRow->isHidden());
+    EXPECT_FALSE(w->Cube().GridView()->isRowHidden(w->Cube().Model()->rowCount() - 1));
+    Click(*w, "TCOL");
 
     PivotGridSettings& g = w->Cube().Grid().Settings();
     for (const auto& [key, style] : {std::pair{"STL2", stFlat}, {"STL3", stCtrl3D}, {"STL1", stWinXP}}) {

@@ -31,6 +31,7 @@
 #include <QToolButton>
 #include <QValueAxis>
 #include <QVBoxLayout>
+#include <QScrollBar>
 
 namespace {
 
@@ -176,6 +177,37 @@ QVariant PivotGridModel::data(const QModelIndex& index, int role) const
     }
 }
 
+// ---- the fixed totals
+
+PivotTotalsModel::PivotTotalsModel(PivotGridModel& grid, bool row, QObject* parent)
+    : QAbstractTableModel(parent), m_grid(grid), m_row(row)
+{
+}
+
+int PivotTotalsModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : m_row ? 1 : m_grid.rowCount();
+}
+
+int PivotTotalsModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : m_row ? m_grid.columnCount() : m_measures;
+}
+
+QVariant PivotTotalsModel::data(const QModelIndex& index, int role) const
+{
+    const QModelIndex source = m_row ? m_grid.index(m_grid.rowCount() - 1, index.column())
+                                     : m_grid.index(index.row(), m_grid.columnCount() - m_measures + index.column());
+    return m_grid.data(source, role);
+}
+
+void PivotTotalsModel::Reset(int measures)
+{
+    beginResetModel();
+    m_measures = measures;
+    endResetModel();
+}
+
 // ---- the control
 
 BICube::BICube(clsDB* db, QWidget* parent) : QWidget(parent), m_engine(db)
@@ -246,6 +278,31 @@ BICube::BICube(clsDB* db, QWidget* parent) : QWidget(parent), m_engine(db)
     });
     connect(m_view->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { UpdateSum(); });
 
+    // The fixed totals: a row under the grid and a column at its right, scrolled with it.
+    auto fixedView = [this](PivotTotalsModel* model, const char* name) {
+        auto* v = new QTableView(this);
+        v->setObjectName(QString::fromLatin1(name));
+        v->setModel(model);
+        v->horizontalHeader()->hide();
+        v->verticalHeader()->hide();
+        v->horizontalHeader()->setDefaultSectionSize(80);
+        v->verticalHeader()->setDefaultSectionSize(18);
+        v->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        v->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        v->hide();
+        return v;
+    };
+    m_rowTotals = new PivotTotalsModel(*m_model, true, this);
+    m_colTotals = new PivotTotalsModel(*m_model, false, this);
+    m_totalsRow = fixedView(m_rowTotals, "gridTotalsRow");
+    m_totalsRow->setFixedHeight(24);
+    m_totalsRow->verticalHeader()->setDefaultSectionSize(24);
+    m_totalsCol = fixedView(m_colTotals, "gridTotalsColumn");
+    connect(m_view->horizontalScrollBar(), &QScrollBar::valueChanged, m_totalsRow->horizontalScrollBar(),
+            &QScrollBar::setValue);
+    connect(m_view->verticalScrollBar(), &QScrollBar::valueChanged, m_totalsCol->verticalScrollBar(),
+            &QScrollBar::setValue);
+
     m_chart = new QChartView(this);
     m_chart->setObjectName(QStringLiteral("chart"));
     m_chart->hide();
@@ -255,7 +312,13 @@ BICube::BICube(clsDB* db, QWidget* parent) : QWidget(parent), m_engine(db)
     auto* middle = new QHBoxLayout;
     middle->addWidget(m_bars[2]);
     auto* gridColumn = new QVBoxLayout;
-    gridColumn->addWidget(m_view, 3);
+    auto* gridRow = new QHBoxLayout;
+    gridRow->setSpacing(0);
+    gridRow->addWidget(m_view, 1);
+    gridRow->addWidget(m_totalsCol);
+    gridColumn->setSpacing(0);
+    gridColumn->addLayout(gridRow, 3);
+    gridColumn->addWidget(m_totalsRow);
     gridColumn->addWidget(m_chart, 2);
     gridColumn->addWidget(m_sum);
     middle->addLayout(gridColumn, 1);
@@ -324,11 +387,31 @@ void BICube::Grid_::Repaint()
 void BICube::Refresh()
 {
     m_model->Reset();
+    FixTotals();
     m_grid.settings.Cells.Positive.Style = m_engine.Layout().style;
     RebuildBars();
     if (!m_chart->isHidden())
         RedrawChart();
     UpdateSum();
+}
+
+void BICube::FixTotals()
+{
+    // A fixed total leaves the scrolling grid for its own view.
+    const PivotResult& r = m_engine.Result();
+    const bool row = r.TotalsRowFixed(), col = r.TotalsColumnFixed();
+    const int measures = col ? int(r.ShownMeasures().size()) : 0;
+    m_rowTotals->Reset(0);
+    m_colTotals->Reset(measures);
+    for (int i = 0; i < m_model->rowCount(); ++i)
+        m_view->setRowHidden(i, row && i == m_model->rowCount() - 1);
+    for (int i = 0; i < m_model->columnCount(); ++i)
+        m_view->setColumnHidden(i, col && i >= m_model->columnCount() - measures);
+    for (int i = 0; i < m_model->columnCount(); ++i)
+        m_totalsRow->setColumnHidden(i, col && i >= m_model->columnCount() - measures);
+    m_totalsRow->setVisible(row);
+    m_totalsCol->setVisible(col);
+    m_totalsCol->setFixedWidth(measures * 80 + 2);
 }
 
 QToolButton* BICube::FieldButton(const QString& column) const

@@ -73,6 +73,25 @@ private:
     const PivotGridSettings& m_settings;
 };
 
+// A fixed totals row or column: the grid model's last row, or its last
+// columns (the grand total of each measure), kept in view while the data scroll.
+class PivotTotalsModel : public QAbstractTableModel
+{
+    Q_OBJECT
+
+public:
+    PivotTotalsModel(PivotGridModel& grid, bool row, QObject* parent = nullptr);
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    void Reset(int measures);
+
+private:
+    PivotGridModel& m_grid;
+    bool m_row;
+    int m_measures = 0;
+};
+
 // The pivot control of the statistics window: the four bars around the grid,
 // its toolbar, the chart and the selection's sum. It reads through the
 // program's connection (none in the empty window) and takes no connection text.
@@ -134,6 +153,9 @@ public:
     // For the tests and the window.
     PivotEngine& Engine() { return m_engine; }
     QTableView* GridView() const { return m_view; }
+    // The fixed totals row and column (shown only for pvgtFixed).
+    QTableView* TotalsRowView() const { return m_totalsRow; }
+    QTableView* TotalsColumnView() const { return m_totalsCol; }
     PivotGridModel* Model() const { return m_model; }
     QToolBar* ToolBar() const { return m_toolbar; }
     QChartView* Chart() const { return m_chart; }
@@ -155,6 +177,7 @@ protected:
 
 private:
     void Refresh();
+    void FixTotals();
     void RebuildBars();
     void RedrawChart();
     void UpdateSum();
@@ -166,6 +189,10 @@ private:
     QFrame* m_bars[4] = {};
     QTableView* m_view = nullptr;
     PivotGridModel* m_model = nullptr;
+    PivotTotalsModel* m_rowTotals = nullptr;
+    PivotTotalsModel* m_colTotals = nullptr;
+    QTableView* m_totalsRow = nullptr;
+    QTableView* m_totalsCol = nullptr;
     QToolBar* m_toolbar = nullptr;
     QChartView* m_chart = nullptr;
     QLabel* m_sum = nullptr;
