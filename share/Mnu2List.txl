@@ -43,6 +43,9 @@
   <Messaggi Caption="Messaggi" AUTH="" ToolTxt="Messaggi interni tra gli utenti">
     <MsgMng AUTH="" ToolTxt="Cartelle dei messaggi ricevuti e spediti" Icon="7">Messaggi</MsgMng>
   </Messaggi>
+  <Statistiche Caption="Statistiche" AUTH="" ToolTxt="Analisi statistiche">
+    <Stat AUTH="" ToolTxt="Statistica vuota: carica un cubo o una mappa salvati" Icon="9">Cubo statistico</Stat>
+  </Statistiche>
   <Info Caption="Informazioni" AUTH="" ToolTxt="Informazioni sul programma">
     <ChgLog AUTH="" ToolTxt="Novità della versione" Icon="12">Novità</ChgLog>
     <License AUTH="" ToolTxt="Licenza d'uso" Icon="12">Licenza</License>

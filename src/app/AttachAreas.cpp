@@ -2,6 +2,7 @@
 
 #include "cApplication.h"
 #include "cNotify.h"
+#include "cStat.h"
 #include "modBase.h"
 #include "modDocs.h"
 #include "modMessages.h"
@@ -21,6 +22,7 @@ void AttachAreas(cApplication& app)
     modDocs::Attach(app);
     modItems::Attach(app);
     modPartners::Attach(app);
+    modStatistics::Attach(app);
     modDataWindows::Attach(app);
     modServices::AttachPrintLibrary();
 }

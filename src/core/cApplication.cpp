@@ -97,7 +97,12 @@ QString cApplication::AppVersion() const
 
 void cApplication::RegisterFCode(const QString& code, FCode fn) { m_codes.insert(code, std::move(fn)); }
 
-bool cApplication::HasFCode(const QString& code) const { return m_codes.contains(code); }
+bool cApplication::HasFCode(const QString& code) const
+{
+    if (code.startsWith(QLatin1String("Stat"), Qt::CaseSensitive) && m_statHas)
+        return m_statHas(code);
+    return m_codes.contains(code);
+}
 
 QStringList cApplication::FCodes() const
 {

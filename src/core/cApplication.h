@@ -132,12 +132,20 @@ public:
     void RunFCode(const QString& code);
     void RegisterFCode(const QString& code, FCode fn);
     bool HasFCode(const QString& code) const;
-    // The core's answer for a function this installation lacks.
+    // The core's answer for a function this installation lacks:
+    // "Funzione non disponibile in questa installazione."
     static void ShowNotAvailable();
     // The registered codes, sorted.
     QStringList FCodes() const;
-    // Calls a statistics function by name; set by the statistics area.
-    void SetStatDispatcher(std::function<bool(const QString& code)> fn) { m_statDispatch = std::move(fn); }
+    // Calls a statistics function by name; set by the statistics area. has
+    // answers whether a code is one of them, without running anything, so
+    // that HasFCode knows the statistics codes too.
+    void SetStatDispatcher(std::function<bool(const QString& code)> fn,
+                           std::function<bool(const QString& code)> has = {})
+    {
+        m_statDispatch = std::move(fn);
+        m_statHas = std::move(has);
+    }
 
     // --- wait box, change log, licence -------------------------------------
     frmWait* ShowWait(QWidget* frmCtrl, const QString& sTitle);
@@ -217,6 +225,7 @@ private:
 
     QHash<QString, FCode> m_codes;
     std::function<bool(const QString&)> m_statDispatch;
+    std::function<bool(const QString&)> m_statHas;
     QPointer<frmMain> m_main;
     cAppPresence* m_presence = nullptr; // the update program sees us running
     std::vector<std::unique_ptr<void, void (*)(void*)>> m_owned;

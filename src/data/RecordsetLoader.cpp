@@ -252,3 +252,40 @@ RecordsetPtr LoadRecordset(const std::shared_ptr<DbConnection>& conn, const Load
     }
     return std::make_shared<Recordset>(core);
 }
+
+void ReadForward(DbConnection& conn, const QString& sql, const QVariantList& params, const ReadColumnsFn& columns,
+                 const ReadRowFn& row)
+{
+    DbConnection::Statement st = conn.Run(sql, params);
+    QSqlQuery& q = st.Query();
+    const QSqlRecord rec = q.record();
+    const int n = rec.count();
+    std::vector<ReadColumn> cols(static_cast<size_t>(n));
+    std::vector<char> sniff(static_cast<size_t>(n), 0);
+    sqlite3_stmt* stmt = conn.Kind() == DbKind::SQLite ? SqliteStatement(q) : nullptr;
+    for (int c = 0; c < n; ++c) {
+        const QSqlField qf = rec.field(c);
+        const DeclaredType t = DriverType(conn.Kind(), qf, stmt, c);
+        ReadColumn& rc = cols[size_t(c)];
+        rc.name = qf.name();
+        rc.kind = t.kind;
+        rc.scale = DecimalScale(t.kind) >= 0 ? t.scale : 0;
+        sniff[size_t(c)] = conn.Kind() == DbKind::SQLite && t.kind == ColumnKind::Unknown;
+    }
+    if (columns)
+        columns(cols);
+    std::vector<QVariant> values(static_cast<size_t>(n));
+    while (q.next()) {
+        for (int c = 0; c < n; ++c) {
+            QVariant& v = values[size_t(c)];
+            v = q.value(c);
+            if (sniff[size_t(c)] && HasValue(v)) {
+                sniff[size_t(c)] = 0;
+                cols[size_t(c)].kind = Sniff(v);
+            }
+            ValueRules::NormalizeLoaded(v, cols[size_t(c)].kind);
+        }
+        if (row)
+            row(values);
+    }
+}

@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <QVariantList>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -29,6 +30,21 @@ struct LoadRequest
 };
 
 RecordsetPtr LoadRecordset(const std::shared_ptr<DbConnection>& conn, const LoadRequest& request);
+
+// One forward-only pass over a statement without a recordset: the columns
+// (names and kinds, as the driver types them) first, then each row's values,
+// turned into their columns' canonical types. The row callback may move the
+// values out; they are read again for the next row.
+struct ReadColumn
+{
+    QString name;
+    ColumnKind kind = ColumnKind::Unknown;
+    int scale = 0; // decimals of a DECIMAL column
+};
+using ReadColumnsFn = std::function<void(const std::vector<ReadColumn>&)>;
+using ReadRowFn = std::function<void(std::vector<QVariant>&)>;
+void ReadForward(DbConnection& conn, const QString& sql, const QVariantList& params, const ReadColumnsFn& columns,
+                 const ReadRowFn& row);
 
 // Views whose recordsets write through a base table by its key columns.
 // LMSG (BMSG1 by MSGID), LODAHdPos (DODA2 by DOCID, POSID) and LPROPMAT (MMAT2

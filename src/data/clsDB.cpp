@@ -390,6 +390,12 @@ RecordsetPtr clsDB::DataRS(const QString& sSource, const cRsFields* oFields, con
     return Load(sql, where.params, where.kinds, GroupBy ? QString() : PlainName(sSource), updatable, maxRows);
 }
 
+void clsDB::ReadForward(const QString& strSql, const QVariantList& params, const ReadColumnsFn& columns,
+                        const ReadRowFn& row)
+{
+    ::ReadForward(Conn(), strSql, params, columns, row);
+}
+
 RecordsetPtr clsDB::GetDataRS(const QString& sSource, const cRsFields* oFields, const cConditions* oCondition,
                               int rsType, int /*CursorLoc*/, bool GroupBy)
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Recordset.h"
+#include "RecordsetLoader.h"
 #include "SqlDialect.h"
 #include "TableInfo.h"
 
@@ -161,6 +162,12 @@ public:
     int Exec(const QString& strSql, const QVariantList& params = {});
     // Runs a script of several statements, one after the other.
     void ExecScript(const QString& script);
+    // Reads a whole statement once, forward only, without building a recordset:
+    // the columns first, then each row's values in their columns' types (the
+    // layer's own conversions). Values bound to the statement's "?". A failure
+    // throws before or between rows; what the callbacks saw is the caller's.
+    void ReadForward(const QString& strSql, const QVariantList& params, const ReadColumnsFn& columns,
+                     const ReadRowFn& row);
 
     // Binary fields, copied in pieces of 8192 bytes. The field's bytes go to a
     // new temporary file ending in "." & ext, whose path is returned (a Null

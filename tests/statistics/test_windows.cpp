@@ -1,0 +1,459 @@
+#include "PivotFixture.h"
+
+#include "cApplication.h"
+#include "cStat.h"
+#include "modEnvironment.h"
+#include "modFileDialog.h"
+#include "modMessage.h"
+#include "modModal.h"
+#include "services/cGridWorkbook.h"
+#include "services/modServices.h"
+#include "windows/BICube.h"
+#include "windows/frmPivotFilter.h"
+#include "windows/frmStat.h"
+#include "windows/frmStatID.h"
+#include "windows/frmPreview.h"
+#include "windows/zcPrinter.h"
+#include "model/zcDocument.h"
+#include "model/zcTextBlock.h"
+
+#include <QApplication>
+#include <QChartView>
+#include <QDir>
+#include <QDropEvent>
+#include <QFile>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QPointer>
+#include <QPushButton>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QToolBar>
+#include <QToolButton>
+#include <QtCharts/QBarSeries>
+#include <QtCharts/QChart>
+
+#include <gtest/gtest.h>
+
+using namespace pivotfx;
+
+namespace {
+
+struct Asked
+{
+    QString caption, suggested, filter;
+};
+
+class Windows : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        userFolder = dir.filePath("appdata/Torvik");
+        modEnvironment::SetUserDataFolder(userFolder);
+        app = std::make_unique<cApplication>(QStringLiteral("Torvik"), cApplication::DefaultDBName);
+        modStatistics::Attach(*app);
+        modFileDialog::SetOpenAsker([this](const QString& c, const QString& s, const QString& f) {
+            asked.push_back({c, s, f});
+            return answer;
+        });
+        modFileDialog::SetSaveAsker([this](const QString& c, const QString& s, const QString& f) {
+            asked.push_back({c, s, f});
+            return answer;
+        });
+    }
+    void TearDown() override
+    {
+        modFileDialog::SetOpenAsker({});
+        modFileDialog::SetSaveAsker({});
+        modModal::ClearHandlers();
+        for (frmStat* w : StatWindows())
+            delete w;
+        app.reset();
+    }
+    // A window whose control holds the fixture's cube.
+    frmStat* Filled()
+    {
+        auto* w = new frmStat(nullptr);
+        PivotEngine& e = w->Cube().Engine();
+        Define(e.Cube());
+        RecordsetPtr rs = MakeRecordset();
+        e.Cube().Build(*rs);
+        PivotLayout l = PivotLayout::Initial(e.Cube());
+        l.measureHidden = {0, 1, 1};
+        e.SetLayout(l);
+        return w;
+    }
+    static std::vector<frmStat*> StatWindows()
+    {
+        std::vector<frmStat*> out;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* s = qobject_cast<frmStat*>(w))
+                out.push_back(s);
+        return out;
+    }
+    static void Click(frmStat& w, const QString& key) { w.cMenu_Click(w.Item(key)); }
+    static QAction* Action(QMenu* menu, const QString& text)
+    {
+        for (QAction* a : menu->actions())
+            if (a->text() == text)
+                return a;
+        ADD_FAILURE() << "no action " << text.toStdString();
+        return nullptr;
+    }
+
+    QTemporaryDir dir;
+    QString userFolder;
+    std::unique_ptr<cApplication> app;
+    modMessage::ScriptedResponder boxes;
+    std::vector<Asked> asked;
+    QString answer;
+};
+
+} // namespace
+
+TEST_F(Windows, TheMenuTreeAndTheStartState)
+{
+    std::unique_ptr<frmStat> w(new frmStat(nullptr));
+    EXPECT_EQ(w->windowTitle(), "Esempio Statistiche");
+    EXPECT_TRUE(w->testAttribute(Qt::WA_DeleteOnClose));
+    EXPECT_EQ(w->parent(), nullptr);
+    // The top level, in order, and a few items with their help texts and icons.
+    QStringList top;
+    for (QAction* a : w->tbrMenu->actions())
+        top << a->text() + "=" + a->data().toString();
+    EXPECT_EQ(top, (QStringList{"&File=FILE", "&Visualizza=VIEW", "Strumenti=CUBE"}));
+    struct Row
+    {
+        const char* key;
+        const char* caption;
+        const char* help;
+        bool icon;
+    };
+    for (const Row& r : {Row{"SAANL", "Salva come", "Salva come nuova l'analisi  ", true},
+                         Row{"TANL", "Mod. titolo", "Modifica il titolo dell'analisi ", true},
+                         Row{"MAP", "&Mappa", "Gestione dati della mappa", true},
+                         Row{"TCOL", "Colonne", "Gestione totali per colonna", false},
+                         Row{"PRNT", "Stampa", "Stampa dati", true}}) {
+        QAction* a = w->Item(QString::fromLatin1(r.key));
+        ASSERT_NE(a, nullptr) << r.key;
+        EXPECT_EQ(a->text(), QString::fromUtf8(r.caption));
+        EXPECT_EQ(a->statusTip(), QString::fromUtf8(r.help));
+        EXPECT_EQ(!a->icon().isNull(), r.icon) << r.key;
+    }
+    EXPECT_TRUE(w->Item("TCOL")->isChecked());
+    EXPECT_TRUE(w->Item("TROW")->isChecked());
+    EXPECT_FALSE(w->Item("TBAR")->isChecked());
+    EXPECT_FALSE(w->Cube().ShowToolBars());
+    // A key that only opens a submenu does nothing.
+    Click(*w, "FILE");
+    Click(*w, "CUBE");
+    EXPECT_TRUE(boxes.Prompts().isEmpty());
+    // The control follows the window.
+    w->show();
+    w->resize(700, 500);
+    QApplication::processEvents();
+    const int before = w->Cube().width();
+    w->resize(1000, 700);
+    QApplication::processEvents();
+    EXPECT_EQ(w->Cube().width() - before, 300);
+    EXPECT_GT(w->Cube().height(), 500);
+}
+
+TEST_F(Windows, FieldsMoveAndFilterAsTheUserDoesIt)
+{
+    std::unique_ptr<frmStat> w(Filled());
+    BICube& c = w->Cube();
+    Action(c.FieldMenu("ANNO"), "Sposta in righe")->trigger();
+    EXPECT_EQ(c.Engine().Layout().rowBar, (std::vector<int>{0, 1}));
+    Action(c.FieldMenu("ANNO"), "Sposta a sinistra")->trigger();
+    EXPECT_EQ(c.Engine().Layout().rowBar, (std::vector<int>{1, 0}));
+    // One drop of a dragged field: the month from the dimensions bar into the columns.
+    QMimeData mime;
+    mime.setData("application/x-torvik-pivot-field", "d:2");
+    w->show();
+    QDragEnterEvent enter(QPoint(5, 5), Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(c.Bar(1), &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(5, 5), Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(c.Bar(1), &drop);
+    QApplication::processEvents();
+    EXPECT_EQ(c.Engine().Layout().colBar, (std::vector<int>{2}));
+    ASSERT_NE(c.FieldButton("DT"), nullptr);
+    EXPECT_EQ(c.FieldButton("DT")->parentWidget(), c.Bar(1));
+
+    // A filter kept: only Rossi; the field shows green.
+    {
+        modModal::ScopedHandler<frmPivotFilter> h([](frmPivotFilter& d) {
+            d.cmdNone->click();
+            for (int i = 0; i < d.lstMembers->count(); ++i)
+                if (d.lstMembers->item(i)->text() == "Rossi")
+                    d.lstMembers->item(i)->setCheckState(Qt::Checked);
+            d.cmdOk->click();
+        });
+        Action(c.FieldMenu("CLI"), "Filtro…")->trigger();
+    }
+    EXPECT_TRUE(c.Engine().Layout().dims[0].Filtered());
+    EXPECT_TRUE(c.FieldButton("CLI")->styleSheet().contains("rgb(0,255,0)"));
+    // No member kept is refused and the dialog stays until cancelled.
+    const PivotLayout before = c.Engine().Layout();
+    {
+        modModal::ScopedHandler<frmPivotFilter> h([](frmPivotFilter& d) {
+            d.cmdNone->click();
+            d.cmdOk->click();
+            EXPECT_FALSE(d.OK);
+            d.cmdCancel->click();
+        });
+        Action(c.FieldMenu("CLI"), "Filtro…")->trigger();
+    }
+    EXPECT_EQ(boxes.Prompts(), QStringList{"Selezionare almeno un valore."});
+    EXPECT_EQ(c.Engine().Layout().dims[0].hidden, before.dims[0].hidden);
+    Action(c.FieldMenu("CLI"), "Ordine decrescente")->trigger();
+    EXPECT_TRUE(c.Engine().Layout().dims[0].descending);
+}
+
+TEST_F(Windows, ToolbarChartAndTheSelectionSum)
+{
+    std::unique_ptr<frmStat> w(Filled());
+    BICube& c = w->Cube();
+    Click(*w, "TBAR");
+    EXPECT_TRUE(c.ShowToolBars());
+    EXPECT_TRUE(w->Item("TBAR")->isChecked());
+    QToolBar* bar = c.ToolBar();
+    auto tool = [bar](const QString& text) {
+        for (QAction* a : bar->actions())
+            if (a->text() == text)
+                return a;
+        return static_cast<QAction*>(nullptr);
+    };
+    tool("Grafico")->trigger();
+    ASSERT_FALSE(c.Chart()->isHidden());
+    auto* series = qobject_cast<QBarSeries*>(c.Chart()->chart()->series().value(0));
+    ASSERT_NE(series, nullptr);
+    EXPECT_EQ(series->count(), 3); // one set per year
+    tool("Scambia righe e colonne")->trigger();
+    series = qobject_cast<QBarSeries*>(c.Chart()->chart()->series().value(0));
+    EXPECT_EQ(series->count(), 6); // redrawn: one set per customer now
+    tool("Grafico")->trigger();
+    EXPECT_TRUE(c.Chart()->isHidden());
+    tool("Comprimi tutto")->trigger();
+    tool("Espandi tutto")->trigger();
+    Click(*w, "TBAR");
+    EXPECT_FALSE(c.ShowToolBars());
+
+    // Two cells of the amount selected: their sum in the measure's format.
+    tool("Scambia righe e colonne")->trigger();
+    PivotGridModel* m = c.Model();
+    const int hr = m->HeadingRows(), hc = m->HeadingColumns();
+    QItemSelection sel;
+    sel.select(m->index(hr + 2, hc + 1), m->index(hr + 2, hc + 2)); // Rossi 2023 and 2024
+    c.GridView()->selectionModel()->select(sel, QItemSelectionModel::ClearAndSelect);
+    EXPECT_EQ(c.SelectionSum()->text(), "Somma: 1.634,56");
+}
+
+TEST_F(Windows, CubeAndMapCommandsWithTheirDialogs)
+{
+    std::unique_ptr<frmStat> w(Filled());
+    const QString folder = userFolder + "/Business Intelligense";
+    ASSERT_FALSE(QDir(userFolder).exists());
+    // A cancelled dialog changes nothing, but the folders are there.
+    answer.clear();
+    Click(*w, "SCUB");
+    Click(*w, "LMAP");
+    ASSERT_EQ(asked.size(), 2u);
+    EXPECT_EQ(asked[0].caption, "Salva file dati Cubo");
+    EXPECT_EQ(asked[0].filter, "File dati cubo (*.cub)");
+    EXPECT_EQ(asked[0].suggested, folder);
+    EXPECT_EQ(asked[1].caption, "Apri file dati Mappa");
+    EXPECT_EQ(asked[1].filter, "File dati mappa (*.zmp)");
+    EXPECT_TRUE(QDir(folder).exists());
+
+    const QStringList cells = Grid(w->Cube().Engine().Result());
+    answer = folder + "/vendite.cub";
+    Click(*w, "SCUB");
+    answer = folder + "/vendite.zmp";
+    Click(*w, "SMAP");
+    EXPECT_TRUE(boxes.Prompts().isEmpty()) << boxes.Prompts().join('\n').toStdString();
+
+    // Into the empty window of "Stat", which has no connection.
+    app->RunFCode("Stat");
+    ASSERT_EQ(StatWindows().size(), 2u);
+    frmStat* empty = StatWindows()[0] == w.get() ? StatWindows()[1] : StatWindows()[0];
+    w->Title = "A";
+    answer = folder + "/vendite.cub";
+    asked.clear();
+    Click(*empty, "LCUB");
+    EXPECT_EQ(asked.at(0).caption, "Apri file dati Cubo");
+    EXPECT_EQ(Grid(empty->Cube().Engine().Result()), cells);
+    EXPECT_EQ(empty->windowTitle(), "Esempio Statistiche");
+    EXPECT_EQ(empty->MapId, 0);
+
+    // A damaged file is reported with the place and changes nothing.
+    QFile bad(folder + "/rotto.zmp");
+    ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+    bad.write("{");
+    bad.close();
+    answer = bad.fileName();
+    Click(*empty, "LMAP");
+    ASSERT_EQ(boxes.Prompts().size(), 1);
+    EXPECT_TRUE(boxes.Prompts()[0].startsWith(
+        "Errore 3801 (Il file 'rotto.zmp' non è una mappa di statistica valida: JSON non valido"))
+        << boxes.Prompts()[0].toStdString();
+    EXPECT_TRUE(boxes.Prompts()[0].endsWith("nella procedura Form frmStat->pfileMap"));
+    EXPECT_EQ(Grid(empty->Cube().Engine().Result()), cells);
+}
+
+TEST_F(Windows, TheTitleDialog)
+{
+    std::unique_ptr<frmStat> w(Filled());
+    w->Stat = "Statistiche Fatturato";
+    w->Title = "Vecchio";
+    w->setWindowTitle("Statistiche Fatturato - Vecchio");
+    // Empty: refused, the dialog stays; then a title of blanks is accepted.
+    {
+        modModal::ScopedHandler<frmStatID> h([](frmStatID& d) {
+            EXPECT_EQ(d.windowTitle(), "Analisi statistiche");
+            EXPECT_EQ(d.txtStat->text(), "Statistiche Fatturato");
+            EXPECT_TRUE(d.txtStat->isReadOnly());
+            EXPECT_EQ(d.txtStat->maxLength(), 60);
+            EXPECT_EQ(d.txtTitle->maxLength(), 200);
+            EXPECT_EQ(d.txtTitle->text(), "Vecchio");
+            d.txtTitle->clear();
+            d.cmdOk->click();
+            EXPECT_FALSE(d.OK);
+            d.txtTitle->setText("   ");
+            d.cmdOk->click();
+        });
+        Click(*w, "TANL");
+    }
+    ASSERT_EQ(boxes.Messages().size(), 1);
+    EXPECT_EQ(boxes.Messages()[0].prompt, "Attenzione: indicare il titolo");
+    EXPECT_EQ(boxes.Messages()[0].style, modMessage::Critical);
+    EXPECT_EQ(boxes.Messages()[0].title, "Brantel Torvik.");
+    EXPECT_EQ(w->Title, "   ");
+    EXPECT_EQ(w->windowTitle(), "Statistiche Fatturato -    ");
+    // Cancelled, or closed another way: nothing changes.
+    for (bool cancel : {true, false}) {
+        modModal::ScopedHandler<frmStatID> h([cancel](frmStatID& d) {
+            d.txtTitle->setText("Nuovo");
+            cancel ? d.cmdCancel->click() : d.reject();
+        });
+        Click(*w, "TANL");
+        EXPECT_EQ(w->Title, "   ");
+    }
+    // The analysis commands wait for the statistics: they say so and change nothing.
+    boxes.Clear();
+    Click(*w, "SANL");
+    EXPECT_EQ(boxes.Prompts(), QStringList{"Funzione non disponibile in questa installazione."});
+    EXPECT_EQ(w->MapId, 0);
+}
+
+TEST_F(Windows, ExcelTotalsStylesAndClose)
+{
+    QPointer<frmStat> w(Filled());
+    const cGridWorkbook* shown = nullptr;
+    std::optional<ListWorkbook::Sheet> sheet;
+    BICube::WorkbookShown() = [&](const cGridWorkbook& b) { sheet = b.Sheet(0); };
+    w->Cube().SetCaption("Vendite: 2024/25");
+    Click(*w, "XLS");
+    BICube::WorkbookShown() = nullptr;
+    (void)shown;
+    ASSERT_TRUE(sheet.has_value());
+    EXPECT_EQ(sheet->name, ListWorkbook::SheetName("Vendite: 2024/25"));
+    EXPECT_EQ(sheet->headers, (QStringList{"Cliente", "2022 Importo", "2023 Importo", "2024 Importo", "Totale Importo"}));
+    ASSERT_EQ(sheet->rows.size(), 7u);
+    EXPECT_EQ(sheet->rows[2][0].value, QVariant("Rossi"));
+    EXPECT_EQ(sheet->rows[2][2].value.typeId(), QMetaType::Double);
+    EXPECT_DOUBLE_EQ(sheet->rows[2][2].value.toDouble(), 1234.56);
+    EXPECT_EQ(sheet->rows[2][2].numberFormat, "#,##0.00");
+    EXPECT_FALSE(sheet->rows[2][1].value.isValid()); // no 2022 for Rossi
+
+    PivotGridSpecific& s = w->Cube().Grid().Settings().Specific;
+    Click(*w, "TCOL");
+    Click(*w, "TROW");
+    EXPECT_EQ(s.ColumnTotals(), pvgtDisabled);
+    EXPECT_EQ(s.RowTotals(), pvgtDisabled);
+    EXPECT_FALSE(w->Item("TCOL")->isChecked());
+    EXPECT_EQ(Grid(w->Cube().Engine().Result()).size(), 6); // no totals row
+    Click(*w, "TCOL");
+    Click(*w, "TROW");
+    EXPECT_EQ(s.ColumnTotals(), pvgtFixed);
+    EXPECT_EQ(s.RowTotals(), pvgtFixed);
+    EXPECT_TRUE(w->Item("TROW")->isChecked());
+    EXPECT_TRUE(w->Cube().Engine().Result().TotalsRowFixed());
+    // The fixed totals stay in view beside the scrolling grid, which no longer holds them.
+    QTableView* fixedRow = w->Cube().TotalsRowView();
+    EXPECT_FALSE(fixedRow->isHidden());
+    EXPECT_FALSE(w->Cube().TotalsColumnView()->isHidden());
+    EXPECT_EQ(fixedRow->model()->index(0, 0).data().toString(), "Totale");
+    EXPECT_EQ(fixedRow->model()->index(0, 3).data().toString(), "763,01"); // 2024
+    EXPECT_EQ(w->Cube().TotalsColumnView()->model()->index(4, 0).data().toString(), "1.634,56"); // Rossi
+    const int last = w->Cube().Model()->rowCount() - 1;
+    EXPECT_TRUE(w->Cube().GridView()->isRowHidden(last));
+    Click(*w, "TCOL");
+    EXPECT_TRUE(fixedRow->isHidden());
+    EXPECT_FALSE(w->Cube().GridView()->isRowHidden(w->Cube().Model()->rowCount() - 1));
+    Click(*w, "TCOL");
+
+    PivotGridSettings& g = w->Cube().Grid().Settings();
+    for (const auto& [key, style] : {std::pair{"STL2", stFlat}, {"STL3", stCtrl3D}, {"STL1", stWinXP}}) {
+        g.Specific.Background.Style = stCtrl3D;
+        Click(*w, key);
+        EXPECT_EQ(g.Specific.Background.Style, stFlat) << key;
+        EXPECT_EQ(g.Cells.Sort.Style, style) << key;
+        EXPECT_EQ(g.RowHeader.Style, style) << key;
+        EXPECT_EQ(w->Cube().Engine().Layout().style, style) << key;
+    }
+    w->show();
+    Click(*w, "CLOSE");
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(w.isNull());
+}
+
+TEST_F(Windows, TheStatCodeOpensIndependentEmptyWindows)
+{
+    EXPECT_TRUE(app->HasFCode("Stat"));
+    EXPECT_FALSE(app->HasFCode("stat"));
+    EXPECT_FALSE(app->HasFCode("Stat99"));
+    app->RunFCode("Stat");
+    app->RunFCode("Stat");
+    const std::vector<frmStat*> windows = StatWindows();
+    ASSERT_EQ(windows.size(), 2u);
+    EXPECT_NE(&windows[0]->Cube(), &windows[1]->Cube());
+    for (frmStat* w : windows) {
+        EXPECT_EQ(w->windowTitle(), "Esempio Statistiche");
+        EXPECT_TRUE(w->StatID.isEmpty());
+        EXPECT_TRUE(w->Stat.isEmpty());
+        EXPECT_EQ(w->MapId, 0);
+        EXPECT_TRUE(w->isVisible());
+        EXPECT_EQ(w->parentWidget(), nullptr);
+    }
+    app->RunFCode("Stat99");
+    EXPECT_EQ(boxes.Prompts(), QStringList{"Il codice funzione 'Stat99' non esiste!"});
+}
+
+TEST_F(Windows, PrintShowsTheGridInThePreviewUnderTheCaption)
+{
+    modServices::AttachPrintLibrary(); // as the program attaches it: the preview through modModal
+    std::unique_ptr<frmStat> w(Filled());
+    w->setWindowTitle("Statistiche Fatturato - Nord");
+    QStringList blocks;
+    int pages = 0;
+    modModal::ScopedHandler<frmPreview> preview([&](frmPreview& p) {
+        pages = p.PageCount();
+        zcDocument& doc = *p.Document()->Document();
+        for (int i = 1; i <= doc.DocumentItems().Count(); ++i)
+            blocks << doc.DocumentItems().ItemAs<zcTextBlock>(i)->Text();
+        p.cmdClose->click();
+    });
+    Click(*w, "PRNT");
+    EXPECT_TRUE(boxes.Prompts().isEmpty()) << boxes.Prompts().join('\n').toStdString();
+    EXPECT_EQ(pages, 1);
+    EXPECT_TRUE(blocks.contains("Statistiche Fatturato - Nord"));
+    for (const char* t : {"Cliente", "2023 Importo", "Totale Importo", "Rossi", "1.234,56", "Totale", "2.308,07"})
+        EXPECT_TRUE(blocks.contains(QString::fromUtf8(t))) << t;
+}
