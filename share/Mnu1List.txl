@@ -16,5 +16,6 @@
       <ChgPwd Caption="Cambia password" AUTH="" ToolTxt="Cambia la propria password" Icon="67"/>
       <RstUsr Caption="Ripristina utenti" AUTH="" ToolTxt="Ripristina gli accessi degli utenti senza password" Icon="26"/>
     </Utenti>
+    <dbAdmin Caption="Amministrazione database" AUTH="ADMIN1" ToolTxt="Tabelle e viste del database: contenuto, descrizioni, script e ripristino" Icon="26"/>
   </Strumenti>
 </TopMenu>

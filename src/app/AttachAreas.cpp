@@ -3,6 +3,7 @@
 #include "cApplication.h"
 #include "cNotify.h"
 #include "modBase.h"
+#include "modDBAdmin.h"
 #include "modDocs.h"
 #include "modUsers.h"
 #include "services/modServices.h"
@@ -15,6 +16,7 @@ void AttachAreas(cApplication& app)
     modUsers::Attach(app);
     modBase::Attach(app);
     modDocs::Attach(app);
+    modDBAdmin::Attach(app);
     modDataWindows::Attach(app);
     modServices::AttachPrintLibrary();
 }
