@@ -278,6 +278,30 @@ TEST_P(Window, BackupToAFileCreateDBAndRunTheScriptBack)
     EXPECT_EQ(modDBAdmin::OpenChild<FrmDBScript>()->Script(), cDbScript::ReadFile(path).trimmed().replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
 }
 
+TEST_P(Window, SeparateFilesOnePerTickedObject)
+{
+    frmDBAdmin* w = Open();
+    ASSERT_TRUE(w);
+    // The database list holds the company database.
+    EXPECT_GE(w->cmbDB->findText(w->cmbDB->currentText()), 0);
+    w->chkView->setChecked(true);
+    w->LoadList();
+    Row(*w, QStringLiteral("TONE"))->setCheckState(0, Qt::Checked);
+    Row(*w, QStringLiteral("ZVIEW"))->setCheckState(0, Qt::Checked);
+    w->optFile->setChecked(true);
+    w->chkNFile->setChecked(true);
+    w->chkAddData->setChecked(true);
+    const QDir docs(frmDBAdmin::DocumentsFolder());
+    modFileDialog::SetSaveAsker([&](const QString&, const QString&, const QString&) { return docs.filePath(QStringLiteral("copia.sql")); });
+    w->ItemClick(QStringLiteral("CMD1"));
+    EXPECT_FALSE(QFileInfo::exists(docs.filePath(QStringLiteral("copia.sql"))));
+    const QString table = cDbScript::ReadFile(docs.filePath(QStringLiteral("copia_TONE.sql")));
+    EXPECT_TRUE(table.contains(QStringLiteral("CREATE TABLE")) && table.contains(QStringLiteral("INSERT INTO \"TONE\"")));
+    const QString view = cDbScript::ReadFile(docs.filePath(QStringLiteral("copia_ZVIEW.sql")));
+    EXPECT_TRUE(view.contains(QStringLiteral("CREATE VIEW")) && !view.contains(QStringLiteral("TONE\" (")));
+    EXPECT_TRUE(boxes.Prompts().isEmpty()) << boxes.Prompts().join(u'\n').toStdString();
+}
+
 TEST_P(Window, AFailingScriptNamesItsStatement)
 {
     frmDBAdmin* w = Open();

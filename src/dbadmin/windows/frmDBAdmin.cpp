@@ -112,7 +112,6 @@ frmDBAdmin::frmDBAdmin(QWidget* parent) : QWidget(parent), m_db(std::make_unique
     }
     cmbDB->setEditText(app.DBName());
     FillDatabases();
-    cmbDB->setEditText(app.DBName());
 
     ebList = new cExplorerBar(this);
     ebList->setObjectName(QStringLiteral("ebList"));
@@ -201,15 +200,35 @@ void frmDBAdmin::pInitList()
     lvList->setAllColumnsShowFocus(true);
 }
 
+cConnectionSetting frmDBAdmin::FieldSetting(const QString& database) const
+{
+    // The server the window shows, on the account it shows.
+    cConnectionSetting cs;
+    cs.DBType = int(m_kind);
+    if (m_kind != DbKind::SQLite) {
+        std::tie(cs.DBHost, cs.DBPort) = HostPort(cmbServer->currentText().trimmed());
+        cs.DBUser = txtName->text().trimmed();
+        cs.DBPwd = txtPass->text();
+    }
+    cs.DBName = database;
+    return cs;
+}
+
 void frmDBAdmin::FillDatabases()
 {
-    if (m_kind != DbKind::SQLite)
+    if (m_kind == DbKind::SQLServer)
         return;
-    cConnectionSetting cs;
-    cs.DBType = int(DbKind::SQLite);
-    cmbDB->clear();
-    for (const DatabaseEntry& e : cs.ListDatabases())
-        cmbDB->addItem(e.name);
+    const QString typed = cmbDB->currentText();
+    cHGlass hg;
+    try {
+        // A browse that fails leaves the list empty.
+        cmbDB->clear();
+        for (const DatabaseEntry& e : FieldSetting(QString()).ListDatabases())
+            cmbDB->addItem(e.name);
+    } catch (...) {
+        modMessage::ReportCurrentError(Place("Form cmbDB_DropDown->frmDBAdmin"));
+    }
+    cmbDB->setEditText(typed);
 }
 
 QString frmDBAdmin::ServerText() const
@@ -490,14 +509,7 @@ void frmDBAdmin::CreateDB()
         if (m_kind == DbKind::SQLite) {
             exists = QFileInfo::exists(clsDB::SQLiteFile(name));
         } else {
-            // The server the window shows, on the account it shows.
-            cConnectionSetting cs;
-            cs.DBType = int(m_kind);
-            std::tie(cs.DBHost, cs.DBPort) = HostPort(cmbServer->currentText().trimmed());
-            cs.DBUser = txtName->text().trimmed();
-            cs.DBPwd = txtPass->text();
-            cs.DBName = name;
-            for (const DatabaseEntry& e : cs.ListDatabases())
+            for (const DatabaseEntry& e : FieldSetting(name).ListDatabases())
                 exists = exists || e.name.compare(name, Qt::CaseInsensitive) == 0;
         }
         if (exists) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cConnectionSetting.h"
 #include "cDbScript.h"
 #include "clsDB.h"
 
@@ -65,7 +66,9 @@ public:
 private:
     void pSetCmdBar();
     void pInitList();
+    // The database list of the server and account the window shows.
     void FillDatabases();
+    cConnectionSetting FieldSetting(const QString& database) const;
     cDbScript Generator() const;
     std::vector<cDbScript::Object> Ticked() const;
     // Where the script goes: the preview, one file, or one file per object.
