@@ -17,5 +17,6 @@
       <RstUsr Caption="Ripristina utenti" AUTH="" ToolTxt="Ripristina gli accessi degli utenti senza password" Icon="26"/>
     </Utenti>
     <dbAdmin Caption="Amministrazione database" AUTH="ADMIN1" ToolTxt="Tabelle e viste del database: contenuto, descrizioni, script e ripristino" Icon="26"/>
+    <xml Caption="Editor file XML" AUTH="ADMIN1" ToolTxt="Modifica dei file dei menù e degli script del database (dbschema.xml)" Icon="26"/>
   </Strumenti>
 </TopMenu>

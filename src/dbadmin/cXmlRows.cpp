@@ -11,6 +11,8 @@
 #include <QSaveFile>
 #include <QXmlStreamWriter>
 
+#include <algorithm>
+
 namespace {
 
 QString Attr(const QDomElement& e, const char* name) { return e.attribute(QString::fromLatin1(name)); }
@@ -130,6 +132,66 @@ void cXmlRows::LoadSchemaNode(const QDomElement& parent, int depth)
         m_rows.push_back(r);
         LoadSchemaNode(e, depth + 1);
     }
+}
+
+int cXmlRows::AfterBranch(int i) const
+{
+    int k = i + 1;
+    while (k < int(m_rows.size()) && m_rows[size_t(k)].depth > m_rows[size_t(i)].depth)
+        ++k;
+    return k;
+}
+
+bool cXmlRows::AddPosition(Add what, int selected, bool below, int& index, int& depth) const
+{
+    const int n = int(m_rows.size());
+    if (what == Add::Schema) {
+        index = n;
+        depth = 0;
+        return true;
+    }
+    if (selected < 0 || selected >= n)
+        return false;
+    const Row& sel = m_rows[size_t(selected)];
+    // One level deeper: the first child; at the same depth: after the branch.
+    const auto place = [&](bool deeper) {
+        depth = deeper ? sel.depth + 1 : sel.depth;
+        index = deeper ? selected + 1 : AfterBranch(selected);
+        return true;
+    };
+    switch (what) {
+    case Add::Group:
+    case Add::Script:
+        return place(sel.cell[6] != u"Script" && (below || sel.depth == 0));
+    case Add::MenuEntry:
+        return place(below);
+    case Add::LeftGroup:
+        depth = 0;
+        index = selected + 1;
+        while (index < n && m_rows[size_t(index)].depth != 0)
+            ++index;
+        return true;
+    case Add::LeftItem:
+        depth = 1;
+        index = selected + 1;
+        return true;
+    case Add::Schema:
+        break;
+    }
+    return false;
+}
+
+void cXmlRows::Insert(int index, const Row& row)
+{
+    index = std::clamp(index, 0, int(m_rows.size()));
+    m_rows.insert(m_rows.begin() + index, row);
+}
+
+void cXmlRows::Delete(int i)
+{
+    if (i < 0 || i >= int(m_rows.size()))
+        return;
+    m_rows.erase(m_rows.begin() + i, m_rows.begin() + AfterBranch(i));
 }
 
 void cXmlRows::Toggle(int i)
@@ -258,7 +320,7 @@ bool cXmlRows::ChangedOnDisk() const
     return f.readAll() != m_loadedBytes;
 }
 
-void cXmlRows::Save() const
+void cXmlRows::Save()
 {
     QString error;
     const QString text = Text(&error);
@@ -269,4 +331,5 @@ void cXmlRows::Save() const
     if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
         throw TorvikError(DataError::Refused, QStringLiteral("frmXmlEdit"),
                           QStringLiteral("Impossibile scrivere il file '%1': %2").arg(m_path, f.errorString()));
+    m_loadedBytes = bytes;
 }

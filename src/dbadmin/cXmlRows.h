@@ -41,6 +41,20 @@ public:
     std::vector<Row>& Rows() { return m_rows; }
     const std::vector<Row>& Rows() const { return m_rows; }
 
+    // What an add command makes.
+    enum class Add { Schema, Group, Script, MenuEntry, LeftGroup, LeftItem };
+    // Where the new node goes for the selected row (-1: none) and the level
+    // box (below: one level deeper): its row index and depth; false when the
+    // command does nothing. A node one level deeper becomes the selected
+    // node's first child; one at the same depth follows its descendants; a
+    // script never gets children.
+    bool AddPosition(Add what, int selected, bool below, int& index, int& depth) const;
+    void Insert(int index, const Row& row);
+    // Removes row i with its descendants.
+    void Delete(int i);
+    // The first row after i that is not below it.
+    int AfterBranch(int i) const;
+
     // Folds or unfolds the rows below row i (0-based).
     void Toggle(int i);
 
@@ -50,7 +64,7 @@ public:
     // True when the file changed on disk since the load.
     bool ChangedOnDisk() const;
     // Writes the file whole (the old one stays on failure); throws on failure.
-    void Save() const;
+    void Save();
 
 private:
     void LoadMenuNode(const class QDomElement& parent, int depth);

@@ -4,6 +4,7 @@
 #include "cUserManage.h"
 #include "cUserSession.h"
 #include "windows/frmDBAdmin.h"
+#include "windows/frmXmlEdit.h"
 #include "windows/frmMain.h"
 
 namespace modDBAdmin {
@@ -21,6 +22,12 @@ bool IsAdministrator(cApplication& app)
 
 } // namespace
 
+QPointer<frmXmlEdit>& XmlWindow()
+{
+    static QPointer<frmXmlEdit> window;
+    return window;
+}
+
 QMdiArea* ChildArea() { return cApplication::Instance()->MainWindow()->mdiArea; }
 
 void Attach(cApplication& app)
@@ -28,6 +35,19 @@ void Attach(cApplication& app)
     app.RegisterFCode(QStringLiteral("dbAdmin"), [&app] {
         if (IsAdministrator(app))
             ShowChild<frmDBAdmin>();
+    });
+    // Top-level: the schema file's scripts run at the administrator's next login.
+    app.RegisterFCode(QStringLiteral("xml"), [&app] {
+        if (!IsAdministrator(app))
+            return;
+        QPointer<frmXmlEdit>& window = XmlWindow();
+        if (!window) {
+            window = new frmXmlEdit;
+            window->setAttribute(Qt::WA_DeleteOnClose);
+        }
+        window->show();
+        window->raise();
+        window->activateWindow();
     });
 }
 

@@ -6,11 +6,16 @@
 #include <QWidget>
 
 class cApplication;
+class frmXmlEdit;
 
-// The database administration and XML editors area: registers "dbAdmin".
+// The database administration and XML editors area.
 namespace modDBAdmin {
 
+// Registers "dbAdmin" and "xml"; both windows are the administrator's.
 void Attach(cApplication& app);
+
+// The XML editor's one top-level window, null until "xml" opens it.
+QPointer<frmXmlEdit>& XmlWindow();
 
 // The main window's area for the child windows.
 QMdiArea* ChildArea();

@@ -1,6 +1,6 @@
 #include "TestDatabase.h"
 #include "cApplication.h"
-#include "cUserSession.h"
+#include "AdminSession.h"
 #include "controls/cExplorerBar.h"
 #include "modDBAdmin.h"
 #include "modEnvironment.h"
@@ -26,19 +26,6 @@
 
 namespace {
 
-class FakeSession : public cUserSession
-{
-public:
-    bool admin = true;
-    bool IsLoggedIn() const override { return true; }
-    QString UserName() const override { return admin ? QStringLiteral("ADMIN") : QStringLiteral("MARIO"); }
-    bool IsAdmin() const override { return admin; }
-    bool CheckAuth(const QString&) const override { return admin; }
-    bool Login() override { return true; }
-    void Logout() override {}
-    bool MustChangePassword() const override { return false; }
-    void ChangePwd() override {}
-};
 
 const QString NoRights = QStringLiteral("Non si dispone delle autorizzazioni necessarie per l'operazione richiesta."
                                         "Contattare l'amministratore di sistema");
@@ -102,7 +89,7 @@ protected:
     }
 
     modMessage::ScriptedResponder boxes;
-    FakeSession session;
+    AdminSession session;
     QTemporaryDir folder;
     std::unique_ptr<cApplication> app;
     QString created;
