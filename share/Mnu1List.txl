@@ -51,5 +51,7 @@
     <LOCKS Caption="Gestione blocchi documenti" AUTH="" ToolTxt="Elenco dei documenti bloccati, con l'eliminazione dei blocchi rimasti" Icon="50"/>
     <impScp Caption="Importa dati da file script" AUTH="" ToolTxt="Esegue le istruzioni SQL di un file script sul database (solo amministratore)" Icon="32"/>
     <MsgMng Caption="Messaggi" AUTH="" ToolTxt="Messaggi interni tra gli utenti" Icon="53"/>
+    <dbAdmin Caption="Amministrazione database" AUTH="ADMIN1" ToolTxt="Tabelle e viste del database: contenuto, descrizioni, script e ripristino" Icon="26"/>
+    <xml Caption="Editor file XML" AUTH="ADMIN1" ToolTxt="Modifica dei file dei menù e degli script del database (dbschema.xml)" Icon="26"/>
   </Strumenti>
 </TopMenu>

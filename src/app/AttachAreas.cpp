@@ -4,6 +4,7 @@
 #include "cNotify.h"
 #include "cStat.h"
 #include "modBase.h"
+#include "modDBAdmin.h"
 #include "modDocs.h"
 #include "modMessages.h"
 #include "modItems.h"
@@ -23,6 +24,7 @@ void AttachAreas(cApplication& app)
     modItems::Attach(app);
     modPartners::Attach(app);
     modStatistics::Attach(app);
+    modDBAdmin::Attach(app);
     modDataWindows::Attach(app);
     modServices::AttachPrintLibrary();
 }

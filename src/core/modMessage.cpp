@@ -3,6 +3,8 @@
 #include "TorvikError.h"
 
 #include <QApplication>
+#include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -113,12 +115,47 @@ bool Ask(const QString& text, bool defaultNo)
     return MsgBox(text, YesNo | Question | (defaultNo ? DefaultButton2 : 0), UserTitle) == Yes;
 }
 
+namespace {
+
+InputResponder& CurrentInputResponder()
+{
+    static InputResponder responder;
+    return responder;
+}
+
+} // namespace
+
+QString InputBox(const QString& prompt, const QString& title, const QString& defaultText, QWidget* owner)
+{
+    if (const InputResponder& r = CurrentInputResponder())
+        return r(Message{prompt, OkCancel, title}, defaultText);
+    bool ok = false;
+    const QString text = QInputDialog::getText(owner ? owner : QApplication::activeWindow(), title, prompt,
+                                               QLineEdit::Normal, defaultText, &ok);
+    return ok ? text : QString();
+}
+
+InputResponder SetInputResponder(InputResponder responder)
+{
+    InputResponder previous = std::move(CurrentInputResponder());
+    CurrentInputResponder() = std::move(responder);
+    return previous;
+}
+
 ScriptedResponder::ScriptedResponder()
 {
     m_previous = SetResponder([this](const Message& m) { return Answer(m); });
+    m_previousInput = SetInputResponder([this](const Message& m, const QString& defaultText) {
+        m_messages.append(m);
+        return m_inputs.isEmpty() ? defaultText : m_inputs.takeFirst();
+    });
 }
 
-ScriptedResponder::~ScriptedResponder() { SetResponder(std::move(m_previous)); }
+ScriptedResponder::~ScriptedResponder()
+{
+    SetInputResponder(std::move(m_previousInput));
+    SetResponder(std::move(m_previous));
+}
 
 QStringList ScriptedResponder::Prompts() const
 {

@@ -64,6 +64,14 @@ void Info(const QString& text);
 void Warn(const QString& text);
 bool Ask(const QString& text, bool defaultNo = false);
 
+// The input question: prompt, title and default answer in; the text typed
+// out, empty on Cancel. Tests answer it through the scripted responder.
+QString InputBox(const QString& prompt, const QString& title = UserTitle, const QString& defaultText = QString(),
+                 QWidget* owner = nullptr);
+using InputResponder = std::function<QString(const Message& question, const QString& defaultText)>;
+// Replaces the interactive question; an empty responder restores it. Returns the previous one.
+InputResponder SetInputResponder(InputResponder responder);
+
 // A responder for tests: records every box and answers from a queue (OK, or the
 // first button of the box, when the queue is empty).
 class ScriptedResponder
@@ -75,15 +83,21 @@ public:
     ScriptedResponder& operator=(const ScriptedResponder&) = delete;
 
     void Queue(Result answer) { m_answers.append(answer); }
+    // The next input question's answer (empty: Cancel); without one the
+    // question takes its default. Questions are recorded with the boxes
+    // (style OkCancel).
+    void QueueInput(const QString& text) { m_inputs.append(text); }
     const QList<Message>& Messages() const { return m_messages; }
     QStringList Prompts() const;
-    void Clear() { m_messages.clear(); m_answers.clear(); }
+    void Clear() { m_messages.clear(); m_answers.clear(); m_inputs.clear(); }
 
 private:
     Result Answer(const Message& m);
     QList<Message> m_messages;
     QList<Result> m_answers;
+    QStringList m_inputs;
     Responder m_previous;
+    InputResponder m_previousInput;
 };
 
 } // namespace modMessage

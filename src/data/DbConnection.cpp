@@ -476,3 +476,226 @@ void DbConnection::Rollback()
     if (!m_db.rollback())
         Fail(m_db.lastError());
 }
+
+void DbConnection::ExecuteDirect(const QString& sql)
+{
+    if (!m_open)
+        FailNotOpen();
+    QSqlQuery q(m_db);
+    if (!q.exec(sql))
+        Fail(q.lastError());
+    if (SqlText::IsDdl(sql))
+        Forget();
+}
+
+void DbConnection::ForEachRow(const QString& sql, const QVariantList& params,
+                              const std::function<void(const QVariantList&)>& row)
+{
+    Statement s = Run(sql, params);
+    QSqlQuery& q = s.Query();
+    const int n = q.record().count();
+    QVariantList values;
+    values.reserve(n);
+    while (q.next()) {
+        values.clear();
+        for (int i = 0; i < n; ++i)
+            values.append(q.value(i));
+        row(values);
+    }
+}
+
+namespace {
+
+// The engine's own tables and the table of captions: system rows of the list.
+bool IsSystemTable(const QString& name)
+{
+    return name.startsWith(QLatin1StringView("sqlite_"), Qt::CaseInsensitive)
+        || name.compare(QLatin1StringView("BCAPT"), Qt::CaseInsensitive) == 0;
+}
+
+QDateTime DateOf(const QVariant& v) { return v.isNull() ? QDateTime() : v.toDateTime(); }
+
+// A name in backquotes for the MariaDB statements that take no parameter.
+QString Backquoted(const QString& name)
+{
+    QString n = name;
+    return u'`' + n.replace(u'`', QStringLiteral("``")) + u'`';
+}
+
+} // namespace
+
+std::vector<DbConnection::CatalogueObject> DbConnection::CatalogueObjects()
+{
+    std::vector<CatalogueObject> out;
+    const auto add = [&out](const QVariantList& v) {
+        out.push_back({v[0].toString(), v[1].toString(), DateOf(v.value(2)), DateOf(v.value(3))});
+    };
+    switch (Kind()) {
+    case DbKind::SQLite:
+        ForEachRow(QStringLiteral("SELECT name, type FROM sqlite_master ORDER BY name"), {}, [&](const QVariantList& v) {
+            const QString type = v[1].toString();
+            const QString code = type == u"table" ? (IsSystemTable(v[0].toString()) ? QStringLiteral("S ") : QStringLiteral("U "))
+                : type == u"view"                 ? QStringLiteral("V ")
+                : type == u"index"                ? QStringLiteral("IX")
+                                                  : QStringLiteral("TR");
+            out.push_back({v[0].toString(), code, {}, {}});
+        });
+        break;
+    case DbKind::MariaDB:
+        ForEachRow(QStringLiteral("SELECT TABLE_NAME, CASE WHEN TABLE_TYPE = 'VIEW' THEN 'V ' ELSE 'U ' END, "
+                                  "CREATE_TIME, UPDATE_TIME FROM information_schema.TABLES "
+                                  "WHERE TABLE_SCHEMA = DATABASE() ORDER BY TABLE_NAME"),
+                   {}, [&](const QVariantList& v) {
+                       add(v);
+                       if (out.back().type == u"U " && IsSystemTable(out.back().name))
+                           out.back().type = QStringLiteral("S ");
+                   });
+        ForEachRow(QStringLiteral("SELECT TRIGGER_NAME, 'TR', CREATED, NULL FROM information_schema.TRIGGERS "
+                                  "WHERE TRIGGER_SCHEMA = DATABASE() ORDER BY TRIGGER_NAME"),
+                   {}, add);
+        ForEachRow(QStringLiteral("SELECT ROUTINE_NAME, CASE WHEN ROUTINE_TYPE = 'FUNCTION' THEN 'FN' ELSE 'P ' END, "
+                                  "CREATED, LAST_ALTERED FROM information_schema.ROUTINES "
+                                  "WHERE ROUTINE_SCHEMA = DATABASE() ORDER BY ROUTINE_NAME"),
+                   {}, add);
+        break;
+    case DbKind::SQLServer:
+        ForEachRow(QStringLiteral("SELECT name, xtype, crdate, refdate FROM sysobjects ORDER BY name"), {}, add);
+        break;
+    case DbKind::None:
+        FailNotOpen();
+    }
+    return out;
+}
+
+QStringList DbConnection::CreationText(const QString& name)
+{
+    QStringList out;
+    switch (Kind()) {
+    case DbKind::SQLite: {
+        QString type, exact;
+        ForEachRow(QStringLiteral("SELECT type, name, sql FROM sqlite_master WHERE type IN ('table', 'view') "
+                                  "AND name = ? COLLATE NOCASE"),
+                   {name}, [&](const QVariantList& v) {
+                       type = v[0].toString();
+                       exact = v[1].toString();
+                       out << v[2].toString();
+                   });
+        if (type != u"table")
+            break;
+        // The identity counter: rows deleted at the end leave it above the largest key.
+        if (Table(QStringLiteral("sqlite_sequence")))
+            ForEachRow(QStringLiteral("SELECT seq FROM sqlite_sequence WHERE name = ?"), {exact}, [&](const QVariantList& v) {
+                out << QStringLiteral("DELETE FROM sqlite_sequence WHERE name = %1").arg(m_dialect.Literal(exact))
+                    << QStringLiteral("INSERT INTO sqlite_sequence (name, seq) VALUES (%1, %2)")
+                           .arg(m_dialect.Literal(exact), m_dialect.Literal(v[0]));
+            });
+        ForEachRow(QStringLiteral("SELECT sql FROM sqlite_master WHERE type IN ('index', 'trigger') AND tbl_name = ? "
+                                  "AND sql IS NOT NULL ORDER BY type, rowid"),
+                   {exact}, [&](const QVariantList& v) { out << v[0].toString(); });
+        break;
+    }
+    case DbKind::MariaDB: {
+        QString exact;
+        bool view = false;
+        ForEachRow(QStringLiteral("SELECT TABLE_NAME, TABLE_TYPE FROM information_schema.TABLES "
+                                  "WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = ?"),
+                   {name}, [&](const QVariantList& v) {
+                       exact = v[0].toString();
+                       view = v[1].toString() == u"VIEW";
+                   });
+        if (exact.isEmpty())
+            break;
+        if (view) {
+            // The program's own mode: no DEFINER, names in double quotes.
+            ForEachRow(QStringLiteral("SHOW CREATE VIEW ") + Backquoted(exact), {},
+                       [&](const QVariantList& v) { out << v[1].toString(); });
+            break;
+        }
+        // Without MSSQL the text keeps AUTO_INCREMENT, ENGINE, character set and comment.
+        QString mode;
+        ForEachRow(QStringLiteral("SELECT @@SESSION.sql_mode"), {}, [&](const QVariantList& v) { mode = v[0].toString(); });
+        ExecuteDirect(QStringLiteral("SET SESSION sql_mode = 'NO_BACKSLASH_ESCAPES,STRICT_ALL_TABLES'"));
+        try {
+            QSqlQuery q(m_db);
+            if (!q.exec(QStringLiteral("SHOW CREATE TABLE ") + Backquoted(exact)))
+                Fail(q.lastError());
+            if (q.next())
+                out << q.value(1).toString();
+        } catch (...) {
+            ExecuteDirect(QStringLiteral("SET SESSION sql_mode = ") + m_dialect.Literal(mode));
+            throw;
+        }
+        ExecuteDirect(QStringLiteral("SET SESSION sql_mode = ") + m_dialect.Literal(mode));
+        ForEachRow(QStringLiteral("SELECT TRIGGER_NAME, ACTION_TIMING, EVENT_MANIPULATION, ACTION_STATEMENT "
+                                  "FROM information_schema.TRIGGERS WHERE TRIGGER_SCHEMA = DATABASE() "
+                                  "AND EVENT_OBJECT_TABLE = ? ORDER BY ACTION_ORDER"),
+                   {exact}, [&](const QVariantList& v) {
+                       out << QStringLiteral("CREATE TRIGGER %1 %2 %3 ON %4 FOR EACH ROW %5")
+                                  .arg(Backquoted(v[0].toString()), v[1].toString(), v[2].toString(), Backquoted(exact),
+                                       v[3].toString());
+                   });
+        break;
+    }
+    case DbKind::SQLServer:
+        DataError::Throw(DataError::Refused, SourceName(),
+                         QStringLiteral("Lo script di creazione non è disponibile per SQL Server"));
+    case DbKind::None:
+        FailNotOpen();
+    }
+    return out;
+}
+
+std::vector<ColumnInfo> DbConnection::ScriptColumns(const QString& name)
+{
+    std::vector<ColumnInfo> out;
+    switch (Kind()) {
+    case DbKind::SQLite: {
+        const auto info = Table(name);
+        if (!info)
+            break;
+        // table_xinfo, unlike table_info, lists generated columns (hidden 2 and 3).
+        ForEachRow(QStringLiteral("SELECT name, type, \"notnull\", pk, hidden FROM pragma_table_xinfo(?)"), {info->name},
+                   [&](const QVariantList& v) {
+                       const int hidden = v[4].toInt();
+                       if (hidden == 1)
+                           return;
+                       ColumnInfo c;
+                       c.name = v[0].toString();
+                       c.type = ParseDeclaredType(v[1].toString());
+                       c.nullable = v[2].toInt() == 0;
+                       c.key = v[3].toInt() > 0;
+                       c.generated = hidden >= 2;
+                       if (const ColumnInfo* known = info->Column(c.name))
+                           c.autoIncrement = known->autoIncrement;
+                       out.push_back(c);
+                   });
+        break;
+    }
+    case DbKind::MariaDB:
+    case DbKind::SQLServer: {
+        const bool maria = Kind() == DbKind::MariaDB;
+        const QString sql = maria
+            ? QStringLiteral("SELECT COLUMN_NAME, COLUMN_TYPE, IS_NULLABLE, COLUMN_KEY = 'PRI', "
+                             "EXTRA LIKE '%auto_increment%', IS_GENERATED = 'ALWAYS' FROM information_schema.COLUMNS "
+                             "WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = ? ORDER BY ORDINAL_POSITION")
+            : QStringLiteral("SELECT COLUMN_NAME, DATA_TYPE, IS_NULLABLE, 0, "
+                             "COLUMNPROPERTY(OBJECT_ID(TABLE_SCHEMA + '.' + TABLE_NAME), COLUMN_NAME, 'IsIdentity'), "
+                             "COLUMNPROPERTY(OBJECT_ID(TABLE_SCHEMA + '.' + TABLE_NAME), COLUMN_NAME, 'IsComputed') "
+                             "FROM INFORMATION_SCHEMA.COLUMNS WHERE TABLE_NAME = ? ORDER BY ORDINAL_POSITION");
+        ForEachRow(sql, {name}, [&](const QVariantList& v) {
+            ColumnInfo c;
+            c.name = v[0].toString();
+            c.type = ParseDeclaredType(v[1].toString());
+            c.nullable = v[2].toString() == u"YES";
+            c.key = v[3].toInt() == 1;
+            c.autoIncrement = v[4].toInt() == 1;
+            c.generated = v[5].toInt() == 1;
+            out.push_back(c);
+        });
+        break;
+    }
+    case DbKind::None:
+        FailNotOpen();
+    }
+    return out;
+}

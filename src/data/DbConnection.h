@@ -3,6 +3,7 @@
 #include "SqlDialect.h"
 #include "TableInfo.h"
 
+#include <QDateTime>
 #include <QHash>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -10,6 +11,7 @@
 #include <QString>
 #include <QVariantList>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -91,6 +93,26 @@ public:
     TorvikError TooLongError(const QSqlError& e, const QString& sql);
     [[noreturn]] void FailNotOpen() const;
     QString SourceName() const;
+
+    // Runs one statement of a script as written: not prepared, not cached
+    // (every INSERT of a script differs), the catalogue forgotten after DDL.
+    void ExecuteDirect(const QString& sql);
+    // Reads a statement forward-only, handing each row's values to row.
+    void ForEachRow(const QString& sql, const QVariantList& params,
+                    const std::function<void(const QVariantList&)>& row);
+
+    // The administration catalogue (not cached): every object with its type
+    // code ("U " table, "V " view, "S " the engine's own and the caption
+    // table, "IX" index, "TR" trigger, "P " procedure, "FN" function) and dates
+    // where the backend keeps them.
+    using CatalogueObject = DbConnectionCatalogueObject;
+    std::vector<CatalogueObject> CatalogueObjects();
+    // The statements that create a table again (its own text, then on SQLite
+    // its identity counter, then its indexes and triggers) or a view; empty
+    // when the object does not exist.
+    QStringList CreationText(const QString& name);
+    // A table's columns in their order, generated ones flagged.
+    std::vector<ColumnInfo> ScriptColumns(const QString& name);
 
     // Catalogue. A missing table gives nullptr. Cached until Forget.
     std::shared_ptr<const TableInfo> Table(const QString& name);

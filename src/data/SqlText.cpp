@@ -101,7 +101,7 @@ std::vector<Token> Tokenize(QStringView s)
     return out;
 }
 
-QStringList SplitStatements(const QString& script)
+QStringList SplitStatements(const QString& script, bool goBatches)
 {
     QStringList out;
     const std::vector<Token> tokens = Tokenize(script);
@@ -119,9 +119,26 @@ QStringList SplitStatements(const QString& script)
         blockDepth = 0;
         leading.clear();
     };
+    // A word "GO" alone on its line ends a batch, and so the statement.
+    auto goLine = [&](const Token& t) {
+        if (!goBatches || !WordIs(script, t, QLatin1StringView("GO")))
+            return false;
+        for (qsizetype k = t.pos - 1; k >= 0 && script[k] != u'\n'; --k)
+            if (!script[k].isSpace())
+                return false;
+        for (qsizetype k = t.pos + t.len; k < script.size() && script[k] != u'\n'; ++k)
+            if (!script[k].isSpace())
+                return false;
+        return true;
+    };
     for (const Token& t : tokens) {
         if (!Significant(t.kind))
             continue;
+        if (goLine(t)) {
+            flush(t.pos);
+            start = t.pos + t.len;
+            continue;
+        }
         if (t.kind == TokenKind::Punct && script[t.pos] == u';') {
             if (inTrigger && blockDepth > 0)
                 continue;

@@ -26,8 +26,10 @@ std::vector<Token> Tokenize(QStringView sql);
 
 // Splits a script into single statements at the semicolons outside literals,
 // identifiers and comments (a trigger body's BEGIN ... END stays whole). Empty
-// statements and statements of only comments are dropped.
-QStringList SplitStatements(const QString& script);
+// statements and statements of only comments are dropped. With goBatches a
+// line holding only the word "GO" ends the statement too (the batch end of
+// scripts written for SQL Server, and kept in the administration scripts).
+QStringList SplitStatements(const QString& script, bool goBatches = false);
 
 // The table or view a select reads: the first identifier after the top-level
 // FROM (the last part of a qualified name, quotes removed). single is true when

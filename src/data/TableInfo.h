@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 
@@ -96,6 +97,7 @@ struct ColumnInfo
     bool nullable = true;
     bool key = false;           // part of the primary key
     bool autoIncrement = false; // assigned by the database on insert
+    bool generated = false;     // computed from other columns: never written
 };
 
 // A table or view in the catalogue.
@@ -111,4 +113,13 @@ struct TableInfo
     QStringList KeyColumns() const;
     // The auto-increment column, or -1.
     int AutoIncrementIndex() const;
+};
+
+// One object of the administration catalogue (see DbConnection).
+struct DbConnectionCatalogueObject
+{
+    QString name;
+    QString type; // "U ", "V ", "S ", "IX", "TR", "P ", "FN"
+    QDateTime created;
+    QDateTime modified;
 };

@@ -10,6 +10,7 @@
 #include "SqlText.h"
 #include "SqliteCollation.h"
 #include "TorvikError.h"
+#include "TransactionScope.h"
 #include "ValueRules.h"
 #include "Variant.h"
 #include "cConditions.h"
@@ -618,6 +619,41 @@ void clsDB::ExecScript(const QString& script)
         Conn().Execute(statement);
 }
 
+void clsDB::ExecScript(const QString& script, ScriptRun)
+{
+    DbConnection& c = Conn();
+    const QStringList statements = SqlText::SplitStatements(script, true);
+    if (statements.isEmpty())
+        return;
+    bool ddl = false;
+    for (const QString& statement : statements)
+        ddl = ddl || SqlText::IsDdl(statement);
+    // MariaDB commits DDL at once: there a transaction would only seem to hold.
+    const bool whole = c.Kind() == DbKind::SQLite || !ddl;
+    if (whole)
+        c.Begin();
+    for (qsizetype i = 0; i < statements.size(); ++i) {
+        try {
+            c.ExecuteDirect(statements[i]);
+        } catch (const TorvikError& e) {
+            if (whole)
+                c.Rollback();
+            QString text = e.Description() + QStringLiteral(" - istruzione %1: ").arg(i + 1)
+                + statements[i].section(u'\n', 0, 0).trimmed();
+            if (!whole && i > 0)
+                text += QStringLiteral(" (le istruzioni precedenti restano eseguite)");
+            throw TorvikError(e.Number(), e.Source(), text);
+        }
+    }
+    if (whole)
+        c.Commit();
+}
+
+void clsDB::ReadRows(const QString& sql, const QVariantList& params, const std::function<void(const QVariantList&)>& row)
+{
+    Conn().ForEachRow(sql, params, row);
+}
+
 QString clsDB::ConvWildcard(const QString& pattern)
 {
     QString p = pattern;
@@ -645,6 +681,69 @@ bool clsDB::TableExists(const QString& name) { return Conn().Table(name) != null
 std::shared_ptr<const TableInfo> clsDB::TableInfoOf(const QString& name) { return Conn().Table(name); }
 
 QString clsDB::ViewText(const QString& name) { return Conn().ViewText(name); }
+
+std::vector<clsDB::CatalogueObject> clsDB::CatalogueObjects() { return Conn().CatalogueObjects(); }
+
+QStringList clsDB::CreationText(const QString& name) { return Conn().CreationText(name); }
+
+std::vector<ColumnInfo> clsDB::ScriptColumns(const QString& name) { return Conn().ScriptColumns(name); }
+
+QString clsDB::CaptionTableScript() const
+{
+    return Dialect().ExpandSchema(QStringLiteral("CREATE TABLE IF NOT EXISTS BCAPT (\n"
+                                                 "  OBJNM VARCHAR(64) {CI} NOT NULL,\n"
+                                                 "  COLNM VARCHAR(64) {CI} NOT NULL DEFAULT '',\n"
+                                                 "  CAPTX VARCHAR(255) {CI},\n"
+                                                 "  PRIMARY KEY (OBJNM, COLNM)\n"
+                                                 ")"));
+}
+
+namespace {
+
+[[noreturn]] void NoCaptionsOnSqlServer()
+{
+    DataError::Throw(DataError::Refused, QStringLiteral("clsDB"),
+                     QStringLiteral("Le descrizioni degli oggetti non sono disponibili per SQL Server"));
+}
+
+} // namespace
+
+std::vector<clsDB::Caption> clsDB::Captions(const QString& object)
+{
+    DbConnection& c = Conn();
+    if (c.Kind() == DbKind::SQLServer)
+        NoCaptionsOnSqlServer();
+    std::vector<Caption> out;
+    if (!c.Table(QString::fromLatin1(CaptionTable)))
+        return out;
+    QString sql = QStringLiteral("SELECT OBJNM, COLNM, CAPTX FROM BCAPT");
+    QVariantList params;
+    if (!object.isNull()) {
+        sql += QStringLiteral(" WHERE OBJNM = ?");
+        params << object;
+    }
+    c.ForEachRow(sql + QStringLiteral(" ORDER BY OBJNM, COLNM"), params, [&out](const QVariantList& v) {
+        out.push_back({v[0].toString(), v[1].toString(), v[2].toString()});
+    });
+    return out;
+}
+
+void clsDB::SetCaption(const QString& object, const QString& column, const QString& text, bool)
+{
+    DbConnection& c = Conn();
+    if (c.Kind() == DbKind::SQLServer)
+        NoCaptionsOnSqlServer();
+    // One statement: an update, else an insert, else (a row another workstation
+    // inserted meanwhile) an update again. A separate update and insert deadlock
+    // on MariaDB when two workstations find no row at once.
+    const QString sql = c.Kind() == DbKind::MariaDB
+        ? QStringLiteral("INSERT INTO BCAPT (OBJNM, COLNM, CAPTX) VALUES (?, ?, ?) ON DUPLICATE KEY UPDATE CAPTX = VALUES(CAPTX)")
+        : QStringLiteral("INSERT INTO BCAPT (OBJNM, COLNM, CAPTX) VALUES (?, ?, ?) "
+                         "ON CONFLICT (OBJNM, COLNM) DO UPDATE SET CAPTX = excluded.CAPTX");
+    TransactionScope scope(*this);
+    c.Execute(sql, {object, column, text});
+    scope.Commit();
+}
 
 void clsDB::ForgetCatalogue()
 {

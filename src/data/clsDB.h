@@ -10,7 +10,9 @@
 #include <QVariant>
 #include <QVariantList>
 
+#include <functional>
 #include <memory>
+#include <vector>
 
 class cConditions;
 class cRsFields;
@@ -168,6 +170,20 @@ public:
     // throws before or between rows; what the callbacks saw is the caller's.
     void ReadForward(const QString& strSql, const QVariantList& params, const ReadColumnsFn& columns,
                      const ReadRowFn& row);
+    // How an administrator's script file runs.
+    enum class ScriptRun {
+        // Split at "GO" lines and statement ends; every statement unprepared.
+        // In one transaction on SQLite, and on MariaDB when the script holds
+        // no DDL (which MariaDB commits at once): a failure leaves nothing.
+        // A failure throws the database's number with its description, " -
+        // istruzione " n ": " and the statement's first line, and on MariaDB
+        // with DDL " (le istruzioni precedenti restano eseguite)" when some ran.
+        Administration,
+    };
+    void ExecScript(const QString& script, ScriptRun run);
+    // Reads a statement forward-only, without a recordset: each row's values
+    // in the driver's own types (decimals as exact text on MariaDB).
+    void ReadRows(const QString& sql, const QVariantList& params, const std::function<void(const QVariantList&)>& row);
 
     // Binary fields, copied in pieces of 8192 bytes. The field's bytes go to a
     // new temporary file ending in "." & ext, whose path is returned (a Null
@@ -198,6 +214,30 @@ public:
     // Columns, key and identity of a table or view; null when it does not exist.
     std::shared_ptr<const TableInfo> TableInfoOf(const QString& name);
     QString ViewText(const QString& name);
+    // The administration catalogue: see DbConnection::CatalogueObjects,
+    // CreationText and ScriptColumns.
+    using CatalogueObject = DbConnectionCatalogueObject;
+    std::vector<CatalogueObject> CatalogueObjects();
+    QStringList CreationText(const QString& name);
+    std::vector<ColumnInfo> ScriptColumns(const QString& name);
+
+    // Captions of tables, views and columns, in the caption table (column ""
+    // for the object itself); SQL Server keeps them as "kvCaption" properties.
+    static constexpr const char* CaptionTable = "BCAPT";
+    // The caption table's creation, as the schema step has it ({CI} expanded).
+    QString CaptionTableScript() const;
+    struct Caption
+    {
+        QString object;
+        QString column;
+        QString text;
+    };
+    // Every caption, or those of one object; none where the table is missing.
+    std::vector<Caption> Captions(const QString& object = QString());
+    // Writes one caption in one transaction: update, else insert (a row that
+    // another workstation inserted first is updated). Names compare without case.
+    void SetCaption(const QString& object, const QString& column, const QString& text, bool isView = false);
+
     // Forgets cached columns (another connection changed the schema).
     void ForgetCatalogue();
     // A view whose recordsets write through a base table (see RecordsetLoader.h).

@@ -26,6 +26,10 @@ struct LeftOut
 const QList<LeftOut> kLeftOutOfMenus = {
 };
 
+// Authorisation codes outside BAUTH, so that the rights editor cannot grant
+// them: only the administrator, who holds every code, sees their entries.
+const QSet<QString> kAdministratorOnly = {QStringLiteral("ADMIN1")};
+
 // One entry of a shipped menu file, with what it is checked against.
 struct Entry
 {
@@ -144,7 +148,7 @@ TEST_F(ShippedMenus, EntriesHaveCaptionTooltipPictureAndAKnownAuthorisation)
         const std::string where = e.where.toStdString();
         const cMenuNode& n = *e.node;
         EXPECT_FALSE(n.caption.trimmed().isEmpty()) << where << ": no caption";
-        EXPECT_TRUE(n.auth.isEmpty() || auths.contains(n.auth))
+        EXPECT_TRUE(n.auth.isEmpty() || auths.contains(n.auth) || kAdministratorOnly.contains(n.auth))
             << where << ": authorisation code '" << n.auth.toStdString() << "' is not in BAUTH";
         if (e.group) {
             // Groups of the menu bar may carry a picture; the left bar's have none.

@@ -8,10 +8,26 @@
 #include <QKeyEvent>
 #include <QStyle>
 #include <QStyleOptionViewItem>
+#include <QStyledItemDelegate>
+
+#include <algorithm>
 
 namespace {
 
-enum Roles { PictureRole = Qt::UserRole + 1, ItemDataRole, TagRole, BackColorRole };
+enum Roles { PictureRole = Qt::UserRole + 1, ItemDataRole, TagRole, BackColorRole, IndentRole };
+
+// Draws a cell's picture and text shifted right by its indent.
+class IndentDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QStyleOptionViewItem opt(option);
+        opt.rect.setLeft(std::min(opt.rect.right(), opt.rect.left() + index.data(IndentRole).toInt()));
+        QStyledItemDelegate::paint(painter, opt, index);
+    }
+};
 
 Qt::Alignment ToAlignment(qint32 align)
 {
@@ -40,6 +56,7 @@ cGrid::cGrid(QWidget* parent)
     setWordWrap(false);
     verticalHeader()->setVisible(false);
     horizontalHeader()->setHighlightSections(false);
+    setItemDelegate(new IndentDelegate(this));
     connect(this, &QTableWidget::cellDoubleClicked, this,
             [this](int row, int col) { emit requestEdit(row + 1, col + 1); });
 }
@@ -211,6 +228,14 @@ QVariant cGrid::CellTag(int row, int col) const
 
 void cGrid::SetCellTag(int row, int col, const QVariant& value) { Cell(row, col).setData(TagRole, value); }
 
+int cGrid::CellIndent(int row, int col) const
+{
+    const QTableWidgetItem* it = CellIf(row, col);
+    return it ? it->data(IndentRole).toInt() : 0;
+}
+
+void cGrid::SetCellIndent(int row, int col, int pixels) { Cell(row, col).setData(IndentRole, pixels > 0 ? QVariant(pixels) : QVariant()); }
+
 QRect cGrid::CellBoundary(int row, int col) const
 {
     const QRect r = visualRect(model()->index(row - 1, col - 1));
@@ -225,6 +250,7 @@ QRect cGrid::CellPictureBoundary(int row, int col) const
     QStyleOptionViewItem opt;
     initViewItemOption(&opt);
     opt.rect = visualRect(at);
+    opt.rect.setLeft(std::min(opt.rect.right(), opt.rect.left() + at.data(IndentRole).toInt()));
     opt.index = at;
     opt.features |= QStyleOptionViewItem::HasDecoration;
     opt.icon = qvariant_cast<QIcon>(at.data(Qt::DecorationRole));

@@ -53,6 +53,9 @@ public:
     qint32 CellBackColor(int row, int col) const;
     void SetCellBackColor(int row, int col, qint32 color);
     // A value kept with the cell and never shown.
+    // The cell's picture and text start this many pixels right of its left edge.
+    int CellIndent(int row, int col) const;
+    void SetCellIndent(int row, int col, int pixels);
     QVariant CellTag(int row, int col) const;
     void SetCellTag(int row, int col, const QVariant& value);
 
