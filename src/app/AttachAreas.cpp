@@ -4,6 +4,8 @@
 #include "cNotify.h"
 #include "modBase.h"
 #include "modDocs.h"
+#include "modItems.h"
+#include "modPartners.h"
 #include "modUsers.h"
 #include "services/modServices.h"
 #include "windows/modDataWindows.h"
@@ -15,6 +17,8 @@ void AttachAreas(cApplication& app)
     modUsers::Attach(app);
     modBase::Attach(app);
     modDocs::Attach(app);
+    modItems::Attach(app);
+    modPartners::Attach(app);
     modDataWindows::Attach(app);
     modServices::AttachPrintLibrary();
 }
