@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDate>
 #include <QString>
 #include <QVariant>
 
@@ -112,6 +113,7 @@ private:
     bool MultiPick(MatchDef& def, cConditions& target, QWidget* ctl, cConditions* query, const QString& prompt,
                    bool sorted, bool textOnly, const QString& kind, bool carriers);
     clsDB& DB() const;
+    QDate Today() const;
 
     cApplication& m_app;
     std::unique_ptr<cPartnerData> m_data;

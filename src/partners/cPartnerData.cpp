@@ -57,6 +57,13 @@ QString cPartnerData::Name(qint32 bpsid)
                                                  QStringLiteral("BPSID = ?"), QString(), {bpsid}));
 }
 
+QString cPartnerData::Kind(qint32 bpsid)
+{
+    return modDBMain::NullToStr(m_db.GetFieldVal(QStringLiteral("MBPS1"), QStringLiteral("BPTYP"),
+                                                 QStringLiteral("BPSID = ?"), QString(), {bpsid}))
+        .trimmed();
+}
+
 QString cPartnerData::RoleText(const QString& roleCode)
 {
     if (roleCode.isEmpty())

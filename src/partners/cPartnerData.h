@@ -25,6 +25,8 @@ public:
     static qint32 PartnerId(const QVariant& id);
 
     QString Name(qint32 bpsid);
+    // BPTYP trimmed; empty without a row.
+    QString Kind(qint32 bpsid);
     QString RoleText(const QString& roleCode);
     // TYDID (which 0) or PAYID (which 1) as stored; invalid without a row.
     QVariant Defaults(qint32 which, qint32 bpsid);
