@@ -35,48 +35,75 @@ qint32 LeadingNumber(const QString& text)
 
 } // namespace
 
+namespace {
+
+bool IsContact(const Recordset& rs)
+{
+    return Text(rs, "BPTYP").trimmed().compare(QLatin1String("CN"), Qt::CaseInsensitive) == 0;
+}
+
+BPContactRow ContactOf(const Recordset& rs)
+{
+    BPContactRow c;
+    c.id = rs.Value(QStringLiteral("PARID")).toInt();
+    c.fname = Text(rs, "FNAME");
+    c.sname = Text(rs, "SNAME");
+    c.name = c.fname + QLatin1Char(' ') + c.sname;
+    c.tel = Text(rs, "TELP1");
+    c.cell = Text(rs, "MOBNR");
+    c.email = Text(rs, "EMAIL");
+    c.note = Text(rs, "ETEXT");
+    c.title = Text(rs, "TITID");
+    c.fax = Text(rs, "TELFX");
+    c.office = Text(rs, "LOCCO");
+    c.web = Text(rs, "BPURL");
+    return c;
+}
+
+BPAddressRow AddressOf(const Recordset& rs)
+{
+    BPAddressRow a;
+    a.id = rs.Value(QStringLiteral("PARID")).toInt();
+    a.name = Text(rs, "FNAME");
+    a.city = Text(rs, "CITYB");
+    a.addr = Text(rs, "ADDR1");
+    a.cap = Text(rs, "ZIPCD");
+    a.tel = Text(rs, "TELP1");
+    a.fax = Text(rs, "TELFX");
+    a.web = Text(rs, "BPURL");
+    a.email = Text(rs, "EMAIL");
+    a.piva = Text(rs, "IVACD");
+    a.codf = Text(rs, "FISCD");
+    a.role = Text(rs, "PARCD");
+    a.prov = Text(rs, "REGID");
+    a.nciv = Text(rs, "CIVNR");
+    a.title = Text(rs, "TITID");
+    a.land = Text(rs, "LANID");
+    a.note = Text(rs, "ETEXT");
+    return a;
+}
+
+} // namespace
+
+std::optional<std::variant<BPAddressRow, BPContactRow>> cPartnerStore::Role(qint32 parid)
+{
+    RecordsetPtr rs = m_db.GetRS(QStringLiteral("SELECT * FROM MBPS2 WHERE PARID = ?"), {parid}, 1);
+    if (rs->Eof())
+        return std::nullopt;
+    if (IsContact(*rs))
+        return ContactOf(*rs);
+    return AddressOf(*rs);
+}
+
 PartnerRows cPartnerStore::Read(qint32 bpsid)
 {
     PartnerRows rows;
     RecordsetPtr rs = m_db.GetRS(QStringLiteral("SELECT * FROM MBPS2 WHERE BPSID = ? ORDER BY PARID"), {bpsid}, 1);
     for (; !rs->Eof(); rs->MoveNext()) {
-        const qint32 id = rs->Value(QStringLiteral("PARID")).toInt();
-        if (Text(*rs, "BPTYP").trimmed().compare(QLatin1String("CN"), Qt::CaseInsensitive) == 0) {
-            BPContactRow c;
-            c.id = id;
-            c.fname = Text(*rs, "FNAME");
-            c.sname = Text(*rs, "SNAME");
-            c.name = c.fname + QLatin1Char(' ') + c.sname;
-            c.tel = Text(*rs, "TELP1");
-            c.cell = Text(*rs, "MOBNR");
-            c.email = Text(*rs, "EMAIL");
-            c.note = Text(*rs, "ETEXT");
-            c.title = Text(*rs, "TITID");
-            c.fax = Text(*rs, "TELFX");
-            c.office = Text(*rs, "LOCCO");
-            c.web = Text(*rs, "BPURL");
-            rows.contacts.append(c);
-        } else {
-            BPAddressRow a;
-            a.id = id;
-            a.name = Text(*rs, "FNAME");
-            a.city = Text(*rs, "CITYB");
-            a.addr = Text(*rs, "ADDR1");
-            a.cap = Text(*rs, "ZIPCD");
-            a.tel = Text(*rs, "TELP1");
-            a.fax = Text(*rs, "TELFX");
-            a.web = Text(*rs, "BPURL");
-            a.email = Text(*rs, "EMAIL");
-            a.piva = Text(*rs, "IVACD");
-            a.codf = Text(*rs, "FISCD");
-            a.role = Text(*rs, "PARCD");
-            a.prov = Text(*rs, "REGID");
-            a.nciv = Text(*rs, "CIVNR");
-            a.title = Text(*rs, "TITID");
-            a.land = Text(*rs, "LANID");
-            a.note = Text(*rs, "ETEXT");
-            rows.addresses.append(a);
-        }
+        if (IsContact(*rs))
+            rows.contacts.append(ContactOf(*rs));
+        else
+            rows.addresses.append(AddressOf(*rs));
     }
     RecordsetPtr bk = m_db.GetRS(QStringLiteral("SELECT * FROM LBPBANKS WHERE BPSID = ? ORDER BY BNKID"), {bpsid}, 1);
     for (; !bk->Eof(); bk->MoveNext()) {

@@ -3,6 +3,9 @@
 #include <QList>
 #include <QString>
 
+#include <optional>
+#include <variant>
+
 class Recordset;
 class clsDB;
 
@@ -51,6 +54,8 @@ public:
     // The partner's addresses, contacts and bank rows, every state empty. The
     // role texts are left to the caller (roleText empty).
     PartnerRows Read(qint32 bpsid);
+    // One MBPS2 row, an address or a contact; none when it is gone.
+    std::optional<std::variant<BPAddressRow, BPContactRow>> Role(qint32 parid);
 
     // The master row, then addresses, contacts and banks, in one transaction.
     // master is the card's MBPS1 row: a pending new row (bpsid 0) or the
