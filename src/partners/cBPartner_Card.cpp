@@ -20,10 +20,16 @@
 #include "services/modServices.h"
 #include "windows/frmAddress.h"
 #include "windows/frmBParItem.h"
+#include "windows/frmBParList.h"
+#include "windows/frmMain.h"
+#include "controls/cExplorerBar.h"
+#include "cConditions.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QTableWidget>
 
@@ -299,4 +305,53 @@ void cBPartner::PrintSheet(frmBParItem& card)
                                         ? QStringLiteral("autorizzato in data ") + card.cmbDtPriv->currentText()
                                         : QString());
     modServices::PrintGrid(&sheet, QStringLiteral("Stampa scheda Business partner "));
+}
+
+void cBPartner::ShowBPManage(qint32 kind)
+{
+    try {
+        struct Kind
+        {
+            qint32 kind;
+            const char* caption;
+            const char* word;
+            int icon;
+        };
+        static const Kind kinds[] = {
+            {lkCustomers, "Visualizzazione elenco clienti", " cliente", 10},
+            {lkSuppliers, "Visualizzazione elenco fornitori", " fornitore", 11},
+            {lkRatedSuppliers, "Visualizzazione elenco fornitori rilevanti per la valutazione", " fornitore", 11},
+            {lkAgents, "Visualizzazione elenco Agenti", " agente", 11}};
+        const Kind* k = nullptr;
+        for (const Kind& c : kinds)
+            if (c.kind == kind)
+                k = &c;
+        cConditions cond;
+        if (k) {
+            // Protected: clearing the typed filter keeps the kind.
+            cond.Add(QStringLiteral("BPTYP"), kind == lkCustomers ? QStringLiteral("C")
+                                              : kind == lkAgents  ? QStringLiteral("A")
+                                                                  : QStringLiteral("S"),
+                     opEqual, relNone, QString(), QVariant(), true);
+            if (kind == lkRatedSuppliers)
+                cond.Add(QStringLiteral("VALEN"), 1, opEqual, relAnd, QString(), QVariant(), true);
+        }
+        frmMain* main = m_app.MainWindow();
+        auto* list = new frmBParList(m_app);
+        list->setWindowTitle(k ? QString::fromUtf8(k->caption) : QString());
+        if (cExplorerBar::Bar* bar = list->ebList->BarByKey(QStringLiteral("BLK1"))) {
+            bar->SetIconIndex(k ? k->icon : 0);
+            for (const char* key : {"CMD1", "CMD2", "CMD3"})
+                if (cExplorerBar::Item* item = bar->ItemByKey(QLatin1String(key)))
+                    item->SetText(item->Text() + (k ? QString::fromUtf8(k->word) : QString()));
+        }
+        list->LoadList(cond);
+        list->eType = kind;
+        // A sub-window of the main window: the logout closes it.
+        if (main && main->mdiArea)
+            main->mdiArea->addSubWindow(list)->show();
+        list->show();
+    } catch (...) {
+        modMessage::ReportCurrentError(Place("ShowBPManage"));
+    }
 }
