@@ -192,32 +192,38 @@ void frmBParList::RefreshList()
         lvList->clear();
         if (!rsList)
             return;
+        // One 10-point font for every row.
         QFont font = lvList->font();
         font.setPointSize(10);
+        lvList->setFont(font);
         const QIcon customer = m_app.imlBar16().Icon(63);
         const QIcon other = m_app.imlBar16().Icon(64);
-        auto text = [this](const char* column) { return modDBMain::NullToStr(rsList->Value(QLatin1String(column))); };
+        // The columns by position, looked up once.
+        enum { Id, Kind, Name, Key, City, Addr, Civ, Reg, Zip, Tel, Iva, Fisc, Mail, Priv, Count };
+        static const char* const names[Count] = {"BPSID", "BPTYP", "NAME1", "FNKEY", "CITYN", "ADDR1", "CIVNR",
+                                                 "REGID", "ZIPCD", "TELP1", "IVACD", "FISCD", "EMAIL", "PRIVF"};
+        int at[Count];
+        for (int i = 0; i < Count; ++i)
+            at[i] = rsList->FieldIndex(QLatin1String(names[i]));
+        auto text = [this, &at](int f) { return modDBMain::NullToStr(rsList->Value(at[f])); };
         QList<QTreeWidgetItem*> items;
+        items.reserve(rsList->RecordCount());
         int position = 0;
         for (; !rsList->Eof(); rsList->MoveNext()) {
             auto* item = new PartnerItem;
-            const QString bpsid = text("BPSID");
-            item->setText(0, text("NAME1"));
+            const QString bpsid = text(Id);
+            item->setText(0, text(Name));
             item->setData(0, Qt::UserRole, bpsid);
             // Kinds compared trimmed: the padded "C " reads back either way.
-            const bool isCustomer = text("BPTYP").trimmed() == QLatin1String("C");
+            const bool isCustomer = text(Kind).trimmed() == QLatin1String("C");
             item->setIcon(0, isCustomer ? customer : other);
             item->setData(0, IconRole, isCustomer ? 63 : 64);
-            const QString values[] = {text("FNKEY"), text("CITYN"), text("ADDR1") + u' ' + text("CIVNR"),
-                                      text("REGID"), text("ZIPCD"), text("TELP1"), text("IVACD"),
-                                      text("FISCD"), text("EMAIL"), bpsid,
-                                      modDBMain::NullToBool(rsList->Value(QStringLiteral("PRIVF")))
-                                          ? QStringLiteral("Si")
-                                          : QString()};
+            const QString values[] = {text(Key),  text(City), text(Addr) + u' ' + text(Civ), text(Reg), text(Zip),
+                                      text(Tel),  text(Iva),  text(Fisc), text(Mail), bpsid,
+                                      modDBMain::NullToBool(rsList->Value(at[Priv])) ? QStringLiteral("Si")
+                                                                                    : QString()};
             for (int c = 0; c < int(std::size(values)); ++c)
                 item->setText(c + 1, values[c]);
-            for (int c = 0; c < lvList->columnCount(); ++c)
-                item->setFont(c, font);
             QString state;
             modServices::SetMasterRowColor(*item, state, ++position);
             items << item;
