@@ -4,6 +4,7 @@
 // texts, in the same run (goal: at most 1.5x).
 // Run: QT_QPA_PLATFORM=offscreen build/bench/bench_partnerlist
 #include "BenchBackends.h"
+#include "BenchPlainDb.h"
 #include "BenchCompare.h"
 #include "Recordset.h"
 #include "TransactionScope.h"
@@ -62,16 +63,7 @@ BenchDb& Get(Backend b)
         modPartners::Attach(*d.app);
         d.list = std::make_unique<frmBParList>(*d.app);
         const QString name = b == Backend::SQLite ? QStringLiteral("bench_bp_sqlite") : QStringLiteral("bench_bp_maria");
-        if (b == Backend::SQLite) {
-            d.plain = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-            d.plain.setDatabaseName(d.db->Name());
-        } else {
-            d.plain = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), name);
-            d.plain.setConnectOptions(QStringLiteral("UNIX_SOCKET=") + testdb::MariaDBSocket());
-            d.plain.setUserName(QStringLiteral("root"));
-            d.plain.setDatabaseName(d.db->Name());
-        }
-        d.plain.open();
+        d.plain = bench::PlainConnection(*d.db, name);
     });
 }
 
