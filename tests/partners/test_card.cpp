@@ -304,8 +304,14 @@ TEST_P(Card, SideBarPagesPickersAndPrivacy)
         EXPECT_FALSE(card.cmbDtPriv->isEnabled());
         EXPECT_FALSE(card.cmbDtPriv->currentText().isEmpty());
         card.chkPrivacy->click();
+        // The credit line is a number with decimals.
+        card.ItemClick(QStringLiteral("VIEW2"));
+        Type(card.Text9, QStringLiteral("1500,5"));
         card.cmdOk->click();
     });
+    EXPECT_TRUE(boxes.Messages().isEmpty()) << boxes.Prompts().join(u'\n').toStdString();
+    EXPECT_EQ(QLocale(QLocale::Italian).toDouble(modDBMain::NullToStr(Value(QStringLiteral("SELECT BFIDO FROM MBPS1 WHERE BPSID = 1")))),
+              1500.5);
     EXPECT_EQ(Value(QStringLiteral("SELECT PAYID FROM MBPS1 WHERE BPSID = 1")).toInt(), 7);
     EXPECT_EQ(Value(QStringLiteral("SELECT PRIVF FROM MBPS1 WHERE BPSID = 1")).toInt(), 1);
     EXPECT_EQ(Value(QStringLiteral("SELECT PRIDT FROM MBPS1 WHERE BPSID = 1")).toDate(), modEnvironment::Today());
@@ -485,6 +491,25 @@ TEST_P(Card, BankDialogsFromTheCard)
         card.cmdOk->click();
     });
     EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM MBPS3 WHERE BPSID = 2")), 2);
+}
+
+TEST_P(Card, InViewModeAnAddressOpensLockedAndNothingChanges)
+{
+    rights.granted.clear();
+    bool locked = false;
+    Edit(1, [&](frmBParItem& card) {
+        modModal::ScopedHandler<frmAddress> a([&](frmAddress& d) {
+            locked = d.txtCity->isReadOnly() && d.cmdOk->isHidden();
+            d.txtCity->setText(QStringLiteral("Asti"));
+            d.OK = true;
+        });
+        card.pEditAddr(1);
+        EXPECT_TRUE(card.Addresses()[0].state.isEmpty());
+        EXPECT_EQ(card.grdAddr->CellText(1, 4), QStringLiteral("Torino"));
+        EXPECT_FALSE(card.cmdAdd->isEnabled());
+        card.cmdCancel->click();
+    });
+    EXPECT_TRUE(locked);
 }
 
 TEST_P(Card, RolesAreShownLockedAndAMissingOneIsReported)

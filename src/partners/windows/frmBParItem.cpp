@@ -157,6 +157,7 @@ frmBParItem::frmBParItem(cApplication& app, cBPartner& bp, QWidget* owner)
     cmbCap = Text(Frame1, "cmbCap", "ZIPCD", 10);
     txtCity = Text(Frame1, "txtCity", "CITYN", 40);
     cmbProv = PickBox(Frame1, "cmbProv", "REGID");
+    cmbProv->lineEdit()->setMaxLength(5);
     cmbLand = PickBox(Frame1, "cmbLand");
     Text3 = Text(Frame1, "Text3", "TELP1", 25);
     Text4 = Text(Frame1, "Text4", "TELFX", 25);
