@@ -72,6 +72,21 @@ TEST_P(List, EachKindHasItsCaptionWordsAndPartners)
     }
 }
 
+TEST_P(List, TheFunctionCodesOpenTheListsAsSubWindows)
+{
+    frmMain* main = app->MainWindow();
+    for (const char* code : {"CustAdm", "SuppAdm", "ValFor", "AgeAdm"})
+        app->RunFCode(QLatin1String(code));
+    QStringList titles;
+    for (QMdiSubWindow* sub : main->mdiArea->subWindowList())
+        titles << sub->widget()->windowTitle();
+    EXPECT_EQ(titles, (QStringList{"Visualizzazione elenco clienti", "Visualizzazione elenco fornitori",
+                                   "Visualizzazione elenco fornitori rilevanti per la valutazione",
+                                   "Visualizzazione elenco Agenti"}));
+    main->mdiArea->closeAllSubWindows();
+    EXPECT_TRUE(main->mdiArea->subWindowList().isEmpty());
+}
+
 TEST_P(List, AFilterRunAgainReplacesTheEarlierOneAndRemoveShowsAll)
 {
     frmBParList* w = Open(4);
