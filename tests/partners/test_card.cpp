@@ -16,6 +16,7 @@
 #include "windows/frmPreview.h"
 #include "windows/zcPrinter.h"
 #include "windows/frmSWIFT.h"
+#include "windows/frmValFor.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -510,6 +511,35 @@ TEST_P(Card, InViewModeAnAddressOpensLockedAndNothingChanges)
         card.cmdCancel->click();
     });
     EXPECT_TRUE(locked);
+}
+
+TEST_P(Card, TheRatingListOfASupplierOpensItsRatingByMode)
+{
+    DB().Exec(QStringLiteral("INSERT INTO DESUP (SUPID, DOCRIF, DTREG, DDTNR) VALUES (2, 1, ?, 'DDT 1')"),
+              {QDate(2024, 3, 1)});
+    for (bool canEdit : {true, false}) {
+        SCOPED_TRACE(canEdit);
+        rights.granted = canEdit ? QSet<QString>{QStringLiteral("IBPS4")} : QSet<QString>{};
+        bool saveShown = !canEdit;
+        int rows = 0;
+        Edit(2, [&](frmBParItem& card) {
+            rows = card.grdVal->Rows();
+            EXPECT_TRUE(card.FreQual->isEnabled());
+            modModal::ScopedHandler<frmValFor> v([&](frmValFor& f) {
+                saveShown = !f.cmdOk->isHidden();
+                f.cmdClose->click();
+            });
+            card.grdVal_DblClick(1);
+            card.cmdCancel->click();
+        });
+        EXPECT_EQ(rows, 1);
+        EXPECT_EQ(saveShown, canEdit);
+    }
+    // A customer's card reads no ratings.
+    Edit(1, [&](frmBParItem& card) {
+        EXPECT_EQ(card.grdVal->Rows(), 0);
+        card.cmdCancel->click();
+    });
 }
 
 TEST_P(Card, RolesAreShownLockedAndAMissingOneIsReported)
