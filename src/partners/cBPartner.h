@@ -132,6 +132,10 @@ private:
     clsDB& DB() const;
     void pSetTestBParForm(frmBParItem& card);
     void pReadBPData(frmBParItem& card);
+    // The card's addresses and contacts, then its bank rows, by row state,
+    // inside the caller's transaction.
+    void pUpdateAddress(frmBParItem& card, qint32 bpsid);
+    void pUpdateBanks(frmBParItem& card, qint32 bpsid);
     // Shows the card until it is cancelled or saved: a failed save is
     // reported and the card shows again with the user's entries.
     bool RunCard(frmBParItem& card, const char* place);

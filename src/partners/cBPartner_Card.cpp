@@ -4,6 +4,7 @@
 
 #include "Recordset.h"
 #include "TorvikError.h"
+#include "TransactionScope.h"
 #include "cApplication.h"
 #include "cBase.h"
 #include "cHGlass.h"
@@ -146,8 +147,13 @@ bool cBPartner::RunCard(frmBParItem& card, const char* place)
         }
         try {
             cHGlass hourglass;
-            cPartnerStore(DB()).Save(*card.rsMast, card.Mode == frmBParItem::NewMode ? 0 : card.PartnerId(),
-                                     card.Rows());
+            // One transaction, begun only now that the card is confirmed.
+            TransactionScope tx(DB());
+            const qint32 id = cPartnerStore(DB()).SaveMaster(
+                *card.rsMast, card.Mode == frmBParItem::NewMode ? 0 : card.PartnerId());
+            pUpdateAddress(card, id);
+            pUpdateBanks(card, id);
+            tx.Commit();
             if (card.rsMast->EditMode() != 0)
                 card.rsMast->CancelUpdate();
             return true;
@@ -156,6 +162,16 @@ bool cBPartner::RunCard(frmBParItem& card, const char* place)
             modMessage::ReportCurrentError(Place(place));
         }
     }
+}
+
+void cBPartner::pUpdateAddress(frmBParItem& card, qint32 bpsid)
+{
+    cPartnerStore(DB()).SaveAddresses(card.Rows(), bpsid);
+}
+
+void cBPartner::pUpdateBanks(frmBParItem& card, qint32 bpsid)
+{
+    cPartnerStore(DB()).SaveBanks(card.Rows(), bpsid);
 }
 
 bool cBPartner::Validate(frmBParItem& card)

@@ -126,6 +126,15 @@ PartnerRows cPartnerStore::Read(qint32 bpsid)
 qint32 cPartnerStore::Save(Recordset& master, qint32 bpsid, const PartnerRows& rows)
 {
     TransactionScope tx(m_db);
+    bpsid = SaveMaster(master, bpsid);
+    SaveAddresses(rows, bpsid);
+    SaveBanks(rows, bpsid);
+    tx.Commit();
+    return bpsid;
+}
+
+qint32 cPartnerStore::SaveMaster(Recordset& master, qint32 bpsid)
+{
     static const QString select = QStringLiteral("SELECT * FROM MBPS1 WHERE BPSID = ?");
     if (bpsid <= 0) {
         RecordsetPtr row = m_db.GetRS(select, {0}, 2);
@@ -161,14 +170,21 @@ qint32 cPartnerStore::Save(Recordset& master, qint32 bpsid, const PartnerRows& r
         if (changed)
             row->Update();
     }
+    return bpsid;
+}
+
+void cPartnerStore::SaveAddresses(const PartnerRows& rows, qint32 bpsid)
+{
     for (const BPAddressRow& r : rows.addresses)
         SaveAddress(r, bpsid);
     for (const BPContactRow& r : rows.contacts)
         SaveContact(r, bpsid);
+}
+
+void cPartnerStore::SaveBanks(const PartnerRows& rows, qint32 bpsid)
+{
     for (const BPBankRow& r : rows.banks)
         SaveBank(r, bpsid);
-    tx.Commit();
-    return bpsid;
 }
 
 namespace {

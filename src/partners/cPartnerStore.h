@@ -64,6 +64,11 @@ public:
     // and nothing is written. Returns the partner's id. master itself stays as
     // the user left it.
     qint32 Save(Recordset& master, qint32 bpsid, const PartnerRows& rows);
+    // Its steps, for a caller that holds the transaction itself: the master
+    // row (its id back), the addresses then the contacts, the bank rows.
+    qint32 SaveMaster(Recordset& master, qint32 bpsid);
+    void SaveAddresses(const PartnerRows& rows, qint32 bpsid);
+    void SaveBanks(const PartnerRows& rows, qint32 bpsid);
 
     // The first reference that forbids deleting the partner, as its warning
     // line; empty when there is none. Tables not in the database are skipped.
