@@ -9,6 +9,12 @@
       <exCAB Caption="Esporta sportelli" AUTH="" ToolTxt="Salva gli sportelli bancari in un file dati" Icon="25"/>
     </Banche>
   </Societa>
+  <BusPartner Caption="Business Partner" AUTH="" ToolTxt="Anagrafica dei clienti, dei fornitori e degli agenti">
+    <CustAdm Caption="Clienti" AUTH="" ToolTxt="Elenco e anagrafica dei clienti" Icon="61"/>
+    <SuppAdm Caption="Fornitori" AUTH="" ToolTxt="Elenco e anagrafica dei fornitori" Icon="61"/>
+    <ValFor Caption="Valutazione fornitori" AUTH="" ToolTxt="Elenco dei fornitori rilevanti per la valutazione" Icon="61"/>
+    <AgeAdm Caption="Agenti" AUTH="" ToolTxt="Elenco e anagrafica degli agenti" Icon="61"/>
+  </BusPartner>
   <Articoli Caption="Articoli" AUTH="" ToolTxt="Anagrafica articoli, listini, magazzino e distinte base">
     <MatNew Caption="Nuovo articolo" AUTH="IMAT1" ToolTxt="Crea un nuovo articolo nell'anagrafica" Icon="61"/>
     <LsAcq Caption="Listini d'acquisto" AUTH="" ToolTxt="Definizione dei listini d'acquisto" Icon="61"/>

@@ -7,6 +7,12 @@
     <exABI AUTH="" ToolTxt="Salva le banche in un file dati" Icon="0">Esporta banche</exABI>
     <exCAB AUTH="" ToolTxt="Salva gli sportelli bancari in un file dati" Icon="0">Esporta sportelli</exCAB>
   </Societa>
+  <BusPartner Caption="Business Partner" AUTH="" ToolTxt="Anagrafica dei clienti, dei fornitori e degli agenti">
+    <CustAdm AUTH="" ToolTxt="Elenco e anagrafica dei clienti" Icon="1">Clienti</CustAdm>
+    <SuppAdm AUTH="" ToolTxt="Elenco e anagrafica dei fornitori" Icon="1">Fornitori</SuppAdm>
+    <ValFor AUTH="" ToolTxt="Elenco dei fornitori rilevanti per la valutazione" Icon="1">Valutazione fornitori</ValFor>
+    <AgeAdm AUTH="" ToolTxt="Elenco e anagrafica degli agenti" Icon="1">Agenti</AgeAdm>
+  </BusPartner>
   <Articoli Caption="Articoli" AUTH="" ToolTxt="Anagrafica articoli, listini, magazzino e distinte base">
     <MatNew AUTH="IMAT1" ToolTxt="Crea un nuovo articolo nell'anagrafica" Icon="1">Nuovo articolo</MatNew>
     <LsAcq AUTH="" ToolTxt="Definizione dei listini d'acquisto" Icon="1">Listini d'acquisto</LsAcq>

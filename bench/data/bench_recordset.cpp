@@ -7,6 +7,7 @@
 //  - Filter over 100,000 rows.
 // Run: build/bin/bench_data (a MariaDB server is started for the run).
 #include "Fixed.h"
+#include "BenchPlainDb.h"
 #include "TestDatabase.h"
 #include "TransactionScope.h"
 #include "Variant.h"
@@ -96,16 +97,7 @@ BenchDb& Get(Backend b)
         db.ExecScript(db.Dialect().ExpandSchema(QString::fromLatin1(Tables)));
         InsertRows(db, QStringLiteral("BENCH"), LoadRows);
         const QString name = b == Backend::SQLite ? QStringLiteral("bench_plain_sqlite") : QStringLiteral("bench_plain_maria");
-        if (b == Backend::SQLite) {
-            d.plain = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-            d.plain.setDatabaseName(d.db->Name());
-        } else {
-            d.plain = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), name);
-            d.plain.setConnectOptions(QStringLiteral("UNIX_SOCKET=") + testdb::MariaDBSocket());
-            d.plain.setUserName(QStringLiteral("root"));
-            d.plain.setDatabaseName(d.db->Name());
-        }
-        d.plain.open();
+        d.plain = bench::PlainConnection(*d.db, name);
     }
     return d;
 }

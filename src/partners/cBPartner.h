@@ -12,6 +12,8 @@ class cConditions;
 class cGrid;
 class cPartnerData;
 class clsDB;
+class frmBParItem;
+struct PartnerRows;
 struct AddressBlock;
 struct MatchDef;
 
@@ -105,6 +107,21 @@ public:
     // The yearly printout of one supplier's year and class.
     void PrintValFor(qint32 bpsid, int year, const QString& cls);
 
+    // ---- Partner list and card ---------------------------------------------------
+    // A new list window of the kind (ListKind), modeless, in the main window.
+    void ShowBPManage(qint32 kind);
+    // The card of an existing partner; saved when confirmed in edit mode.
+    // Without the right to edit, edit becomes false and the card only shows.
+    void ShowBPItem(const QString& bpsid, bool& edit);
+    // The card of a new partner of the kind; inserted when confirmed.
+    void AddBP(qint32 kind);
+    // One address or contact, shown locked; an empty id does nothing.
+    void ShowBPRole(const QString& parid);
+    // True when the card may be confirmed: a name that is not blank.
+    bool Validate(frmBParItem& card);
+    // The partner sheet of what the card holds, in the print preview.
+    void PrintSheet(frmBParItem& card);
+
     cPartnerData& Data();
 
 private:
@@ -113,6 +130,16 @@ private:
     bool MultiPick(MatchDef& def, cConditions& target, QWidget* ctl, cConditions* query, const QString& prompt,
                    bool sorted, bool textOnly, const QString& kind, bool carriers);
     clsDB& DB() const;
+    void pSetTestBParForm(frmBParItem& card);
+    void pReadBPData(frmBParItem& card);
+    // The card's addresses and contacts, then its bank rows, by row state,
+    // inside the caller's transaction.
+    void pUpdateAddress(frmBParItem& card, qint32 bpsid);
+    void pUpdateBanks(frmBParItem& card, qint32 bpsid);
+    // Shows the card until it is cancelled or saved: a failed save is
+    // reported and the card shows again with the user's entries.
+    bool RunCard(frmBParItem& card, const char* place);
+    void RefuseAuth(const QString& code);
     QDate Today() const;
 
     cApplication& m_app;

@@ -23,6 +23,18 @@ void Attach(cApplication& app)
         };
         mat->hooks().PartnerName = [bp](qint32 bpsid) { return bp->GetBPDescription(bpsid); };
     }
+
+    // The partner lists by kind.
+    const struct
+    {
+        const char* code;
+        qint32 kind;
+    } lists[] = {{"CustAdm", cBPartner::lkCustomers},
+                 {"SuppAdm", cBPartner::lkSuppliers},
+                 {"ValFor", cBPartner::lkRatedSuppliers},
+                 {"AgeAdm", cBPartner::lkAgents}};
+    for (const auto& l : lists)
+        app.RegisterFCode(QLatin1String(l.code), [bp, kind = l.kind] { bp->ShowBPManage(kind); });
 }
 
 } // namespace modPartners

@@ -1,6 +1,7 @@
 #include "windows/frmSearchBP.h"
 
 #include "cApplication.h"
+#include "cBPartner.h"
 #include "cHGlass.h"
 #include "cImageList.h"
 #include "clsDB.h"
@@ -133,6 +134,8 @@ void frmSearchBP::pSetCmdBar()
         ebList->Clear();
         using B = cExplorerBar;
         B::Bar* s = ebList->AddBar(QStringLiteral("SEARCH"), QStringLiteral("Criteri di ricerca "));
+        s->AddItem(QStringLiteral("SHOW"), QStringLiteral("Vis. Bus.Partner"), 43)
+            ->SetToolTipText(QStringLiteral("Visualizza il Business Partner selezionato"));
         s->AddItem(QStringLiteral("sep2"), QString(), -1, B::itText);
         s->AddItem(QStringLiteral("sep1"), QString(), -1, B::itText);
         s->AddControl(picFilter);
@@ -316,7 +319,13 @@ void frmSearchBP::cmdCancel_Click()
 
 void frmSearchBP::ItemClick(const QString& key)
 {
-    if (key == QLatin1String("CLEAR"))
+    if (key == QLatin1String("SHOW")) {
+        // Read-only; the list is not reloaded.
+        const QString id = SelectedCode();
+        bool edit = false;
+        if (!id.isEmpty() && m_app.BPartner())
+            m_app.BPartner()->ShowBPItem(id, edit);
+    } else if (key == QLatin1String("CLEAR"))
         pClearCond();
     else if (key == QLatin1String("VIEW1"))
         lvViews->SetView(cListViews::vwTile);

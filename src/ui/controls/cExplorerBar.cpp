@@ -35,6 +35,13 @@ void cExplorerBar::Item::SetIconIndex(int index)
 
 // ---- Bar -----------------------------------------------------------------
 
+void cExplorerBar::Bar::SetIconIndex(int index)
+{
+    m_iconIndex = index;
+    const cImageList* images = m_panel.ImageList();
+    m_title->setIcon(images && index >= 0 ? images->Icon(index) : QIcon());
+}
+
 cExplorerBar::Bar::Bar(cExplorerBar& panel, QString key, const QString& title)
     : QWidget(panel.m_content), m_panel(panel), m_key(std::move(key))
 {

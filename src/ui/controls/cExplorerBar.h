@@ -57,6 +57,9 @@ public:
         // The description, shown as the title's tooltip.
         QString ToolTipText() const;
         void SetToolTipText(const QString& text);
+        // The title's picture, of the panel's image list; -1 for none.
+        int IconIndex() const { return m_iconIndex; }
+        void SetIconIndex(int index);
         // The highlighted title that a window gives its first bar.
         bool IsSpecial() const { return m_special; }
         void SetIsSpecial(bool on);
@@ -85,6 +88,7 @@ public:
         QVBoxLayout* m_bodyLayout;
         QList<Item*> m_items;
         bool m_special = false;
+        int m_iconIndex = -1;
         bool m_canExpand = true;
         bool m_expanded = true;
     };

@@ -1,0 +1,320 @@
+// The partner store: reading a partner's rows, the one-transaction save by row
+// state, two workstations, and the delete with its reference checks.
+#include "PartnersFixture.h"
+
+#include "DataError.h"
+#include "Recordset.h"
+#include "TransactionScope.h"
+#include "cPartnerStore.h"
+#include "clsDB.h"
+
+namespace partners_test {
+namespace {
+
+RecordsetPtr Master(clsDB& db, qint32 bpsid)
+{
+    return db.GetRS(QStringLiteral("SELECT * FROM MBPS1 WHERE BPSID = ?"), {bpsid}, 2);
+}
+
+RecordsetPtr NewMaster(clsDB& db, const QString& kind, const QString& name)
+{
+    RecordsetPtr rs = Master(db, 0);
+    rs->AddNew();
+    rs->SetValue(QStringLiteral("BPTYP"), kind);
+    rs->SetValue(QStringLiteral("NAME1"), name);
+    rs->SetValue(QStringLiteral("LANID"), QStringLiteral("IT "));
+    return rs;
+}
+
+BPAddressRow Address(const QString& name)
+{
+    BPAddressRow a;
+    a.state = QStringLiteral("I");
+    a.name = name;
+    a.city = QStringLiteral("Milano");
+    a.role = QStringLiteral("DM");
+    a.land = QStringLiteral("IT");
+    a.note = QStringLiteral("nota");
+    return a;
+}
+
+BPContactRow Contact(const QString& surname)
+{
+    BPContactRow c;
+    c.state = QStringLiteral("I");
+    c.sname = surname;
+    c.web = QStringLiteral("www.esempio.it");
+    return c;
+}
+
+BPBankRow Swift(const QString& code)
+{
+    BPBankRow b;
+    b.state = QStringLiteral("I");
+    b.abi = b.cab = QStringLiteral("SWIFT");
+    b.iban = code;
+    b.type = QStringLiteral("S");
+    return b;
+}
+
+class StoreTest : public PartnersTest
+{
+protected:
+    qint64 Count(const QString& sql, const QVariantList& params = {}) { return Value(sql, params).toLongLong(); }
+    qint64 Rows() { return Count(QStringLiteral("SELECT (SELECT COUNT(*) FROM MBPS1) + (SELECT COUNT(*) FROM MBPS2) "
+                                                 "+ (SELECT COUNT(*) FROM MBPS3)")); }
+};
+
+TEST_P(StoreTest, NewPartnerStoresEveryRowUnderItsNewId)
+{
+    cPartnerStore store(DB());
+    RecordsetPtr m = NewMaster(DB(), QStringLiteral("S"), QStringLiteral("Nuovo Srl"));
+    PartnerRows rows;
+    rows.addresses = {Address(QStringLiteral("Sede")), Address(QStringLiteral("Magazzino"))};
+    rows.contacts = {Contact(QStringLiteral("Verdi"))};
+    rows.banks = {Swift(QStringLiteral("BCITITMM500"))};
+    const qint32 id = store.Save(*m, 0, rows);
+    ASSERT_GT(id, 6);
+    EXPECT_EQ(Value(QStringLiteral("SELECT NAME1 FROM MBPS1 WHERE BPSID = ?"), {id}).toString(), "Nuovo Srl");
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM MBPS2 WHERE BPSID = ? AND BPTYP = 'AD'"), {id}), 2);
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM MBPS2 WHERE BPSID = ? AND BPTYP = 'CN' AND PARCD = 'CN'"),
+                    {id}),
+              1);
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM MBPS3 WHERE BPSID = ? AND SWIFT = 1"), {id}), 1);
+
+    // Read back: a contact without a title has 0, its web address stays, the
+    // SWIFT row reopens as type "S".
+    const PartnerRows back = store.Read(id);
+    ASSERT_EQ(back.contacts.size(), 1);
+    EXPECT_EQ(back.contacts[0].title, "0");
+    EXPECT_EQ(back.contacts[0].web, "www.esempio.it");
+    EXPECT_EQ(back.contacts[0].name, " Verdi");
+    ASSERT_EQ(back.banks.size(), 1);
+    EXPECT_EQ(back.banks[0].type, "S");
+    EXPECT_EQ(back.banks[0].iban, "BCITITMM500");
+    ASSERT_EQ(back.addresses.size(), 2);
+    EXPECT_EQ(back.addresses[1].name, "Magazzino");
+    EXPECT_EQ(back.addresses[0].note, "nota");
+    EXPECT_TRUE(back.addresses[0].state.isEmpty());
+}
+
+TEST_P(StoreTest, ReadShowsTheRowsOfThePartnerOnly)
+{
+    cPartnerStore store(DB());
+    const PartnerRows rows = store.Read(1);
+    ASSERT_EQ(rows.contacts.size(), 2);
+    EXPECT_EQ(rows.contacts[0].name, " Rossi");
+    EXPECT_EQ(rows.contacts[1].name, "Mario Bianchi");
+    ASSERT_EQ(rows.addresses.size(), 1);
+    EXPECT_EQ(rows.addresses[0].id, 11);
+    ASSERT_EQ(rows.banks.size(), 1); // the firm's own rows (partner 0) are not the partner's
+    EXPECT_EQ(rows.banks[0].bank, "Banca Uno");
+    EXPECT_EQ(rows.banks[0].type, "I");
+    EXPECT_TRUE(store.Read(6).addresses.isEmpty());
+}
+
+TEST_P(StoreTest, RowsAreWrittenByTheirState)
+{
+    cPartnerStore store(DB());
+    PartnerRows rows = store.Read(1);
+    rows.addresses[0].state = QStringLiteral("U");
+    rows.addresses[0].city = QStringLiteral("Asti");
+    rows.contacts[0].state = QStringLiteral("D");
+    rows.contacts[1].tel = QStringLiteral("999"); // unchanged state: not written
+    rows.banks[0].state = QStringLiteral("U");
+    rows.banks[0].cc = QStringLiteral("000000000123");
+    RecordsetPtr m = Master(DB(), 1);
+    EXPECT_EQ(store.Save(*m, 1, rows), 1);
+    EXPECT_EQ(Value(QStringLiteral("SELECT CITYB FROM MBPS2 WHERE PARID = 11")).toString(), "Asti");
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM MBPS2 WHERE PARID = 10")), 0);
+    EXPECT_TRUE(Value(QStringLiteral("SELECT TELP1 FROM MBPS2 WHERE PARID = 12")).isNull());
+    EXPECT_EQ(Value(QStringLiteral("SELECT CCNCD FROM MBPS3 WHERE BNKID = 20")).toString(), "000000000123");
+}
+
+TEST_P(StoreTest, AFailureWritesNothing)
+{
+    cPartnerStore store(DB());
+    const qint64 before = Rows();
+    // A new partner whose bank row does not fit its column.
+    {
+        RecordsetPtr m = NewMaster(DB(), QStringLiteral("C"), QStringLiteral("Fallito"));
+        PartnerRows rows;
+        rows.addresses = {Address(QStringLiteral("Sede"))};
+        BPBankRow b;
+        b.state = QStringLiteral("I");
+        b.cc = QStringLiteral("123456789012345");
+        rows.banks = {b};
+        EXPECT_EQ(testdb::ErrorNumber([&] { store.Save(*m, 0, rows); }), DataError::ValueTooLong);
+        EXPECT_EQ(m->Value(QStringLiteral("NAME1")).toString(), "Fallito"); // the entries stay
+    }
+    // An edit whose changed contact is gone: the address deleted before it stays.
+    {
+        PartnerRows rows = store.Read(1);
+        rows.addresses[0].state = QStringLiteral("D");
+        rows.contacts[0].state = QStringLiteral("U");
+        rows.contacts[0].id = 999;
+        RecordsetPtr m = Master(DB(), 1);
+        m->SetValue(QStringLiteral("NAME1"), QStringLiteral("Cambiato"));
+        EXPECT_EQ(testdb::ErrorNumber([&] { store.Save(*m, 1, rows); }), DataError::RowNotFound);
+        m->CancelUpdate();
+    }
+    EXPECT_EQ(Rows(), before);
+    EXPECT_EQ(Value(QStringLiteral("SELECT NAME1 FROM MBPS1 WHERE BPSID = 1")).toString(), "Alfa Spa");
+    // A "D" row already gone counts as done.
+    PartnerRows rows;
+    BPAddressRow gone;
+    gone.state = QStringLiteral("D");
+    gone.id = 999;
+    rows.addresses = {gone};
+    RecordsetPtr m = Master(DB(), 1);
+    EXPECT_EQ(store.Save(*m, 1, rows), 1);
+}
+
+TEST_P(StoreTest, TwoWorkstationsCreatingPartnersKeepThemApart)
+{
+    std::unique_ptr<clsDB> other = Database().OpenAnother();
+    cPartnerStore here(DB()), there(*other);
+    auto rowsOf = [](const QString& tag) {
+        PartnerRows r;
+        r.addresses = {Address(tag + QStringLiteral(" sede")), Address(tag + QStringLiteral(" magazzino"))};
+        r.contacts = {Contact(tag)};
+        r.banks = {Swift(tag.left(4).toUpper() + QStringLiteral("ITMM"))};
+        return r;
+    };
+    QList<qint32> ids;
+    QStringList names;
+    for (int round = 0; round < 3; ++round) {
+        const QString a = QStringLiteral("Qui %1").arg(round), b = QStringLiteral("La %1").arg(round);
+        RecordsetPtr ma = NewMaster(DB(), QStringLiteral("C"), a);
+        RecordsetPtr mb = NewMaster(*other, QStringLiteral("S"), b);
+        if (IsSQLite()) {
+            // SQLite lets one writer at a time: one save after the other.
+            ids << here.Save(*ma, 0, rowsOf(a)) << there.Save(*mb, 0, rowsOf(b));
+        } else {
+            // The other workstation's save is still open while this one saves.
+            TransactionScope open(*other);
+            const qint32 idb = there.Save(*mb, 0, rowsOf(b));
+            ids << here.Save(*ma, 0, rowsOf(a));
+            open.Commit();
+            ids << idb;
+        }
+        names << a << b;
+    }
+    EXPECT_EQ(QSet<qint32>(ids.begin(), ids.end()).size(), ids.size());
+    for (int i = 0; i < ids.size(); ++i) {
+        EXPECT_EQ(Value(QStringLiteral("SELECT NAME1 FROM MBPS1 WHERE BPSID = ?"), {ids[i]}).toString(), names[i]);
+        EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM MBPS2 WHERE BPSID = ? AND FNAME LIKE ?"),
+                        {ids[i], names[i] + QStringLiteral(" %")}),
+                  2);
+        EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM MBPS2 WHERE BPSID = ? AND SNAME = ?"), {ids[i], names[i]}),
+                  1);
+        EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM MBPS3 WHERE BPSID = ?"), {ids[i]}), 1);
+    }
+}
+
+TEST_P(StoreTest, APartnerDeletedElsewhereIsRefusedWhole)
+{
+    std::unique_ptr<clsDB> other = Database().OpenAnother();
+    cPartnerStore here(DB()), there(*other);
+    RecordsetPtr m = Master(DB(), 6); // the card is open here
+    m->SetValue(QStringLiteral("TELP1"), QStringLiteral("011 9"));
+    EXPECT_TRUE(there.Delete(6).isEmpty());
+    PartnerRows rows;
+    rows.addresses = {Address(QStringLiteral("Nuova sede"))};
+    EXPECT_EQ(testdb::ErrorNumber([&] { here.Save(*m, 6, rows); }), DataError::RowNotFound);
+    m->CancelUpdate();
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM MBPS2 WHERE BPSID = 6")), 0);
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM MBPS1 WHERE BPSID = 6")), 0);
+}
+
+TEST_P(StoreTest, EditsOfDifferentFieldsAtTwoWorkstationsBothStay)
+{
+    std::unique_ptr<clsDB> other = Database().OpenAnother();
+    cPartnerStore here(DB()), there(*other);
+    RecordsetPtr a = Master(DB(), 2);
+    RecordsetPtr b = Master(*other, 2);
+    a->SetValue(QStringLiteral("TELP1"), QStringLiteral("080 1"));
+    b->SetValue(QStringLiteral("EMAIL"), QStringLiteral("beta@esempio.it"));
+    here.Save(*a, 2, {});
+    there.Save(*b, 2, {});
+    a->CancelUpdate();
+    b->CancelUpdate();
+    EXPECT_EQ(Value(QStringLiteral("SELECT TELP1 FROM MBPS1 WHERE BPSID = 2")).toString(), "080 1");
+    EXPECT_EQ(Value(QStringLiteral("SELECT EMAIL FROM MBPS1 WHERE BPSID = 2")).toString(), "beta@esempio.it");
+    EXPECT_EQ(Value(QStringLiteral("SELECT NAME2 FROM MBPS1 WHERE BPSID = 2")).toString(), "Divisione Sud");
+}
+
+// Stand-ins of the later areas' tables, with just the columns that refer to a
+// partner; every reference refuses the delete with its line.
+TEST_P(StoreTest, DeleteIsRefusedByEveryKindOfReference)
+{
+    struct Case
+    {
+        const char* table;
+        const char* columns;
+        const char* row;
+        const char* line;
+    };
+    const char* sales = "Attenzione: esistono documenti di vendita per il business partner selezionato!";
+    const char* delivery = "Attenzione: esistono documenti di consegna per il business partner selezionato!";
+    const char* invoices = "Attenzione: esistono fatture per il business partner selezionato!";
+    const char* purchase = "Attenzione: esistono documenti di acquisto/ingresso per il business partner selezionato!";
+    const char* stock = "Attenzione: esistono movimenti o giacenze di magazzino per il business partner selezionato!";
+    const Case cases[] = {
+        {"DODV1", "BPSID INTEGER", "1", sales},
+        {"DODV3", "DELID INTEGER", "1", sales},
+        {"DODV4", "PARID INTEGER, PARCD VARCHAR(3)", "1, 'A'", sales},
+        {"DDEL1", "BPSID INTEGER", "1", delivery},
+        {"DDEL3", "DELID INTEGER", "1", delivery},
+        {"DDEL4", "PARID INTEGER, PARCD VARCHAR(3)", "1, 'A'", delivery},
+        {"DFAT1", "BPSID INTEGER", "1", invoices},
+        {"DFAT4", "PARID INTEGER, PARCD VARCHAR(3)", "1, 'A'", invoices},
+        {"DODA1", "BPSID INTEGER", "1", purchase},
+        {"DODA4", "PARID INTEGER, PARCD VARCHAR(3)", "1, 'A'", purchase},
+        {"DFIN1", "BPSID INTEGER", "1",
+         "Attenzione: esistono documenti contabili per il business partner selezionato!"},
+        {"DMOV2", "BPSID INTEGER", "1", stock},
+        {"STOCK",
+         "BPSID INTEGER, FREQY DECIMAL(19,6), LOCQY DECIMAL(19,6), NAVQY DECIMAL(19,6), CLIQY DECIMAL(19,6), "
+         "CLEQY DECIMAL(19,6)",
+         "1, 0, 0, 0, 0, 2", stock},
+    };
+    cPartnerStore store(DB());
+    const qint64 before = Rows();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.table);
+        const QString table = QString::fromLatin1(c.table);
+        DB().Exec(QStringLiteral("CREATE TABLE %1 (%2)").arg(table, QString::fromLatin1(c.columns)));
+        DB().ForgetCatalogue();
+        DB().Exec(QStringLiteral("INSERT INTO %1 VALUES (%2)").arg(table, QString::fromLatin1(c.row)));
+        EXPECT_EQ(store.Delete(1), QString::fromUtf8(c.line));
+        EXPECT_EQ(Rows(), before);
+        DB().Exec(QStringLiteral("DROP TABLE %1").arg(table));
+        DB().ForgetCatalogue();
+    }
+}
+
+TEST_P(StoreTest, DeleteWithoutReferencesRemovesTheThreeTablesRows)
+{
+    // References that do not count: another partner's document, a customer
+    // role that is not an agent, stock rows with nothing in them.
+    for (const char* sql : {"CREATE TABLE DODV1 (BPSID INTEGER)", "INSERT INTO DODV1 VALUES (2)",
+                            "CREATE TABLE DODV4 (PARID INTEGER, PARCD VARCHAR(3))", "INSERT INTO DODV4 VALUES (1, 'DM')",
+                            "CREATE TABLE STOCK (BPSID INTEGER, FREQY DECIMAL(19,6), LOCQY DECIMAL(19,6), "
+                            "NAVQY DECIMAL(19,6), CLIQY DECIMAL(19,6), CLEQY DECIMAL(19,6))",
+                            "INSERT INTO STOCK VALUES (1, 0, 0, 0, 0, 0)"})
+        DB().Exec(QString::fromLatin1(sql));
+    DB().ForgetCatalogue();
+    cPartnerStore store(DB());
+    EXPECT_TRUE(store.Delete(1).isEmpty());
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM MBPS1 WHERE BPSID = 1")), 0);
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM MBPS2 WHERE BPSID = 1")), 0);
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM MBPS3 WHERE BPSID = 1")), 0);
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM MBPS3 WHERE BPSID = 0")), 2);
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM MBPS1")), 5);
+}
+
+TORVIK_ON_BOTH_BACKENDS(StoreTest);
+
+} // namespace
+} // namespace partners_test
