@@ -45,11 +45,12 @@ QString UpsertSql(const clsDB& db, Kind kind)
 {
     const bool banks = kind == Kind::Banks;
     const QString table = banks ? QStringLiteral("MBNK1") : QStringLiteral("MBNK2");
-    QStringList names, keys, others;
+    QStringList names, keys;
     const auto add = [&](const Column& c) {
         const QString n = QLatin1String(c.name);
         names << n;
-        (n == u"ABICD" || n == u"CABCD" ? keys : others) << n;
+        if (n == u"ABICD" || n == u"CABCD")
+            keys << n;
     };
     if (banks)
         for (const Column& c : BankColumns)
@@ -57,19 +58,7 @@ QString UpsertSql(const clsDB& db, Kind kind)
     else
         for (const Column& c : BranchColumns)
             add(c);
-    const QString marks = QStringList(QList<QString>(names.size(), QStringLiteral("?"))).join(QStringLiteral(", "));
-    QString sql = QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") + names.join(QStringLiteral(", "))
-        + QStringLiteral(") VALUES (") + marks + QStringLiteral(")");
-    QStringList sets;
-    if (db.Kind() == DbKind::MariaDB) {
-        for (const QString& n : others)
-            sets << n + QStringLiteral(" = VALUES(") + n + u')';
-        return sql + QStringLiteral(" ON DUPLICATE KEY UPDATE ") + sets.join(QStringLiteral(", "));
-    }
-    for (const QString& n : others)
-        sets << n + QStringLiteral(" = excluded.") + n;
-    return sql + QStringLiteral(" ON CONFLICT (") + keys.join(QStringLiteral(", ")) + QStringLiteral(") DO UPDATE SET ")
-        + sets.join(QStringLiteral(", "));
+    return db.Dialect().Upsert(table, names, keys);
 }
 
 } // namespace

@@ -18,6 +18,49 @@ QString SqlDialect::Rewrite(const QString& sql) const
     return SqlText::RewriteForPortableDialect(sql);
 }
 
+QString SqlDialect::Upsert(const QString& table, const QStringList& columns, const QStringList& keys) const
+{
+    QStringList others, marks, sets;
+    for (const QString& c : columns) {
+        marks << QStringLiteral("?");
+        if (!keys.contains(c, Qt::CaseInsensitive))
+            others << c;
+    }
+    if (m_kind == DbKind::SQLServer) {
+        QStringList source, on, inserted;
+        for (const QString& c : columns) {
+            source << QStringLiteral("? AS ") + c;
+            inserted << QStringLiteral("s.") + c;
+        }
+        for (const QString& k : keys)
+            on << QStringLiteral("d.") + k + QStringLiteral(" = s.") + k;
+        for (const QString& o : others)
+            sets << o + QStringLiteral(" = s.") + o;
+        QString sql = QStringLiteral("MERGE INTO ") + table + QStringLiteral(" WITH (HOLDLOCK) AS d USING (SELECT ")
+            + source.join(QStringLiteral(", ")) + QStringLiteral(") AS s ON ") + on.join(QStringLiteral(" AND "));
+        if (!sets.isEmpty())
+            sql += QStringLiteral(" WHEN MATCHED THEN UPDATE SET ") + sets.join(QStringLiteral(", "));
+        return sql + QStringLiteral(" WHEN NOT MATCHED THEN INSERT (") + columns.join(QStringLiteral(", "))
+            + QStringLiteral(") VALUES (") + inserted.join(QStringLiteral(", ")) + QStringLiteral(");");
+    }
+    const QString insert = QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") + columns.join(QStringLiteral(", "))
+        + QStringLiteral(") VALUES (") + marks.join(QStringLiteral(", ")) + u')';
+    if (m_kind == DbKind::MariaDB) {
+        for (const QString& o : others)
+            sets << o + QStringLiteral(" = VALUES(") + o + u')';
+        // A row of key columns only: setting a key to itself keeps the statement valid.
+        if (sets.isEmpty())
+            sets << keys.first() + QStringLiteral(" = ") + keys.first();
+        return insert + QStringLiteral(" ON DUPLICATE KEY UPDATE ") + sets.join(QStringLiteral(", "));
+    }
+    for (const QString& o : others)
+        sets << o + QStringLiteral(" = excluded.") + o;
+    if (sets.isEmpty())
+        return insert + QStringLiteral(" ON CONFLICT (") + keys.join(QStringLiteral(", ")) + QStringLiteral(") DO NOTHING");
+    return insert + QStringLiteral(" ON CONFLICT (") + keys.join(QStringLiteral(", ")) + QStringLiteral(") DO UPDATE SET ")
+        + sets.join(QStringLiteral(", "));
+}
+
 QString SqlDialect::LimitRows(const QString& select, int n) const
 {
     if (n <= 0)

@@ -78,6 +78,12 @@ public:
     // An insert of a row with only default values.
     QString InsertDefaultValues(const QString& table) const;
 
+    // One statement that inserts a row or, when its key exists, sets the other
+    // columns: values bound in the order of columns; keys name the key columns
+    // among them. ON DUPLICATE KEY UPDATE on MariaDB, ON CONFLICT on SQLite,
+    // MERGE on SQL Server.
+    QString Upsert(const QString& table, const QStringList& columns, const QStringList& keys) const;
+
     // A value as it is bound for a column of the given kind: dates as the
     // backend stores them (SQLite: ISO text without "T" or milliseconds),
     // fixed-point values exactly, Booleans as 1/0, Empty as NULL. A

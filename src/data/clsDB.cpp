@@ -736,10 +736,9 @@ void clsDB::SetCaption(const QString& object, const QString& column, const QStri
     // One statement: an update, else an insert, else (a row another workstation
     // inserted meanwhile) an update again. A separate update and insert deadlock
     // on MariaDB when two workstations find no row at once.
-    const QString sql = c.Kind() == DbKind::MariaDB
-        ? QStringLiteral("INSERT INTO BCAPT (OBJNM, COLNM, CAPTX) VALUES (?, ?, ?) ON DUPLICATE KEY UPDATE CAPTX = VALUES(CAPTX)")
-        : QStringLiteral("INSERT INTO BCAPT (OBJNM, COLNM, CAPTX) VALUES (?, ?, ?) "
-                         "ON CONFLICT (OBJNM, COLNM) DO UPDATE SET CAPTX = excluded.CAPTX");
+    const QString sql = c.Dialect().Upsert(QStringLiteral("BCAPT"),
+                                           {QStringLiteral("OBJNM"), QStringLiteral("COLNM"), QStringLiteral("CAPTX")},
+                                           {QStringLiteral("OBJNM"), QStringLiteral("COLNM")});
     TransactionScope scope(*this);
     c.Execute(sql, {object, column, text});
     scope.Commit();

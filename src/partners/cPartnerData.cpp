@@ -205,22 +205,7 @@ std::optional<cPartnerData::Evaluation> cPartnerData::EvaluationOfDocument(qint3
 
 QString cPartnerData::Upsert(const QString& table, const QStringList& keys, const QStringList& others) const
 {
-    const QStringList names = keys + others;
-    QStringList marks;
-    for (int i = 0; i < names.size(); ++i)
-        marks << QStringLiteral("?");
-    QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                      .arg(table, names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
-    QStringList sets;
-    if (m_db.Kind() == DbKind::MariaDB) {
-        for (const QString& n : others)
-            sets << n + QStringLiteral(" = VALUES(") + n + u')';
-        return sql + QStringLiteral(" ON DUPLICATE KEY UPDATE ") + sets.join(QStringLiteral(", "));
-    }
-    for (const QString& n : others)
-        sets << n + QStringLiteral(" = excluded.") + n;
-    return sql + QStringLiteral(" ON CONFLICT (") + keys.join(QStringLiteral(", ")) + QStringLiteral(") DO UPDATE SET ")
-        + sets.join(QStringLiteral(", "));
+    return m_db.Dialect().Upsert(table, keys + others, keys);
 }
 
 void cPartnerData::StoreEvaluation(const Evaluation& e)

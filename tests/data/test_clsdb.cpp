@@ -792,6 +792,27 @@ TEST(Dialect, TheRowCapIsTheBackendsOwnForm)
     EXPECT_EQ(SqlDialect(DbKind::SQLite).LimitRows(sql, 0), sql);
 }
 
+// One upsert text per backend; the SQL Server form cannot run here, so its
+// text is pinned.
+TEST(Dialect, AnUpsertIsTheBackendsOwnStatement)
+{
+    const QStringList cols{QStringLiteral("K1"), QStringLiteral("K2"), QStringLiteral("V")};
+    const QStringList keys{QStringLiteral("K1"), QStringLiteral("K2")};
+    EXPECT_EQ(SqlDialect(DbKind::SQLite).Upsert(QStringLiteral("T"), cols, keys),
+              QStringLiteral("INSERT INTO T (K1, K2, V) VALUES (?, ?, ?) ON CONFLICT (K1, K2) DO UPDATE SET V = excluded.V"));
+    EXPECT_EQ(SqlDialect(DbKind::MariaDB).Upsert(QStringLiteral("T"), cols, keys),
+              QStringLiteral("INSERT INTO T (K1, K2, V) VALUES (?, ?, ?) ON DUPLICATE KEY UPDATE V = VALUES(V)"));
+    EXPECT_EQ(SqlDialect(DbKind::SQLServer).Upsert(QStringLiteral("T"), cols, keys),
+              QStringLiteral("MERGE INTO T WITH (HOLDLOCK) AS d USING (SELECT ? AS K1, ? AS K2, ? AS V) AS s "
+                             "ON d.K1 = s.K1 AND d.K2 = s.K2 WHEN MATCHED THEN UPDATE SET V = s.V "
+                             "WHEN NOT MATCHED THEN INSERT (K1, K2, V) VALUES (s.K1, s.K2, s.V);"));
+    // A row of key columns only keeps an existing row as it is.
+    EXPECT_EQ(SqlDialect(DbKind::SQLite).Upsert(QStringLiteral("T"), keys, keys),
+              QStringLiteral("INSERT INTO T (K1, K2) VALUES (?, ?) ON CONFLICT (K1, K2) DO NOTHING"));
+    EXPECT_EQ(SqlDialect(DbKind::MariaDB).Upsert(QStringLiteral("T"), keys, keys),
+              QStringLiteral("INSERT INTO T (K1, K2) VALUES (?, ?) ON DUPLICATE KEY UPDATE K1 = K1"));
+}
+
 TEST(DbOpen, RefusedMariaDBLoginShowsTheWarning)
 {
     modMessage::ScriptedResponder boxes;
