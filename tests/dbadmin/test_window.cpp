@@ -2,6 +2,7 @@
 #include "cApplication.h"
 #include "AdminSession.h"
 #include "controls/cExplorerBar.h"
+#include "controls/cListViews.h"
 #include "modDBAdmin.h"
 #include "modEnvironment.h"
 #include "modFileDialog.h"
@@ -15,6 +16,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
+#include <QListView>
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QStandardItemModel>
@@ -145,6 +147,40 @@ TEST_P(Window, TypeFiltersAndTicksLostAtAReload)
     EXPECT_EQ(Row(*w, QStringLiteral("TONE"))->checkState(0), Qt::Checked);
     w->ItemClick(QStringLiteral("REFRESH"));
     EXPECT_EQ(Row(*w, QStringLiteral("TONE"))->checkState(0), Qt::Unchecked);
+}
+
+TEST_P(Window, TheFourViewCommandsShowTheSameTickableRows)
+{
+    frmDBAdmin* w = Open();
+    ASSERT_TRUE(w);
+    cExplorerBar::Bar* bar = w->ebList->BarByKey(QStringLiteral("VIEW"));
+    ASSERT_TRUE(bar);
+    QListView* other = w->lvViews->Other();
+    struct Case { const char* key; cListViews::View view; QListView::ViewMode mode; };
+    const Case cases[] = {{"VIEW1", cListViews::vwTile, QListView::ListMode},
+                          {"VIEW2", cListViews::vwIcon, QListView::IconMode},
+                          {"VIEW3", cListViews::vwList, QListView::ListMode}};
+    for (const Case& c : cases) {
+        bar->ItemByKey(QLatin1String(c.key))->click();
+        EXPECT_EQ(w->lvViews->CurrentView(), c.view) << c.key;
+        EXPECT_TRUE(other->isVisibleTo(w->lvViews)) << c.key;
+        EXPECT_FALSE(w->lvList->isVisibleTo(w->lvViews)) << c.key;
+        EXPECT_EQ(other->viewMode(), c.mode) << c.key;
+        EXPECT_EQ(other->model()->rowCount(), w->lvList->topLevelItemCount()) << c.key;
+    }
+    // A tick given in the list view is the tree's tick, which the scripts read.
+    const QModelIndex tone = w->lvList->indexFromItem(Row(*w, QStringLiteral("TONE")));
+    ASSERT_TRUE(other->model()->flags(tone) & Qt::ItemIsUserCheckable);
+    other->model()->setData(tone, Qt::Checked, Qt::CheckStateRole);
+    bar->ItemByKey(QStringLiteral("VIEW4"))->click();
+    EXPECT_EQ(w->lvViews->CurrentView(), cListViews::vwDetails);
+    EXPECT_TRUE(w->lvList->isVisibleTo(w->lvViews));
+    EXPECT_EQ(Row(*w, QStringLiteral("TONE"))->checkState(0), Qt::Checked);
+    w->chkHeader->setChecked(false);
+    w->ItemClick(QStringLiteral("CMD2"));
+    FrmDBScript* script = modDBAdmin::OpenChild<FrmDBScript>();
+    ASSERT_TRUE(script);
+    EXPECT_TRUE(script->Script().startsWith(QStringLiteral("INSERT INTO \"TONE\""))) << script->Script().toStdString();
 }
 
 TEST_P(Window, ConnectingNeedsEveryFieldAndStaysInTheDataFolder)

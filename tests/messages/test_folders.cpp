@@ -210,23 +210,30 @@ TEST_P(Folders, DeletingAsksAndWithoutASelectionNothingHappens)
 
 TEST_P(Folders, TheViewsShowTheSameRowsAndTheListPrintsUnderItsTitle)
 {
-    Post(Admin, User1, QStringLiteral("Primo"));
+    const qint32 first = Post(Admin, User1, QStringLiteral("Primo"));
     Post(Admin, User1, QStringLiteral("Secondo"));
     ASSERT_TRUE(LoginAs(User1, Pwd));
     frmMessages* w = Open();
-    struct Case { const char* key; int view; QListView::ViewMode mode; };
-    const Case cases[] = {{"VIEW1", frmMessages::TileView, QListView::ListMode},
-                          {"VIEW2", frmMessages::IconView, QListView::IconMode},
-                          {"VIEW3", frmMessages::ListView, QListView::ListMode}};
+    struct Case { const char* key; cListViews::View view; QListView::ViewMode mode; };
+    const Case cases[] = {{"VIEW1", cListViews::vwTile, QListView::ListMode},
+                          {"VIEW2", cListViews::vwIcon, QListView::IconMode},
+                          {"VIEW3", cListViews::vwList, QListView::ListMode}};
     for (const Case& c : cases) {
         w->ItemClick(QLatin1String(c.key));
         EXPECT_EQ(w->CurrentView(), c.view) << c.key;
-        EXPECT_EQ(w->lvStack->currentWidget(), w->lvView) << c.key;
-        EXPECT_EQ(w->lvView->viewMode(), c.mode) << c.key;
-        EXPECT_EQ(w->lvView->model()->rowCount(), 2) << c.key;
+        EXPECT_TRUE(w->lvViews->Other()->isVisibleTo(w->lvViews)) << c.key;
+        EXPECT_FALSE(w->lvList->isVisibleTo(w->lvViews)) << c.key;
+        EXPECT_EQ(w->lvViews->Other()->viewMode(), c.mode) << c.key;
+        EXPECT_EQ(w->lvViews->Other()->model()->rowCount(), 2) << c.key;
     }
+    // The keys of the list work in the other views as well.
+    Select(*w, first);
+    EXPECT_EQ(w->SelectedId(), first);
+    QTest::keyClick(w->lvViews->Other(), Qt::Key_Return);
+    EXPECT_EQ(Shown<frmMessage>().size(), 1);
     w->ItemClick(QStringLiteral("VIEW4"));
-    EXPECT_EQ(w->lvStack->currentWidget(), w->lvList);
+    EXPECT_EQ(w->CurrentView(), cListViews::vwDetails);
+    EXPECT_TRUE(w->lvList->isVisibleTo(w->lvViews));
 
     QStringList printed;
     modModal::ScopedHandler<frmPreview> preview([&](frmPreview& p) {

@@ -8,6 +8,7 @@
 #include "cConnectionSetting.h"
 #include "cHGlass.h"
 #include "controls/cExplorerBar.h"
+#include "controls/cListViews.h"
 #include "modDBAdmin.h"
 #include "modEnvironment.h"
 #include "modFileDialog.h"
@@ -22,6 +23,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QListView>
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QTreeWidget>
@@ -115,15 +117,18 @@ frmDBAdmin::frmDBAdmin(QWidget* parent) : QWidget(parent), m_db(std::make_unique
 
     ebList = new cExplorerBar(this);
     ebList->setObjectName(QStringLiteral("ebList"));
-    lvList = new QTreeWidget(this);
+    lvList = new QTreeWidget;
     lvList->setObjectName(QStringLiteral("lvList"));
+    lvViews = new cListViews(lvList, this);
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 10, 10);
     layout->addWidget(ebList);
-    layout->addWidget(lvList, 1);
+    layout->addWidget(lvViews, 1);
     pSetCmdBar();
     pInitList();
     connect(lvList, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* item) { ShowDataForm(item->text(0)); });
+    connect(lvViews->Other(), &QListView::doubleClicked, this,
+            [this](const QModelIndex& index) { ShowDataForm(index.siblingAtColumn(0).data().toString()); });
     resize(900, 560);
     pDBConn();
 }
@@ -361,6 +366,14 @@ void frmDBAdmin::ItemClick(const QString& key)
         LoadList();
     else if (key == u"USPRT")
         modServices::PrintList(lvList, QStringLiteral("Lista oggetti del database"));
+    else if (key == u"VIEW1")
+        lvViews->SetView(cListViews::vwTile);
+    else if (key == u"VIEW2")
+        lvViews->SetView(cListViews::vwIcon);
+    else if (key == u"VIEW3")
+        lvViews->SetView(cListViews::vwList);
+    else if (key == u"VIEW4")
+        lvViews->SetView(cListViews::vwDetails);
 }
 
 cDbScript frmDBAdmin::Generator() const

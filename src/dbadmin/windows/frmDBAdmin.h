@@ -16,6 +16,7 @@ class QRadioButton;
 class QTreeWidget;
 class QTreeWidgetItem;
 class cExplorerBar;
+class cListViews;
 
 // "Visualizzazione lista": the administrator's window onto one database of
 // the program's backend, on a connection of its own. Lists tables and views
@@ -47,7 +48,8 @@ public:
     static QString DocumentsFolder();
 
     cExplorerBar* ebList;
-    QTreeWidget* lvList;
+    cListViews* lvViews;
+    QTreeWidget* lvList; // the details view of lvViews
     QComboBox* cmbServer;
     QComboBox* cmbDB;
     QLineEdit* txtName;

@@ -17,7 +17,6 @@
 #include <QLabel>
 #include <QListView>
 #include <QResizeEvent>
-#include <QStackedWidget>
 #include <QTreeWidget>
 
 namespace {
@@ -55,22 +54,15 @@ frmMessages::frmMessages(cMessages& manager, QWidget* parent)
     ebList = new cExplorerBar(this);
     ebList->setObjectName(QStringLiteral("ebList"));
 
-    lvStack = new QStackedWidget(this);
-    lvList = new QTreeWidget(lvStack);
+    lvList = new QTreeWidget;
     lvList->setObjectName(QStringLiteral("lvList"));
     lvList->setRootIsDecorated(false);
     lvList->setSelectionMode(QAbstractItemView::SingleSelection);
     lvList->setSelectionBehavior(QAbstractItemView::SelectRows);
     lvList->setEditTriggers(QAbstractItemView::NoEditTriggers);
     lvList->setAllColumnsShowFocus(true);
-    lvView = new QListView(lvStack);
-    lvView->setObjectName(QStringLiteral("lvView"));
-    lvView->setModel(lvList->model());
-    lvView->setSelectionModel(lvList->selectionModel());
-    lvView->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    lvView->setResizeMode(QListView::Adjust);
-    lvStack->addWidget(lvList);
-    lvStack->addWidget(lvView);
+    lvViews = new cListViews(lvList, this);
+    lvViews->Other()->setEditTriggers(QAbstractItemView::NoEditTriggers);
 
     picFilter = new QWidget(this);
     picFilter->setObjectName(QStringLiteral("picFilter"));
@@ -92,9 +84,9 @@ frmMessages::frmMessages(cMessages& manager, QWidget* parent)
         (void)m_manager.SelectReceiver(def, cmbFilter1, nullptr);
     });
     connect(lvList, &QTreeWidget::itemDoubleClicked, this, [this] { OpenSelected(); });
-    connect(lvView, &QListView::doubleClicked, this, [this] { OpenSelected(); });
+    connect(lvViews->Other(), &QListView::doubleClicked, this, [this] { OpenSelected(); });
     lvList->installEventFilter(this);
-    lvView->installEventFilter(this);
+    lvViews->Other()->installEventFilter(this);
 }
 
 frmMessages::~frmMessages() = default;
@@ -160,7 +152,7 @@ void frmMessages::pSetCmdBar()
 void frmMessages::pInitList()
 {
     try {
-        lvStack->hide();
+        lvViews->hide();
         lvList->clear();
         lvList->setColumnCount(4);
         lvList->setHeaderLabels(
@@ -168,10 +160,10 @@ void frmMessages::pInitList()
         for (int c = 0; c < 4; ++c)
             lvList->setColumnWidth(c, ColumnWidth);
         lvList->setIconSize(QSize(16, 16));
-        SetView(DetailsView);
-        lvStack->show();
+        lvViews->SetView(cListViews::vwDetails);
+        lvViews->show();
     } catch (...) {
-        lvStack->show();
+        lvViews->show();
         modMessage::ReportCurrentError(QStringLiteral("pInitList of Form frmNListForm"));
     }
 }
@@ -265,13 +257,13 @@ void frmMessages::ItemClick(const QString& key)
     } else if (key == QLatin1String("REFRESH")) {
         LoadList();
     } else if (key == QLatin1String("VIEW1")) {
-        SetView(TileView);
+        lvViews->SetView(cListViews::vwTile);
     } else if (key == QLatin1String("VIEW2")) {
-        SetView(IconView);
+        lvViews->SetView(cListViews::vwIcon);
     } else if (key == QLatin1String("VIEW3")) {
-        SetView(ListView);
+        lvViews->SetView(cListViews::vwList);
     } else if (key == QLatin1String("VIEW4")) {
-        SetView(DetailsView);
+        lvViews->SetView(cListViews::vwDetails);
     } else if (key == QLatin1String("PRTL")) {
         modServices::PrintList(lvList, QStringLiteral("Lista Messaggi"));
     } else if (key == QLatin1String("ADDFILT")) {
@@ -280,37 +272,6 @@ void frmMessages::ItemClick(const QString& key)
         pRemoveFilter();
     }
     MarkFolder(true);
-}
-
-void frmMessages::SetView(int view)
-{
-    m_view = view;
-    if (view == DetailsView) {
-        lvStack->setCurrentWidget(lvList);
-        return;
-    }
-    switch (view) {
-    case IconView:
-        lvView->setViewMode(QListView::IconMode);
-        lvView->setFlow(QListView::LeftToRight);
-        lvView->setIconSize(QSize(32, 32));
-        lvView->setGridSize(QSize());
-        break;
-    case ListView:
-        lvView->setViewMode(QListView::ListMode);
-        lvView->setFlow(QListView::TopToBottom);
-        lvView->setIconSize(QSize(16, 16));
-        lvView->setGridSize(QSize());
-        break;
-    default: // tiles: a large picture beside the sender
-        lvView->setViewMode(QListView::ListMode);
-        lvView->setFlow(QListView::LeftToRight);
-        lvView->setIconSize(QSize(32, 32));
-        lvView->setGridSize(QSize(220, 44));
-        break;
-    }
-    lvView->setWrapping(view != ListView);
-    lvStack->setCurrentWidget(lvView);
 }
 
 QList<qint32> frmMessages::ShownIds() const
@@ -369,7 +330,7 @@ void frmMessages::pRemoveFilter()
 
 bool frmMessages::eventFilter(QObject* watched, QEvent* event)
 {
-    if ((watched == lvList || watched == lvView) && event->type() == QEvent::KeyPress) {
+    if ((watched == lvList || watched == lvViews->Other()) && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
             OpenSelected();
@@ -390,7 +351,7 @@ void frmMessages::resizeEvent(QResizeEvent* event)
         const QSize inner = event->size();
         ebList->setGeometry(0, 0, BarWidth, inner.height());
         const QRect bar = ebList->geometry();
-        lvStack->setGeometry(bar.left() + bar.width(), 0, std::max(0, inner.width() - bar.width() - SlackPx),
+        lvViews->setGeometry(bar.left() + bar.width(), 0, std::max(0, inner.width() - bar.width() - SlackPx),
                              std::max(0, inner.height() - SlackPx));
     } catch (...) {
     }

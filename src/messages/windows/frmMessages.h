@@ -1,12 +1,11 @@
 #pragma once
 
 #include "Recordset.h"
+#include "controls/cListViews.h"
 
 #include <QWidget>
 
 class QLabel;
-class QListView;
-class QStackedWidget;
 class QTreeWidget;
 class QTreeWidgetItem;
 class cExplorerBar;
@@ -23,9 +22,6 @@ class frmMessages : public QWidget
 public:
     // The row's MSGID as text, on its first column.
     static inline constexpr int KeyRole = Qt::UserRole + 1;
-    // The list's views, numbered as the bar's commands set them.
-    enum View { IconView = 0, DetailsView = 1, ListView = 3, TileView = 4 };
-
     explicit frmMessages(cMessages& manager, QWidget* parent = nullptr);
     ~frmMessages() override;
 
@@ -44,16 +40,15 @@ public:
     void ItemClick(const QString& key);
 
     int CurrentFolder() const { return m_folder; }
-    int CurrentView() const { return m_view; }
+    cListViews::View CurrentView() const { return lvViews->CurrentView(); }
     // The list's shown rows (the filter applied): their MSGIDs from the top.
     QList<qint32> ShownIds() const;
     // The MSGID of the selected row; 0 without one.
     qint32 SelectedId() const;
 
     cExplorerBar* ebList = nullptr;
-    QStackedWidget* lvStack = nullptr;
-    QTreeWidget* lvList = nullptr;  // details
-    QListView* lvView = nullptr;    // icons, list and tiles, on the same rows
+    cListViews* lvViews = nullptr;
+    QTreeWidget* lvList = nullptr; // the details view of lvViews
     QWidget* picFilter = nullptr;
     QLabel* lblFilter = nullptr;
     cPickCombo* cmbFilter1 = nullptr;
@@ -67,7 +62,6 @@ private:
     void pInitList();
     void pFilterList();
     void pRemoveFilter();
-    void SetView(int view);
     void MarkFolder(bool on);
     void OpenSelected();
     void DeleteSelected(bool reloadAlways);
@@ -75,7 +69,6 @@ private:
 
     cMessages& m_manager;
     int m_folder = 0;
-    int m_view = DetailsView;
     RecordsetPtr m_rs;
     QString m_filter; // the sender kept; empty: none
 };

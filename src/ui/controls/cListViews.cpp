@@ -32,6 +32,7 @@ void cListViews::SetView(View view)
         m_other->setViewMode(QListView::IconMode);
         m_other->setFlow(QListView::LeftToRight);
         m_other->setWrapping(true);
+        m_other->setGridSize(QSize()); // the tiles' grid would crop the icons' captions
         m_other->setIconSize(QSize(32, 32));
         break;
     case vwTile:
