@@ -9,6 +9,38 @@
       <exCAB Caption="Esporta sportelli" AUTH="" ToolTxt="Salva gli sportelli bancari in un file dati" Icon="25"/>
     </Banche>
   </Societa>
+  <Articoli Caption="Articoli" AUTH="" ToolTxt="Anagrafica articoli, listini, magazzino e distinte base">
+    <MatNew Caption="Nuovo articolo" AUTH="IMAT1" ToolTxt="Crea un nuovo articolo nell'anagrafica" Icon="61"/>
+    <LsAcq Caption="Listini d'acquisto" AUTH="" ToolTxt="Definizione dei listini d'acquisto" Icon="61"/>
+    <LsSD Caption="Listini di vendita" AUTH="" ToolTxt="Definizione dei listini di vendita" Icon="61"/>
+    <Magazzino Caption="Magazzino" AUTH="" ToolTxt="Documenti e movimenti di magazzino" Icon="60">
+      <MovNew Caption="Nuovo movimento" AUTH="IMAT4" ToolTxt="Nuovo movimento di magazzino" Icon="12"/>
+      <TrfNew Caption="Nuovo trasferimento" AUTH="IMAT4" ToolTxt="Nuovo trasferimento tra magazzini" Icon="12"/>
+      <InvNew Caption="Nuovo inventario" AUTH="IMAT7" ToolTxt="Nuovo documento di inventario" Icon="12"/>
+      <MovLst Caption="Movimenti per documento" AUTH="IMAT3" ToolTxt="Elenco dei movimenti di magazzino per documento" Icon="17"/>
+      <MovDet Caption="Movimenti per riga" AUTH="IMAT3" ToolTxt="Elenco dei movimenti di magazzino per riga" Icon="18"/>
+    </Magazzino>
+    <Distinte Caption="Distinte base e cicli" AUTH="" ToolTxt="Distinte base e cicli di lavoro" Icon="19">
+      <DBasAdm Caption="Distinte base tecniche" AUTH="" ToolTxt="Gestione delle distinte base tecniche" Icon="19"/>
+      <DBasCL Caption="Distinte base esterne" AUTH="" ToolTxt="Gestione delle distinte base esterne" Icon="19"/>
+      <exDisba Caption="Esporta distinte base" AUTH="" ToolTxt="Esportazione delle distinte base tecniche" Icon="9"/>
+      <CICLI Caption="Cicli di lavoro" AUTH="" ToolTxt="Gestione dei cicli di lavoro" Icon="47"/>
+    </Distinte>
+  </Articoli>
+  <Tabelle Caption="Tabelle" AUTH="" ToolTxt="Tabelle dei codici di base">
+    <dfUDM1 Caption="Unità di misura" AUTH="" ToolTxt="Definizione delle unità di misura" Icon="22"/>
+    <dfCIVA Caption="Codici IVA" AUTH="" ToolTxt="Definizione dei codici IVA" Icon="22"/>
+    <dfTPAY Caption="Condizioni di pagamento" AUTH="" ToolTxt="Definizione delle condizioni di pagamento" Icon="22"/>
+    <dfCATG Caption="Categorie articoli" AUTH="" ToolTxt="Definizione delle categorie degli articoli" Icon="22"/>
+    <dfMOPR Caption="Lavorazioni articoli" AUTH="" ToolTxt="Definizione delle lavorazioni degli articoli" Icon="22"/>
+    <dfMPRP Caption="Proprietà articoli" AUTH="" ToolTxt="Definizione delle proprietà degli articoli" Icon="22"/>
+    <dfSTOR Caption="Magazzini" AUTH="" ToolTxt="Definizione dei magazzini" Icon="22"/>
+    <dfTMOV Caption="Causali di magazzino" AUTH="" ToolTxt="Definizione delle causali dei movimenti di magazzino" Icon="22"/>
+    <dfTRSN Caption="Causali di trasporto" AUTH="" ToolTxt="Definizione delle causali di consegna" Icon="22"/>
+    <dfTRTP Caption="Mezzi di trasporto" AUTH="" ToolTxt="Definizione dei mezzi di trasporto" Icon="22"/>
+    <dfPACK Caption="Aspetto dei beni" AUTH="" ToolTxt="Definizione dell'aspetto delle merci" Icon="22"/>
+    <customizing Caption="Impostazioni di base" AUTH="" ToolTxt="Definizione delle impostazioni di base dell'installazione" Icon="22"/>
+  </Tabelle>
   <Strumenti Caption="Strumenti" AUTH="" ToolTxt="Strumenti del programma">
     <Options Caption="Opzioni" AUTH="" ToolTxt="Opzioni dell'utente" Icon="66"/>
     <Utenti Caption="Utenti" AUTH="" ToolTxt="Utenti del database e password" Icon="58">

@@ -7,6 +7,34 @@
     <exABI AUTH="" ToolTxt="Salva le banche in un file dati" Icon="0">Esporta banche</exABI>
     <exCAB AUTH="" ToolTxt="Salva gli sportelli bancari in un file dati" Icon="0">Esporta sportelli</exCAB>
   </Societa>
+  <Articoli Caption="Articoli" AUTH="" ToolTxt="Anagrafica articoli, listini, magazzino e distinte base">
+    <MatNew AUTH="IMAT1" ToolTxt="Crea un nuovo articolo nell'anagrafica" Icon="1">Nuovo articolo</MatNew>
+    <LsAcq AUTH="" ToolTxt="Definizione dei listini d'acquisto" Icon="1">Listini d'acquisto</LsAcq>
+    <LsSD AUTH="" ToolTxt="Definizione dei listini di vendita" Icon="1">Listini di vendita</LsSD>
+    <MovNew AUTH="IMAT4" ToolTxt="Nuovo movimento di magazzino" Icon="5">Nuovo movimento</MovNew>
+    <TrfNew AUTH="IMAT4" ToolTxt="Nuovo trasferimento tra magazzini" Icon="5">Nuovo trasferimento</TrfNew>
+    <InvNew AUTH="IMAT7" ToolTxt="Nuovo documento di inventario" Icon="5">Nuovo inventario</InvNew>
+    <MovLst AUTH="IMAT3" ToolTxt="Elenco dei movimenti di magazzino per documento" Icon="5">Movimenti per documento</MovLst>
+    <MovDet AUTH="IMAT3" ToolTxt="Elenco dei movimenti di magazzino per riga" Icon="5">Movimenti per riga</MovDet>
+    <DBasAdm AUTH="" ToolTxt="Gestione delle distinte base tecniche" Icon="6">Distinte base tecniche</DBasAdm>
+    <DBasCL AUTH="" ToolTxt="Gestione delle distinte base esterne" Icon="6">Distinte base esterne</DBasCL>
+    <exDisba AUTH="" ToolTxt="Esportazione delle distinte base tecniche" Icon="6">Esporta distinte base</exDisba>
+    <CICLI AUTH="" ToolTxt="Gestione dei cicli di lavoro" Icon="6">Cicli di lavoro</CICLI>
+  </Articoli>
+  <Tabelle Caption="Tabelle" AUTH="" ToolTxt="Tabelle dei codici di base">
+    <dfUDM1 AUTH="" ToolTxt="Definizione delle unità di misura" Icon="10">Unità di misura</dfUDM1>
+    <dfCIVA AUTH="" ToolTxt="Definizione dei codici IVA" Icon="10">Codici IVA</dfCIVA>
+    <dfTPAY AUTH="" ToolTxt="Definizione delle condizioni di pagamento" Icon="10">Condizioni di pagamento</dfTPAY>
+    <dfCATG AUTH="" ToolTxt="Definizione delle categorie degli articoli" Icon="10">Categorie articoli</dfCATG>
+    <dfMOPR AUTH="" ToolTxt="Definizione delle lavorazioni degli articoli" Icon="10">Lavorazioni articoli</dfMOPR>
+    <dfMPRP AUTH="" ToolTxt="Definizione delle proprietà degli articoli" Icon="10">Proprietà articoli</dfMPRP>
+    <dfSTOR AUTH="" ToolTxt="Definizione dei magazzini" Icon="10">Magazzini</dfSTOR>
+    <dfTMOV AUTH="" ToolTxt="Definizione delle causali dei movimenti di magazzino" Icon="10">Causali di magazzino</dfTMOV>
+    <dfTRSN AUTH="" ToolTxt="Definizione delle causali di consegna" Icon="10">Causali di trasporto</dfTRSN>
+    <dfTRTP AUTH="" ToolTxt="Definizione dei mezzi di trasporto" Icon="10">Mezzi di trasporto</dfTRTP>
+    <dfPACK AUTH="" ToolTxt="Definizione dell'aspetto delle merci" Icon="10">Aspetto dei beni</dfPACK>
+    <customizing AUTH="" ToolTxt="Definizione delle impostazioni di base dell'installazione" Icon="10">Impostazioni di base</customizing>
+  </Tabelle>
   <Utenti Caption="Utenti" AUTH="" ToolTxt="Utenti del database e password">
     <ChgPwd AUTH="" ToolTxt="Cambia la propria password" Icon="15">Cambia password</ChgPwd>
     <UsrAdm AUTH="" ToolTxt="Utenti del database e loro autorizzazioni" Icon="11">Gestione utenti</UsrAdm>

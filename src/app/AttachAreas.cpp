@@ -4,6 +4,8 @@
 #include "cNotify.h"
 #include "modBase.h"
 #include "modDocs.h"
+#include "modItems.h"
+#include "modPartners.h"
 #include "modMessages.h"
 #include "modUsers.h"
 #include "services/modServices.h"
@@ -17,6 +19,8 @@ void AttachAreas(cApplication& app)
     modMessages::Attach(app);
     modBase::Attach(app);
     modDocs::Attach(app);
+    modItems::Attach(app);
+    modPartners::Attach(app);
     modDataWindows::Attach(app);
     modServices::AttachPrintLibrary();
 }

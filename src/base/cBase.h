@@ -189,6 +189,30 @@ private:
 public:
     // ==== end of banks, company configuration and letterhead =================
 
+    // ---- Code-table editors -------------------------------------------------
+    // Each opens the code-table editor on its table and returns when it has
+    // closed; bEdit false shows the rows only. DefineOper and DefineCDL show
+    // the cost column only to holders of "ICST0". The batches of an item
+    // (DefineMatLot) are never deleted there.
+    void DefineMatCategory(bool bEdit);
+    void DefineOper(bool bEdit);
+    void DefineCDL(bool bEdit);
+    void DefineStoreWH(bool bEdit);
+    void DefineMatLot(const QString& sMatID, bool bEdit);
+    void DefineMatProperty(bool bEdit);
+    void DefineMatJob(bool bEdit);
+    void DefineGrpIVA(bool bEdit);
+    void DefinePayment(bool bEdit);
+    void DefineCustomize(bool bEdit);
+    void DefineTRReason(bool bEdit);
+    void DefineTRType(bool bEdit);
+    void DefinePack(bool bEdit);
+    void DefineUnit(bool bEdit);
+    void DefineMovMat(bool bEdit);
+    // The stock sign of a movement reason; 0 for an empty code (no query) or
+    // a code no row has. A Null sign throws.
+    qint32 GetTMovSign(const QString& sTMov);
+
     // The text of code "0" of the code texts.
     static inline const QString NotAssignedText = QStringLiteral("Non attribuito");
 

@@ -4,6 +4,8 @@
 #include "cBase.h"
 #include "clsDB.h"
 
+#include <utility>
+
 namespace modBase {
 
 namespace {
@@ -21,6 +23,18 @@ void Attach(cApplication& app)
     app.SetBase(base);
     AttachBanks(app, *base);
     app.RegisterFCode(QStringLiteral("impScp"), [base] { base->ImportDataScript(); });
+
+    // The code tables of the menus, opened for editing.
+    const std::pair<const char*, void (cBase::*)(bool)> tables[] = {
+        {"dfCATG", &cBase::DefineMatCategory}, {"dfSTOR", &cBase::DefineStoreWH},
+        {"dfMPRP", &cBase::DefineMatProperty}, {"dfMOPR", &cBase::DefineMatJob},
+        {"dfCIVA", &cBase::DefineGrpIVA},      {"dfTPAY", &cBase::DefinePayment},
+        {"customizing", &cBase::DefineCustomize}, {"dfTRSN", &cBase::DefineTRReason},
+        {"dfTRTP", &cBase::DefineTRType},      {"dfPACK", &cBase::DefinePack},
+        {"dfUDM1", &cBase::DefineUnit},        {"dfTMOV", &cBase::DefineMovMat},
+    };
+    for (const auto& [code, member] : tables)
+        app.RegisterFCode(QLatin1String(code), [base, member = member] { (base->*member)(true); });
 
     cApplication::Hooks& h = app.hooks();
     // The menus are built before any login too: without a connection the

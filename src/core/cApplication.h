@@ -131,6 +131,8 @@ public:
     void RunFCode(const QString& code);
     void RegisterFCode(const QString& code, FCode fn);
     bool HasFCode(const QString& code) const;
+    // The core's answer for a function this installation lacks.
+    static void ShowNotAvailable();
     // The registered codes, sorted.
     QStringList FCodes() const;
     // Calls a statistics function by name; set by the statistics area.
@@ -190,7 +192,6 @@ signals:
 
 private:
     void RegisterCoreCodes();
-    void ShowNotAvailable();
 
     QString m_appName;
     QString m_dbName;

@@ -1,5 +1,7 @@
 #include "SqlDialect.h"
 
+#include <QRegularExpression>
+
 #include "DataError.h"
 #include "Fixed.h"
 #include "SqlText.h"
@@ -14,6 +16,22 @@ QString SqlDialect::Rewrite(const QString& sql) const
     if (m_kind == DbKind::SQLServer)
         return sql;
     return SqlText::RewriteForPortableDialect(sql);
+}
+
+QString SqlDialect::LimitRows(const QString& select, int n) const
+{
+    if (n <= 0)
+        return select;
+    if (m_kind == DbKind::SQLServer) {
+        static const QRegularExpression head(QStringLiteral("^\\s*select\\s+"),
+                                             QRegularExpression::CaseInsensitiveOption);
+        const QRegularExpressionMatch m = head.match(select);
+        if (m.hasMatch())
+            return select.left(m.capturedEnd()) + QStringLiteral("TOP ") + QString::number(n) + u' ' +
+                   select.mid(m.capturedEnd());
+        return select;
+    }
+    return select + QStringLiteral(" LIMIT ") + QString::number(n);
 }
 
 QString SqlDialect::ExpandSchema(const QString& script) const

@@ -71,6 +71,10 @@ public:
     QString Concat(const QStringList& parts) const;
     static QString Quote(const QString& identifier) { return u'[' + identifier + u']'; }
 
+    // A SELECT statement capped at its first n rows (n above 0), in the
+    // backend's form: "SELECT TOP n" on SQL Server, a trailing LIMIT elsewhere.
+    QString LimitRows(const QString& select, int n) const;
+
     // An insert of a row with only default values.
     QString InsertDefaultValues(const QString& table) const;
 

@@ -363,7 +363,7 @@ RecordsetPtr clsDB::Load(const QString& sql, const QVariantList& params, const s
 }
 
 RecordsetPtr clsDB::DataRS(const QString& sSource, const cRsFields* oFields, const cConditions* oCondition,
-                           int rsType, bool GroupBy, int maxRows)
+                           int rsType, bool GroupBy, int maxRows, const QString& orderBy, int limit)
 {
     DbConnection& c = Conn();
     const QString fields = oFields && oFields->HasFields() ? oFields->FieldList() : QStringLiteral("*");
@@ -381,8 +381,11 @@ RecordsetPtr clsDB::DataRS(const QString& sSource, const cRsFields* oFields, con
     }
     if (!where.text.isEmpty())
         sql += QStringLiteral(" Where ") + where.text;
-    if (oFields)
+    if (!orderBy.isEmpty())
+        sql += QStringLiteral(" ORDER BY ") + orderBy;
+    else if (oFields)
         sql += oFields->OrderByList();
+    sql = c.Dialect().LimitRows(sql, limit);
     const bool updatable = rsType != 0 && rsType != 2;
     return Load(sql, where.params, where.kinds, GroupBy ? QString() : PlainName(sSource), updatable, maxRows);
 }
@@ -391,6 +394,13 @@ RecordsetPtr clsDB::GetDataRS(const QString& sSource, const cRsFields* oFields, 
                               int rsType, int /*CursorLoc*/, bool GroupBy)
 {
     return DataRS(sSource, oFields, oCondition, rsType, GroupBy, -1);
+}
+
+RecordsetPtr clsDB::GetDataRSTop(const QString& sSource, const cRsFields* oFields, const cConditions* oCondition,
+                                 const QString& orderField, bool descending, int maxRows)
+{
+    const QString order = SqlDialect::Quote(orderField) + (descending ? QStringLiteral(" DESC") : QString());
+    return DataRS(sSource, oFields, oCondition, 0, false, -1, order, maxRows);
 }
 
 RecordsetPtr clsDB::GetRS(const QString& strSql) { return GetRS(strSql, QVariantList(), 1); }

@@ -109,6 +109,11 @@ public:
     RecordsetPtr GetDataRS(const QString& sSource, const cRsFields* oFields = nullptr,
                            const cConditions* oCondition = nullptr, int rsType = 0, int CursorLoc = 3,
                            bool GroupBy = false);
+    // The same, read-only, sorted by orderField (descending when asked) and
+    // capped in the statement at its first maxRows rows (0: all), so that the
+    // server sends no more than that.
+    RecordsetPtr GetDataRSTop(const QString& sSource, const cRsFields* oFields, const cConditions* oCondition,
+                              const QString& orderField, bool descending, int maxRows);
     // A whole statement, read-only. Every GetRS also takes the two data-shape
     // forms "SHAPE {sql} AS name" and "SHAPE {sql} AS name APPEND ({sql} AS
     // child RELATE [a] TO [b]) AS chapter" (see RecordsetShape.h).
@@ -197,7 +202,7 @@ private:
     RecordsetPtr Load(const QString& sql, const QVariantList& params, const std::vector<ColumnKind>& kinds,
                       const QString& source, bool updatable, int maxRows);
     RecordsetPtr DataRS(const QString& sSource, const cRsFields* oFields, const cConditions* oCondition, int rsType,
-                        bool GroupBy, int maxRows);
+                        bool GroupBy, int maxRows, const QString& orderBy = QString(), int limit = 0);
     QString Aggregate(const QString& function, const QString& source, const QString& field, const cConditions* oCond,
                       QVariantList& params, std::vector<ColumnKind>& kinds);
 

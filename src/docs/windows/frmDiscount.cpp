@@ -1,5 +1,6 @@
 #include "windows/frmDiscount.h"
 
+#include "CMatBox.h"
 #include "TorvikError.h"
 #include "cApplication.h"
 #include "cBase.h"
@@ -93,86 +94,6 @@ cBase& Base()
 
 } // namespace
 
-// Stands in for the item-code box on cmbMatID, over the item hooks of the
-// document services: Search and Enter accept a code that exists, with its
-// description; an unknown code and the drop-down open the item search.
-class frmDiscount::ItemBox : public QObject
-{
-public:
-    ItemBox(cPickCombo& box, std::function<void()> found, std::function<void()> cancelled)
-        : m_box(box), m_found(std::move(found)), m_cancelled(std::move(cancelled))
-    {
-        box.lineEdit()->installEventFilter(this);
-        QObject::connect(&box, &cPickCombo::dropDown, this, [this] {
-            DocWindows::Guarded(QStringLiteral("Modulo di classe CMatBox->"), "pFoundMat", [this] {
-                MatID = Docs()->SearchMaterial(0, QString(), 0, nullptr);
-                pFoundMat();
-            });
-        });
-        QObject::connect(&box, &QComboBox::editTextChanged, this, [this](const QString& text) {
-            if (!text.isEmpty())
-                return;
-            MatID.clear();
-            MatDescription.clear();
-            m_cancelled();
-        });
-    }
-
-    QString MatID;
-    QString MatDescription;
-
-    void Search(const QString& sMatID)
-    {
-        if (sMatID.isEmpty())
-            return;
-        try {
-            m_box.setEditText(sMatID);
-            pChetMat();
-        } catch (...) {
-            modMessage::ReportErrorEn(QStringLiteral("Search of Modulo di classe CMatBox"), TorvikError::FromCurrent());
-        }
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (watched == m_box.lineEdit() && event->type() == QEvent::KeyPress) {
-            const auto* key = static_cast<QKeyEvent*>(event);
-            if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && key->modifiers() == Qt::NoModifier) {
-                DocWindows::Guarded(QStringLiteral("Modulo di classe CMatBox->"), "pChetMat", [this] { pChetMat(); });
-                return true;
-            }
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    void pChetMat()
-    {
-        const QString code = m_box.currentText();
-        if (code.isEmpty())
-            return;
-        if (Docs()->CheckMaterial(code))
-            MatID = code;
-        else
-            MatID = Docs()->SearchMaterial(0, QString(), 0, nullptr);
-        pFoundMat();
-    }
-    void pFoundMat()
-    {
-        if (MatID.isEmpty())
-            return;
-        m_box.setEditText(MatID);
-        MatDescription = Docs()->GetMaterialAttr(0, MatID.trimmed()).toString();
-        m_box.setToolTip(MatDescription);
-        m_found();
-    }
-
-    cPickCombo& m_box;
-    std::function<void()> m_found;
-    std::function<void()> m_cancelled;
-};
-
 frmDiscount::frmDiscount(QWidget* owner)
     : QDialog(owner)
 {
@@ -247,9 +168,15 @@ frmDiscount::frmDiscount(QWidget* owner)
     m_scoPerc->SelectOnEntry = true;
     m_scoPerc->Max = 99;
     m_scoPerc->SetTextBox(txtDiscPerc);
-    m_mat = std::make_unique<ItemBox>(
-        *cmbMatID, [this] { DocWindows::Guarded(kPlace, "cMat_MaterialFound", [this] { cMat_MaterialFound(); }); },
-        [this] { DocWindows::Guarded(kPlace, "cMat_MaterialCancelled", [this] { cMat_MaterialCancelled(); }); });
+    m_mat = new CMatBox(this);
+    m_mat->ShowMaster = true;
+    m_mat->ShowToolTip = true;
+    m_mat->SelectOnEntry = true;
+    m_mat->SetMatBox(cmbMatID);
+    connect(m_mat, &CMatBox::MaterialFound, this,
+            [this] { DocWindows::Guarded(kPlace, "cMat_MaterialFound", [this] { cMat_MaterialFound(); }); });
+    connect(m_mat, &CMatBox::MaterialCancelled, this,
+            [this] { DocWindows::Guarded(kPlace, "cMat_MaterialCancelled", [this] { cMat_MaterialCancelled(); }); });
 
     // A changed input makes the shown results stale.
     for (QLineEdit* input : {txtImpTot, txtIVADoc, txtTotDoc, txtDiscVal, txtDiscPerc})

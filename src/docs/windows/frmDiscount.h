@@ -9,6 +9,7 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class CMatBox;
 class CTexNum;
 class Line3D;
 class cPickCombo;
@@ -56,7 +57,6 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    class ItemBox;
     void cMat_MaterialFound();
     void cMat_MaterialCancelled();
     void PickGroup();
@@ -66,7 +66,7 @@ private:
     void Calculate();
     void Add();
 
-    std::unique_ptr<ItemBox> m_mat;
+    CMatBox* m_mat = nullptr;
     CTexNum* m_scoVal = nullptr;
     CTexNum* m_scoPerc = nullptr;
     bool m_showing = false; // results being written: no clearing

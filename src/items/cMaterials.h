@@ -1,0 +1,216 @@
+#pragma once
+
+#include "Fixed.h"
+#include "Recordset.h"
+
+#include <QString>
+#include <QVariant>
+
+#include <functional>
+#include <memory>
+
+class QWidget;
+class cApplication;
+class cBase;
+class cConditions;
+class cDocs;
+class cRsFields;
+class clsDB;
+struct MatchDef;
+
+// The item manager: one instance for the program's life, reached as
+// cApplication::MatMan(). It keeps no data: every member reads afresh through
+// the application's connection, so a change made elsewhere shows at the next
+// call. The windows of the stock, bill-of-materials and work-cycle areas are
+// reached through hooks those areas fill when they attach; until then the
+// member, after its rights check, says the function is not available.
+class cMaterials
+{
+public:
+    explicit cMaterials(cApplication& app);
+    cMaterials(const cMaterials&) = delete;
+    cMaterials& operator=(const cMaterials&) = delete;
+
+    // ---- Hooks of the higher areas ----------------------------------------------
+    struct Hooks
+    {
+        // Goods movements: the list (0 by document, else by line), a new
+        // document (0 inventory, 1 movement, 2 transfer), an existing one, its printout.
+        std::function<void(qint32 mode)> ShowMovementList;
+        std::function<void(qint32 kind)> NewMovementDoc;
+        std::function<void(qint32 docId)> OpenMovementDoc;
+        std::function<void(qint32 docId)> PrintMovementDoc;
+        // Bills of materials: one bill, a new one (the item when saved, else
+        // ""), the list (type, mode 0 management or 1 export, caption; "" the
+        // window's own).
+        std::function<void(const QString& matId, const QString& type, bool edit)> ShowBill;
+        std::function<QString(const QString& type, const QString& matId)> NewBill;
+        std::function<void(const QString& type, qint32 mode, const QString& caption)> BillList;
+        // Work cycles: the same three.
+        std::function<void(const QString& matId, const QString& type, bool edit)> ShowCycle;
+        std::function<QString(const QString& type, const QString& matId)> NewCycle;
+        std::function<void()> CycleList;
+        // Business partners: the supplier pick list (the choice into def and
+        // the target control) and a partner's name.
+        std::function<bool(MatchDef& def, QWidget* target, const cConditions* cond)> FindSupplier;
+        std::function<QString(qint32 bpsid)> PartnerName;
+        // Stock: an item's stock by store and batch, and its commitments.
+        std::function<void(const QString& matId)> ShowStockItem;
+        std::function<void(const QString& matId)> ShowCommitments;
+        // Bills of materials: where an item is used.
+        std::function<void(const QString& matId)> WhereUsed;
+    };
+    Hooks& hooks() { return m_hooks; }
+
+    // ---- Entry points ---------------------------------------------------------------
+    // The rights check comes first: a refusal shows the general refusal box
+    // and opens nothing. Members with a handler report a failure with their
+    // place text and end (an empty text for the two Add members).
+    // The document id must be a whole number: anything else is a type
+    // mismatch, which reaches the caller (no handler).
+    void PrintMov(const QString& sDocID);
+    // The code-table editor of the purchase ("A") and sales ("S") price-list
+    // headers; bEdit false shows them read-only. Rows are never deleted here.
+    void DefineListAcq(bool bEdit);
+    void DefineListSD(bool bEdit);
+    void ShowMovment(qint32 Mode);                                              // "IMAT3"
+    void ShowDisBas(const QString& sMatID, const QString& DBasType, bool bEdit); // "TPRD1" for "DB", else "TPRD2"
+    void ShowCicLav(const QString& sMatID, const QString& CICType, bool bEdit);
+    void ShowDisBasManage(const QString& sDBType);
+    // The argument is not used.
+    void ShowCICManage(const QString& sDBType);
+    void ExportDisBas();
+    QString AddDisBas(const QString& sDBType, const QString& sMatID);
+    // The new cycle gets its default type: the first argument is not passed on.
+    QString AddCicLav(const QString& sCICType, const QString& sMatID);
+    void NewDocMat(qint32 mode); // "IMAT7" for 0, else "IMAT4"
+    // No rights asked, no handler.
+    void OpenMovDoc(qint32 lDocID);
+
+    // ---- Item attributes, codes and queries -------------------------------------------
+    // One attribute of an item (the code trimmed), one query: 0 MTEXT, 1 STATE,
+    // 2 TYPMID, 3 CATGID, 4 STORID, 5 the base unit's type, 6 UMBAS, 7 UDMSD,
+    // 8 UDMMM, 9 TWMID, 10 IVASD, 11 IVAMM, 12 LISTSD, 13 LISTMM, 14 TIPAP as
+    // QString (Null ""); 15 QTYSEQ and 16 QTYMIN as Quantity (Null 0). Empty
+    // (the invalid QVariant) for an unknown item, another kind or a failure (reported).
+    QVariant GetMaterialAttr(qint32 kind, const QString& sMatID);
+    // BASE-PROG_VERS: the text before the first "-"; between it and the first
+    // "_"; after the first "_" (see the tests for the cases without separators).
+    static QString CodeMatBase(const QString& sMatID);
+    static QString CodeMatProg(const QString& sMatID);
+    static QString CodeMatVers(const QString& sMatID);
+    // The code exactly as given (a leading blank counts); false after a failure (reported).
+    bool CheckMaterial(const QString& sMatID);
+    // The rows of the kind's view meeting the conditions, read-only; null for
+    // a kind without view. Failures pass to the caller.
+    RecordsetPtr GetMatList(qint32 eType, const cConditions* oConditions = nullptr, const cRsFields* oFields = nullptr);
+    // The same in code (MATID) order, capped in the statement at maxRows rows
+    // (0: all); descending reads from the highest code down.
+    RecordsetPtr GetMatList(qint32 eType, const cConditions* oConditions, const cRsFields* oFields, qint32 maxRows,
+                            bool descending);
+
+    // ---- Item search and item card ----------------------------------------------------
+    // A new item on the card: its code once written, "" when abandoned.
+    QString AddMaterial();
+    // A new item on the card, starting as a copy of sMatID.
+    void CopyMaterial(const QString& sMatID);
+    // What the card reaches in other areas, through the hooks above; an empty
+    // hook says the function is not available (FindSupplier then gives false,
+    // GetBPDescription "").
+    void FindDBUsed(const QString& sMatID);
+    void ShowStockItem(const QString& sMatID);
+    void ShowImpegni(const QString& sMatID);
+    void PrintMaterial(const QString& sMatID);
+    bool FindSupplier(MatchDef& def, QWidget* target, const cConditions* cond = nullptr);
+    QString GetBPDescription(qint32 bpsid);
+    // The item search over the kind's view (0, 8 and 9: the item view), with
+    // its caption ("" the search's own) and the caller's conditions, which it
+    // applies and leaves unchanged. The chosen code, "" when cancelled.
+    QString SearchMaterial(qint32 kind, const QString& caption, const cConditions* conditions = nullptr);
+    // The item card of an item; editing needs the right "IMAT1", without it
+    // the card opens read-only (no box).
+    void ShowMaterial(const QString& sMatID, bool bEdit);
+    // The control is not used.
+    bool GetPropertyCode(MatchDef& def, QWidget* ctl, const cConditions* oConditions = nullptr);
+
+    // ---- Pick lists ---------------------------------------------------------------------
+    // Each fills def (its prompt only when empty), lets the user choose and,
+    // when confirmed, writes the choice's text into ctl (which may be null).
+    // True when confirmed. GetOperationCode, GetCDLCode and GetWMGestCode report
+    // their failures and give false; the others pass them to the caller.
+    bool GetOperationCode(MatchDef& def, QWidget* ctl, const cConditions* oConditions = nullptr);
+    bool GetCDLCode(MatchDef& def, QWidget* ctl, const cConditions* oConditions = nullptr);
+    bool GetWMGestCode(MatchDef& def, QWidget* ctl);
+    bool SelectMatType(MatchDef& def, QWidget* ctl, const cConditions* oConditions = nullptr);
+    bool SelectCategory(MatchDef& def, QWidget* ctl, const cConditions* oConditions = nullptr);
+    // The choice is shown as ShowMatchResult shows it.
+    bool SelectMRPRun(MatchDef& def, QWidget* ctl, const cConditions* oConditions = nullptr);
+    bool SelectStore(MatchDef& def, QWidget* ctl, const cConditions* oConditions = nullptr);
+    bool SelectMatState(MatchDef& def, QWidget* ctl, const cConditions* oConditions = nullptr);
+    bool GetMaterialCode(MatchDef& def, QWidget* ctl, const cConditions* oConditions = nullptr);
+    // Each stock-snapshot time once, ascending.
+    bool SelectStockDate(MatchDef& def, QWidget* ctl);
+    // List filters: the choice becomes the conditions on def.sCodeField in
+    // oTarget; a confirmed filter is shown in ctl.
+    bool FilterCategory(MatchDef& def, cConditions& oTarget, QWidget* ctl, const cConditions* oSource = nullptr);
+    bool SelectMaterial(MatchDef& def, cConditions& oTarget, QWidget* ctl, const cConditions* oSource = nullptr);
+    bool FilterMatState(MatchDef& def, cConditions& oTarget, QWidget* ctl, const cConditions* oSource = nullptr);
+    // Suppliers only: BPTYP = "S" is appended to oSource (created when null)
+    // at every call.
+    bool SelectMatSupplier(MatchDef& def, cConditions& oTarget, QWidget* ctl, std::shared_ptr<cConditions>& oSource);
+    // oSource is created empty when null.
+    bool SelectWMType(MatchDef& def, cConditions& oTarget, QWidget* ctl, std::shared_ptr<cConditions>& oSource);
+    bool FilterMatType(MatchDef& def, cConditions& oTarget, QWidget* ctl, const cConditions* oSource = nullptr);
+    bool FilterStore(MatchDef& def, cConditions& oTarget, QWidget* ctl, const cConditions* oSource = nullptr);
+    // A batch of the item, which the user may first define: the chosen
+    // LOTID, "" when cancelled or confirmed without a row.
+    QString SelectLot(const QString& sMatID);
+
+    // ---- Price lists ----------------------------------------------------------------------
+    // List types are "A" (purchase) and "S" (sales), compared exactly: any
+    // other type finds nothing, without a query.
+    // The list's text; "" for an empty code (no query), no row or Null.
+    QString GetListText(const QString& sListID, const QString& sListType);
+    // The lists of the type; the partner does not restrict the choice.
+    bool SelectPriceList(MatchDef& def, const QString& sListType, const QString& sPartner, QWidget* ctl);
+    // The price (discount) of the item in the list; 0 when none or Null.
+    // Partner "" is none. On a sales list a partner without a price (discount)
+    // of its own, and a read without partner, get the general row (partner 0)
+    // only, never another customer's row. A purchase list does not fall back;
+    // without partner it reads the list's rows in partner order.
+    Currency GetListPrice(const QString& sListID, const QString& sListType, const QString& sMatID,
+                          const QString& sPartner);
+    Rate GetListDiscount(const QString& sListID, const QString& sListType, const QString& sMatID,
+                         const QString& sPartner);
+
+    // ---- Cost lookups ------------------------------------------------------------------------
+    // The last purchase price: the latest purchase invoice, else the latest
+    // purchase document (not "DTA"), else a purchase price list. A position
+    // without quantity or value is no price: the next one is tried. The note
+    // is written in every outcome, the price only when found. A failure shows
+    // the English box and gives false.
+    bool getPrzAcq(const QString& sMatID, Currency& price, QString& note);
+    // The stored standard cost (CSTH1, else CSTH2); false with its note when
+    // both are 0. An unknown item is a failure (English box, false).
+    bool getPrzCCST(const QString& sMatID, Currency& cost, QString& note);
+
+    static inline const QString PurchaseType = QStringLiteral("A");
+    static inline const QString SalesType = QStringLiteral("S");
+
+private:
+    static QString GetViewName(qint32 kind);
+    // The rights check of the entry points: false after the refusal box.
+    bool Allowed(const QString& authCode) const;
+    void DefineList(const QString& type, const QString& heading, bool bEdit);
+    // The price-list row's column for the lookups.
+    Fixed<4> ListValue(const QString& column, const QString& sListID, const QString& sListType, const QString& sMatID,
+                       const QString& sPartner);
+    bool PositionPrice(const QString& view, const QString& positions, const cConditions& candidates,
+                       const QString& sMatID, Currency& price, qint32& docId);
+    clsDB& DB() const;
+    cBase& Base() const;
+    cDocs& Docs() const;
+
+    cApplication& m_app;
+    Hooks m_hooks;
+};

@@ -1,0 +1,112 @@
+// Item attributes, the parts of an item code and the item queries.
+#include "cMaterials.h"
+
+#include "ItemsShared.h"
+#include "Variant.h"
+#include "cBase.h"
+#include "cConditions.h"
+#include "clsDB.h"
+#include "modDBMain.h"
+#include "modMessage.h"
+#include "services/modServices.h"
+
+namespace {
+
+// The column of LMATS02 for each attribute kind, in kind order.
+const char* const AttrColumns[] = {"MTEXT",  "STATE",  "TYPMID", "CATGID", "STORID", "UMBAS",
+                                   "UMBAS",  "UDMSD",  "UDMMM",  "TWMID",  "IVASD",  "IVAMM",
+                                   "LISTSD", "LISTMM", "TIPAP",  "QTYSEQ", "QTYMIN"};
+constexpr qint32 AttrKinds = qint32(std::size(AttrColumns));
+constexpr qint32 UnitTypeKind = 5;
+constexpr qint32 FirstQuantityKind = 15;
+
+using items_detail::Handled;
+
+} // namespace
+
+QVariant cMaterials::GetMaterialAttr(qint32 kind, const QString& sMatID)
+{
+    if (kind < 0 || kind >= AttrKinds)
+        return QVariant();
+    return Handled<QVariant>("GetMaterialAttr", [&]() -> QVariant {
+        // Only the kind's column: one query, nothing kept for the next call.
+        const QVariant v = DB().GetFieldVal(QStringLiteral("LMATS02"), QLatin1String(AttrColumns[kind]),
+                                            QStringLiteral("MATID = ?"), QString(), {sMatID.trimmed()});
+        if (IsEmpty(v))
+            return QVariant();
+        if (kind >= FirstQuantityKind)
+            return QVariant::fromValue(IsNull(v) ? Quantity(0) : v.value<Quantity>());
+        if (kind == UnitTypeKind)
+            return Base().GetUnitType(modDBMain::NullToStr(v));
+        return modDBMain::NullToStr(v);
+    });
+}
+
+QString cMaterials::CodeMatBase(const QString& sMatID)
+{
+    const qsizetype dash = sMatID.indexOf(u'-');
+    return dash < 0 ? sMatID : sMatID.left(dash);
+}
+
+QString cMaterials::CodeMatProg(const QString& sMatID)
+{
+    const qsizetype under = sMatID.indexOf(u'_');
+    if (under < 0)
+        return QString();
+    const QString before = sMatID.left(under);
+    const qsizetype dash = before.indexOf(u'-');
+    return dash < 0 ? before : before.mid(dash + 1);
+}
+
+QString cMaterials::CodeMatVers(const QString& sMatID)
+{
+    const qsizetype under = sMatID.indexOf(u'_');
+    return under < 0 ? QString() : sMatID.mid(under + 1);
+}
+
+bool cMaterials::CheckMaterial(const QString& sMatID)
+{
+    // Not trimmed: the collation ignores trailing blanks, a leading one counts.
+    return Handled<bool>("CheckMaterial", [&] {
+        return !IsEmpty(DB().GetFieldVal(QStringLiteral("MMAT1"), QStringLiteral("MATID"), QStringLiteral("MATID = ?"),
+                                         QString(), {sMatID}));
+    });
+}
+
+QString cMaterials::GetViewName(qint32 kind)
+{
+    switch (kind) {
+    case 1: return QStringLiteral("LMATS02");
+    case 0: case 2: case 3: case 4: case 8: case 9: return QStringLiteral("LMATS01");
+    case 5: return QStringLiteral("LSTOCK");
+    case 6: return QStringLiteral("LHDISBAS");
+    case 7: return QStringLiteral("LPDISBAS");
+    default: return QString();
+    }
+}
+
+RecordsetPtr cMaterials::GetMatList(qint32 eType, const cConditions* oConditions, const cRsFields* oFields)
+{
+    const QString view = GetViewName(eType);
+    if (view.isEmpty())
+        return nullptr;
+    return DB().GetDataRS(view, oFields, oConditions, 0, 3, false);
+}
+
+RecordsetPtr cMaterials::GetMatList(qint32 eType, const cConditions* oConditions, const cRsFields* oFields,
+                                    qint32 maxRows, bool descending)
+{
+    const QString view = GetViewName(eType);
+    if (view.isEmpty())
+        return nullptr;
+    return DB().GetDataRSTop(view, oFields, oConditions, QStringLiteral("MATID"), descending, maxRows);
+}
+
+bool cMaterials::GetPropertyCode(MatchDef& def, QWidget* /*ctl*/, const cConditions* oConditions)
+{
+    return Handled<bool>("GetPropertyCode", [&] {
+        items_detail::Dress(def, QStringLiteral("MPROP"), QStringLiteral("PROPID"), QStringLiteral("stext"),
+                            QStringLiteral("Seleziona proprietà"), true);
+        return modServices::ShowMatchList(def, oConditions);
+    });
+}

@@ -1,0 +1,429 @@
+#include "windows/frmSearchMat.h"
+
+#include "cApplication.h"
+#include "cBase.h"
+#include "cHGlass.h"
+#include "cImageList.h"
+#include "TorvikError.h"
+#include "cMaterials.h"
+#include "cSetting.h"
+#include "clsDB.h"
+#include "controls/CTexNum.h"
+#include "controls/cAnchor.h"
+#include "controls/cExplorerBar.h"
+#include "controls/cListViews.h"
+#include "controls/cPickCombo.h"
+#include "modDBMain.h"
+#include "modMessage.h"
+#include "services/modServices.h"
+
+#include <QComboBox>
+#include <algorithm>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QTreeWidget>
+
+namespace {
+
+constexpr int Tw = modServices::TwipsPerPixel;
+constexpr int BarWidth = 3600 / Tw;
+constexpr int ColumnWidth = 1440 / Tw;
+
+QLineEdit* Box(QWidget* parent, const char* name)
+{
+    auto* e = new QLineEdit(parent);
+    e->setObjectName(QLatin1String(name));
+    return e;
+}
+
+cPickCombo* FilterCombo(QWidget* parent, const char* name)
+{
+    auto* c = new cPickCombo(parent);
+    c->setObjectName(QLatin1String(name));
+    c->setEditable(true);
+    c->lineEdit()->setReadOnly(true);
+    c->setEditText(modServices::NoFilterText);
+    return c;
+}
+
+QString Trimmed(const QVariant& v) { return modDBMain::NullToStr(v).trimmed(); }
+
+} // namespace
+
+frmSearchMat::frmSearchMat(cApplication& app, QWidget* owner)
+    : QDialog(owner), m_app(app)
+{
+    setObjectName(QStringLiteral("frmSearchMat"));
+    setWindowTitle(QStringLiteral("Ricerca Materiali"));
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMaximizeButtonHint);
+
+    const cImageList& bar16 = app.imlBar16();
+    ebList = new cExplorerBar(this);
+    ebList->setObjectName(QStringLiteral("ebList"));
+    ebList->SetImageList(&bar16);
+
+    cmbFast = new QComboBox(this);
+    cmbFast->setObjectName(QStringLiteral("cmbFast"));
+    cmbFast->addItems(FastEntries);
+    cmbFast->setCurrentIndex(-1);
+
+    picFilter = new QWidget(this);
+    picFilter->setObjectName(QStringLiteral("picFilter"));
+    auto* lbl = new QLabel(QStringLiteral("Limite Righe a:"), picFilter);
+    lbl->setGeometry(0, 4, 100, 20);
+    txtNRow = Box(picFilter, "txtNRow");
+    txtNRow->setGeometry(104, 0, 60, 24);
+    picFilter->setMinimumHeight(26);
+
+    txtMatCode = Box(this, "txtMatCode");
+    txtDesc = Box(this, "txtDesc");
+    cmbCateg = FilterCombo(this, "cmbCateg");
+    cmbMatType = FilterCombo(this, "cmbMatType");
+    cmbState = FilterCombo(this, "cmbState");
+    cmbVendor = FilterCombo(this, "cmbVendor");
+    cmbUMBase = FilterCombo(this, "cmbUMBase");
+    txtTxEx = Box(this, "txtTxEx");
+
+    cmdSearch = new QPushButton(bar16.Icon(41), QStringLiteral("Cerca"), this);
+    cmdSearch->setObjectName(QStringLiteral("cmdSearch"));
+    cmdOk = new QPushButton(bar16.Icon(QStringLiteral("OK")), QStringLiteral("Conferma"), this);
+    cmdOk->setObjectName(QStringLiteral("cmdOk"));
+    cmdCancel = new QPushButton(bar16.Icon(QStringLiteral("Cancel")), QStringLiteral("Annulla"), this);
+    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
+    for (QPushButton* b : {cmdSearch, cmdOk, cmdCancel})
+        b->setAutoDefault(false);
+
+    lvList = new QTreeWidget;
+    lvList->setObjectName(QStringLiteral("lvList"));
+    lvList->setRootIsDecorated(false);
+    lvList->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    lvViews = new cListViews(lvList, this);
+    lvViews->setObjectName(QStringLiteral("lvViews"));
+
+    tmrDClick = new QTimer(this);
+    tmrDClick->setObjectName(QStringLiteral("tmrDClick"));
+    tmrDClick->setSingleShot(true);
+    tmrDClick->setInterval(200);
+
+    // Load.
+    NumBox = new CTexNum(this);
+    NumBox->SelectOnEntry = true;
+    NumBox->Min = 0;
+    NumBox->Max = 1000; // kept with the box, as every number box's bounds
+    NumBox->SetTextBox(txtNRow);
+    m_anchor = new cAnchor(this);
+    pSetCmdBar();
+    pInitList();
+    txtNRow->setText(app.Setting().GetElement(QStringLiteral("MaxRow"), SettingSection, 200));
+
+    resize(BarWidth + 5 * ColumnWidth + 40, 600);
+    ebList->setGeometry(0, 0, BarWidth, height());
+    lvViews->setGeometry(BarWidth, 0, width() - BarWidth - 1, height() - 1);
+    m_anchor->SetMinHeight(float(height() * Tw));
+    m_anchor->SetMinWidth(float(width() * Tw));
+    m_anchor->SetAnchorForm(*this);
+    m_anchor->Anchor(*ebList, cAnchor::anTop | cAnchor::anLeft | cAnchor::anBottom);
+    m_anchor->Anchor(*lvViews, cAnchor::anTop | cAnchor::anLeft | cAnchor::anBottom | cAnchor::anRight);
+
+    connect(cmbFast, &QComboBox::activated, this, [this](int index) { pFastFilter(index); });
+    for (cPickCombo* c : {cmbCateg, cmbMatType, cmbState, cmbVendor, cmbUMBase})
+        connect(c, &cPickCombo::dropDown, this, [this, c] { Guard("Pick", [this, c] { Pick(c); }); });
+    connect(cmdSearch, &QPushButton::clicked, this, [this] { RefreshList(); });
+    connect(cmdOk, &QPushButton::clicked, this, [this] { Guard("cmdOk_Click", [this] { cmdOk_Click(); }); });
+    connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
+    connect(ebList, &cExplorerBar::ItemClick, this, [this](cExplorerBar::Item* item) {
+        if (item)
+            Guard("ebList_ItemClick", [this, item] { ItemClick(item->Key()); });
+    });
+    connect(lvList->header(), &QHeaderView::sectionClicked, this,
+            [this](int col) { Guard("lvList_ColumnClick", [this, col] { SortColumn(col); }); });
+    connect(lvList, &QTreeWidget::itemDoubleClicked, this, [this] { tmrDClick->start(); });
+    connect(tmrDClick, &QTimer::timeout, this, [this] {
+        tmrDClick->stop();
+        Guard("tmrDClick_Timer", [this] { cmdOk_Click(); });
+    });
+}
+
+frmSearchMat::~frmSearchMat() = default;
+
+void frmSearchMat::Guard(const char* place, const std::function<void()>& step)
+{
+    try {
+        step();
+    } catch (...) {
+        modMessage::ReportCurrentError(QStringLiteral("Form frmSearchMat->") + QLatin1String(place));
+    }
+}
+
+void frmSearchMat::pSetCmdBar()
+{
+    try {
+        ebList->setUpdatesEnabled(false);
+        ebList->Clear();
+        using B = cExplorerBar;
+        B::Bar* s = ebList->AddBar(QStringLiteral("SEARCH"), QStringLiteral("Criteri di ricerca "));
+        s->AddItem(QStringLiteral("SHOW"), QStringLiteral("Vis. Materiale"), 43)
+            ->SetToolTipText(QStringLiteral("Visualizza il materiale selezionato"));
+        s->AddItem(QStringLiteral("sep2"), QString(), -1, B::itText);
+        s->AddItem(QStringLiteral("FTXT"), QStringLiteral("Fitro rapido"), 40, B::itText);
+        s->AddItem(QStringLiteral("FFAST"), QStringLiteral("Fitro"), 8, B::itText);
+        s->AddControl(cmbFast);
+        s->AddItem(QStringLiteral("sep1"), QString(), -1, B::itText);
+        s->AddControl(picFilter);
+        s->AddItem(QStringLiteral("MATID"), QStringLiteral("Codice Materiale"), -1, B::itText)
+            ->SetToolTipText(QStringLiteral("Specifica le condizioni di ricerca del materiale"));
+        s->AddControl(txtMatCode);
+        s->AddItem(QStringLiteral("MTXT"), QStringLiteral("Descrizione del Materiale"), -1, B::itText)
+            ->SetToolTipText(QStringLiteral("Specifica le condizioni di ricerca della descrizione"));
+        s->AddControl(txtDesc);
+        s->AddItem(QStringLiteral("CATEG"), QStringLiteral("Categoria del Materiale"), -1, B::itText);
+        s->AddControl(cmbCateg);
+
+        B::Bar* a = ebList->AddBar(QStringLiteral("ADNC"), QStringLiteral("Ricerca avanzata"));
+        a->SetToolTipText(QStringLiteral("Parametri di ricerca avanzati"));
+        a->AddItem(QStringLiteral("TIPO"), QStringLiteral("Tipo di Materiale"), -1, B::itText);
+        a->AddControl(cmbMatType);
+        a->AddItem(QStringLiteral("STATE"), QStringLiteral("Stato Materiale"), -1, B::itText);
+        a->AddControl(cmbState);
+        a->AddItem(QStringLiteral("FORN"), QStringLiteral("Fornitore"), -1, B::itText);
+        a->AddControl(cmbVendor);
+        a->AddItem(QStringLiteral("UMB"), QStringLiteral("U.M. d Base"), -1, B::itText);
+        a->AddControl(cmbUMBase);
+        a->AddItem(QStringLiteral("TXTE"), QStringLiteral("Testo Esteso"), -1, B::itText);
+        a->AddControl(txtTxEx);
+
+        B::Bar* v = ebList->AddBar(QStringLiteral("VIEW"), QStringLiteral("Opz. Visualizzazione"));
+        v->SetToolTipText(QStringLiteral("Tipo visualizzazione della lista"));
+        v->AddItem(QStringLiteral("VIEW1"), QStringLiteral("Titoli"), 18);
+        v->AddItem(QStringLiteral("VIEW2"), QStringLiteral("Icone"), 17);
+        v->AddItem(QStringLiteral("VIEW3"), QStringLiteral("Elenco"), 19);
+        v->AddItem(QStringLiteral("VIEW4"), QStringLiteral("Dettagli"), 20);
+
+        B::Bar* o = ebList->AddBar(QStringLiteral("OPT"), QString());
+        o->AddItem(QStringLiteral("CLEAR"), QStringLiteral("Pulisci criteri"))
+            ->SetToolTipText(QStringLiteral("Rimuove i criteri di ricerca digitati per ripetere la ricerca"));
+        o->AddControl(cmdSearch);
+        o->AddControl(cmdOk);
+        o->AddControl(cmdCancel);
+        ebList->setUpdatesEnabled(true);
+    } catch (...) {
+        ebList->setUpdatesEnabled(true);
+        modMessage::ReportCurrentError(QStringLiteral("pSetCmdBar of Form frmNListForm"));
+    }
+}
+
+void frmSearchMat::pInitList()
+{
+    try {
+        lvList->hide();
+        lvViews->SetView(cListViews::vwDetails);
+        const struct
+        {
+            const char* key;
+            const char* text;
+        } cols[] = {{"MATID", "Codice Materiale"},
+                    {"STEXT", "Descrizione breve"},
+                    {"STATE", "Stato"},
+                    {"TYPMTX", "Tipo Materiale"},
+                    {"CATGTX", "Categoria"}};
+        auto* header = new QTreeWidgetItem;
+        for (int i = 0; i < 5; ++i) {
+            header->setText(i, QString::fromUtf8(cols[i].text));
+            header->setData(i, Qt::UserRole, QLatin1String(cols[i].key));
+        }
+        lvList->setHeaderItem(header);
+        for (int i = 0; i < 5; ++i)
+            lvList->setColumnWidth(i, ColumnWidth);
+        lvList->header()->setSectionsClickable(true);
+        lvList->show();
+    } catch (...) {
+        modMessage::ReportCurrentError(QStringLiteral("pInitList of Form frmNListForm"));
+    }
+}
+
+void frmSearchMat::pFastFilter(int index)
+{
+    try {
+        // The caller's protected restriction stays: a fast filter must not
+        // offer items the caller excludes.
+        m_cond.Clear(false);
+        m_patternKeys.clear();
+        auto add = [this](const char* field, const QString& value, int op) {
+            m_cond.Add(QLatin1String(field), value, op, m_cond.Count() == 0 ? relNone : relAnd);
+        };
+        switch (index) {
+        case 0:
+            add("STATE", QStringLiteral("DL"), opNotEqual);
+            add("STATE", QStringLiteral("ST"), opNotEqual);
+            break;
+        case 1: add("TIPAP", QStringLiteral("CL"), opEqual); break;
+        case 2: add("TYPMID", QStringLiteral("PRDF"), opEqual); break;
+        case 3: add("TIPAP", QStringLiteral("AQ"), opEqual); break;
+        case 4: add("STATE", QStringLiteral("DL"), opEqual); break;
+        case 5: add("STATE", QStringLiteral("ST"), opEqual); break;
+        case 6: add("TWMID", QStringLiteral("1"), opEqual); break;
+        case 7: add("TYPMID", QStringLiteral("SERV  "), opEqual); break;
+        default: break;
+        }
+    } catch (...) {
+        modMessage::ReportCurrentError(QStringLiteral("Form frmSearchMat->pFastFilter"));
+        return;
+    }
+    RefreshList();
+}
+
+void frmSearchMat::Pick(cPickCombo* combo)
+{
+    MatchDef def;
+    cMaterials* mat = m_app.MatMan();
+    if (combo == cmbCateg) {
+        (void)mat->FilterCategory(def, m_cond, combo);
+    } else if (combo == cmbMatType) {
+        (void)mat->FilterMatType(def, m_cond, combo);
+    } else if (combo == cmbState) {
+        (void)mat->FilterMatState(def, m_cond, combo);
+    } else if (combo == cmbVendor) {
+        std::shared_ptr<cConditions> source;
+        (void)mat->SelectMatSupplier(def, m_cond, combo, source);
+    } else if (combo == cmbUMBase) {
+        (void)m_app.Base()->FilterUnit(def, m_cond, combo);
+    }
+}
+
+void frmSearchMat::RefreshList()
+{
+    try {
+        cHGlass hourglass;
+        // The patterns of the previous search go: a changed pattern replaces
+        // the old one instead of narrowing it.
+        for (int i = m_cond.Count(); i >= 1; --i)
+            if (m_patternKeys.contains(m_cond.Key(i)))
+                m_cond.Remove(i);
+        m_patternKeys.clear();
+        auto pattern = [this](const char* field, const QString& text) {
+            if (text.isEmpty())
+                return;
+            m_cond.Add(QLatin1String(field), clsDB::ConvWildcard(text), opLike, m_cond.Count() == 0 ? relNone : relAnd);
+            m_patternKeys << m_cond.Key(m_cond.Count());
+        };
+        pattern("MATID", txtMatCode->text());
+        pattern("MTEXT", txtDesc->text());
+
+        const int n = txtNRow->text().trimmed().toInt();
+        const bool last =
+            n > 0 && cSetting::IsTrue(m_app.Setting().GetElement(QStringLiteral("LastMode"), SettingSection, -1));
+        // Read in code order: the last N are read descending and shown ascending.
+        RecordsetPtr rs = m_app.MatMan()->GetMatList(MatKind, &m_cond, nullptr, n, last);
+        if (!rs)
+            throw TorvikError(91, QStringLiteral("frmSearchMat"), QStringLiteral("Tipo di lista materiali sconosciuto"));
+        m_last = rs;
+
+        lvList->setUpdatesEnabled(false);
+        lvList->clear();
+        QList<QTreeWidgetItem*> rows;
+        rows.reserve(rs->RecordCount());
+        QFont big = lvList->font();
+        big.setPointSize(10);
+        const int cCode = rs->FieldIndex(QStringLiteral("MATID"));
+        const int cText = rs->FieldIndex(QStringLiteral("MTEXT"));
+        const int cState = rs->FieldIndex(QStringLiteral("Statetx"));
+        const int cType = rs->FieldIndex(QStringLiteral("TYPMTX"));
+        const int cCateg = rs->FieldIndex(QStringLiteral("CATGTX"));
+        for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {
+            auto* item = new QTreeWidgetItem;
+            const QString code = modDBMain::NullToStr(rs->Value(cCode));
+            item->setText(0, code);
+            item->setData(0, Qt::UserRole, code);
+            item->setFont(0, big);
+            item->setText(1, modDBMain::NullToStr(rs->Value(cText)));
+            item->setText(2, Trimmed(rs->Value(cState)));
+            item->setText(3, Trimmed(rs->Value(cType)));
+            item->setText(4, Trimmed(rs->Value(cCateg)));
+            rows << item;
+        }
+        if (last)
+            std::reverse(rows.begin(), rows.end());
+        lvList->addTopLevelItems(rows);
+        lvList->setUpdatesEnabled(true);
+    } catch (...) {
+        lvList->setUpdatesEnabled(true);
+        modMessage::ReportCurrentError(QStringLiteral("RefreshList of Form frmSearchMat"));
+    }
+}
+
+void frmSearchMat::pClearCond()
+{
+    try {
+        m_cond.Clear(false);
+        m_patternKeys.clear();
+        txtMatCode->clear();
+        txtDesc->clear();
+        txtTxEx->clear();
+        for (cPickCombo* c : {cmbCateg, cmbMatType, cmbState, cmbVendor, cmbUMBase}) {
+            c->setEditText(modServices::NoFilterText);
+            QPalette pal = c->palette();
+            pal.setColor(QPalette::Text, Qt::black);
+            c->setPalette(pal);
+        }
+    } catch (...) {
+        modMessage::ReportCurrentError(QStringLiteral("Form frmSearchMat->pClearCond"));
+    }
+}
+
+QString frmSearchMat::SelectedCode() const
+{
+    QTreeWidgetItem* item = lvList->currentItem();
+    if (!item || !item->isSelected()) {
+        const QList<QTreeWidgetItem*> sel = lvList->selectedItems();
+        item = sel.isEmpty() ? nullptr : sel.first();
+    }
+    return item ? item->data(0, Qt::UserRole).toString() : QString();
+}
+
+void frmSearchMat::cmdOk_Click()
+{
+    if (lvList->selectedItems().isEmpty()) {
+        modMessage::MsgBox(QStringLiteral("E' necessario selezionare una voce prima di confermare."),
+                           modMessage::OkOnly | modMessage::Information, modMessage::UserTitle);
+        return;
+    }
+    OK = true;
+    hide();
+    done(QDialog::Accepted);
+}
+
+void frmSearchMat::cmdCancel_Click()
+{
+    OK = false;
+    hide();
+    done(QDialog::Rejected);
+}
+
+void frmSearchMat::ItemClick(const QString& key)
+{
+    if (key == QLatin1String("SHOW")) {
+        if (modServices::CheckLVSel(lvList))
+            m_app.MatMan()->ShowMaterial(SelectedCode(), false);
+    } else if (key == QLatin1String("CLEAR")) {
+        pClearCond();
+    } else if (key == QLatin1String("VIEW1")) {
+        lvViews->SetView(cListViews::vwTile);
+    } else if (key == QLatin1String("VIEW2")) {
+        lvViews->SetView(cListViews::vwIcon);
+    } else if (key == QLatin1String("VIEW3")) {
+        lvViews->SetView(cListViews::vwList);
+    } else if (key == QLatin1String("VIEW4")) {
+        lvViews->SetView(cListViews::vwDetails);
+    }
+}
+
+void frmSearchMat::SortColumn(int column)
+{
+    const Qt::SortOrder order =
+        m_sort.value(column, Qt::DescendingOrder) == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
+    m_sort[column] = order;
+    lvList->sortItems(column, order);
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QWidget>
+
+class QListView;
+class QStackedLayout;
+class QTreeWidget;
+
+// A result list in the four views of the list windows: details (the tree's
+// columns), tiles, large icons and a plain list. The three other views show
+// the tree's own model in a list view, so rows, selection and current row are
+// one and the same in every view.
+class cListViews : public QWidget
+{
+    Q_OBJECT
+public:
+    enum View : int { vwTile = 0, vwIcon = 1, vwList = 2, vwDetails = 3 };
+
+    // The tree is the details view; the control takes it.
+    explicit cListViews(QTreeWidget* tree, QWidget* parent = nullptr);
+
+    QTreeWidget* Tree() const { return m_tree; }
+    QListView* Other() const { return m_other; }
+    View CurrentView() const { return m_view; }
+    void SetView(View view);
+
+private:
+    QTreeWidget* m_tree;
+    QListView* m_other;
+    QStackedLayout* m_stack;
+    View m_view = vwDetails;
+};
