@@ -4,6 +4,7 @@
 #include "Recordset.h"
 
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 #include <functional>
@@ -193,6 +194,16 @@ public:
     // The stored standard cost (CSTH1, else CSTH2); false with its note when
     // both are 0. An unknown item is a failure (English box, false).
     bool getPrzCCST(const QString& sMatID, Currency& cost, QString& note);
+
+    // ---- Item list, price editors, item sheet, serials, scripts (issue 22) ----------
+    // The serial-number text of a document position: split at every comma,
+    // each piece trimmed (an empty text gives no rows); rows joined with ", ".
+    static QStringList SplitSerials(const QString& sSerials);
+    static QString JoinSerials(const QStringList& rows);
+    // The serial numbers edited in their window: the rows written back when
+    // confirmed, the text unchanged otherwise. The quantity is not compared.
+    QString ShowSerials(const QString& sSerials, Quantity dQty = Quantity());
+    // ---- end of issue 22 block ---------------------------------------------------------
 
     static inline const QString PurchaseType = QStringLiteral("A");
     static inline const QString SalesType = QStringLiteral("S");
