@@ -5,6 +5,8 @@
 
 #include <QString>
 #include <QStringList>
+#include <QList>
+#include <QPair>
 #include <QVariant>
 
 #include <functional>
@@ -203,6 +205,32 @@ public:
     // The serial numbers edited in their window: the rows written back when
     // confirmed, the text unchanged otherwise. The quantity is not compared.
     QString ShowSerials(const QString& sSerials, Quantity dQty = Quantity());
+    // One technical bill with one position (quantities 1, texts and units of
+    // the item master) for each parent of the pairs (parent, child) that has
+    // no bill of any type: each pair in a transaction of its own, so a pair
+    // is written whole or not at all. A parent with a bill, also one that
+    // another workstation has just created, is reported and counted as existing.
+    struct BillRun
+    {
+        int created = 0;
+        int existing = 0;
+        int failed = 0;
+    };
+    BillRun CreateBills(const QList<QPair<QString, QString>>& pairs);
+    // One pair on the given connection, in its own transaction: true when
+    // created, false when the parent has a bill. Failures pass to the caller
+    // with nothing written.
+    struct BillPart
+    {
+        QString code, text, unit;
+    };
+    static bool CreateBill(clsDB& db, const BillPart& parent, const BillPart& child);
+    // The closing message of a run: its text and style.
+    static QString BillRunText(const BillRun& run);
+    static int BillRunStyle(const BillRun& run);
+    // The replacement script window ("Vesmaro") and the bulk bill window ("Vesmaro2"), modal.
+    void ShowMatScript();
+    void ShowDBScript();
     // ---- end of issue 22 block ---------------------------------------------------------
 
     static inline const QString PurchaseType = QStringLiteral("A");
