@@ -19,6 +19,7 @@ class cConditions;
 class cDocs;
 class cRsFields;
 class clsDB;
+class zcPrinter;
 struct MatchDef;
 
 // The item manager: one instance for the program's life, reached as
@@ -228,6 +229,9 @@ public:
     // The closing message of a run: its text and style.
     static QString BillRunText(const BillRun& run);
     static int BillRunStyle(const BillRun& run);
+    // The item sheet's page and its 18 format templates on a new printer's
+    // document; failures pass to the caller.
+    void Init_repMaterial(zcPrinter& ObjPrinter);
     // The replacement script window ("Vesmaro") and the bulk bill window ("Vesmaro2"), modal.
     void ShowMatScript();
     void ShowDBScript();
