@@ -58,6 +58,8 @@ public:
         // the target control) and a partner's name.
         std::function<bool(MatchDef& def, QWidget* target, const cConditions* cond)> FindSupplier;
         std::function<QString(qint32 bpsid)> PartnerName;
+        // The customer pick list, as the supplier one.
+        std::function<bool(MatchDef& def, QWidget* target, const cConditions* cond)> FindCustomer;
         // Stock: an item's stock by store and batch, and its commitments.
         std::function<void(const QString& matId)> ShowStockItem;
         std::function<void(const QString& matId)> ShowCommitments;
@@ -199,6 +201,8 @@ public:
     bool getPrzCCST(const QString& sMatID, Currency& cost, QString& note);
 
     // ---- Item list, price editors, item sheet, serials, scripts (issue 22) ----------
+    // The customer pick list of the partners area; without it the function is not available.
+    bool FindCustomer(MatchDef& def, QWidget* target, const cConditions* cond = nullptr);
     // The serial-number text of a document position: split at every comma,
     // each piece trimmed (an empty text gives no rows); rows joined with ", ".
     static QStringList SplitSerials(const QString& sSerials);

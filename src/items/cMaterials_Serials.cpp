@@ -33,3 +33,12 @@ QString cMaterials::ShowSerials(const QString& sSerials, Quantity /*dQty*/)
         return QString();
     }
 }
+
+bool cMaterials::FindCustomer(MatchDef& def, QWidget* target, const cConditions* cond)
+{
+    if (!m_hooks.FindCustomer) {
+        cApplication::ShowNotAvailable();
+        return false;
+    }
+    return m_hooks.FindCustomer(def, target, cond);
+}

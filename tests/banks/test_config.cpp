@@ -6,6 +6,7 @@
 #include "modDDIC.h"
 #include "controls/cGrid.h"
 #include "services/windows/frmMatchList.h"
+#include "services/windows/frmTableCustomize.h"
 #include "controls/cPickCombo.h"
 #include "windows/cListBar.h"
 #include "windows/frmBanK.h"
@@ -437,8 +438,16 @@ TEST_P(Config, PickersCommandBarAndTheIbanCommandsMessage)
         cExplorerBar::Item* vat = frm.ebcShow->BarByKey(QStringLiteral("BASE"))->ItemByKey(QStringLiteral("dfCIVA"));
         ASSERT_TRUE(vat);
         EXPECT_EQ(vat->Text(), QStringLiteral("Def.Codici IVA"));
-        vat->click();
-        EXPECT_EQ(boxes.Prompts(), QStringList{QStringLiteral("Il codice funzione 'dfCIVA' non esiste!")});
+        bool editor = false;
+        {
+            modModal::ScopedHandler<frmTableCustomize> table([&](frmTableCustomize& t) {
+                editor = true;
+                t.cmdCancel->click();
+            });
+            vat->click();
+        }
+        EXPECT_TRUE(editor);
+        EXPECT_TRUE(boxes.Prompts().isEmpty()) << boxes.Prompts().join(u'\n').toStdString();
         EXPECT_TRUE(frm.isVisible());
         frm.ebcShow->BarByKey(QStringLiteral("SHOW"))->ItemByKey(QStringLiteral("SET4"))->click();
         EXPECT_TRUE(frm.Frame4->isVisible());

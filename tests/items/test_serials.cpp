@@ -1,6 +1,7 @@
 #include "ItemsFixture.h"
 #include "controls/cGrid.h"
 #include "windows/frmSerials.h"
+#include "services/modServices.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -137,5 +138,29 @@ TEST_P(Serials, DeletingRows)
 }
 
 TORVIK_ON_BOTH_BACKENDS(Serials);
+
+} // namespace
+
+namespace {
+
+using FindCustomerHook = ItemsTest;
+
+TEST_P(FindCustomerHook, WithoutThePartnersAreaTheFunctionIsNotAvailable)
+{
+    MatchDef def;
+    EXPECT_FALSE(mat->FindCustomer(def, nullptr));
+    EXPECT_EQ(boxes.Prompts(), QStringList{QStringLiteral("Funzione non disponibile in questa installazione.")});
+    int calls = 0;
+    mat->hooks().FindCustomer = [&](MatchDef& d, QWidget*, const cConditions*) {
+        ++calls;
+        d.sCode = QStringLiteral("7");
+        return true;
+    };
+    EXPECT_TRUE(mat->FindCustomer(def, nullptr));
+    EXPECT_EQ(def.sCode, QStringLiteral("7"));
+    EXPECT_EQ(calls, 1);
+}
+
+TORVIK_ON_BOTH_BACKENDS(FindCustomerHook);
 
 } // namespace
