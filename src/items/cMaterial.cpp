@@ -109,8 +109,9 @@ bool cMaterial::RunCard()
 {
     modModal::ShowModal(*m_card);
     const bool ok = m_card->OK;
-    // Nothing of a cancelled card reaches the database.
-    if (!ok && rsMat && rsMat->EditMode() != 0)
+    // The bound row is never written itself: a confirmed card was saved
+    // through a row of its own, and nothing of a cancelled one reaches the database.
+    if (rsMat && rsMat->EditMode() != 0)
         rsMat->CancelUpdate();
     m_card->mMat = nullptr;
     delete m_card;

@@ -12,7 +12,7 @@
 
 namespace {
 
-// The column of LMATS02 for each attribute kind, in kind order.
+// The column of LMATS02 (and of MMAT1) for each attribute kind, in kind order.
 const char* const AttrColumns[] = {"MTEXT",  "STATE",  "TYPMID", "CATGID", "STORID", "UMBAS",
                                    "UMBAS",  "UDMSD",  "UDMMM",  "TWMID",  "IVASD",  "IVAMM",
                                    "LISTSD", "LISTMM", "TIPAP",  "QTYSEQ", "QTYMIN"};
@@ -30,7 +30,10 @@ QVariant cMaterials::GetMaterialAttr(qint32 kind, const QString& sMatID)
         return QVariant();
     return Handled<QVariant>("GetMaterialAttr", [&]() -> QVariant {
         // Only the kind's column: one query, nothing kept for the next call.
-        const QVariant v = DB().GetFieldVal(QStringLiteral("LMATS02"), QLatin1String(AttrColumns[kind]),
+        // These columns of LMATS02 are its base table's, one row per item, so
+        // the table is read: on MariaDB a statement kept prepared over a view
+        // gets slower at every run, and this lookup runs all day long.
+        const QVariant v = DB().GetFieldVal(QStringLiteral("MMAT1"), QLatin1String(AttrColumns[kind]),
                                             QStringLiteral("MATID = ?"), QString(), {sMatID.trimmed()});
         if (IsEmpty(v))
             return QVariant();

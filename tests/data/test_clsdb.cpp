@@ -762,6 +762,36 @@ TEST_P(Db, ConcatenationAndLiteralsShareOneText)
 
 // ---- Openings (not parameterised: each backend fails in its own way)
 
+TEST_P(Db, ACappedReadSortsThenCapsInTheStatement)
+{
+    for (const char* code : {"C", "A", "E", "B", "D"})
+        DB().Exec(QStringLiteral("INSERT INTO TCODE (CODE, TEXT1) VALUES (?, 'x')"), {QLatin1String(code)});
+    auto codes = [](const RecordsetPtr& rs) {
+        QStringList c;
+        for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext())
+            c << rs->Value(0).toString();
+        return c;
+    };
+    const cConditions notB = Where(QStringLiteral("CODE"), QStringLiteral("B"), opNotEqual);
+    struct Case { bool desc; int cap; QStringList want; } cases[] = {
+        {false, 0, {"A", "C", "D", "E"}}, {false, 2, {"A", "C"}}, {true, 2, {"E", "D"}}, {true, 9, {"E", "D", "C", "A"}},
+    };
+    for (const Case& c : cases) {
+        const RecordsetPtr rs = DB().GetDataRSTop(QStringLiteral("TCODE"), nullptr, &notB, QStringLiteral("CODE"), c.desc, c.cap);
+        EXPECT_EQ(codes(rs), c.want) << c.desc << " " << c.cap;
+        EXPECT_FALSE(rs->IsUpdatable());
+    }
+}
+
+TEST(Dialect, TheRowCapIsTheBackendsOwnForm)
+{
+    const QString sql = QStringLiteral("Select * From T ORDER BY [A]");
+    EXPECT_EQ(SqlDialect(DbKind::SQLite).LimitRows(sql, 5), sql + QStringLiteral(" LIMIT 5"));
+    EXPECT_EQ(SqlDialect(DbKind::MariaDB).LimitRows(sql, 5), sql + QStringLiteral(" LIMIT 5"));
+    EXPECT_EQ(SqlDialect(DbKind::SQLServer).LimitRows(sql, 5), QStringLiteral("Select TOP 5 * From T ORDER BY [A]"));
+    EXPECT_EQ(SqlDialect(DbKind::SQLite).LimitRows(sql, 0), sql);
+}
+
 TEST(DbOpen, RefusedMariaDBLoginShowsTheWarning)
 {
     modMessage::ScriptedResponder boxes;

@@ -56,6 +56,28 @@ TEST(CodeParts, BaseProgressiveAndVersionOfEachShapeOfCode)
     }
 }
 
+TEST_P(Attributes, TheSchemaBringsTheItemTablesViewsAndCodes)
+{
+    for (const char* name : {"BSTAM", "BTYPM", "MMAT1", "MMAT2", "MMAT4", "MMAT5", "MLIST", "MLISP", "MDISB1", "MDISB2",
+                             "LMATS01", "LMATS02", "LPROPMAT", "LHDISBAS", "LPDISBAS"})
+        EXPECT_TRUE(DB().TableInfoOf(QLatin1String(name))) << name;
+    EXPECT_EQ(Rows(QStringLiteral("SELECT STATE, STEXT FROM BSTAM ORDER BY STATE")),
+              (QStringList{"DL|Cancellato", "NM|Normale", "ST|Sostituito"}));
+    EXPECT_EQ(Rows(QStringLiteral("SELECT TYPMID, STEXT FROM BTYPM ORDER BY TYPMID")),
+              (QStringList{"CLFO|C/lav. fornitore", "PRDF|Prodotto finito", "SERV|Servizio"}));
+    // Every item is in the item view once, whatever its codes point to.
+    Run({"INSERT INTO MMAT1 (MATID, TYPMID, CATGID, SUPPID, STORID) VALUES ('ORFANO', 'XX', 99, 99, 99)"});
+    EXPECT_EQ(Count(QStringLiteral("LMATS02")), 3);
+    EXPECT_EQ(Count(QStringLiteral("LMATS01")), 3);
+    // One price per list, type, partner and item.
+    Run({"INSERT INTO MLISP (LISID, LTYPE, BPSID, MATID, LSPRZ) VALUES ('V1', 'S', 0, 'AB-12_3', 1)"});
+    EXPECT_NE(testdb::ErrorNumber([&] {
+                  DB().Exec(QStringLiteral("INSERT INTO MLISP (LISID, LTYPE, BPSID, MATID, LSPRZ) "
+                                           "VALUES ('V1', 'S', 0, 'AB-12_3', 2)"));
+              }),
+              0);
+}
+
 TEST_P(Attributes, EveryKindGivesItsColumnOfTheItem)
 {
     const char* const texts[] = {"Vite", "NM", "PRDF", "1", "1", "P", "KG", "PZ", "NUM", "1", "22", "10", "V1", "A1", "AQ"};

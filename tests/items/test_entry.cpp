@@ -246,16 +246,26 @@ TEST_P(ListHeaders, EachTypeOpensTheEditorOnItsOwnListsAndSavesNewHeaders)
 
 TEST_P(ListHeaders, WithoutEditTheListsAreOnlyShown)
 {
-    modModal::ScopedHandler<frmTableCustomize> h([&](frmTableCustomize& frm) {
-        EXPECT_TRUE(frm.cmdOk->isHidden());
-        EXPECT_TRUE(frm.cmdAdd->isHidden());
-        EXPECT_TRUE(frm.cmdDel->isHidden());
-        EXPECT_EQ(frm.cmdCancel->text(), QStringLiteral("Annulla"));
-        EXPECT_EQ(services_test::GridRows(frm), QStringList{"|V1|S|Vendita||"});
-        Click(frm.cmdCancel);
-    });
-    mat->DefineListSD(false);
-    EXPECT_EQ(modModal::ShownCount("frmTableCustomize"), 1);
+    const struct
+    {
+        void (cMaterials::*define)(bool);
+        QStringList shown;
+    } cases[] = {
+        {&cMaterials::DefineListAcq, {"|A1|A|Acquisto||", "|X1|A|Altro||"}},
+        {&cMaterials::DefineListSD, {"|V1|S|Vendita||"}},
+    };
+    for (const auto& c : cases) {
+        modModal::ScopedHandler<frmTableCustomize> h([&](frmTableCustomize& frm) {
+            EXPECT_TRUE(frm.cmdOk->isHidden());
+            EXPECT_TRUE(frm.cmdAdd->isHidden());
+            EXPECT_TRUE(frm.cmdDel->isHidden());
+            EXPECT_EQ(frm.cmdCancel->text(), QStringLiteral("Annulla"));
+            EXPECT_EQ(services_test::GridRows(frm), c.shown);
+            Click(frm.cmdCancel);
+        });
+        (mat->*c.define)(false);
+    }
+    EXPECT_EQ(modModal::ShownCount("frmTableCustomize"), 2);
 }
 
 // Two workstations add the same list code of the same type: the key keeps

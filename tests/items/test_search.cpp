@@ -1,4 +1,5 @@
 #include "ItemsFixture.h"
+#include "cDocs.h"
 #include "cConditions.h"
 #include "clsDB.h"
 #include "controls/cExplorerBar.h"
@@ -301,6 +302,24 @@ TEST_P(ItemSearch, ConfirmNeedsARowAndADoubleClickConfirmsOnce)
               QStringLiteral("B2"));
     EXPECT_EQ(confirms, 1);
     EXPECT_EQ(boxes.Messages().size(), 1);
+}
+
+TEST_P(ItemSearch, TheDocumentDialogsReachTheItemsThroughTheirHooks)
+{
+    cDocs& docs = *app->Docs();
+    EXPECT_TRUE(docs.CheckMaterial(QStringLiteral("A1")));
+    EXPECT_FALSE(docs.CheckMaterial(QStringLiteral("ZZ")));
+    EXPECT_EQ(docs.GetMaterialAttr(0, QStringLiteral("B2")).toString(), QStringLiteral("Boccola"));
+    cConditions onlyB;
+    onlyB.Add(QStringLiteral("MATID"), QStringLiteral("B%"), opLike, relNone);
+    modModal::ScopedHandler<frmSearchMat> h([&](frmSearchMat& frm) {
+        EXPECT_EQ(frm.windowTitle(), QStringLiteral("Ricerca codici materiali"));
+        Find(frm, QString());
+        EXPECT_EQ(Codes(frm), (QStringList{"B1", "B2"}));
+        Select(frm, QStringLiteral("B1"));
+        Click(frm.cmdOk);
+    });
+    EXPECT_EQ(docs.SearchMaterial(0, QString(), 1, &onlyB), QStringLiteral("B1"));
 }
 
 TEST_P(ItemSearch, HeaderSortAndShowingAnItemNeedsARow)

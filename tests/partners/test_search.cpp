@@ -1,5 +1,6 @@
 #include "PartnersFixture.h"
 #include "cConditions.h"
+#include "cMaterials.h"
 #include "clsDB.h"
 #include "services/modServices.h"
 #include "services/windows/frmMatchList.h"
@@ -206,6 +207,21 @@ TEST_P(Search, FindByKeyOneNoneOrSeveralAndTheKindOfTheCaller)
     }
     modModal::ScopedHandler<frmSearchBP> h([](frmSearchBP& frm) { Press(frm.cmdCancel); });
     EXPECT_EQ(bp->FindBPByKey(0, QStringLiteral("ALF")), 0);
+}
+
+TEST_P(Search, TheItemCardFindsItsSupplierThroughTheItemHook)
+{
+    MatchDef def;
+    QLineEdit box;
+    modModal::ScopedHandler<frmSearchBP> h([](frmSearchBP& frm) {
+        EXPECT_EQ(frm.windowTitle(), QStringLiteral("Ricerca Fornitori"));
+        EXPECT_EQ(Names(frm.lvList), (QStringList{"Beta Srl", "Epsilon Forniture", "Gamma Trasporti"}));
+        Select(frm, QStringLiteral("Beta Srl"));
+        Press(frm.cmdOk);
+    });
+    EXPECT_TRUE(app->MatMan()->FindSupplier(def, &box));
+    EXPECT_EQ(def.sCode, QStringLiteral("2"));
+    EXPECT_EQ(box.text(), QStringLiteral("Beta Srl"));
 }
 
 // ---- Pickers -----------------------------------------------------------------
