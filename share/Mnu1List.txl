@@ -31,7 +31,9 @@
       <DBasCL Caption="Distinte base esterne" AUTH="" ToolTxt="Gestione delle distinte base esterne" Icon="19"/>
       <exDisba Caption="Esporta distinte base" AUTH="" ToolTxt="Esportazione delle distinte base tecniche" Icon="9"/>
       <CICLI Caption="Cicli di lavoro" AUTH="" ToolTxt="Gestione dei cicli di lavoro" Icon="47"/>
+      <Vesmaro2 Caption="Genera distinte" AUTH="" ToolTxt="Crea in una volta molte distinte base di una posizione" Icon="19"/>
     </Distinte>
+    <Vesmaro Caption="Sostituzione articolo" AUTH="" ToolTxt="Genera lo script che sostituisce un articolo con un altro" Icon="61"/>
   </Articoli>
   <Tabelle Caption="Tabelle" AUTH="" ToolTxt="Tabelle dei codici di base">
     <dfUDM1 Caption="Unità di misura" AUTH="" ToolTxt="Definizione delle unità di misura" Icon="22"/>

@@ -26,6 +26,8 @@
     <DBasCL AUTH="" ToolTxt="Gestione delle distinte base esterne" Icon="6">Distinte base esterne</DBasCL>
     <exDisba AUTH="" ToolTxt="Esportazione delle distinte base tecniche" Icon="6">Esporta distinte base</exDisba>
     <CICLI AUTH="" ToolTxt="Gestione dei cicli di lavoro" Icon="6">Cicli di lavoro</CICLI>
+    <Vesmaro2 AUTH="" ToolTxt="Crea in una volta molte distinte base di una posizione" Icon="6">Genera distinte</Vesmaro2>
+    <Vesmaro AUTH="" ToolTxt="Genera lo script che sostituisce un articolo con un altro" Icon="1">Sostituzione articolo</Vesmaro>
   </Articoli>
   <Tabelle Caption="Tabelle" AUTH="" ToolTxt="Tabelle dei codici di base">
     <dfUDM1 AUTH="" ToolTxt="Definizione delle unità di misura" Icon="10">Unità di misura</dfUDM1>

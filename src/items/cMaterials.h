@@ -4,6 +4,9 @@
 #include "Recordset.h"
 
 #include <QString>
+#include <QStringList>
+#include <QList>
+#include <QPair>
 #include <QVariant>
 
 #include <functional>
@@ -16,6 +19,7 @@ class cConditions;
 class cDocs;
 class cRsFields;
 class clsDB;
+class zcPrinter;
 struct MatchDef;
 
 // The item manager: one instance for the program's life, reached as
@@ -54,6 +58,8 @@ public:
         // the target control) and a partner's name.
         std::function<bool(MatchDef& def, QWidget* target, const cConditions* cond)> FindSupplier;
         std::function<QString(qint32 bpsid)> PartnerName;
+        // The customer pick list, as the supplier one.
+        std::function<bool(MatchDef& def, QWidget* target, const cConditions* cond)> FindCustomer;
         // Stock: an item's stock by store and batch, and its commitments.
         std::function<void(const QString& matId)> ShowStockItem;
         std::function<void(const QString& matId)> ShowCommitments;
@@ -193,6 +199,47 @@ public:
     // The stored standard cost (CSTH1, else CSTH2); false with its note when
     // both are 0. An unknown item is a failure (English box, false).
     bool getPrzCCST(const QString& sMatID, Currency& cost, QString& note);
+
+    // ---- Item list, price editors, item sheet, serials, scripts (issue 22) ----------
+    // The customer pick list of the partners area; without it the function is not available.
+    bool FindCustomer(MatchDef& def, QWidget* target, const cConditions* cond = nullptr);
+    // The serial-number text of a document position: split at every comma,
+    // each piece trimmed (an empty text gives no rows); rows joined with ", ".
+    static QStringList SplitSerials(const QString& sSerials);
+    static QString JoinSerials(const QStringList& rows);
+    // The serial numbers edited in their window: the rows written back when
+    // confirmed, the text unchanged otherwise. The quantity is not compared.
+    QString ShowSerials(const QString& sSerials, Quantity dQty = Quantity());
+    // One technical bill with one position (quantities 1, texts and units of
+    // the item master) for each parent of the pairs (parent, child) that has
+    // no bill of any type: each pair in a transaction of its own, so a pair
+    // is written whole or not at all. A parent with a bill, also one that
+    // another workstation has just created, is reported and counted as existing.
+    struct BillRun
+    {
+        int created = 0;
+        int existing = 0;
+        int failed = 0;
+    };
+    BillRun CreateBills(const QList<QPair<QString, QString>>& pairs);
+    // One pair on the given connection, in its own transaction: true when
+    // created, false when the parent has a bill. Failures pass to the caller
+    // with nothing written.
+    struct BillPart
+    {
+        QString code, text, unit;
+    };
+    static bool CreateBill(clsDB& db, const BillPart& parent, const BillPart& child);
+    // The closing message of a run: its text and style.
+    static QString BillRunText(const BillRun& run);
+    static int BillRunStyle(const BillRun& run);
+    // The item sheet's page and its 18 format templates on a new printer's
+    // document; failures pass to the caller.
+    void Init_repMaterial(zcPrinter& ObjPrinter);
+    // The replacement script window ("Vesmaro") and the bulk bill window ("Vesmaro2"), modal.
+    void ShowMatScript();
+    void ShowDBScript();
+    // ---- end of issue 22 block ---------------------------------------------------------
 
     static inline const QString PurchaseType = QStringLiteral("A");
     static inline const QString SalesType = QStringLiteral("S");

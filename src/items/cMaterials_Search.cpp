@@ -73,12 +73,6 @@ void cMaterials::FindDBUsed(const QString& sMatID) { CallOrNotAvailable(m_hooks.
 void cMaterials::ShowStockItem(const QString& sMatID) { CallOrNotAvailable(m_hooks.ShowStockItem, sMatID); }
 void cMaterials::ShowImpegni(const QString& sMatID) { CallOrNotAvailable(m_hooks.ShowCommitments, sMatID); }
 
-void cMaterials::PrintMaterial(const QString& /*sMatID*/)
-{
-    // The item sheet's printout comes with the print templates of the items area.
-    cApplication::ShowNotAvailable();
-}
-
 bool cMaterials::FindSupplier(MatchDef& def, QWidget* target, const cConditions* cond)
 {
     if (!m_hooks.FindSupplier) {

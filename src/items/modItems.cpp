@@ -43,6 +43,8 @@ void Attach(cApplication& app)
         {"DBasCL", [mat] { mat->ShowDisBasManage(QStringLiteral("DL")); }},
         {"CICLI", [mat] { mat->ShowCICManage(QStringLiteral("DB")); }},
         {"exDisba", [mat] { mat->ExportDisBas(); }},
+        {"Vesmaro", [mat] { mat->ShowMatScript(); }},
+        {"Vesmaro2", [mat] { mat->ShowDBScript(); }},
     };
     for (const auto& c : codes)
         app.RegisterFCode(QLatin1String(c.code), c.run);

@@ -17,10 +17,15 @@ void Attach(cApplication& app)
     if (cDocs* docs = app.Docs())
         docs->SetPartnerText([bp](qint32 bpsid) { return bp->GetBPDescription(bpsid); });
     if (cMaterials* mat = app.MatMan()) {
-        mat->hooks().FindSupplier = [bp](MatchDef& def, QWidget* target, const cConditions* cond) {
-            cConditions own = cond ? *cond : cConditions();
-            return bp->FindSupplier(def, target, &own);
+        // The pick lists take the caller's conditions as a copy of their own.
+        auto picker = [bp](bool (cBPartner::*find)(MatchDef&, QWidget*, cConditions*)) {
+            return [bp, find](MatchDef& def, QWidget* target, const cConditions* cond) {
+                cConditions own = cond ? *cond : cConditions();
+                return (bp->*find)(def, target, &own);
+            };
         };
+        mat->hooks().FindSupplier = picker(&cBPartner::FindSupplier);
+        mat->hooks().FindCustomer = picker(&cBPartner::FindCustomer);
         mat->hooks().PartnerName = [bp](qint32 bpsid) { return bp->GetBPDescription(bpsid); };
     }
 

@@ -9,6 +9,7 @@
 #include "services/windows/frmTableCustomize.h"
 #include "TorvikError.h"
 #include "windows/frmMaterial.h"
+#include "windows/frmPreview.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -223,13 +224,17 @@ TEST_P(ItemCard, EachModeHasItsCaptionButtonsAndBar)
 TEST_P(ItemCard, ViewingWithoutTheEditRightAndTheOtherAreasUntilTheyAreThere)
 {
     session.all = false; // no "IMAT1": the card opens read-only
+    // "Stampa scheda" previews the item sheet.
+    modServices::AttachPrintLibrary();
+    modModal::ScopedHandler<frmPreview> preview([](frmPreview& p) { p.cmdClose->click(); });
     Edit("A1", true, [&](frmMaterial& frm) {
         EXPECT_EQ(frm.windowTitle(), QStringLiteral("Visualizza attributi materiale: A1"));
         for (const char* key : {"DBFND", "DISPO", "IMPEG", "USPRT"})
             frm.ItemClick(QLatin1String(key));
         Press(frm.cmdCancel);
     });
-    ASSERT_EQ(boxes.Messages().size(), 4);
+    EXPECT_EQ(modModal::ShownCount("frmPreview"), 1);
+    ASSERT_EQ(boxes.Messages().size(), 3);
     for (const modMessage::Message& m : boxes.Messages())
         EXPECT_EQ(m.prompt, QStringLiteral("Funzione non disponibile in questa installazione."));
 }

@@ -133,6 +133,7 @@ TEST_P(Lookups, TheLowerAreasReachThePartnerNamesAndTheSupplierSearch)
     EXPECT_EQ(app->MatMan()->hooks().PartnerName(5), QStringLiteral("Epsilon Forniture"));
     EXPECT_EQ(app->MatMan()->GetBPDescription(2), QStringLiteral("Beta Srl"));
     EXPECT_TRUE(app->MatMan()->hooks().FindSupplier);
+    EXPECT_TRUE(app->MatMan()->hooks().FindCustomer);
 }
 
 // ---- Schema -----------------------------------------------------------------
