@@ -1,5 +1,6 @@
 // The message table's SQL without windows: the schema step, the claim of the
 // announcements, reading, marking and flagging, and two workstations at once.
+#include <algorithm>
 #include "MessagesFixture.h"
 
 #include "SqlText.h"
@@ -33,7 +34,11 @@ TEST_P(Store, TheSchemaStepMakesTheTableItsIndexesAndTheViewAndRunsAgain)
 
     const modDDIC::SchemaFile schema = modDDIC::LoadSchema(QStringLiteral(TORVIK_TEST_SHARE_DIR "/dbschema.xml"));
     const auto step = std::find_if(schema.schemas.begin(), schema.schemas.end(),
-                                   [](const modDDIC::Schema& s) { return s.ver == modDDIC::SchemaVersion{10, 0}; });
+                                   [](const modDDIC::Schema& s) {
+                                       return std::any_of(s.scripts.begin(), s.scripts.end(), [](const modDDIC::SchemaScript& script) {
+                                           return script.source == u"BMSG1";
+                                       });
+                                   });
     ASSERT_NE(step, schema.schemas.end());
     for (const modDDIC::SchemaScript& script : step->scripts)
         for (const QString& statement : SqlText::SplitStatements(DB().Dialect().ExpandSchema(script.script)))

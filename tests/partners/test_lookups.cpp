@@ -1,3 +1,4 @@
+#include <algorithm>
 #include "PartnersFixture.h"
 #include "Recordset.h"
 #include "SqlText.h"
@@ -158,8 +159,14 @@ TEST_P(PartnerSchema, ANewAndAnUpgradedDatabaseGetTheTablesViewsAndRoles)
     // The database as it was before the partners' step.
     modDDIC::SchemaFile before = shipped;
     before.schemas.clear();
+    // The partners' step by its group, whatever number it carries.
+    const auto partners = std::find_if(shipped.schemas.begin(), shipped.schemas.end(), [](const modDDIC::Schema& s) {
+        return std::any_of(s.scripts.begin(), s.scripts.end(),
+                           [](const modDDIC::SchemaScript& script) { return script.source == u"DESUP"; });
+    });
+    ASSERT_NE(partners, shipped.schemas.end());
     for (const modDDIC::Schema& s : shipped.schemas)
-        if (s.ver < modDDIC::SchemaVersion{12, 0})
+        if (s.ver < partners->ver)
             before.schemas.push_back(s);
     ASSERT_TRUE(modDDIC::UpdateDB(DB(), before).ok);
     EXPECT_FALSE(DB().TableExists(QStringLiteral("DESUP")));
