@@ -15,6 +15,7 @@
 #include "windows/frmPreview.h"
 #include "windows/zcPrinter.h"
 #include "model/zcDocument.h"
+#include "model/zcFormatBlock.h"
 #include "model/zcTextBlock.h"
 
 #include <QApplication>
@@ -456,4 +457,81 @@ TEST_F(Windows, PrintShowsTheGridInThePreviewUnderTheCaption)
     EXPECT_TRUE(blocks.contains("Statistiche Fatturato - Nord"));
     for (const char* t : {"Cliente", "2023 Importo", "Totale Importo", "Rossi", "1.234,56", "Totale", "2.308,07"})
         EXPECT_TRUE(blocks.contains(QString::fromUtf8(t))) << t;
+}
+
+TEST_F(Windows, PrintSpreadsAWideGridOverLandscapePagesBesideTheRowHeadings)
+{
+    modServices::AttachPrintLibrary();
+    std::unique_ptr<frmStat> w(Filled());
+    w->setWindowTitle("Statistiche Fatturato");
+    PivotEngine& e = w->Cube().Engine();
+    PivotLayout l = e.Layout();
+    l.Move(2, dtbCol); // the months beside the years, every measure: far wider than a page
+    l.measureHidden = {0, 0, 0};
+    l.ExpandAll(e.Cube(), true);
+    e.SetLayout(l);
+    const int columns = e.Result().ColumnCount();
+    ASSERT_GT(columns, 20);
+
+    struct Block
+    {
+        QString text, key;
+        bool newPage;
+    };
+    std::vector<Block> blocks;
+    int pages = 0;
+    qint32 orientation = 0;
+    float margins[4] = {};
+    std::vector<double> firstValueAt; // where each page's first value column starts
+    modModal::ScopedHandler<frmPreview> preview([&](frmPreview& p) {
+        pages = p.PageCount();
+        orientation = p.Document()->Orientation();
+        zcDocument& doc = *p.Document()->Document();
+        margins[0] = doc.MarginLeft();
+        margins[1] = doc.MarginTop();
+        margins[2] = doc.MarginRight();
+        margins[3] = doc.MarginBottom();
+        for (int i = 1; i <= doc.DocumentItems().Count(); ++i) {
+            const auto b = doc.DocumentItems().ItemAs<zcTextBlock>(i);
+            blocks.push_back({b->Text(), b->Template(), b->NewPage() == Before_np});
+        }
+        for (size_t i = 0; i + 1 < blocks.size(); ++i)
+            if (blocks[i].key == "lblHeader1")
+                firstValueAt.push_back(
+                    doc.Templates().ItemAs<zcFormatBlock>(blocks[i + 1].key)->IndentLeft());
+        p.cmdClose->click();
+    });
+    Click(*w, "PRNT");
+    EXPECT_TRUE(boxes.Prompts().isEmpty()) << boxes.Prompts().join('\n').toStdString();
+    EXPECT_EQ(orientation, zLandscape);
+    for (float m : margins)
+        EXPECT_FLOAT_EQ(m, 5);
+
+    // Each continued group of columns starts a page under its headings, the
+    // row heading first, and lists the rows' labels again.
+    std::vector<int> starts, rossi;
+    for (size_t i = 0; i < blocks.size(); ++i) {
+        if (blocks[i].newPage)
+            starts.push_back(int(i));
+        if (blocks[i].text == "Rossi")
+            rossi.push_back(int(i));
+    }
+    ASSERT_GE(starts.size(), 1u);
+    EXPECT_GE(pages, int(starts.size()) + 1);
+    for (int s : starts) {
+        EXPECT_EQ(blocks[size_t(s)].text, "Cliente");
+        EXPECT_EQ(blocks[size_t(s)].key, "lblHeader1");
+    }
+    EXPECT_EQ(rossi.size(), starts.size() + 1);
+    ASSERT_EQ(firstValueAt.size(), starts.size() + 1);
+    const double headingMm = 120 * 15 / (1440.0 / 25.4);
+    for (double x : firstValueAt)
+        EXPECT_NEAR(x, headingMm, 0.01); // beside the row headings on every page
+
+    // Every value column is printed once, on one of the pages.
+    int valueHeadings = 0;
+    for (const Block& b : blocks)
+        if (b.key.startsWith("lblHeader") && b.key != "lblHeader1")
+            ++valueHeadings;
+    EXPECT_EQ(valueHeadings, columns);
 }

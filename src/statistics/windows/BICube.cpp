@@ -759,11 +759,14 @@ void BICube::ExportToExcel(bool showProgress)
         book.Show();
 }
 
-void BICube::PrintGrid(double /*leftMm*/, double /*topMm*/, double /*rightMm*/, double /*bottomMm*/, bool /*preview*/,
+void BICube::PrintGrid(double leftMm, double topMm, double rightMm, double bottomMm, bool /*preview*/,
                        bool /*clearTempFiles*/, int /*quality*/, bool /*showPrinterSetupDialog*/)
 {
     // The grid as a table of its headings and cells, laid out as every grid
-    // of the program is printed; the page header is the window's caption.
+    // of the program is printed, on landscape pages where the row headings
+    // stand again beside the columns continued; the page header is the
+    // window's caption. The library's preview always opens and writes no
+    // temporary file.
     const PivotResult& r = m_engine.Result();
     QTableWidget table(r.RowCount(), std::max(1, r.RowLevels()) + r.ColumnCount());
     int col = 0;
@@ -793,5 +796,11 @@ void BICube::PrintGrid(double /*leftMm*/, double /*topMm*/, double /*rightMm*/, 
             table.setItem(row, col++, new QTableWidgetItem(r.Text(row, c)));
     }
     QWidget* top = window();
-    modServices::PrintGrid(&table, top ? top->windowTitle() : m_engine.Cube().Caption);
+    modServices::GridPages pages;
+    pages.leftMm = leftMm;
+    pages.topMm = topMm;
+    pages.rightMm = rightMm;
+    pages.bottomMm = bottomMm;
+    pages.headingColumns = std::max(1, r.RowLevels());
+    modServices::PrintGrid(&table, top ? top->windowTitle() : m_engine.Cube().Caption, pages);
 }

@@ -137,7 +137,9 @@ public:
     // The grid as a workbook sheet: headings and labels as text, values as
     // numbers in their measure's format. ShowProgress shows the wait box.
     void ExportToExcel(bool showProgress);
-    // Through the print library's preview, with its printer dialog.
+    // Through the print library's preview, with its printer dialog, on
+    // landscape pages with the given margins; columns that do not fit across
+    // continue on further pages beside the row headings again.
     void PrintGrid(double leftMm, double topMm, double rightMm, double bottomMm, bool preview, bool clearTempFiles,
                    int quality, bool showPrinterSetupDialog);
 

@@ -199,6 +199,18 @@ void PrintList(QTreeWidget* lv, const QString& title);
 // The same for a grid's visible columns and all its rows; a failing step is
 // reported and the printout goes on with the next one.
 void PrintGrid(QTableWidget* grid, const QString& title);
+// How a wide grid is spread over pages: its margins in millimetres and the
+// number of leading columns (the row headings) that are printed again beside
+// each group of columns continued on a further page.
+struct GridPages
+{
+    double leftMm = 5, topMm = 5, rightMm = 5, bottomMm = 5;
+    int headingColumns = 0;
+};
+// The same on landscape pages with the given margins: the columns that do not
+// fit across a page continue on further pages, each starting on a new page
+// under its column headings, beside the row headings.
+void PrintGrid(QTableWidget* grid, const QString& title, const GridPages& pages);
 // True when the list has a selected row.
 [[nodiscard]] bool CheckLVSel(const QTreeWidget* lv);
 // Reports the failure being handled (inside a catch block) with the standard

@@ -25,6 +25,7 @@
 #include <QTableWidget>
 #include <QTreeWidget>
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 
@@ -46,6 +47,7 @@ namespace {
 const QString PrintPlace = QStringLiteral("Modulo modServices->PrintList");
 constexpr double TwipsPerMm = 1440.0 / 25.4;
 constexpr double PortraitWidthMm = 180; // wider lists print across the sheet
+constexpr double LandscapeSheetMm = 297; // an A4 sheet across
 constexpr qint32 White = 0xFFFFFF;
 
 [[noreturn]] void NotSet()
@@ -146,13 +148,18 @@ void Plain(zcFormatBlock& b)
 class Printout
 {
 public:
-    Printout(zcPrinter& job, PrintTable table, QString title)
-        : m_job(job), m_table(std::move(table)), m_title(std::move(title))
+    Printout(zcPrinter& job, PrintTable table, QString title, std::optional<GridPages> pages = std::nullopt)
+        : m_job(job), m_table(std::move(table)), m_title(std::move(title)), m_pages(pages)
     {
+        SplitBands();
     }
 
     void Orientation()
     {
+        if (m_pages) {
+            m_job.SetOrientation(zLandscape);
+            return;
+        }
         double total = 0;
         for (const PrintColumn& c : m_table.columns)
             total += c.widthMm;
@@ -165,10 +172,10 @@ public:
         Doc().Reset();
         Doc().SetPageSize(eA4size);
         Doc().SetScaleMode(eMillimetre);
-        Doc().SetMarginBottom(10);
-        Doc().SetMarginTop(10);
-        Doc().SetMarginLeft(5);
-        Doc().SetMarginRight(5);
+        Doc().SetMarginBottom(m_pages ? float(m_pages->bottomMm) : 10);
+        Doc().SetMarginTop(m_pages ? float(m_pages->topMm) : 10);
+        Doc().SetMarginLeft(m_pages ? float(m_pages->leftMm) : 5);
+        Doc().SetMarginRight(m_pages ? float(m_pages->rightMm) : 5);
     }
 
     void TitleTemplates()
@@ -179,11 +186,21 @@ public:
         Plain(Template(Doc(), QStringLiteral("lblTitle")));
     }
 
-    // Side by side from the left margin, at their width on the screen.
+    // Side by side from the left margin, at their width on the screen; a
+    // continued band starts again beside the row headings.
     void ColumnTemplates()
     {
-        double x = 0;
-        for (const PrintColumn& c : m_table.columns) {
+        std::vector<double> at(m_table.columns.size());
+        for (const std::vector<size_t>& band : m_bands) {
+            double x = 0;
+            for (size_t i : band) {
+                at[i] = x;
+                x += m_table.columns[i].widthMm;
+            }
+        }
+        for (size_t i = 0; i < m_table.columns.size(); ++i) {
+            const PrintColumn& c = m_table.columns[i];
+            const double x = at[i];
             const QString header = QStringLiteral("lblHeader%1").arg(c.n);
             const QString value = QStringLiteral("lblValue%1").arg(c.n);
             Doc().AddTemplateBlock(QStringLiteral("Arial"), 10, header, true, false, false, 0, eLeft, float(x), 0,
@@ -204,7 +221,6 @@ public:
             Plain(v);
             if (c.align)
                 v.SetAlignment(*c.align);
-            x += c.widthMm;
         }
     }
 
@@ -213,21 +229,56 @@ public:
         // The moment of the call, in the program's date form.
         Add(modDBMain::NullToStr(modEnvironment::Now()), QStringLiteral("lblDate"));
         Add(m_title, QStringLiteral("lblTitle"));
-        if (m_table.columns.empty())
-            return;
-        for (const PrintColumn& c : m_table.columns)
-            Add(c.header, QStringLiteral("lblHeader%1").arg(c.n));
-        EndRow();
-        for (const QStringList& row : m_table.rows) {
-            for (size_t i = 0; i < m_table.columns.size(); ++i)
-                Add(row.value(qsizetype(i)), QStringLiteral("lblValue%1").arg(m_table.columns[i].n));
+        for (size_t b = 0; b < m_bands.size(); ++b) {
+            for (size_t i : m_bands[b]) {
+                Add(m_table.columns[i].header, QStringLiteral("lblHeader%1").arg(m_table.columns[i].n));
+                if (b > 0 && i == m_bands[b].front())
+                    Doc().DocumentItems().RecentText()->SetNewPage(Before_np);
+            }
             EndRow();
+            for (const QStringList& row : m_table.rows) {
+                for (size_t i : m_bands[b])
+                    Add(row.value(qsizetype(i)), QStringLiteral("lblValue%1").arg(m_table.columns[i].n));
+                EndRow();
+            }
         }
     }
 
     void ReleaseDocument() { m_doc.reset(); }
 
 private:
+    // The columns printed together: all of them, or, on pages of a wide grid,
+    // the row headings and then as many further columns as fit across (at
+    // least one).
+    void SplitBands()
+    {
+        const size_t n = m_table.columns.size();
+        if (n == 0)
+            return;
+        if (!m_pages) {
+            std::vector<size_t>& all = m_bands.emplace_back();
+            for (size_t i = 0; i < n; ++i)
+                all.push_back(i);
+            return;
+        }
+        const size_t headings = std::min(n, size_t(std::max(0, m_pages->headingColumns)));
+        double headingsMm = 0;
+        for (size_t i = 0; i < headings; ++i)
+            headingsMm += m_table.columns[i].widthMm;
+        const double across = LandscapeSheetMm - m_pages->leftMm - m_pages->rightMm;
+        size_t next = headings;
+        do {
+            std::vector<size_t>& band = m_bands.emplace_back();
+            for (size_t i = 0; i < headings; ++i)
+                band.push_back(i);
+            double used = headingsMm;
+            while (next < n && (band.size() == headings || used + m_table.columns[next].widthMm <= across + 1e-6)) {
+                used += m_table.columns[next].widthMm;
+                band.push_back(next++);
+            }
+        } while (next < n);
+    }
+
     zcDocument& Doc()
     {
         if (!m_doc)
@@ -245,6 +296,8 @@ private:
     zcPrinter& m_job;
     PrintTable m_table;
     QString m_title;
+    std::optional<GridPages> m_pages;
+    std::vector<std::vector<size_t>> m_bands;
     std::shared_ptr<zcDocument> m_doc;
 };
 
@@ -271,7 +324,9 @@ void PrintList(QTreeWidget* lv, const QString& title)
     }
 }
 
-void PrintGrid(QTableWidget* grid, const QString& title)
+namespace {
+
+void PrintGridOn(QTableWidget* grid, const QString& title, const std::optional<GridPages>& pages)
 {
     // A failing step is reported and the next one runs.
     auto step = [](const std::function<void()>& f) {
@@ -289,7 +344,7 @@ void PrintGrid(QTableWidget* grid, const QString& title)
             NotSet();
         table = GridTable(*grid);
     });
-    Printout p(job, std::move(table), title);
+    Printout p(job, std::move(table), title, pages);
     step([&] { p.Orientation(); });
     step([&] { p.Page(); });
     step([&] { p.TitleTemplates(); });
@@ -299,6 +354,12 @@ void PrintGrid(QTableWidget* grid, const QString& title)
     hourglass.reset();
     step([&] { job.Preview(1, false); });
 }
+
+} // namespace
+
+void PrintGrid(QTableWidget* grid, const QString& title) { PrintGridOn(grid, title, std::nullopt); }
+
+void PrintGrid(QTableWidget* grid, const QString& title, const GridPages& pages) { PrintGridOn(grid, title, pages); }
 
 bool CheckLVSel(const QTreeWidget* lv)
 {
