@@ -57,8 +57,11 @@ start)
   if ! "$@" >"$dir/install.log" 2>&1; then
     fail "creating the data directory failed" "$*" "$dir/install.log"
   fi
+  # Its own temporary folder: the server's internal temporary tables live
+  # there, out of reach of anything that tidies the machine's /tmp meanwhile.
+  mkdir -p "$dir/tmp"
   set -- mariadbd --no-defaults --datadir="$data" --socket="$sock" --pid-file="$pidfile" \
-    --skip-networking --skip-name-resolve --user="$me" --log-error="$dir/error.log" \
+    --tmpdir="$dir/tmp" --skip-networking --skip-name-resolve --user="$me" --log-error="$dir/error.log" \
     --innodb-buffer-pool-size=128M --innodb-flush-log-at-trx-commit=0 --innodb-doublewrite=0 \
     --innodb-flush-method=nosync --skip-log-bin --max-connections=500
   # Detached from the caller's terminal and pipes, so ctest does not wait for it.
