@@ -25,6 +25,8 @@
       <InvNew Caption="Nuovo inventario" AUTH="IMAT7" ToolTxt="Nuovo documento di inventario" Icon="12"/>
       <MovLst Caption="Movimenti per documento" AUTH="IMAT3" ToolTxt="Elenco dei movimenti di magazzino per documento" Icon="17"/>
       <MovDet Caption="Movimenti per riga" AUTH="IMAT3" ToolTxt="Elenco dei movimenti di magazzino per riga" Icon="18"/>
+      <SrcLot Caption="Ricerca lotti" AUTH="IMAT3" ToolTxt="Documenti che hanno movimentato un lotto di un articolo" Icon="17"/>
+      <SrcSN Caption="Ricerca numeri di serie" AUTH="IMAT3" ToolTxt="Documenti di consegna con un numero di serie di un articolo" Icon="17"/>
     </Magazzino>
     <Distinte Caption="Distinte base e cicli" AUTH="" ToolTxt="Distinte base e cicli di lavoro" Icon="19">
       <DBasAdm Caption="Distinte base tecniche" AUTH="" ToolTxt="Gestione delle distinte base tecniche" Icon="19"/>

@@ -22,6 +22,8 @@
     <InvNew AUTH="IMAT7" ToolTxt="Nuovo documento di inventario" Icon="5">Nuovo inventario</InvNew>
     <MovLst AUTH="IMAT3" ToolTxt="Elenco dei movimenti di magazzino per documento" Icon="5">Movimenti per documento</MovLst>
     <MovDet AUTH="IMAT3" ToolTxt="Elenco dei movimenti di magazzino per riga" Icon="5">Movimenti per riga</MovDet>
+    <SrcLot AUTH="IMAT3" ToolTxt="Documenti che hanno movimentato un lotto di un articolo" Icon="5">Ricerca lotti</SrcLot>
+    <SrcSN AUTH="IMAT3" ToolTxt="Documenti di consegna con un numero di serie di un articolo" Icon="5">Ricerca numeri di serie</SrcSN>
     <DBasAdm AUTH="" ToolTxt="Gestione delle distinte base tecniche" Icon="6">Distinte base tecniche</DBasAdm>
     <DBasCL AUTH="" ToolTxt="Gestione delle distinte base esterne" Icon="6">Distinte base esterne</DBasCL>
     <exDisba AUTH="" ToolTxt="Esportazione delle distinte base tecniche" Icon="6">Esporta distinte base</exDisba>

@@ -4,8 +4,35 @@
 #include "cMaterials.h"
 #include "cDocs.h"
 #include "clsDB.h"
+#include "windows/frmMain.h"
+#include "windows/frmSearchDocs.h"
+
+#include <QPointer>
+
+#include <memory>
 
 namespace modItems {
+
+namespace {
+
+// One window of the kind, loaded on first use and owned by the main window;
+// a second call raises it as it stands. Closing it unloads it.
+template <class Form>
+std::function<void()> OneInstance(cApplication& app)
+{
+    auto open = std::make_shared<QPointer<Form>>();
+    return [&app, open] {
+        if (!*open) {
+            *open = new Form(app, app.MainWindow());
+            (*open)->setAttribute(Qt::WA_DeleteOnClose);
+        }
+        (*open)->show();
+        (*open)->raise();
+        (*open)->activateWindow();
+    };
+}
+
+} // namespace
 
 void Attach(cApplication& app)
 {
@@ -45,6 +72,8 @@ void Attach(cApplication& app)
         {"exDisba", [mat] { mat->ExportDisBas(); }},
         {"Vesmaro", [mat] { mat->ShowMatScript(); }},
         {"Vesmaro2", [mat] { mat->ShowDBScript(); }},
+        {"SrcLot", OneInstance<frmSearchLotto>(app)},
+        {"SrcSN", OneInstance<frmSearchSerial>(app)},
     };
     for (const auto& c : codes)
         app.RegisterFCode(QLatin1String(c.code), c.run);
