@@ -7,6 +7,11 @@
 
 cDocSearch::cDocSearch(clsDB& db, cDocs& docs, Kind kind) : m_db(db), m_docs(docs), m_kind(kind) {}
 
+bool cDocSearch::Available() const
+{
+    return m_db.TableExists(m_kind == Lot ? QStringLiteral("LFINDLOT") : QStringLiteral("DDEL2"));
+}
+
 std::optional<QList<cDocSearch::Row>> cDocSearch::Find(const QString& sMatID, const QString& text) const
 {
     if (sMatID.isEmpty() || text.isEmpty())

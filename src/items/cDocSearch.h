@@ -29,6 +29,9 @@ public:
     // Without the item or the second text nothing is read and there is no
     // answer (the window keeps its rows). Rows in the order the source gives.
     // Failures pass to the caller.
+    // Whether the documents it searches exist in this database yet (they come
+    // with the stock and sales areas).
+    bool Available() const;
     std::optional<QList<Row>> Find(const QString& sMatID, const QString& text) const;
 
     Kind GetKind() const { return m_kind; }

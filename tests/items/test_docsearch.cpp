@@ -194,3 +194,15 @@ TEST_P(DocSearch, EachSearchHasOneWindowRaisedOnASecondCall)
 TORVIK_ON_BOTH_BACKENDS(DocSearch);
 
 } // namespace
+
+// Before the stock and sales areas bring the documents, the search says so
+// instead of failing on a missing view.
+TEST_P(DocSearch, WithoutTheDocumentsTheSearchIsNotAvailable)
+{
+    DB().Exec(QStringLiteral("DROP VIEW LFINDLOT"));
+    app->RunFCode(QStringLiteral("SrcLot"));
+    ASSERT_EQ(Open<frmSearchLotto>().size(), 1);
+    Search(*Open<frmSearchLotto>().first(), QStringLiteral("ART1"), QStringLiteral("L2"));
+    ASSERT_EQ(boxes.Messages().size(), 1);
+    EXPECT_EQ(boxes.Prompts().value(0), QStringLiteral("Funzione non disponibile in questa installazione."));
+}

@@ -165,6 +165,10 @@ void frmSearchDocs::cmbSecond_DropDown()
 void frmSearchDocs::cmdOk_Click()
 {
     Handled("cmdOk_Click", [this] {
+        if (!m_search.Available()) {
+            cApplication::ShowNotAvailable();
+            return;
+        }
         const auto rows = m_search.Find(cmbMatID->currentText(), cmbSecond->currentText());
         if (!rows)
             return;
