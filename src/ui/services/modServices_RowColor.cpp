@@ -150,16 +150,22 @@ public:
     }
 
 private:
-    QBrush Brush(const char* key) const
+    QBrush Brush(const char* key)
     {
         const quint32 v = cColourCache::Instance().Colour(key);
-        return QBrush(m_tree ? modColors::ToQColor(v, m_tree->palette()) : modColors::ToQColor(v, QPalette()));
+        if (m_tree)
+            return QBrush(modColors::ToQColor(v, m_tree->palette()));
+        // A row not yet in its list: the application's colours, taken once for the row.
+        if (!m_palette)
+            m_palette.emplace();
+        return QBrush(modColors::ToQColor(v, *m_palette));
     }
 
     QTreeWidgetItem& m_item;
     const QTreeWidget* m_tree;
     int m_columns;
     std::optional<QBrush> m_text, m_back;
+    std::optional<QPalette> m_palette;
 };
 
 bool Given(const QVariant& v) { return v.isValid() && !v.isNull(); }
