@@ -20,6 +20,7 @@ void cSetting::Load()
 void cSetting::LoadFrom(const QString& path)
 {
     m_path = path;
+    ++s_revision;
     m_doc = QDomDocument();
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly) || !m_doc.setContent(&f) || m_doc.documentElement().tagName() != RootName) {
@@ -90,6 +91,7 @@ bool cSetting::GetBool(const QString& key, const QString& section, bool defaultV
 
 void cSetting::SetElement(const QString& key, const QString& section, const QVariant& value)
 {
+    ++s_revision;
     QDomElement k = Key(key, section, true);
     while (k.hasChildNodes())
         k.removeChild(k.firstChild());

@@ -32,6 +32,10 @@ public:
     // Booleans are written "-1" or "0".
     void SetBool(const QString& key, const QString& section, bool value);
 
+    // Grows on every change and load of any settings object: caches of read
+    // values compare it to know they are stale.
+    static quint64 Revision() { return s_revision; }
+
     static bool IsTrue(const QString& text);
     static QString ToText(const QVariant& value);
 
@@ -41,4 +45,5 @@ private:
 
     QDomDocument m_doc;
     QString m_path;
+    static inline quint64 s_revision = 0;
 };

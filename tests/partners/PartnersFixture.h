@@ -12,8 +12,13 @@
 #include "modMessage.h"
 #include "modModal.h"
 #include "modPartners.h"
+#include "controls/cListViews.h"
 
+#include <QAbstractItemDelegate>
+#include <QListView>
+#include <QStyleOptionViewItem>
 #include <QTemporaryDir>
+#include <QTreeWidget>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -114,5 +119,22 @@ protected:
     std::unique_ptr<cApplication> app;
     cBPartner* bp = nullptr;
 };
+
+// A row's tile in the list control: its text with the search key as a second
+// line, which the tile view's delegate lays out as a taller cell than the
+// list view's single line.
+inline void ExpectTileWithKey(cListViews& views, int row, const QString& name, const QString& key)
+{
+    const QModelIndex index = views.Tree()->model()->index(row, 0);
+    QAbstractItemDelegate* delegate = views.Other()->itemDelegate();
+    QStyleOptionViewItem option;
+    option.initFrom(views.Other());
+    views.SetView(cListViews::vwList);
+    EXPECT_EQ(views.TileText(index), name + u'\n' + key);
+    const int oneLine = delegate->sizeHint(option, index).height();
+    views.SetView(cListViews::vwTile);
+    EXPECT_EQ(views.TileText(index), name + u'\n' + key);
+    EXPECT_GT(delegate->sizeHint(option, index).height(), oneLine);
+}
 
 } // namespace partners_test

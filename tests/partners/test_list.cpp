@@ -142,6 +142,17 @@ TEST_P(List, RowsIconsPrivacyAndTheNumericSort)
     EXPECT_EQ(s->lvList->topLevelItem(0)->data(0, frmBParList::IconRole).toInt(), 64);
 }
 
+TEST_P(List, TheTileViewShowsTheSearchKeyUnderTheName)
+{
+    frmBParList* w = Open(1);
+    ASSERT_NE(w, nullptr);
+    const int alfa = Names(*w).indexOf(QStringLiteral("Alfa Spa"));
+    ASSERT_GE(alfa, 0);
+    w->ItemClick(QStringLiteral("VIEW1"));
+    EXPECT_EQ(w->lvViews->CurrentView(), cListViews::vwTile);
+    ExpectTileWithKey(*w->lvViews, alfa, QStringLiteral("Alfa Spa"), QStringLiteral("ALF"));
+}
+
 TEST_P(List, PrintExportAndCreate)
 {
     modServices::AttachPrintLibrary();

@@ -115,6 +115,9 @@ TEST_P(Search, TitlesByKindRowLimitIconsAndHeaderSort)
         EXPECT_EQ(frm.lvList->topLevelItem(1)->data(0, frmSearchBP::IconRole).toInt(), 64);
         EXPECT_EQ(alfa->text(3), QStringLiteral("Via Roma 1"));
         EXPECT_EQ(alfa->text(10), QStringLiteral("1"));
+        frm.ItemClick(QStringLiteral("VIEW1"));
+        EXPECT_EQ(frm.lvViews->CurrentView(), cListViews::vwTile);
+        ExpectTileWithKey(*frm.lvViews, 0, QStringLiteral("Alfa Spa"), QStringLiteral("ALF"));
         // The city column: ascending, then descending.
         frm.SortColumn(2);
         EXPECT_EQ(frm.lvList->topLevelItem(0)->text(2), QStringLiteral("Bari"));

@@ -121,6 +121,37 @@ TEST_F(RowColorTest, StoredColoursWinOverTheDefaultsAndSystemColoursResolve)
     EXPECT_EQ(Back(plain), list.palette().color(QPalette::Button));
 }
 
+// The colours are read once and kept: a changed setting must still reach the
+// next row, and a row is reported changed once, with the last colour asked.
+TEST_F(RowColorTest, AChangedColourReachesTheNextRowAndARowChangesOnce)
+{
+    QString state;
+    QTreeWidgetItem* before = Row();
+    modServices::SetDocRowColor(*before, "ESD", state, 0);
+    EXPECT_EQ(Back(before), White);
+    Set("RA1B", 0x00FF00);
+    Set("ERA", 1);
+    QTreeWidgetItem* after = Row();
+    QSignalSpy changes(list.model(), &QAbstractItemModel::dataChanged);
+    state = QStringLiteral("CA");
+    modServices::SetDocRowColor(*after, "ESD", state, 0);
+    EXPECT_EQ(Back(after), Bgr(0xFFFFFF)); // the state's back over the stripe's
+    EXPECT_EQ(Text(after), Bgr(0xFF));
+    ASSERT_EQ(changes.count(), 1);
+    EXPECT_EQ(changes[0][0].toModelIndex().column(), 0);
+    EXPECT_EQ(changes[0][1].toModelIndex().column(), 2);
+    // Colouring again with the same colours changes nothing.
+    modServices::SetDocRowColor(*after, "ESD", state, 0);
+    EXPECT_EQ(changes.count(), 1);
+    state.clear();
+    modServices::SetDocRowColor(*after, "ESD", state, 0);
+    EXPECT_EQ(Back(after), Bgr(0x00FF00));
+    Set("ERA", 0);
+    QTreeWidgetItem* off = Row();
+    modServices::SetDocRowColor(*off, "ESD", state, 0);
+    EXPECT_EQ(Back(off), QColor());
+}
+
 TEST_F(RowColorTest, StateColoursAndTheTrimmedState)
 {
     QString state = QStringLiteral(" CA ");

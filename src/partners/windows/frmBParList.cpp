@@ -63,6 +63,7 @@ frmBParList::frmBParList(cApplication& app, QWidget* owner)
     lvList = new QTreeWidget;
     lvList->setObjectName(QStringLiteral("lvList"));
     lvViews = new cListViews(lvList, this);
+    lvViews->SetTileDetailColumn(1); // the search key under the name
     picFilter = new QWidget(this);
     picFilter->setObjectName(QStringLiteral("picFilter"));
     txtName = new QLineEdit(picFilter);

@@ -84,6 +84,7 @@ frmSearchBP::frmSearchBP(cApplication& app, QWidget* owner)
     lvList->setObjectName(QStringLiteral("lvList"));
     lvList->setRootIsDecorated(false);
     lvViews = new cListViews(lvList, this);
+    lvViews->SetTileDetailColumn(1); // the search key under the name
     lvViews->setObjectName(QStringLiteral("lvViews"));
 
     tmrDClick = new QTimer(this);

@@ -1,8 +1,31 @@
 #include "controls/cListViews.h"
 
 #include <QListView>
+#include <QStyledItemDelegate>
 #include <QStackedLayout>
 #include <QTreeWidget>
+
+namespace {
+
+// The other views' rows: in the tile view the detail column's text as a second line.
+class cTileDelegate : public QStyledItemDelegate
+{
+public:
+    explicit cTileDelegate(cListViews& views) : QStyledItemDelegate(&views), m_views(views) {}
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        if (m_views.CurrentView() == cListViews::vwTile)
+            option->text = m_views.TileText(index).replace(u'\n', QChar::LineSeparator); // as the style lays out lines
+    }
+
+private:
+    const cListViews& m_views;
+};
+
+} // namespace
 
 cListViews::cListViews(QTreeWidget* tree, QWidget* parent)
     : QWidget(parent), m_tree(tree)
@@ -13,6 +36,7 @@ cListViews::cListViews(QTreeWidget* tree, QWidget* parent)
     m_other->setSelectionModel(tree->selectionModel());
     m_other->setSelectionMode(tree->selectionMode());
     m_other->setResizeMode(QListView::Adjust);
+    m_other->setItemDelegate(new cTileDelegate(*this));
     m_stack = new QStackedLayout(this);
     m_stack->setContentsMargins(0, 0, 0, 0);
     m_stack->addWidget(tree);
@@ -51,4 +75,13 @@ void cListViews::SetView(View view)
         break;
     }
     m_stack->setCurrentWidget(m_other);
+}
+
+QString cListViews::TileText(const QModelIndex& index) const
+{
+    const QString text = index.data(Qt::DisplayRole).toString();
+    if (m_tileDetail < 0 || !index.isValid())
+        return text;
+    const QString detail = index.siblingAtColumn(m_tileDetail).data(Qt::DisplayRole).toString();
+    return detail.isEmpty() ? text : text + u'\n' + detail;
 }

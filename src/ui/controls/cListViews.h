@@ -3,6 +3,7 @@
 #include <QWidget>
 
 class QListView;
+class QModelIndex;
 class QStackedLayout;
 class QTreeWidget;
 
@@ -24,9 +25,17 @@ public:
     View CurrentView() const { return m_view; }
     void SetView(View view);
 
+    // The column whose text the tile view shows as a second line under the
+    // row's text; -1 (the default) shows the row's text alone.
+    void SetTileDetailColumn(int column) { m_tileDetail = column; }
+    int TileDetailColumn() const { return m_tileDetail; }
+    // The text a row shows in the tile view.
+    QString TileText(const QModelIndex& index) const;
+
 private:
     QTreeWidget* m_tree;
     QListView* m_other;
     QStackedLayout* m_stack;
     View m_view = vwDetails;
+    int m_tileDetail = -1;
 };

@@ -6,7 +6,11 @@
 #include "modColors.h"
 #include "modEnvironment.h"
 
+#include <QHash>
+#include <QSignalBlocker>
 #include <QTreeWidget>
+
+#include <optional>
 
 namespace modServices {
 
@@ -45,19 +49,100 @@ quint32 DefaultOf(const char* key)
     return 0;
 }
 
-// The whole row takes the colours.
+// The colour settings as last read, so that a list fill reads each key once
+// and not once per row; any change or reload of the settings empties it.
+class cColourCache
+{
+public:
+    static cColourCache& Instance()
+    {
+        static cColourCache cache;
+        return cache;
+    }
+
+    quint32 Colour(const char* key)
+    {
+        Refresh();
+        const auto found = m_colours.constFind(key);
+        if (found != m_colours.cend())
+            return *found;
+        const quint32 v = modServices::Colour(key, DefaultOf(key));
+        // Reading a missing key creates it: that change must not empty what is kept.
+        m_revision = cSetting::Revision();
+        m_colours.insert(key, v);
+        return v;
+    }
+
+    bool StripesOn()
+    {
+        Refresh();
+        if (m_stripes < 0) {
+            m_stripes = Number("ERA", 1) == 1 ? 1 : 0;
+            m_revision = cSetting::Revision();
+        }
+        return m_stripes == 1;
+    }
+
+private:
+    void Refresh()
+    {
+        const cSetting* owner = &App().Setting();
+        if (owner == m_owner && cSetting::Revision() == m_revision)
+            return;
+        m_owner = owner;
+        m_revision = cSetting::Revision();
+        m_colours.clear();
+        m_stripes = -1;
+    }
+
+    const cSetting* m_owner = nullptr;
+    quint64 m_revision = 0;
+    QHash<QByteArray, quint32> m_colours;
+    int m_stripes = -1;
+};
+
+// The whole row takes the colours. The last colour asked for wins, so the
+// brushes are set once per column when the painter goes, only where a column
+// does not have it already, with the model's signals held and one change
+// reported for the row.
 class cRowPainter
 {
 public:
     explicit cRowPainter(QTreeWidgetItem& item) : m_item(item)
     {
-        const QTreeWidget* tree = item.treeWidget();
-        m_palette = tree ? tree->palette() : QPalette();
-        m_columns = std::max(1, tree ? tree->columnCount() : item.columnCount());
+        m_tree = item.treeWidget();
+        m_columns = std::max(1, m_tree ? m_tree->columnCount() : item.columnCount());
     }
+    ~cRowPainter()
+    {
+        if (!m_text && !m_back)
+            return;
+        QAbstractItemModel* model = m_tree ? m_tree->model() : nullptr;
+        bool changed = false;
+        {
+            const QSignalBlocker hold(model);
+            for (int c = 0; c < m_columns; ++c) {
+                if (m_text && m_item.foreground(c) != *m_text) {
+                    m_item.setForeground(c, *m_text);
+                    changed = true;
+                }
+                if (m_back && m_item.background(c) != *m_back) {
+                    m_item.setBackground(c, *m_back);
+                    changed = true;
+                }
+            }
+        }
+        if (changed && model) {
+            const QModelIndex first = m_tree->indexFromItem(&m_item, 0);
+            emit model->dataChanged(first, first.siblingAtColumn(m_columns - 1),
+                                    {Qt::ForegroundRole, Qt::BackgroundRole});
+        }
+    }
+    cRowPainter(const cRowPainter&) = delete;
+    cRowPainter& operator=(const cRowPainter&) = delete;
 
-    void Text(const char* key) { Apply(key, true); }
-    void Back(const char* key) { Apply(key, false); }
+    void Text(const char* key) { m_text = Brush(key); }
+    void Back(const char* key) { m_back = Brush(key); }
     void Both(const char* textKey, const char* backKey)
     {
         Text(textKey);
@@ -65,20 +150,22 @@ public:
     }
 
 private:
-    void Apply(const char* key, bool text)
+    QBrush Brush(const char* key)
     {
-        const QBrush brush(modColors::ToQColor(Colour(key, DefaultOf(key)), m_palette));
-        for (int c = 0; c < m_columns; ++c) {
-            if (text)
-                m_item.setForeground(c, brush);
-            else
-                m_item.setBackground(c, brush);
-        }
+        const quint32 v = cColourCache::Instance().Colour(key);
+        if (m_tree)
+            return QBrush(modColors::ToQColor(v, m_tree->palette()));
+        // A row not yet in its list: the application's colours, taken once for the row.
+        if (!m_palette)
+            m_palette.emplace();
+        return QBrush(modColors::ToQColor(v, *m_palette));
     }
 
     QTreeWidgetItem& m_item;
-    QPalette m_palette;
+    const QTreeWidget* m_tree;
     int m_columns;
+    std::optional<QBrush> m_text, m_back;
+    std::optional<QPalette> m_palette;
 };
 
 bool Given(const QVariant& v) { return v.isValid() && !v.isNull(); }
@@ -101,7 +188,7 @@ QDate ToDate(const QVariant& v)
 
 void Stripes(cRowPainter& row, qint32 rowIndex)
 {
-    if (Number("ERA", 1) != 1)
+    if (!cColourCache::Instance().StripesOn())
         return;
     if (rowIndex % 2 == 0)
         row.Both("RA1F", "RA1B");
