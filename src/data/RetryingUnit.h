@@ -1,0 +1,61 @@
+#pragma once
+
+#include "TorvikError.h"
+#include "TransactionScope.h"
+#include "clsDB.h"
+
+#include <QString>
+#include <QVariantList>
+
+#include <utility>
+
+// One user action that takes a shared number (or races another workstation on
+// a row) is written as a unit: one immediate transaction, rolled back and run
+// again from its inputs when the database refuses it for a reason another
+// attempt can cure (the number taken meanwhile by another workstation, a
+// deadlock, a lock wait that timed out, a busy SQLite file). Inside a caller's
+// transaction the unit simply runs: the retry belongs to the outermost unit,
+// since a deadlock has rolled back the caller's work as well.
+namespace RetryingUnit {
+
+// Attempts before the failure is handed to the caller.
+inline constexpr int kAttempts = 3;
+
+// A duplicate key (another workstation took the number), MariaDB's deadlock
+// (1213) and lock-wait timeout (1205), SQLite's busy codes.
+bool IsTransient(long number);
+
+// Runs unit() inside one immediate transaction and commits it; a transient
+// refusal runs it again, at most attempts times in all, then is rethrown.
+template <class Unit>
+void Run(clsDB& db, Unit&& unit, int attempts = kAttempts)
+{
+    if (db.TransactionDepth() > 0) {
+        std::forward<Unit>(unit)();
+        return;
+    }
+    for (int attempt = 1;; ++attempt) {
+        try {
+            TransactionScope scope(db, TransactionScope::Immediate);
+            unit();
+            scope.Commit();
+            return;
+        } catch (const TorvikError& e) {
+            if (attempt >= attempts || !IsTransient(e.Number()))
+                throw;
+        }
+    }
+}
+
+// The next number of a series, read inside the caller's transaction: the
+// highest value of column among the rows of where (bound params) plus one, 1
+// for an empty series. On MariaDB the read locks the series' last index entry
+// (FOR UPDATE), so concurrent units of one series queue instead of colliding;
+// SQLite's immediate transaction already holds the write lock. The unique key
+// of the series stays the guard: a number taken twice is refused there and the
+// unit runs again. Throws outside a transaction, since the number would not
+// be held.
+long long NextNumber(clsDB& db, const QString& table, const QString& column, const QString& where,
+                     const QVariantList& params = {});
+
+} // namespace RetryingUnit

@@ -1,0 +1,155 @@
+#include "DataError.h"
+#include "RetryingUnit.h"
+#include "TestDatabase.h"
+#include "TransactionScope.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <barrier>
+#include <set>
+#include <thread>
+
+using testdb::Backend;
+
+namespace {
+
+class NumberedUnit : public testdb::BothBackends
+{
+protected:
+    void SetUp() override
+    {
+        BothBackends::SetUp();
+        DB().Exec(QStringLiteral("CREATE TABLE TNUM (DOCID INTEGER NOT NULL PRIMARY KEY, DOCYE INTEGER NOT NULL, "
+                                 "DOCNR INTEGER NOT NULL, NOTE VARCHAR(20), CONSTRAINT UQ_TNUM_NR UNIQUE (DOCYE, DOCNR))"));
+    }
+
+    long long Count(const QString& where = QString())
+    {
+        return DB().GetFieldVal(QStringLiteral("TNUM"), QStringLiteral("COUNT(*)"), where).toLongLong();
+    }
+};
+
+TEST_P(NumberedUnit, TakesTheNextNumberOfItsSeriesAndWritesNothingWhenItFails)
+{
+    RetryingUnit::Run(DB(), [&] {
+        EXPECT_EQ(RetryingUnit::NextNumber(DB(), QStringLiteral("TNUM"), QStringLiteral("DOCNR"),
+                                           QStringLiteral("DOCYE = ?"), {2026}),
+                  1);
+        DB().Exec(QStringLiteral("INSERT INTO TNUM (DOCID, DOCYE, DOCNR) VALUES (1, 2026, 1)"));
+    });
+    DB().Exec(QStringLiteral("INSERT INTO TNUM (DOCID, DOCYE, DOCNR) VALUES (2, 2025, 7)"));
+    RetryingUnit::Run(DB(), [&] {
+        EXPECT_EQ(RetryingUnit::NextNumber(DB(), QStringLiteral("TNUM"), QStringLiteral("DOCNR"),
+                                           QStringLiteral("DOCYE = ?"), {2026}),
+                  2);
+        EXPECT_EQ(RetryingUnit::NextNumber(DB(), QStringLiteral("TNUM"), QStringLiteral("DOCNR"),
+                                           QStringLiteral("DOCYE = ?"), {2024}),
+                  1);
+    });
+
+    // A failure that another attempt cannot cure is not retried and leaves nothing.
+    int runs = 0;
+    const long number = testdb::ErrorNumber([&] {
+        RetryingUnit::Run(DB(), [&] {
+            ++runs;
+            DB().Exec(QStringLiteral("INSERT INTO TNUM (DOCID, DOCYE, DOCNR) VALUES (3, 2026, 5)"));
+            DB().Exec(QStringLiteral("INSERT INTO TNUM (DOCID, DOCYE, DOCNR) VALUES (4, 2026, NULL)"));
+        });
+    });
+    EXPECT_NE(number, 0);
+    EXPECT_FALSE(RetryingUnit::IsTransient(number));
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(Count(), 2);
+
+    // A duplicate is retried up to the bound, then reported; nothing stays.
+    runs = 0;
+    EXPECT_EQ(testdb::ErrorNumber([&] {
+                  RetryingUnit::Run(DB(), [&] {
+                      ++runs;
+                      DB().Exec(QStringLiteral("INSERT INTO TNUM (DOCID, DOCYE, DOCNR) VALUES (9, 2026, 1)"));
+                  });
+              }),
+              DataError::DuplicateKey);
+    EXPECT_EQ(runs, RetryingUnit::kAttempts);
+    EXPECT_EQ(Count(), 2);
+
+    // Outside a transaction a number is not held: refused.
+    EXPECT_EQ(testdb::ErrorNumber([&] {
+                  RetryingUnit::NextNumber(DB(), QStringLiteral("TNUM"), QStringLiteral("DOCNR"), QString());
+              }),
+              DataError::Refused);
+}
+
+TEST_P(NumberedUnit, InsideACallersTransactionTheRetryBelongsToTheCaller)
+{
+    int runs = 0;
+    EXPECT_EQ(testdb::ErrorNumber([&] {
+                  TransactionScope outer(DB());
+                  DB().Exec(QStringLiteral("INSERT INTO TNUM (DOCID, DOCYE, DOCNR) VALUES (1, 2026, 1)"));
+                  RetryingUnit::Run(DB(), [&] {
+                      ++runs;
+                      DB().Exec(QStringLiteral("INSERT INTO TNUM (DOCID, DOCYE, DOCNR) VALUES (2, 2026, 1)"));
+                  });
+                  outer.Commit();
+              }),
+              DataError::DuplicateKey);
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(Count(), 0);
+}
+
+// Workstations numbering one series at once: every number once, no gap.
+TEST_P(NumberedUnit, WorkstationsNumberingAtOnceNeverShareANumberNorLeaveAGap)
+{
+    constexpr int kStations = 4;
+    constexpr int kEach = 25;
+    std::barrier start(kStations);
+    std::atomic<int> failures{0};
+    std::atomic<int> nextId{1};
+    auto station = [&] {
+        try {
+            const std::unique_ptr<clsDB> db = Database().OpenAnother();
+            start.arrive_and_wait();
+            for (int i = 0; i < kEach; ++i) {
+                const int id = nextId++;
+                RetryingUnit::Run(
+                    *db,
+                    [&] {
+                        const long long nr = RetryingUnit::NextNumber(*db, QStringLiteral("TNUM"),
+                                                                      QStringLiteral("DOCNR"),
+                                                                      QStringLiteral("DOCYE = ?"), {2026});
+                        db->Exec(QStringLiteral("INSERT INTO TNUM (DOCID, DOCYE, DOCNR) VALUES (?, 2026, ?)"),
+                                 {id, nr});
+                    },
+                    50);
+            }
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << e.what();
+            ++failures;
+        }
+    };
+    std::vector<std::thread> threads;
+    for (int i = 0; i < kStations; ++i)
+        threads.emplace_back(station);
+    for (auto& t : threads)
+        t.join();
+    ASSERT_EQ(failures.load(), 0);
+    std::set<long long> numbers;
+    DB().ReadRows(QStringLiteral("SELECT DOCNR FROM TNUM"), {},
+                  [&](const QVariantList& row) { numbers.insert(row.front().toLongLong()); });
+    ASSERT_EQ(numbers.size(), std::size_t(kStations * kEach));
+    EXPECT_EQ(*numbers.begin(), 1);
+    EXPECT_EQ(*numbers.rbegin(), kStations * kEach);
+}
+
+TORVIK_ON_BOTH_BACKENDS(NumberedUnit);
+
+TEST(RetryingUnitErrors, OnlyWhatAnotherAttemptCanCureIsRetried)
+{
+    for (long n : {DataError::DuplicateKey, 1213L, 1205L, 5L, 517L})
+        EXPECT_TRUE(RetryingUnit::IsTransient(n)) << n;
+    for (long n : {DataError::ValueTooLong, DataError::RowNotFound, 1146L, 19L, 0L})
+        EXPECT_FALSE(RetryingUnit::IsTransient(n)) << n;
+}
+
+} // namespace
