@@ -1,5 +1,6 @@
 #include "StockFixture.h"
 
+#include "RetryingUnit.h"
 #include "cStockRows.h"
 
 #include <atomic>
@@ -86,6 +87,27 @@ TEST_P(StockRace, ManyWorkstationsOnAHotRowAndOnRowsTheyCreate)
     EXPECT_EQ(Count(QStringLiteral("STOCK")), 1 + kTimes);
     for (int k = 0; k < kTimes; ++k)
         EXPECT_EQ(Row(QStringLiteral("NEW%1").arg(k), 2, "L", 0), QStringLiteral("%1|0|0|0|0").arg(kStations)) << k;
+}
+
+TEST_P(StockRace, PostingsInTheirOwnTransactionsRunAgainWhenTheyCollide)
+{
+    // As the posting books: several rows in one unit; a deadlock between two
+    // units creating the same rows rolls one back whole, and it runs again.
+    constexpr int kRounds = 15;
+    Race(2, [&](clsDB& db, int side) {
+        cStockRows rows(db);
+        for (int r = 0; r < kRounds; ++r)
+            RetryingUnit::Run(db, [&] {
+                rows.AddMovQty(QStringLiteral("T%1").arg(r), 1, Q("2"), QStringLiteral("-"), QStringLiteral("Stock"),
+                               QString(), 0);
+                rows.AddMovQty(QStringLiteral("T%1").arg(r), 2, Q("2"), QStringLiteral("+"), QStringLiteral("Stock"),
+                               QString(), side);
+            });
+    });
+    for (int r = 0; r < kRounds; ++r) {
+        EXPECT_EQ(Row(QStringLiteral("T%1").arg(r), 1, "", 0), "-4|0|0|0|0") << r;
+        EXPECT_EQ(Row(QStringLiteral("T%1").arg(r), 2, "", 0), "4|0|0|0|0") << r;
+    }
 }
 
 TORVIK_ON_BOTH_BACKENDS(StockRace);
