@@ -25,6 +25,8 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QTableWidget>
 #include <QToolBar>
@@ -55,10 +57,31 @@ QBrush Fill(const QColor& c, int style)
         g.setColorAt(1, c.darker(106));
         return QBrush(g);
     }
-    if (style == stCtrl3D)
-        return QBrush(c.lighter(104));
-    return QBrush(c);
+    return QBrush(c); // a 3D cell keeps its colour and is raised by its bevel
 }
+
+// Paints the cells as the view does and raises those of the 3D style: a light
+// edge at the top and left, a shadow at the bottom and right.
+class PivotCellDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::paint(painter, option, index);
+        if (index.data(PivotGridModel::StyleRole).toInt() != stCtrl3D)
+            return;
+        const QRect r = option.rect; // its last row and column of pixels are the cell's own
+        painter->save();
+        painter->setPen(QPen(option.palette.color(QPalette::Light), 1));
+        painter->drawLine(r.topLeft(), r.topRight());
+        painter->drawLine(r.topLeft(), r.bottomLeft());
+        painter->setPen(QPen(option.palette.color(QPalette::Shadow), 1));
+        painter->drawLine(r.bottomLeft(), r.bottomRight());
+        painter->drawLine(r.topRight(), r.bottomRight());
+        painter->restore();
+    }
+};
 
 } // namespace
 
@@ -119,6 +142,8 @@ QVariant PivotGridModel::data(const QModelIndex& index, int role) const
             return dims[size_t(r.RowDimensions()[size_t(index.column())])].Caption();
         if (role == Qt::BackgroundRole)
             return Fill(HeadingColor, m_settings.Specific.Dimension.Style);
+        if (role == StyleRole)
+            return m_settings.Specific.Dimension.Style;
         return QVariant();
     }
     if (row < 0) {
@@ -129,6 +154,9 @@ QVariant PivotGridModel::data(const QModelIndex& index, int role) const
                                                                    : Fill(HeadingColor, m_settings.ColumnHeader.Style);
         if (role == Qt::ForegroundRole && col == r.SortColumn() && index.row() == hr - 1)
             return QBrush(SortText);
+        if (role == StyleRole)
+            return col == r.SortColumn() && index.row() == hr - 1 ? m_settings.Cells.Sort.Style
+                                                                   : m_settings.ColumnHeader.Style;
         return QVariant();
     }
     const PivotResult::Line& line = r.RowLine(row);
@@ -149,6 +177,8 @@ QVariant PivotGridModel::data(const QModelIndex& index, int role) const
             return Fill(line.kind == PivotResult::LineKind::Member ? HeadingColor : TotalsColor,
                         line.kind == PivotResult::LineKind::Member ? m_settings.RowHeader.Style
                                                                    : m_settings.Totals.Style);
+        if (role == StyleRole)
+            return line.kind == PivotResult::LineKind::Member ? m_settings.RowHeader.Style : m_settings.Totals.Style;
         return QVariant();
     }
     switch (role) {
@@ -168,6 +198,16 @@ QVariant PivotGridModel::data(const QModelIndex& index, int role) const
         if (total)
             return Fill(TotalsColor, m_settings.Totals.Style);
         return QVariant();
+    }
+    case StyleRole: {
+        const bool total = line.kind != PivotResult::LineKind::Member
+                        || r.ColumnLine(col).kind != PivotResult::LineKind::Member;
+        if (total)
+            return m_settings.Totals.Style;
+        const std::optional<PivotValue> v = r.Value(row, col);
+        return v && v->raw9 < 0 ? m_settings.Cells.Negative.Style
+             : v && v->raw9 == 0 ? m_settings.Cells.Zero.Style
+                                 : m_settings.Cells.Positive.Style;
     }
     case Qt::UserRole: {
         const std::optional<PivotValue> v = r.Value(row, col);
@@ -257,6 +297,7 @@ BICube::BICube(clsDB* db, QWidget* parent) : QWidget(parent), m_engine(db)
     m_view = new QTableView(this);
     m_view->setObjectName(QStringLiteral("grid"));
     m_view->setModel(m_model);
+    m_view->setItemDelegate(new PivotCellDelegate(m_view));
     m_view->horizontalHeader()->hide();
     m_view->verticalHeader()->hide();
     m_view->horizontalHeader()->setMinimumSectionSize(40);
@@ -283,6 +324,7 @@ BICube::BICube(clsDB* db, QWidget* parent) : QWidget(parent), m_engine(db)
         auto* v = new QTableView(this);
         v->setObjectName(QString::fromLatin1(name));
         v->setModel(model);
+        v->setItemDelegate(new PivotCellDelegate(v));
         v->horizontalHeader()->hide();
         v->verticalHeader()->hide();
         v->horizontalHeader()->setDefaultSectionSize(80);
@@ -729,16 +771,19 @@ void BICube::ExportToExcel(bool showProgress)
     ListWorkbook::Sheet sheet;
     sheet.name = ListWorkbook::SheetName(m_engine.Cube().Caption.isEmpty() ? windowTitle() : m_engine.Cube().Caption);
     const auto& dims = m_engine.Cube().Dimensions();
-    for (int l = 0; l < r.RowLevels(); ++l)
-        sheet.headers << dims[size_t(r.RowDimensions()[size_t(l)])].Caption();
-    if (r.RowLevels() == 0)
-        sheet.headers << QString();
-    for (int c = 0; c < r.ColumnCount(); ++c) {
-        QStringList parts;
-        for (int l = 0; l < r.ColumnLevels(); ++l)
-            if (const QString t = r.ColumnLabel(c, l); !t.isEmpty())
-                parts << t;
-        sheet.headers << parts.join(u' ');
+    // One heading row per column level, as the grid shows them; the row
+    // dimensions' names stand in the last one, above the row headings.
+    for (int level = 0; level < r.ColumnLevels(); ++level) {
+        QStringList heads;
+        const bool last = level == r.ColumnLevels() - 1;
+        for (int l = 0; l < std::max(1, r.RowLevels()); ++l)
+            heads << (last && r.RowLevels() ? dims[size_t(r.RowDimensions()[size_t(l)])].Caption() : QString());
+        for (int c = 0; c < r.ColumnCount(); ++c)
+            heads << r.ColumnLabel(c, level);
+        if (level == 0)
+            sheet.headers = heads;
+        else
+            sheet.moreHeaders.push_back(heads);
     }
     for (int row = 0; row < r.RowCount(); ++row) {
         std::vector<ListWorkbook::Cell> cells;
