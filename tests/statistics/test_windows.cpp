@@ -494,7 +494,7 @@ TEST_F(Windows, PrintShowsTheGridInThePreviewUnderTheCaption)
     // The caption heads the page, with its number and the moment of the print.
     EXPECT_EQ(header, "Statistiche Fatturato - Nord\r\nPagina 1 di 1 - 09/03/2026 08:05");
     EXPECT_FALSE(blocks.contains("Statistiche Fatturato - Nord"));
-    for (const char* t : {"Cliente", "2023 Importo", "Totale Importo", "Rossi", "1.234,56", "Totale", "2.308,07"})
+    for (const char* t : {"Cliente", "2023", "Importo", "Totale", "Rossi", "1.234,56", "2.308,07"})
         EXPECT_TRUE(blocks.contains(QString::fromUtf8(t))) << t;
 }
 
@@ -535,7 +535,7 @@ TEST_F(Windows, PrintSpreadsAWideGridOverLandscapePagesBesideTheRowHeadings)
             blocks.push_back({b->Text(), b->Template(), b->NewPage() == Before_np});
         }
         for (size_t i = 0; i + 1 < blocks.size(); ++i)
-            if (blocks[i].key == "lblHeader1")
+            if (blocks[i].key == "lblHeader1" && blocks[i].text == "Cliente")
                 firstValueAt.push_back(
                     doc.Templates().ItemAs<zcFormatBlock>(blocks[i + 1].key)->IndentLeft());
         p.cmdClose->click();
@@ -546,8 +546,9 @@ TEST_F(Windows, PrintSpreadsAWideGridOverLandscapePagesBesideTheRowHeadings)
     for (float m : margins)
         EXPECT_FLOAT_EQ(m, 5);
 
-    // Each continued group of columns starts a page under its headings, the
-    // row heading first, and lists the rows' labels again.
+    // Each continued group of columns starts a page under its headings, a
+    // row per column level (the row dimension's name in the last), and lists
+    // the rows' labels again.
     std::vector<int> starts, rossi;
     for (size_t i = 0; i < blocks.size(); ++i) {
         if (blocks[i].newPage)
@@ -557,8 +558,18 @@ TEST_F(Windows, PrintSpreadsAWideGridOverLandscapePagesBesideTheRowHeadings)
     }
     ASSERT_GE(starts.size(), 1u);
     EXPECT_GE(pages, int(starts.size()) + 1);
-    for (int s : starts) {
-        EXPECT_EQ(blocks[size_t(s)].text, "Cliente");
+    const int levels = e.Result().ColumnLevels();
+    ASSERT_EQ(levels, 3); // years, months, measures
+    std::vector<int> bandStarts = {0};
+    bandStarts.insert(bandStarts.end(), starts.begin(), starts.end());
+    for (size_t k = 0; k < bandStarts.size(); ++k) {
+        const int s = bandStarts[k];
+        const int end = k + 1 < bandStarts.size() ? bandStarts[k + 1] : int(blocks.size());
+        std::vector<QString> firstCells; // the first cell of each heading row of the band
+        for (int i = s; i < end && firstCells.size() < size_t(levels); ++i)
+            if (blocks[size_t(i)].key == "lblHeader1")
+                firstCells.push_back(blocks[size_t(i)].text);
+        EXPECT_EQ(firstCells, (std::vector<QString>{"", "", "Cliente"})) << k;
         EXPECT_EQ(blocks[size_t(s)].key, "lblHeader1");
     }
     EXPECT_EQ(rossi.size(), starts.size() + 1);
@@ -572,7 +583,7 @@ TEST_F(Windows, PrintSpreadsAWideGridOverLandscapePagesBesideTheRowHeadings)
     for (const Block& b : blocks)
         if (b.key.startsWith("lblHeader") && b.key != "lblHeader1")
             ++valueHeadings;
-    EXPECT_EQ(valueHeadings, columns);
+    EXPECT_EQ(valueHeadings, columns * levels);
 }
 
 namespace {
@@ -663,7 +674,7 @@ TEST_F(Windows, PrintRepeatsTheColumnHeadingsAndThePageHeaderOnEveryPage)
         ASSERT_GE(lines.size(), 4) << n;
         EXPECT_EQ(lines[0], "Statistiche Fatturato") << n;
         EXPECT_EQ(lines[1], QStringLiteral("Pagina %1 di %2 - 27/12/2026 06:15").arg(n).arg(pages));
-        // The headings as on the first page; the measure's name wraps under the years.
+        // The headings as on the first page, a line per column level.
         EXPECT_EQ(lines[2], drawn[0][2]) << n;
         EXPECT_EQ(lines[3], drawn[0][3]) << n;
         if (n > 1) { // the page's own flow starts with a row, under the repeated headings
@@ -672,8 +683,8 @@ TEST_F(Windows, PrintRepeatsTheColumnHeadingsAndThePageHeaderOnEveryPage)
         for (int k = 4; k < lines.size(); ++k)
             labels << lines[k];
     }
-    EXPECT_TRUE(drawn[0][2].startsWith("Cliente2022")) << drawn[0][2].toStdString();
-    EXPECT_TRUE(drawn[0][3].contains("Importo")) << drawn[0][3].toStdString();
+    EXPECT_EQ(drawn[0][2], "202220232024Totale");
+    EXPECT_EQ(drawn[0][3], "ClienteImportoImportoImportoImporto");
     // Every row printed once.
     EXPECT_EQ(labels.filter(QRegularExpression("^Cliente \\d{3}")).size(), 90);
     EXPECT_TRUE(labels.last().startsWith("Totale")) << labels.last().toStdString();

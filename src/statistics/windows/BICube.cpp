@@ -60,6 +60,19 @@ QBrush Fill(const QColor& c, int style)
     return QBrush(c); // a 3D cell keeps its colour and is raised by its bevel
 }
 
+// The headings of one column level across the grid, as the grid shows them:
+// the row dimensions' names stand in the last level, above the row headings.
+QStringList HeadingRow(const PivotCube& cube, const PivotResult& r, int level)
+{
+    QStringList heads;
+    const bool last = level == r.ColumnLevels() - 1;
+    for (int l = 0; l < std::max(1, r.RowLevels()); ++l)
+        heads << (last && r.RowLevels() ? cube.Dimensions()[size_t(r.RowDimensions()[size_t(l)])].Caption() : QString());
+    for (int c = 0; c < r.ColumnCount(); ++c)
+        heads << r.ColumnLabel(c, level);
+    return heads;
+}
+
 // Paints the cells as the view does and raises those of the 3D style: a light
 // edge at the top and left, a shadow at the bottom and right.
 class PivotCellDelegate : public QStyledItemDelegate
@@ -770,20 +783,12 @@ void BICube::ExportToExcel(bool showProgress)
     } hide{wait};
     ListWorkbook::Sheet sheet;
     sheet.name = ListWorkbook::SheetName(m_engine.Cube().Caption.isEmpty() ? windowTitle() : m_engine.Cube().Caption);
-    const auto& dims = m_engine.Cube().Dimensions();
-    // One heading row per column level, as the grid shows them; the row
-    // dimensions' names stand in the last one, above the row headings.
     for (int level = 0; level < r.ColumnLevels(); ++level) {
-        QStringList heads;
-        const bool last = level == r.ColumnLevels() - 1;
-        for (int l = 0; l < std::max(1, r.RowLevels()); ++l)
-            heads << (last && r.RowLevels() ? dims[size_t(r.RowDimensions()[size_t(l)])].Caption() : QString());
-        for (int c = 0; c < r.ColumnCount(); ++c)
-            heads << r.ColumnLabel(c, level);
+        QStringList heads = HeadingRow(m_engine.Cube(), r, level);
         if (level == 0)
-            sheet.headers = heads;
+            sheet.headers = std::move(heads);
         else
-            sheet.moreHeaders.push_back(heads);
+            sheet.moreHeaders.push_back(std::move(heads));
     }
     for (int row = 0; row < r.RowCount(); ++row) {
         std::vector<ListWorkbook::Cell> cells;
@@ -810,21 +815,21 @@ void BICube::PrintGrid(double leftMm, double topMm, double rightMm, double botto
     // The grid as a table of its headings and cells, laid out as every grid
     // of the program is printed, on landscape pages where the row headings
     // stand again beside the columns continued; the page header is the
-    // window's caption. The library's preview always opens and writes no
-    // temporary file.
+    // window's caption. The column levels head the table: the first as its
+    // headers, the others as its first rows. The library's preview always
+    // opens and writes no temporary file.
     const PivotResult& r = m_engine.Result();
-    QTableWidget table(r.RowCount(), std::max(1, r.RowLevels()) + r.ColumnCount());
-    int col = 0;
-    const auto& dims = m_engine.Cube().Dimensions();
-    for (int l = 0; l < std::max(1, r.RowLevels()); ++l, ++col)
-        table.setHorizontalHeaderItem(
-            col, new QTableWidgetItem(r.RowLevels() ? dims[size_t(r.RowDimensions()[size_t(l)])].Caption() : QString()));
-    for (int c = 0; c < r.ColumnCount(); ++c, ++col) {
-        QStringList parts;
-        for (int l = 0; l < r.ColumnLevels(); ++l)
-            if (const QString t = r.ColumnLabel(c, l); !t.isEmpty())
-                parts << t;
-        table.setHorizontalHeaderItem(col, new QTableWidgetItem(parts.join(u' ')));
+    const int levels = r.ColumnLevels();
+    const int headingColumns = std::max(1, r.RowLevels());
+    QTableWidget table(levels - 1 + r.RowCount(), headingColumns + r.ColumnCount());
+    for (int level = 0; level < levels; ++level) {
+        const QStringList heads = HeadingRow(m_engine.Cube(), r, level);
+        for (int c = 0; c < heads.size(); ++c) {
+            if (level == 0)
+                table.setHorizontalHeaderItem(c, new QTableWidgetItem(heads[c]));
+            else
+                table.setItem(level - 1, c, new QTableWidgetItem(heads[c]));
+        }
     }
     // The grid's own widths: headings 120 pixels, values 80, aligned to the right.
     for (int c = 0; c < table.columnCount(); ++c) {
@@ -834,11 +839,11 @@ void BICube::PrintGrid(double leftMm, double topMm, double rightMm, double botto
             table.horizontalHeaderItem(c)->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
     }
     for (int row = 0; row < r.RowCount(); ++row) {
-        col = 0;
-        for (int l = 0; l < std::max(1, r.RowLevels()); ++l)
-            table.setItem(row, col++, new QTableWidgetItem(r.RowLabel(row, l)));
+        int col = 0;
+        for (int l = 0; l < headingColumns; ++l)
+            table.setItem(levels - 1 + row, col++, new QTableWidgetItem(r.RowLabel(row, l)));
         for (int c = 0; c < r.ColumnCount(); ++c)
-            table.setItem(row, col++, new QTableWidgetItem(r.Text(row, c)));
+            table.setItem(levels - 1 + row, col++, new QTableWidgetItem(r.Text(row, c)));
     }
     QWidget* top = window();
     modServices::GridPages pages;
@@ -846,6 +851,7 @@ void BICube::PrintGrid(double leftMm, double topMm, double rightMm, double botto
     pages.topMm = topMm;
     pages.rightMm = rightMm;
     pages.bottomMm = bottomMm;
-    pages.headingColumns = std::max(1, r.RowLevels());
+    pages.headingColumns = headingColumns;
+    pages.headingRows = levels - 1;
     modServices::PrintGrid(&table, top ? top->windowTitle() : m_engine.Cube().Caption, pages);
 }

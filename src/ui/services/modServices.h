@@ -206,6 +206,9 @@ struct GridPages
 {
     double leftMm = 5, topMm = 5, rightMm = 5, bottomMm = 5;
     int headingColumns = 0;
+    // The grid's first rows that are further heading rows (a pivot's column
+    // levels), printed in the headings' look under the column headers.
+    int headingRows = 0;
 };
 // The same on landscape pages with the given margins, each under a header of
 // the title, "Pagina n di m" and the date and time of the call, with the

@@ -249,11 +249,16 @@ public:
                     items.RecentText()->SetNewPage(Before_np);
             }
             EndRow();
-            const qint32 headingTo = items.Count();
-            for (const QStringList& row : m_table.rows) {
+            qint32 headingTo = items.Count();
+            const size_t headingRows =
+                m_pages ? std::min(m_table.rows.size(), size_t(std::max(0, m_pages->headingRows))) : 0;
+            for (size_t r = 0; r < m_table.rows.size(); ++r) {
+                const QString key = r < headingRows ? QStringLiteral("lblHeader%1") : QStringLiteral("lblValue%1");
                 for (size_t i : m_bands[b])
-                    Add(row.value(qsizetype(i)), QStringLiteral("lblValue%1").arg(m_table.columns[i].n));
+                    Add(m_table.rows[r].value(qsizetype(i)), key.arg(m_table.columns[i].n));
                 EndRow();
+                if (r + 1 == headingRows)
+                    headingTo = items.Count();
             }
             // On the pages of a grid its headings stand above every page of their columns.
             if (m_pages && items.Count() > headingTo)
