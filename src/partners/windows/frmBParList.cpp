@@ -25,10 +25,10 @@ namespace {
 constexpr int NumberColumn = 10; // "N°BP"
 
 // A row that sorts the partner number as a number.
-class PartnerItem : public QTreeWidgetItem
+class PartnerItem : public cListItem
 {
 public:
-    using QTreeWidgetItem::QTreeWidgetItem;
+    using cListItem::cListItem;
     bool operator<(const QTreeWidgetItem& other) const override
     {
         const int col = treeWidget() ? treeWidget()->sortColumn() : 0;
