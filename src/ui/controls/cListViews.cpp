@@ -101,10 +101,8 @@ QVariant cListItem::data(int column, int role) const
         const std::optional<QBrush>& row = role == Qt::ForegroundRole ? m_text : m_back;
         if (row && !m_columnColours)
             return *row;
-        QVariant own = QTreeWidgetItem::data(column, role);
-        if (own.isValid() || !row)
-            return own;
-        return *row;
+        const QVariant own = QTreeWidgetItem::data(column, role);
+        return own.isValid() || !row ? own : QVariant(*row);
     }
     return QTreeWidgetItem::data(column, role);
 }
