@@ -59,8 +59,6 @@ public:
     // replaces the columns' own of that role. True when anything changed
     // (the caller reports the change to the list).
     bool SetRowColours(const std::optional<QBrush>& text, const std::optional<QBrush>& back);
-    const std::optional<QBrush>& RowForeground() const { return m_text; }
-    const std::optional<QBrush>& RowBackground() const { return m_back; }
 
 private:
     bool SetRowColour(int role, std::optional<QBrush>& row, const QBrush& brush);
