@@ -16,6 +16,7 @@
 #include <QCoreApplication>
 #include <QLocale>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <benchmark/benchmark.h>
@@ -35,7 +36,7 @@ struct BenchDb
     QSqlDatabase plain;
     std::unique_ptr<cPositionSet> set;
     qint32 stored = 0;
-    int plainDoc = 1000000; // the plain rows' ids, apart from the store's
+    int plainDoc = 0; // the plain rows' numbers, in a year of their own
 };
 
 std::map<Backend, BenchDb>& Dbs()
@@ -105,22 +106,23 @@ BenchDb& Get(Backend b)
 bool PlainSave(BenchDb& d)
 {
     QSqlDatabase& p = d.plain;
-    const int doc = ++d.plainDoc;
+    const int number = ++d.plainDoc;
     const QDate day(2026, 5, 12);
     const QDateTime now = QDateTime::currentDateTime();
     if (!p.transaction())
         return false;
     QSqlQuery q(p);
     bool ok = q.prepare(QStringLiteral(
-                  "INSERT INTO DODV1 (DOCID, DOCTP, DOCST, DOCYE, DOCNR, HTEXT, BPSID, ORDDT, CONDT, REQDT, ORDNR, "
-                  "NETVL, IVAVL, TOTVL, PRIID, ORDGO, USRADD, DTADD) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+                  "INSERT INTO DODV1 (DOCTP, DOCST, DOCYE, DOCNR, HTEXT, BPSID, ORDDT, CONDT, REQDT, ORDNR, "
+                  "NETVL, IVAVL, TOTVL, PRIID, ORDGO, USRADD, DTADD) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
                   "?, ?, ?, ?)"));
-    for (const QVariant& v : QVariantList{doc, QStringLiteral("ODV"), QStringLiteral("OP"), 2099, doc,
+    for (const QVariant& v : QVariantList{QStringLiteral("ODV"), QStringLiteral("OP"), 2099, number,
                                           QStringLiteral("Ordine di prova"), 1, day, day, day, QString(),
                                           QStringLiteral("43190.0000"), QStringLiteral("9500.0000"),
                                           QStringLiteral("52690.0000"), 1, 0, QStringLiteral("vendite"), now})
         q.addBindValue(v);
     ok = ok && q.exec();
+    const int doc = q.lastInsertId().toInt();
     QSqlQuery t(p);
     ok = ok && t.prepare(QStringLiteral("INSERT INTO DODV3 (DOCID, PAYID, TYDID) VALUES (?, ?, ?)"));
     t.addBindValue(doc);
@@ -151,7 +153,14 @@ bool PlainSave(BenchDb& d)
         r.addBindValue(QLatin1String(role));
         ok = ok && r.exec();
     }
-    return p.commit() && ok;
+    if (!ok) {
+        for (const QSqlQuery* s : {&q, &t, &l, &r})
+            if (s->lastError().isValid())
+                qWarning("plain save: %s", qPrintable(s->lastError().text()));
+        p.rollback();
+        return false;
+    }
+    return p.commit();
 }
 
 void SaveOrder(benchmark::State& state, Backend b)

@@ -261,9 +261,9 @@ TEST_P(StoreTest, DeleteIsRefusedByEveryKindOfReference)
     const char* purchase = "Attenzione: esistono documenti di acquisto/ingresso per il business partner selezionato!";
     const char* stock = "Attenzione: esistono movimenti o giacenze di magazzino per il business partner selezionato!";
     const Case cases[] = {
-        {"DODV1", "BPSID INTEGER", "1", sales},
-        {"DODV3", "DELID INTEGER", "1", sales},
-        {"DODV4", "PARID INTEGER, PARCD VARCHAR(3)", "1, 'A'", sales},
+        {"DODV1", "DOCTP VARCHAR(3), BPSID INTEGER", "'ODV', 1", sales},
+        {"DODV3", "DOCID INTEGER, DELID INTEGER", "1, 1", sales},
+        {"DODV4", "DOCID INTEGER, PARID INTEGER, PARCD VARCHAR(3)", "1, 1, 'A'", sales},
         {"DDEL1", "BPSID INTEGER", "1", delivery},
         {"DDEL3", "DELID INTEGER", "1", delivery},
         {"DDEL4", "PARID INTEGER, PARCD VARCHAR(3)", "1, 'A'", delivery},
@@ -284,12 +284,19 @@ TEST_P(StoreTest, DeleteIsRefusedByEveryKindOfReference)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.table);
         const QString table = QString::fromLatin1(c.table);
-        DB().Exec(QStringLiteral("CREATE TABLE %1 (%2)").arg(table, QString::fromLatin1(c.columns)));
+        // The tables of the areas built already come with the schema.
+        const bool shipped = DB().TableExists(table);
+        if (!shipped)
+            DB().Exec(QStringLiteral("CREATE TABLE %1 (%2)").arg(table, QString::fromLatin1(c.columns)));
         DB().ForgetCatalogue();
-        DB().Exec(QStringLiteral("INSERT INTO %1 VALUES (%2)").arg(table, QString::fromLatin1(c.row)));
+        QStringList names;
+        for (const QString& column : QString::fromLatin1(c.columns).split(QStringLiteral(", ")))
+            names << column.section(u' ', 0, 0);
+        DB().Exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                      .arg(table, names.join(QStringLiteral(", ")), QString::fromLatin1(c.row)));
         EXPECT_EQ(store.Delete(1), QString::fromUtf8(c.line));
         EXPECT_EQ(Rows(), before);
-        DB().Exec(QStringLiteral("DROP TABLE %1").arg(table));
+        DB().Exec(shipped ? QStringLiteral("DELETE FROM %1").arg(table) : QStringLiteral("DROP TABLE %1").arg(table));
         DB().ForgetCatalogue();
     }
 }
@@ -298,8 +305,8 @@ TEST_P(StoreTest, DeleteWithoutReferencesRemovesTheThreeTablesRows)
 {
     // References that do not count: another partner's document, a customer
     // role that is not an agent, stock rows with nothing in them.
-    for (const char* sql : {"CREATE TABLE DODV1 (BPSID INTEGER)", "INSERT INTO DODV1 VALUES (2)",
-                            "CREATE TABLE DODV4 (PARID INTEGER, PARCD VARCHAR(3))", "INSERT INTO DODV4 VALUES (1, 'DM')",
+    for (const char* sql : {"INSERT INTO DODV1 (DOCTP, BPSID) VALUES ('ODV', 2)",
+                            "INSERT INTO DODV4 (DOCID, PARID, PARCD) VALUES (1, 1, 'DM')",
                             "CREATE TABLE STOCK (BPSID INTEGER, FREQY DECIMAL(19,6), LOCQY DECIMAL(19,6), "
                             "NAVQY DECIMAL(19,6), CLIQY DECIMAL(19,6), CLEQY DECIMAL(19,6))",
                             "INSERT INTO STOCK VALUES (1, 0, 0, 0, 0, 0)"})
