@@ -264,10 +264,11 @@ void cOrderStore::FillPositions(Recordset& rows, cPositionSet& set, const QDate&
     const int ctext = pos.FieldIndex(QStringLiteral("CTEXT"));
     for (rows.MoveFirst(); !rows.Eof(); rows.MoveNext()) {
         set.NoteLoaded(rows.Value(from[0]).toInt());
+        // The row flag stays empty: a row as loaded.
         pos.AddNew();
-        pos.SetValue(0, QString());
         for (size_t i = 0; i < std::size(PositionColumns); ++i)
-            pos.SetValue(to[i], rows.Value(from[i]));
+            if (to[i] != posState)
+                pos.SetValue(to[i], rows.Value(from[i]));
         pos.SetValue(posState, modDBMain::NullToStr(rows.Value(from[1])).trimmed());
         if (!HasValue(pos.Value(delivered)))
             pos.SetValue(delivered, QVariant::fromValue(Quantity()));
