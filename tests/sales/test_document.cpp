@@ -94,7 +94,8 @@ TEST_P(SalesDocument, ConfirmingAsksForACustomerAndAPositionFirst)
     int shown = 0;
     modModal::ScopedHandler<frmOdvDoc> user([&](frmOdvDoc& w) {
         if (++shown > 1) {
-            ADD_FAILURE() << "shown again: " << boxes.Prompts().join(u'|').toStdString();
+            // Only a failed save shows the window again.
+            ADD_FAILURE() << "shown again after: " << boxes.Prompts().join(u'|').toStdString();
             w.cmdCancel->click();
             return;
         }

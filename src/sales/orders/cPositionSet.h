@@ -6,7 +6,10 @@
 #include <QString>
 
 // The positions of one sales document while it is open: an in-memory
-// recordset with the fields below, in this order, and the position counter.
+// recordset with the fields STATE, PSTAT, POSID, MATID, QTY, UMQTY, MTEXT,
+// QTYDEL, ETEXT, CTEXT, PRZNET, VALNET, VALSCO, VALIVA, VALTOT, PRZLST, LISID,
+// GRIVA, DTCON in this order (amounts, quantities and rates fixed point), and
+// the position counter.
 // Row flag STATE: "" loaded and unchanged, "I" added, "U" a loaded row
 // changed, "D" a loaded row to delete (kept in the set, not shown). The flag
 // and counter rules live here and nowhere else: every path that adds, changes
@@ -14,11 +17,6 @@
 class cPositionSet
 {
 public:
-    // Field names, in the set's order.
-    static inline const char* const Fields[] = {"STATE", "PSTAT", "POSID", "MATID", "QTY", "UMQTY", "MTEXT",
-                                                "QTYDEL", "ETEXT", "CTEXT", "PRZNET", "VALNET", "VALSCO", "VALIVA",
-                                                "VALTOT", "PRZLST", "LISID", "GRIVA", "DTCON"};
-
     cPositionSet();
 
     Recordset& Rs() { return *m_rs; }
