@@ -10,6 +10,7 @@
 #include "modItems.h"
 #include "modPartners.h"
 #include "modStock.h"
+#include "modSales.h"
 #include "modUsers.h"
 #include "services/modServices.h"
 #include "windows/modDataWindows.h"
@@ -25,6 +26,7 @@ void AttachAreas(cApplication& app)
     modItems::Attach(app);
     modPartners::Attach(app);
     modStock::Attach(app);
+    modSales::Attach(app);
     modStatistics::Attach(app);
     modDBAdmin::Attach(app);
     modDataWindows::Attach(app);
