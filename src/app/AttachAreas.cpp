@@ -9,6 +9,7 @@
 #include "modMessages.h"
 #include "modItems.h"
 #include "modPartners.h"
+#include "modProduction.h"
 #include "modUsers.h"
 #include "services/modServices.h"
 #include "windows/modDataWindows.h"
@@ -23,6 +24,7 @@ void AttachAreas(cApplication& app)
     modDocs::Attach(app);
     modItems::Attach(app);
     modPartners::Attach(app);
+    modProduction::Attach(app);
     modStatistics::Attach(app);
     modDBAdmin::Attach(app);
     modDataWindows::Attach(app);
