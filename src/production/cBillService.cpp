@@ -208,56 +208,64 @@ cBillService::Structure cBillService::Load(const QString& item, const QString& t
 {
     Structure s;
     clsDB& db = DB();
+    auto header = [&](std::vector<QVariant>& v) {
+        Bill& b = s[Key(Text(v[0]))];
+        if (!b.hasHeader) {
+            b.hasHeader = true;
+            b.dbQty = ToQty(v[1]);
+        }
+    };
+    auto position = [&](std::vector<QVariant>& v) {
+        Position p;
+        p.matSe = Text(v[1]);
+        p.maQty = ToQty(v[2]);
+        p.umQty = Text(v[3]);
+        p.pText = Text(v[4]);
+        p.posNr = Text(v[5]);
+        p.seqNr = v[6].isNull() ? 1 : v[6].toInt();
+        p.mText = Text(v[7]);
+        p.typMid = Text(v[8]);
+        p.state = Text(v[9]);
+        p.tipAp = Text(v[10]);
+        p.suppId = v[11].isNull() ? 0 : v[11].toInt();
+        p.key = Key(p.matSe);
+        p.posNumber = WholeNumber(p.posNr).value_or(0);
+        s[Key(Text(v[0]))].positions.push_back(std::move(p));
+    };
+    const QString columns = QStringLiteral("p.MATID, p.MATSE, p.MAQTY, p.UMQTY, p.PTEXT, p.POSNR, p.SEQNR, p.MTEXT, "
+                                           "p.TYPMID, p.STATE, p.TIPAP, p.SUPPID");
+    // Level by level: the parents of one level in one read of headers and
+    // one of positions (in chunks); each bill is read once, however often it
+    // is used, so a damaged (cyclic) structure ends too. The header view's
+    // MATID, TDBID and DBQTY are the table's own: they are read there.
     QStringList frontier{item};
     QSet<QString> queued{Key(item)};
     while (!frontier.isEmpty()) {
-        for (const QString& code : frontier)
-            s.insert(Key(code), Bill());
-        ReadChunks(db, QStringLiteral("SELECT MATID, DBQTY FROM LHDISBAS WHERE TDBID = ? AND MATID IN (%1)"), {type},
-                   frontier, m_statements, [&](std::vector<QVariant>& v) {
-                       Bill& b = s[Key(Text(v[0]))];
-                       if (!b.hasHeader) {
-                           b.hasHeader = true;
-                           b.dbQty = ToQty(v[1]);
-                       }
-                   });
-        ReadChunks(db,
-                   QStringLiteral("SELECT MATID, MATSE, MAQTY, UMQTY, PTEXT, POSNR, SEQNR, MTEXT, TYPMID, STATE, TIPAP, "
-                                  "SUPPID FROM LPDISBAS WHERE TDBID = ? AND MATID IN (%1)"),
-                   {type}, frontier, m_statements, [&](std::vector<QVariant>& v) {
-                       Position p;
-                       p.matSe = Text(v[1]);
-                       p.maQty = ToQty(v[2]);
-                       p.umQty = Text(v[3]);
-                       p.pText = Text(v[4]);
-                       p.posNr = Text(v[5]);
-                       p.seqNr = v[6].isNull() ? 1 : v[6].toInt();
-                       p.mText = Text(v[7]);
-                       p.typMid = Text(v[8]);
-                       p.state = Text(v[9]);
-                       p.tipAp = Text(v[10]);
-                       p.suppId = v[11].isNull() ? 0 : v[11].toInt();
-                       s[Key(Text(v[0]))].positions.push_back(std::move(p));
-                   });
+        ReadChunks(db, QStringLiteral("SELECT MATID, DBQTY FROM MDISB1 WHERE TDBID = ? AND MATID IN (%1)"), {type},
+                   frontier, m_statements, header);
+        ReadChunks(db, QStringLiteral("SELECT ") + columns + QStringLiteral(" FROM LPDISBAS p WHERE p.TDBID = ? AND p.MATID IN (%1)"),
+                   {type}, frontier, m_statements, position);
         QStringList next;
-        for (const QString& code : frontier) {
-            Bill& b = s[Key(code)];
-            // SEQNR, then POSNR by number, then the component: both databases break ties alike.
-            std::stable_sort(b.positions.begin(), b.positions.end(), [](const Position& a, const Position& c) {
-                return std::make_tuple(a.seqNr, WholeNumber(a.posNr).value_or(0), Key(a.matSe))
-                     < std::make_tuple(c.seqNr, WholeNumber(c.posNr).value_or(0), Key(c.matSe));
-            });
-            if (!wholeStructure)
-                continue;
-            for (const Position& p : b.positions) {
-                if (!queued.contains(Key(p.matSe))) {
-                    queued.insert(Key(p.matSe));
-                    next << p.matSe;
+        if (wholeStructure) {
+            for (const QString& code : frontier) {
+                const auto it = s.constFind(Key(code));
+                if (it == s.constEnd())
+                    continue;
+                for (const Position& p : it->positions) {
+                    if (!queued.contains(p.key)) {
+                        queued.insert(p.key);
+                        next << p.matSe;
+                    }
                 }
             }
         }
         frontier = next;
     }
+    // SEQNR, then POSNR by number, then the component: both databases break ties alike.
+    for (Bill& b : s)
+        std::stable_sort(b.positions.begin(), b.positions.end(), [](const Position& a, const Position& c) {
+            return std::tie(a.seqNr, a.posNumber, a.key) < std::tie(c.seqNr, c.posNumber, c.key);
+        });
     return s;
 }
 
@@ -268,32 +276,36 @@ void cBillService::CheckCycles(const Structure& s, const QString& item) const
     QHash<QString, char> colour;
     struct Frame
     {
-        QString code;
+        QString code, key;
+        const Bill* bill;
         size_t next = 0;
     };
-    std::vector<Frame> stack{{item, 0}};
-    colour.insert(Key(item), Grey);
+    auto bill = [&s](const QString& key) {
+        const auto it = s.constFind(key);
+        return it == s.constEnd() ? nullptr : &*it;
+    };
+    std::vector<Frame> stack{{item, Key(item), bill(Key(item)), 0}};
+    colour.insert(stack.back().key, Grey);
     while (!stack.empty()) {
         Frame& f = stack.back();
-        const auto it = s.constFind(Key(f.code));
-        if (it == s.constEnd() || f.next >= it->positions.size()) {
-            colour[Key(f.code)] = Black;
+        if (!f.bill || f.next >= f.bill->positions.size()) {
+            colour[f.key] = Black;
             stack.pop_back();
             continue;
         }
-        const QString component = it->positions[f.next++].matSe;
-        const char c = colour.value(Key(component), White);
+        const Position& p = f.bill->positions[f.next++];
+        const char c = colour.value(p.key, White);
         if (c == Grey) {
             QStringList path;
             for (const Frame& on : stack)
                 path << on.code;
-            path << component;
+            path << p.matSe;
             Fail(QStringLiteral("Distinta ciclica (") + path.join(QStringLiteral(" > "))
                  + QStringLiteral("): esplosione della distinta di ") + item + QStringLiteral(" interrotta."));
         }
         if (c == White) {
-            colour.insert(Key(component), Grey);
-            stack.push_back({component, 0});
+            colour.insert(p.key, Grey);
+            stack.push_back({p.matSe, p.key, bill(p.key), 0});
         }
     }
 }
@@ -324,9 +336,9 @@ QHash<QString, Quantity> cBillService::Availability(const Structure& s, const QS
     QSet<QString> seen;
     auto collect = [&](const Bill& b) {
         for (const Position& p : b.positions) {
-            if (seen.contains(Key(p.matSe)))
+            if (seen.contains(p.key))
                 continue;
-            seen.insert(Key(p.matSe));
+            seen.insert(p.key);
             (p.tipAp == QLatin1String("CL") ? inWork : general) << p.matSe;
         }
     };
@@ -394,7 +406,7 @@ BillRows cBillService::MultiRows(const QString& sMatID, Quantity& dQty, const QS
                 r.dbQty = p.maQty;
                 r.umQty = p.umQty;
                 r.dbText = p.pText;
-                r.dispo = dispo.value(Key(p.matSe));
+                r.dispo = dispo.value(p.key);
                 r.maText = p.mText;
                 r.typMid = p.typMid;
                 r.state = p.state;
@@ -431,7 +443,7 @@ BillRows cBillService::LevelRows(const QString& sMatID, Quantity& dQty, const QS
         r.dbText = p.pText;
         r.seqNr = p.posNr.trimmed().isEmpty() ? p.seqNr : WholeNumber(p.posNr).value_or(p.seqNr);
         if (getDispo)
-            r.dispo = dispo.value(Key(p.matSe));
+            r.dispo = dispo.value(p.key);
         r.maText = p.mText;
         r.typMid = p.typMid;
         r.state = p.state;
@@ -464,7 +476,7 @@ BillRows cBillService::CompactRows(const QString& sMatID, Quantity& dQty, const 
                 *caller = q;
         }
         for (const Position& p : b->positions) {
-            const QString key = Key(p.matSe);
+            const QString& key = p.key;
             const Quantity req = Requirement(p.maQty, q, b->dbQty);
             const auto at = index.constFind(key);
             BillRow r;

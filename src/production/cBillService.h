@@ -119,6 +119,8 @@ public:
         qint32 seqNr = 1;
         QString mText, typMid, state, tipAp;
         qint32 suppId = 0;
+        QString key; // matSe in upper case
+        qint32 posNumber = 0;
     };
     struct Bill
     {
