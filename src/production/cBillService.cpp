@@ -234,17 +234,40 @@ cBillService::Structure cBillService::Load(const QString& item, const QString& t
     };
     const QString columns = QStringLiteral("p.MATID, p.MATSE, p.MAQTY, p.UMQTY, p.PTEXT, p.POSNR, p.SEQNR, p.MTEXT, "
                                            "p.TYPMID, p.STATE, p.TIPAP, p.SUPPID");
-    // Level by level: the parents of one level in one read of headers and
-    // one of positions (in chunks); each bill is read once, however often it
+    // Level by level: the parents of one level in one read of their headers
+    // and positions (in chunks); each bill is read once, however often it
     // is used, so a damaged (cyclic) structure ends too. The header view's
     // MATID, TDBID and DBQTY are the table's own: they are read there.
     QStringList frontier{item};
     QSet<QString> queued{Key(item)};
     while (!frontier.isEmpty()) {
-        ReadChunks(db, QStringLiteral("SELECT MATID, DBQTY FROM MDISB1 WHERE TDBID = ? AND MATID IN (%1)"), {type},
-                   frontier, m_statements, header);
-        ReadChunks(db, QStringLiteral("SELECT ") + columns + QStringLiteral(" FROM LPDISBAS p WHERE p.TDBID = ? AND p.MATID IN (%1)"),
-                   {type}, frontier, m_statements, position);
+        // Positions and headers of the level in one statement: a header row has no component.
+        for (qsizetype at = 0; at < frontier.size(); at += Chunk) {
+            const QStringList part = frontier.mid(at, Chunk);
+            const QString marks = Placeholders(part.size());
+            QVariantList params{type};
+            for (const QString& code : part)
+                params << code;
+            params << type;
+            for (const QString& code : part)
+                params << code;
+            ++m_statements;
+            db.ReadForward(QStringLiteral("SELECT ") + columns
+                               + QStringLiteral(", NULL AS DBQTY FROM LPDISBAS p WHERE p.TDBID = ? AND p.MATID IN (")
+                               + marks
+                               + QStringLiteral(") UNION ALL SELECT h.MATID, NULL, NULL, NULL, NULL, NULL, NULL, NULL, "
+                                                "NULL, NULL, NULL, NULL, h.DBQTY FROM MDISB1 h WHERE h.TDBID = ? "
+                                                "AND h.MATID IN (")
+                               + marks + u')',
+                           params, [](const std::vector<ReadColumn>&) {}, [&](std::vector<QVariant>& v) {
+                               if (v[1].isNull()) {
+                                   std::vector<QVariant> h{v[0], v[12]};
+                                   header(h);
+                               } else {
+                                   position(v);
+                               }
+                           });
+        }
         QStringList next;
         if (wholeStructure) {
             for (const QString& code : frontier) {
