@@ -9,6 +9,7 @@
 #include "windows/frmDBas1.h"
 #include "windows/frmDBasItem.h"
 #include "windows/frmSearchMat.h"
+#include "services/windows/frmMatchList.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -266,6 +267,39 @@ TEST_P(BillWindow, PositionsOfATechnicalBill)
     // The deleted row never stored is not written; the row added back is.
     EXPECT_EQ(Rows("SELECT MATSE, POSNR FROM MDISB2 WHERE MATID = 'A10-000_B' ORDER BY MATSE"),
               (QStringList{"A10-020_B|020", "C1|5"}));
+}
+
+TEST_P(BillWindow, TheUnitPickKeepsTheUnitWhenClosedWithoutAChoice)
+{
+    Bill("P", {"C1"});
+    QStringList seen;
+    modModal::ScopedHandler<frmDBas1> h([&](frmDBas1& f) {
+        seen << modServices::ControlTag(f.cmbUM) + u'/' + f.cmbUM->currentText();
+        {
+            modModal::ScopedHandler<frmMatchList> pick([](frmMatchList& m) { m.cmdCancel->click(); });
+            emit f.cmbUM->dropDown();
+        }
+        seen << modServices::ControlTag(f.cmbUM) + u'/' + f.cmbUM->currentText();
+        {
+            // Restricted to the units of the parent's base unit type.
+            modModal::ScopedHandler<frmMatchList> pick([&](frmMatchList& m) {
+                for (int i = 0; i < m.lvList->topLevelItemCount(); ++i)
+                    seen << m.lvList->topLevelItem(i)->text(0);
+                m.lvList->setCurrentItem(m.lvList->topLevelItem(0));
+                m.lvList->topLevelItem(0)->setSelected(true);
+                m.cmdOk->click();
+            });
+            emit f.cmbUM->dropDown();
+        }
+        seen << modServices::ControlTag(f.cmbUM);
+        f.cmdCancel->click();
+    });
+    mat->ShowDisBas("P", "DB", true);
+    ASSERT_GE(seen.size(), 4);
+    EXPECT_EQ(seen[0], "PZ/Pezzi");
+    EXPECT_EQ(seen[1], "PZ/Pezzi");
+    EXPECT_EQ(seen.last(), seen[2]);
+    EXPECT_TRUE(boxes.Messages().isEmpty()) << boxes.Prompts().join('\n').toStdString();
 }
 
 TEST_P(BillWindow, SequenceStepsAndExternalCodes)
