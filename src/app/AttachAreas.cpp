@@ -9,6 +9,7 @@
 #include "modMessages.h"
 #include "modItems.h"
 #include "modPartners.h"
+#include "modStock.h"
 #include "modProduction.h"
 #include "modUsers.h"
 #include "services/modServices.h"
@@ -24,6 +25,7 @@ void AttachAreas(cApplication& app)
     modDocs::Attach(app);
     modItems::Attach(app);
     modPartners::Attach(app);
+    modStock::Attach(app);
     modProduction::Attach(app);
     modStatistics::Attach(app);
     modDBAdmin::Attach(app);

@@ -85,8 +85,9 @@ public:
     // ---- Availability -------------------------------------------------------------
     // Availability of a set of items (item -> quantity): the general one
     // (GetDispoMat) and the customer material held in house ("InWk", no store,
-    // no batch, partner 0: GetGiacMat). Until the stock area fills them, an
-    // explosion that needs availability fails saying so.
+    // no batch, partner 0: GetGiacMat); the production area wires the stock
+    // service's set reads. Without them an explosion that needs availability
+    // fails saying the function is not available.
     using AvailabilityFn = std::function<QHash<QString, Quantity>(const QStringList& items)>;
     void SetAvailability(AvailabilityFn dispo, AvailabilityFn inWork);
 

@@ -4,6 +4,7 @@
 #include "cBillService.h"
 #include "cDisBas.h"
 #include "cMaterials.h"
+#include "cProdStock.h"
 
 #include <QHash>
 
@@ -28,11 +29,21 @@ struct Registration
 
 cBillService* BillService(const cApplication& app) { return Services().value(&app); }
 
+void WireAvailability(cBillService& bills, cProdStock& stock)
+{
+    bills.SetAvailability([&stock](const QStringList& items) { return stock.GetDispoMatSet(items); },
+                          [&stock](const QStringList& items) {
+                              return stock.GetGiacMatSet(items, QStringLiteral("InWk"), 0);
+                          });
+}
+
 void Attach(cApplication& app)
 {
     cBillService* bills = app.Own(new cBillService(app));
     app.Own(new Registration{&app});
     Services().insert(&app, bills);
+    if (cProdStock* stock = app.PeS())
+        WireAvailability(*bills, *stock);
 
     cMaterials* mat = app.MatMan();
     if (!mat)

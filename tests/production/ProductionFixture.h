@@ -3,6 +3,7 @@
 #include "ItemsFixture.h"
 #include "cBillService.h"
 #include "modProduction.h"
+#include "modStock.h"
 
 #include <QAbstractButton>
 #include <QHash>
@@ -19,9 +20,11 @@ protected:
         ItemsTest::SetUp();
         if (HasFatalFailure())
             return;
+        modStock::Attach(*app);
         modProduction::Attach(*app);
         bills = modProduction::BillService(*app);
         ASSERT_TRUE(bills);
+        // The explosion tests set the availability they need; the stock area's own is tested apart.
         bills->SetAvailability([this](const QStringList& items) { return Stock(items, dispo); },
                                [this](const QStringList& items) { return Stock(items, inWork); });
     }

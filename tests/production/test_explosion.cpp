@@ -1,6 +1,8 @@
 #include "ProductionFixture.h"
 
+#include "DataError.h"
 #include "TorvikError.h"
+#include "cProdStock.h"
 
 #include <QRandomGenerator>
 
@@ -247,6 +249,42 @@ TEST_P(Explosion, AFailureInTheMiddleGivesTheErrorAndNoList)
         throw TorvikError(2013, "MariaDB", "Lost connection");
     }, {});
     EXPECT_EQ(testdb::ErrorNumber([&] { bills->GetMultiDBList("A", q); }), 2013);
+}
+
+TEST_P(Explosion, AvailabilityComesFromTheStockAreasSetReads)
+{
+    auto put = [this](const char* item, int store, const char* lot, int partner, const char* free, const char* inWork) {
+        DB().Exec("INSERT INTO STOCK (MATID, STOID, LOTID, BPSID, FREQY, CLIQY) VALUES (?, ?, ?, ?, ?, ?)",
+                  {item, store, lot, partner, QVariant::fromValue(Q(free)), QVariant::fromValue(Q(inWork))});
+    };
+    DB().Exec("INSERT INTO MSTOR (STOID, STEXT) VALUES (2, 'Secondo')");
+    put("A", 1, "", 0, "3", "0");
+    put("A", 2, "L1", 0, "0.5", "0");
+    put("CL1", 1, "", 0, "-2", "4");
+    put("CL1", 1, "", 7, "0", "10"); // another customer's material
+    put("CL1", 2, "L2", 0, "0", "1.25");
+    cProdStock& pes = *app->PeS();
+    const QStringList items{"A", "CL1", "NOROWS", "a"};
+    const QHash<QString, Quantity> dispoSet = pes.GetDispoMatSet(items);
+    const QHash<QString, Quantity> inWorkSet = pes.GetGiacMatSet(items, "InWk", 0);
+    for (const QString& i : items) {
+        EXPECT_EQ(dispoSet.value(i), pes.GetDispoMat(i)) << i.toStdString();
+        EXPECT_EQ(inWorkSet.value(i), pes.GetGiacMat(i, "", "InWk", "", 0)) << i.toStdString();
+    }
+    EXPECT_EQ(pes.GetGiacMatSet({"CL1"}, "InWk", 7).value("CL1"), pes.GetGiacMat("CL1", "", "InWk", "", 7));
+    EXPECT_EQ(testdb::ErrorNumber([&] { pes.GetGiacMatSet({"A"}, "??", 0); }), DataError::ItemNotFound);
+
+    // An explosion through them: the general availability, and the material held for "CL".
+    AddItem("CL1", "Materiale cliente", "PRDF", "NM", "CL");
+    Bill("P", {"A", "CL1"});
+    cBillService wired(DB());
+    modProduction::WireAvailability(wired, pes);
+    Quantity q = Q("1");
+    const BillRows rows = wired.MultiRows("P", q, "DB");
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].dispo, Q("3.5"));
+    EXPECT_EQ(rows[1].dispo, Q("5.25"));
+    EXPECT_TRUE(boxes.Messages().isEmpty()) << boxes.Prompts().join('\n').toStdString();
 }
 
 // ---- The oracle: the steps literally, one read per node ------------------------------------------
