@@ -1,7 +1,7 @@
 // The bill-of-materials explosions, on SQLite and on a private MariaDB server,
 // over a generated catalogue: 10,000 items in seven tiers (100 finished
 // products, sub-assemblies shared between parents, SEQNR ties, customer
-// material among the leaves), every item with an availability figure.
+// material among the leaves), a stock row for every item.
 // - One product whose multi-level explosion lists 1,700 lines over 6 levels:
 //   GetMultiDBList and GetCompDBList (explode all), from the call to the
 //   returned recordset, against one prepared QSqlQuery reading in one
@@ -16,7 +16,10 @@
 #include "SqliteCollation.h"
 #include "TestDatabase.h"
 #include "TransactionScope.h"
+#include "cApplication.h"
 #include "cBillService.h"
+#include "cProdStock.h"
+#include "modProduction.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -64,8 +67,9 @@ void InsertMany(clsDB& db, const QString& head, const QString& marksOfRow, const
 struct Catalogue
 {
     std::unique_ptr<testdb::TestDatabase> db;
+    std::unique_ptr<cApplication> app;
+    std::unique_ptr<cProdStock> stock;
     QSqlDatabase plain;
-    QHash<QString, Quantity> stock;
     ~Catalogue()
     {
         if (!plain.isValid())
@@ -82,13 +86,14 @@ void Fill(Catalogue& c, Backend b)
     if (!c.db->ApplyShippedSchema().ok)
         std::abort();
     clsDB& db = c.db->DB();
-    std::vector<QVariantList> items, headers, positions;
+    std::vector<QVariantList> items, headers, positions, stock;
     for (int t = 0; t < Tiers; ++t)
         for (int i = 0; i < TierSize[t]; ++i) {
             const bool customer = t == Tiers - 1 && i % 10 == 0;
             items.push_back({Code(t, i), QStringLiteral("Articolo %1/%2").arg(t).arg(i),
                              customer ? QStringLiteral("CL") : QStringLiteral("PR")});
-            c.stock.insert(Code(t, i), Quantity::FromInt(5 + i % 3));
+            stock.push_back({Code(t, i), QVariant::fromValue(Quantity::FromInt(5 + i % 3)),
+                             QVariant::fromValue(Quantity::FromInt(customer ? 2 : 0))});
         }
     for (int t = 0; t + 1 < Tiers; ++t)
         for (int i = 0; i < TierSize[t]; ++i) {
@@ -104,6 +109,8 @@ void Fill(Catalogue& c, Backend b)
         }
     InsertMany(db, QStringLiteral("INSERT INTO MMAT1 (MATID, MTEXT, TIPAP, UMBAS) VALUES "), QStringLiteral("(?, ?, ?, 'PZ')"),
                items);
+    InsertMany(db, QStringLiteral("INSERT INTO STOCK (MATID, STOID, LOTID, BPSID, FREQY, CLIQY) VALUES "),
+               QStringLiteral("(?, 1, '', 0, ?, ?)"), stock);
     InsertMany(db, QStringLiteral("INSERT INTO MDISB1 (MATID, TDBID, DBQTY, UMQTY) VALUES "), QStringLiteral("(?, 'DB', ?, 'PZ')"),
                headers);
     // A child drawn twice for one bill keeps its first position.
@@ -184,14 +191,11 @@ void Run(Backend b)
     const char* name = b == Backend::SQLite ? "SQLite" : "MariaDB";
     Catalogue c;
     Fill(c, b);
+    c.app = std::make_unique<cApplication>(QStringLiteral("Torvik"), cApplication::DefaultDBName);
+    c.app->SetDB(&c.db->DB());
+    c.stock = std::make_unique<cProdStock>(*c.app);
     cBillService bills(c.db->DB());
-    auto avail = [&c](const QStringList& items) {
-        QHash<QString, Quantity> out;
-        for (const QString& i : items)
-            out.insert(i, c.stock.value(i));
-        return out;
-    };
-    bills.SetAvailability(avail, avail);
+    modProduction::WireAvailability(bills, *c.stock);
 
     // One product.
     const QString product = Code(0, 0);
