@@ -9,9 +9,11 @@
 #include "windows/frmDBas1.h"
 #include "windows/frmDBasItem.h"
 #include "windows/frmSearchMat.h"
+#include "windows/frmMaterial.h"
 #include "services/windows/frmMatchList.h"
 
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -300,6 +302,47 @@ TEST_P(BillWindow, TheUnitPickKeepsTheUnitWhenClosedWithoutAChoice)
     EXPECT_EQ(seen[1], "PZ/Pezzi");
     EXPECT_EQ(seen.last(), seen[2]);
     EXPECT_TRUE(boxes.Messages().isEmpty()) << boxes.Prompts().join('\n').toStdString();
+}
+
+TEST_P(BillWindow, TheCommandBar)
+{
+    Bill("P", {"C1"});
+    QStringList cards, searches;
+    modModal::ScopedHandler<frmMaterial> card([&](frmMaterial& m) {
+        cards << m.windowTitle();
+        m.cmdCancel_Click();
+    });
+    modModal::ScopedHandler<frmSearchMat> search([&](frmSearchMat& m) {
+        searches << m.windowTitle();
+        m.cmdCancel_Click();
+    });
+    auto click = [](frmDBas1& f, const char* key) {
+        for (int b = 0; b < f.ebcShow->BarCount(); ++b)
+            if (cExplorerBar::Item* it = f.ebcShow->BarAt(b)->ItemByKey(QLatin1String(key))) {
+                it->click();
+                return;
+            }
+        ADD_FAILURE() << key;
+    };
+    modModal::ScopedHandler<frmDBas1> h([&](frmDBas1& f) {
+        EXPECT_FALSE(f.frame1->isHidden());
+        EXPECT_TRUE(f.frame2->isHidden());
+        click(f, "VIEW2");
+        EXPECT_TRUE(f.frame1->isHidden());
+        EXPECT_FALSE(f.frame2->isHidden());
+        EXPECT_FALSE(f.cmdAdd->isHidden());
+        // A new item abandoned on its card: the component is picked as for the add button.
+        click(f, "ACT1");
+        // The printouts and the multi-level view come with the next issue.
+        click(f, "MLEV");
+        click(f, "PRTD");
+        f.cmdCancel->click();
+    });
+    mat->ShowDisBas("P", "DB", true);
+    EXPECT_EQ(cards.size(), 1);
+    EXPECT_EQ(searches, QStringList{"Seleziona Materiale per distinta base"});
+    EXPECT_EQ(boxes.Prompts(), (QStringList{"Funzione non disponibile in questa installazione.",
+                                            "Funzione non disponibile in questa installazione."}));
 }
 
 TEST_P(BillWindow, SequenceStepsAndExternalCodes)
