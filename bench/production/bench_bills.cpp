@@ -219,12 +219,23 @@ void Run(Backend b)
         Quantity one = Quantity::FromInt(1);
         bills.MultiRows(product, one, QStringLiteral("DB"));
     });
+    QStringList components;
+    {
+        QSet<QString> seen;
+        for (const BillRow& r : rows)
+            if (!seen.contains(r.matSe)) {
+                seen.insert(r.matSe);
+                components << r.matSe;
+            }
+    }
+    const double stockReads = Median([&] { c.stock->GetDispoMatSet(components); });
     const double plain = Median([&] { PlainRead(c.plain, QStringLiteral("LPDISBAS"), Positions, visited); });
     std::printf("%s: product %s, %zu lines over %d levels, %lld distinct bills, %lld statements per explosion\n", name,
                 qPrintable(product), rows.size(), depth, qlonglong(visited.size()), qlonglong(perMulti));
     std::printf("%s: GetMultiDBList %.1f ms, GetCompDBList %.1f ms, plain read %.1f ms: %.2fx and %.2fx "
-                "(goal under 50 ms and at most 3x); the typed multi-level rows alone %.1f ms\n",
-                name, multi, compact, plain, multi / plain, compact / plain, typed);
+                "(goal under 50 ms and at most 3x); the typed multi-level rows alone %.1f ms, of which the "
+                "availability of the %lld components %.1f ms\n",
+                name, multi, compact, plain, multi / plain, compact / plain, typed, qlonglong(components.size()), stockReads);
 
     // The whole catalogue.
     std::vector<QStringList> perProduct;
