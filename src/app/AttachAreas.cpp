@@ -11,6 +11,7 @@
 #include "modPartners.h"
 #include "modStock.h"
 #include "modSales.h"
+#include "modProduction.h"
 #include "modUsers.h"
 #include "services/modServices.h"
 #include "windows/modDataWindows.h"
@@ -27,6 +28,7 @@ void AttachAreas(cApplication& app)
     modPartners::Attach(app);
     modStock::Attach(app);
     modSales::Attach(app);
+    modProduction::Attach(app);
     modStatistics::Attach(app);
     modDBAdmin::Attach(app);
     modDataWindows::Attach(app);
