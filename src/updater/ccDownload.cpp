@@ -229,6 +229,24 @@ void ccDownload::Download(const QString& sURL, const QString& Identifier)
     m_stall.start(std::clamp(g_stallMs / 4, 10, 1000));
 }
 
+void ccDownload::Cancel()
+{
+    m_stall.stop();
+    if (QNetworkReply* reply = m_reply) {
+        m_reply = nullptr;
+        reply->disconnect(this);
+        reply->abort();
+        reply->deleteLater();
+    }
+    if (m_file) {
+        m_file->cancelWriting();
+        m_file->commit();
+        m_file.reset();
+    }
+    m_hash.reset();
+    Hourglass(false);
+}
+
 // Ends the read from outside its own notification, which Qt does not expect
 // to be aborted while it is running.
 void ccDownload::Stop()

@@ -27,6 +27,8 @@ public:
     enum Result { Complete = 0, ConnectionError = 1, TransferError = 2, FileMissing = 3 };
 
     void Download(const QString& sURL, const QString& Identifier);
+    // Stops the running download without its completion; its file is discarded.
+    void Cancel();
 
     // The installation's defaults, kept in the run state.
     QString dAppShortName() const;
