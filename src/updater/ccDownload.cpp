@@ -10,10 +10,11 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QSaveFile>
+#include <QFile>
 #include <QUrl>
 
 #include <condition_variable>
+#include <cstdio>
 #include <deque>
 #include <mutex>
 #include <new>
@@ -21,6 +22,53 @@
 #include <vector>
 
 using namespace modGlobal;
+
+// The download's file: written under a name of its own and renamed onto the
+// target when complete, so that the target name only ever holds a whole
+// download. It is not forced to disk: nothing installs it as it is. The
+// install test checks its size and hash again, and the installation copies
+// it with the same check and forces that copy to disk before it goes in place.
+class cDownloadFile
+{
+public:
+    explicit cDownloadFile(const QString& target) : m_target(target), m_part(target + QStringLiteral(".part")) {}
+    ~cDownloadFile()
+    {
+        if (m_part.isOpen() || m_cancelled)
+            Discard();
+    }
+    bool open() { return m_part.open(QIODevice::WriteOnly | QIODevice::Truncate); }
+    qint64 write(const QByteArray& bytes) { return m_part.write(bytes); }
+    QString fileName() const { return m_target; }
+    void cancelWriting() { m_cancelled = true; }
+    // True when the target now holds the whole download.
+    bool commit()
+    {
+        if (m_cancelled) {
+            Discard();
+            return false;
+        }
+        const bool flushed = m_part.flush() && m_part.error() == QFileDevice::NoError;
+        m_part.close();
+        if (!flushed || std::rename(QFile::encodeName(m_part.fileName()).constData(),
+                                    QFile::encodeName(m_target).constData()) != 0) {
+            Discard();
+            return false;
+        }
+        return true;
+    }
+
+private:
+    void Discard()
+    {
+        m_part.close();
+        QFile::remove(m_part.fileName());
+        m_cancelled = false;
+    }
+    QString m_target;
+    QFile m_part;
+    bool m_cancelled = false;
+};
 
 namespace {
 int g_stallMs = 60000;
@@ -201,8 +249,8 @@ void ccDownload::Download(const QString& sURL, const QString& Identifier)
         FinishLater(Identifier, ConnectionError);
         return;
     }
-    m_file = std::make_unique<QSaveFile>(target);
-    if (!m_file->open(QIODevice::WriteOnly)) {
+    m_file = std::make_unique<cDownloadFile>(target);
+    if (!m_file->open()) {
         m_file.reset();
         FinishLater(Identifier, ConnectionError);
         return;

@@ -3,6 +3,8 @@
 #include "modGlobal.h"
 #include "windows/frmMain.h"
 
+using Caskel::frmMain;
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFrame>
@@ -39,6 +41,12 @@ cUpdDialog::cUpdDialog(int widthTwips, int heightTwips, const QString& title, bo
     setFont(f);
     setFixedSize(Px(widthTwips), Px(heightTwips));
     modFrame::SetFormFrame(this);
+}
+
+cUpdDialog::~cUpdDialog()
+{
+    for (ccXPButton* b : findChildren<ccXPButton*>())
+        b->disconnect(this);
 }
 
 ccXPButton* cUpdDialog::AddButton(const QString& name, const QString& caption, int leftTwips, int topTwips)

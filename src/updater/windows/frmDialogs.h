@@ -14,6 +14,7 @@ class cUpdDialog : public cFramedForm
 
 public:
     cUpdDialog(int widthTwips, int heightTwips, const QString& title, bool inTaskBar);
+    ~cUpdDialog() override;
 
     QString CaptionText() const { return m_caption; }
 

@@ -29,7 +29,7 @@ void InstallFontSubstitutes();
 }
 
 namespace {
-frmMain* g_current = nullptr;
+Caskel::frmMain* g_current = nullptr;
 
 const QColor kRed(Qt::red);
 const QString kListCaption = QStringLiteral("I seguenti componenti sono stati controllati per l'aggiornamento. ");
@@ -61,6 +61,8 @@ QGroupBox* MakePage(QWidget* parent, const QString& name, const QString& caption
     return g;
 }
 } // namespace
+
+namespace Caskel {
 
 frmMain* frmMain::Current() { return g_current; }
 
@@ -144,6 +146,9 @@ frmMain::frmMain()
 
 frmMain::~frmMain()
 {
+    // The window hides while it is destroyed: its buttons report that to nobody.
+    for (ccXPButton* b : findChildren<ccXPButton*>())
+        b->disconnect(this);
     if (g_current == this)
         g_current = nullptr;
 }
@@ -887,3 +892,5 @@ void frmMain::CleanWorkFolder()
     const QString temp = QFileInfo(work).absolutePath();
     QDir().rmdir(temp); // stays when not empty
 }
+
+} // namespace Caskel

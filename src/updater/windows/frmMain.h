@@ -9,6 +9,10 @@
 #include <QProgressBar>
 #include <QTreeWidget>
 
+// The update program's own namespace for its wizard: the main program has a
+// frmMain of its own, and the tests link both.
+namespace Caskel {
+
 // The wizard: welcome, the check of the signed script, the list of the
 // components, the downloads, the installation and the finished pages. In the
 // silent modes it stays hidden and speaks only through the notice.
@@ -107,3 +111,5 @@ private:
     bool m_unloading = false;
     bool m_messagesShown = false;
 };
+
+} // namespace Caskel

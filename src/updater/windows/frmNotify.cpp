@@ -2,6 +2,8 @@
 
 #include "modGlobal.h"
 #include "windows/frmMain.h"
+
+using Caskel::frmMain;
 #include "windows/modFrame.h"
 
 #include <QFileInfo>
@@ -202,6 +204,8 @@ void frmNotify::CloseNotice()
             if (a == vbYes)
                 RebootWindows();
         }
+        // Answered: later means nothing is installed now (the wizard's closing must not restart).
+        r.RebootPending = false;
     }
     tmrShowForm.stop();
     tmrHideForm.start();

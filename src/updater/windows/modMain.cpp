@@ -3,6 +3,8 @@
 #include "modUpdate.h"
 #include "windows/frmMain.h"
 
+using Caskel::frmMain;
+
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
