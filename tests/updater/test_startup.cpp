@@ -101,6 +101,17 @@ TEST_F(StartUpTest, WithoutSettingsTheProgramEndsWithTheSettingsMessage)
     EXPECT_EQ(m_boxes.size(), 1u);
 }
 
+TEST_F(StartUpTest, TheShippedScriptHasNoAddressesSoTheSettingsMessageShows)
+{
+    ASSERT_TRUE(QFile::copy(QStringLiteral(TORVIK_TEST_SHARE_DIR "/update.csk"), App() + "/update.csk"));
+    modGlobal::Run().Defaults.ScriptURLPrim.clear();
+    EXPECT_EQ(Start(), nullptr);
+    EXPECT_EQ(modGlobal::Run().ScriptSetup.AppShortName, QStringLiteral("Torvik"));
+    EXPECT_EQ(modGlobal::Run().ScriptSetup.AppLongName, QStringLiteral("Torvik"));
+    ASSERT_EQ(m_boxes.size(), 1u);
+    EXPECT_EQ(m_boxes[0].title, QStringLiteral("Errore Novalink "));
+}
+
 TEST_F(StartUpTest, AShortNameIsCutToFifteenAndASecondStartEndsAtOnce)
 {
     WriteLocalScript(m_server->Url("/version.csu"), {}, QStringLiteral("TorvikGestionale2026"));

@@ -415,23 +415,40 @@ TEST_F(Wizard, AFailedInstallationLeavesTheProgramAsItWas)
 {
     WriteFile(App() + kInstalled, "vecchi dati");
     WriteFile(App() + "/res/logo.png", "vecchio logo");
-    Publish({File("Dati", "nuovi dati", "dati.xml"), File("Logo", "nuovo logo", "res/logo.png"),
-             File("Nuovo", "nuovo", "res/nuova/file.txt")});
-    const QMap<QString, QByteArray> before = Tree();
+    const QList<Part> parts{File("Dati", "nuovi dati", "dati.xml"), File("Logo", "nuovo logo", "res/logo.png"),
+                            File("Nuovo", "nuovo", "res/nuova/file.txt")};
+    // A successful run counts the batch's file operations; then each third one fails in turn.
+    Publish(parts);
+    QMap<QString, QByteArray> before = Tree();
+    before.remove("/update.csk");
     frmMain* w = CheckInteractive();
     ASSERT_NE(w, nullptr);
-    modUpdate::SetFailAtOperation(5); // part way through the batch
     w->cmdNext->PerformClick();
     ASSERT_TRUE(WaitPage(w, "F2"));
-    for (int i = 1; i <= 3; ++i)
-        EXPECT_EQ(w->RowStatus(i), QStringLiteral("Aggiornamento Fallito")) << i;
-    EXPECT_EQ(w->FrameCaption(), QStringLiteral("Aggiornamento annullato: i file originali sono stati ripristinati."));
-    QMap<QString, QByteArray> after = Tree();
-    after.remove("/update.csk");
-    QMap<QString, QByteArray> expected = before;
-    expected.remove("/update.csk");
-    EXPECT_EQ(after, expected);
-    EXPECT_FALSE(QFileInfo::exists(App() + "/res/nuova"));
+    const int operations = modUpdate::OperationCount();
+    ASSERT_GT(operations, 3);
+    ReleaseInstance();
+    for (const auto& [path, bytes] : before.asKeyValueRange())
+        WriteFile(App() + path, bytes);
+    QDir(App() + "/res/nuova").removeRecursively();
+
+    for (int k = 1; k <= operations; k += 3) {
+        Publish(parts);
+        w = CheckInteractive();
+        ASSERT_NE(w, nullptr);
+        modUpdate::SetFailAtOperation(k);
+        w->cmdNext->PerformClick();
+        ASSERT_TRUE(WaitPage(w, "F2")) << k;
+        for (int i = 1; i <= 3; ++i)
+            EXPECT_EQ(w->RowStatus(i), QStringLiteral("Aggiornamento Fallito")) << k << " " << i;
+        EXPECT_EQ(w->FrameCaption(), QStringLiteral("Aggiornamento annullato: i file originali sono stati ripristinati."));
+        QMap<QString, QByteArray> after = Tree();
+        after.remove("/update.csk");
+        EXPECT_EQ(after, before) << k;
+        EXPECT_FALSE(QFileInfo::exists(App() + "/res/nuova")) << k;
+        modUpdate::SetFailAtOperation(0);
+        ReleaseInstance();
+    }
 }
 
 TEST_F(Wizard, TheRunningApplicationIsClosedThenStartedAgain)
