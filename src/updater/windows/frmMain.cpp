@@ -161,7 +161,7 @@ void frmMain::DrawCaption(int state)
                            !Run().RebootPending);
 }
 
-// --- 2. window load --------------------------------------------------------------
+// --- window load ----------------------------------------------------------------
 bool frmMain::Load()
 {
     tRunState& r = Run();
@@ -256,7 +256,7 @@ void frmMain::cmdCancel_Click()
     }
 }
 
-// --- 3. checking -----------------------------------------------------------------
+// --- checking -------------------------------------------------------------------
 void frmMain::ucDL_DownloadComplete(const QString& Identifier, int Result)
 {
     if (m_unloaded)
@@ -288,7 +288,7 @@ void frmMain::ucDL_DownloadComplete(const QString& Identifier, int Result)
         return;
     }
 
-    // 3. of the downloads: completion of file i
+    // The completion of file i
     bool ok = false;
     const int i = Identifier.toInt(&ok);
     tScriptFile* f = ok ? File(i) : nullptr;
@@ -366,7 +366,7 @@ void frmMain::CloseQuietly()
     Unload();
 }
 
-// --- 4. the list -------------------------------------------------------------------
+// --- the list ---------------------------------------------------------------------
 QIcon frmMain::GetFileIcon(const QString& path)
 {
     static QFileIconProvider provider;
@@ -576,7 +576,7 @@ void frmMain::ShowErrorPage(int kind)
     SetPage(QStringLiteral("X"));
 }
 
-// --- 31.141 downloads --------------------------------------------------------------
+// --- downloads ----------------------------------------------------------------------
 void frmMain::DownloadNextFile()
 {
     for (int i = 1; i <= FileCount(); ++i) {
@@ -654,7 +654,7 @@ void frmMain::ucDL_DownloadProgress(const QString& Identifier, qint64 RecvdBytes
     }
 }
 
-// --- 31.141 installing -------------------------------------------------------------
+// --- installing ---------------------------------------------------------------------
 bool frmMain::TestInstallFiles()
 {
     try {
@@ -712,7 +712,7 @@ void frmMain::InstallUpdates()
     tRunState& r = Run();
     tScriptSetup& s = r.ScriptSetup;
     try {
-        // 1. Interactive only: close or warn the running application.
+        // Interactive only: close or warn the running application.
         if (s.RunMode == 0 && !s.UpdateAppTitle.isEmpty() && FindAppWindow(s.UpdateAppTitle, s.UpdateAppClass)) {
             if (s.UpdateAppKill)
                 CloseAppWindows();
@@ -726,9 +726,9 @@ void frmMain::InstallUpdates()
                 r.AppWindowCount = 0;
             }
         }
-        // 2. The install test.
+        // The install test.
         if (TestInstallFiles()) {
-            // 3. One batch: all in place, or all as they were.
+            // One batch: all in place, or all as they were.
             const modUpdate::BatchResult batch = modUpdate::InstallReady();
             for (auto it = batch.results.cbegin(); it != batch.results.cend(); ++it) {
                 const int i = it.key();
@@ -742,7 +742,7 @@ void frmMain::InstallUpdates()
                 if ((f->Status == 8 || f->Status == 9) && !f->UpdateMessage.isEmpty())
                     r.UpdateMessages += f->Description + QStringLiteral(" - ") + f->UpdateMessage + QStringLiteral("\r\n\r\n");
             }
-            // 4. The caption.
+            // The caption.
             bool errors = false;
             for (int i = 1; i <= FileCount(); ++i) {
                 const int st = File(i)->Status;
@@ -752,7 +752,7 @@ void frmMain::InstallUpdates()
                                   ? QStringLiteral("Aggiornamento annullato: i file originali sono stati ripristinati.")
                               : errors ? QStringLiteral("Novalink completato ma con errori.")
                                        : QStringLiteral("Novalink completato con successo."));
-            // 5. The finished page.
+            // The finished page.
             SetPage(r.RebootPending ? QStringLiteral("F1") : QStringLiteral("F2"));
             cmdNext->setEnabled(true);
             if (isVisible())
@@ -762,7 +762,7 @@ void frmMain::InstallUpdates()
             Finished = true;
             Step = 2;
         }
-        // 6. The application that was closed starts again.
+        // The application that was closed starts again.
         if (RelaunchApp && !r.RebootPending && !s.LaunchIfKilled.isEmpty()) {
             if (s.RunMode == 0)
                 QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -773,7 +773,6 @@ void frmMain::InstallUpdates()
             if (isVisible())
                 cmdNext->setFocus();
         }
-        // 7.
         if (isVisible()) {
             raise();
             activateWindow();
@@ -785,7 +784,7 @@ void frmMain::InstallUpdates()
     }
 }
 
-// --- 5. caption bar and 6. closing -------------------------------------------------
+// --- caption bar and closing -----------------------------------------------------
 void frmMain::mousePressEvent(QMouseEvent* e)
 {
     const QPoint p = e->position().toPoint();

@@ -40,23 +40,23 @@ frmNotify::frmNotify(bool complete)
     f.setPointSizeF(8.25);
     setFont(f);
 
-    // 1. Position from the work area.
+    // Position from the work area.
     const QScreen* screen = QGuiApplication::primaryScreen();
     const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 800, 600);
     m_x = area.x() + area.width() - W;
     m_y = area.y() + area.height();
-    // 2. The timers.
+    // The timers.
     for (QTimer* t : {&tmrShowForm, &tmrHideForm}) {
         t->setInterval(10);
         t->setTimerType(Qt::PreciseTimer);
     }
     connect(&tmrShowForm, &QTimer::timeout, this, &frmNotify::ShowTick);
     connect(&tmrHideForm, &QTimer::timeout, this, &frmNotify::HideTick);
-    // 3. The texts.
+    // The texts.
     const QString app = Run().ScriptSetup.AppShortName;
     m_title = app + (complete ? QStringLiteral(" Update Complete") : QStringLiteral(" Updates Available"));
     m_link = complete ? QStringLiteral("Review Installed Updates") : QStringLiteral("Review and Install Updates");
-    // 4. to 7. The picture of the notice.
+    // The picture of the notice.
     m_image = QImage(W, H, QImage::Format_RGB32);
     m_image.fill(QColor(237, 237, 235));
     QPainter p(&m_image);

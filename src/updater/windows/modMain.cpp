@@ -72,13 +72,13 @@ void ReleaseInstance()
 bool StartUp(const QStringList& arguments, int& status)
 {
     status = 0;
-    // 1. One instance; an interrupted installation is put right first, under the lock.
+    // One instance; an interrupted installation is put right first, under the lock.
     if (!AcquireInstance())
         return false;
     modUpdate::RecoverJournal();
     tRunState& r = Run();
     try {
-        // 3. and 4. The command line and the local script.
+        // The command line and the local script.
         const tCommandLine c = ParseCommandLine(arguments);
         r.ScriptSetup.RunMode = c.RunMode;
         if (!c.ScriptPath.isEmpty()) {
@@ -102,7 +102,7 @@ bool StartUp(const QStringList& arguments, int& status)
         } else {
             r.ScriptSetup.ScriptPath = AppFolder() + QStringLiteral("/update.csk");
         }
-        // 5. The working folder of this run.
+        // The working folder of this run.
         const QString temp = QFileInfo(r.ScriptSetup.ScriptPath).absolutePath() + QStringLiteral("/Temp");
         if (!QFileInfo(temp).isDir() && !QDir().mkpath(temp))
             throw cUpdError(75, QStringLiteral("Main"), QStringLiteral("Path/File access error: ") + temp);
@@ -115,10 +115,9 @@ bool StartUp(const QStringList& arguments, int& status)
             r.WorkFolder = candidate;
             break;
         }
-        // 6.
         r.UserIsAdmin = modUpdate::IsUserAdmin();
         r.OSPlatform = modUpdate::GetOSPlatform();
-        // 7. The wizard.
+        // The wizard.
         g_wizard = std::make_unique<frmMain>();
         if (!g_wizard->Load()) {
             ReleaseInstance();
