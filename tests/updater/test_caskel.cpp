@@ -38,6 +38,15 @@ protected:
         p->start(App() + "/Caskel", args);
         return p;
     }
+    // A signed script whose one file is as current as the installation.
+    void ServeNothingToDo()
+    {
+        QByteArray script = Script({});
+        script += "[File 01]\r\nDescription=Dati\r\nUpdateVersion=0.0.0.0\r\nInstallPath=<ap>/dati.xml\r\nDownloadURL="
+                  + m_server->Url("/f1").toUtf8() + "\r\nFileSize=1\r\nSHA256=" + Sha("x").toUtf8() + "\r\n";
+        m_server->Add("/version.csu", TestHttpServer::Mode::WithLength, script);
+        m_server->Add("/version.csu.sig", TestHttpServer::Mode::WithLength, SignWith(script));
+    }
     // Waits for the process while this test's server answers it.
     static bool Finished(QProcess& p, int ms = 20000)
     {
@@ -48,11 +57,7 @@ protected:
 
 TEST_F(CaskelProcess, AutomaticWithNothingToDoEndsByItselfAndRecordsTheCheck)
 {
-    QByteArray script = Script({});
-    script += "[File 01]\r\nDescription=Dati\r\nUpdateVersion=0.0.0.0\r\nInstallPath=<ap>/dati.xml\r\nDownloadURL="
-              + m_server->Url("/f1").toUtf8() + "\r\nFileSize=1\r\nSHA256=" + Sha("x").toUtf8() + "\r\n";
-    m_server->Add("/version.csu", TestHttpServer::Mode::WithLength, script);
-    m_server->Add("/version.csu.sig", TestHttpServer::Mode::WithLength, SignWith(script));
+    ServeNothingToDo();
     Configure();
     auto p = Launch({"/a"});
     ASSERT_TRUE(Finished(*p));
@@ -97,4 +102,13 @@ TEST_F(CaskelProcess, ASecondStartEndsAtOnceWhileTheFirstWaits)
     EXPECT_EQ(first->state(), QProcess::Running);
     first->kill();
     first->waitForFinished(5000);
+
+    // The lock of the killed run is stale: the next run takes it over and does its work.
+    ServeNothingToDo();
+    ASSERT_TRUE(QFileInfo::exists(App() + "/Temp/Caskel.lock"));
+    auto next = Launch({"/a"});
+    ASSERT_TRUE(Finished(*next));
+    EXPECT_EQ(next->exitCode(), 0);
+    EXPECT_EQ(m_server->Connections(), 2);
+    EXPECT_FALSE(QFileInfo::exists(App() + "/Temp/Caskel.lock"));
 }
