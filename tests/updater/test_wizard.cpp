@@ -83,6 +83,22 @@ TEST_F(Wizard, TheTotalIsInBytesUpToAThousandThenInKilobytes)
     }
 }
 
+TEST_F(Wizard, MoreFilesThanTheListShowsNarrowTheFirstColumn)
+{
+    QList<Part> parts;
+    for (int i = 1; i <= 11; ++i)
+        parts << File(QStringLiteral("File %1").arg(i).toUtf8().constData(), "x", QStringLiteral("f%1.xml").arg(i).toUtf8().constData());
+    Publish(parts);
+    frmMain* w = CheckInteractive();
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(w->Page(), QStringLiteral("L1"));
+    EXPECT_EQ(w->lvFiles->topLevelItemCount(), 11);
+    EXPECT_EQ(w->lvFiles->columnWidth(0), 200); // 3000 twips
+    EXPECT_TRUE(w->lvFiles->alternatingRowColors());
+    EXPECT_EQ(w->lvFiles->palette().color(QPalette::AlternateBase), QColor(247, 247, 244));
+    EXPECT_EQ(w->lvFiles->palette().color(QPalette::Base), QColor(Qt::white));
+}
+
 TEST_F(Wizard, TheAlternateAddressIsTriedExactlyOnce)
 {
     WriteLocalScript(m_server->Url("/assente.csu"), m_server->Url("/anche-assente.csu"));

@@ -12,6 +12,7 @@
 #include <QDirIterator>
 #include <QFileIconProvider>
 #include <QFileInfo>
+#include <QFrame>
 #include <QHeaderView>
 #include <QLocale>
 #include <QMouseEvent>
@@ -112,16 +113,22 @@ frmMain::frmMain()
 
     frmList = MakePage(this, QStringLiteral("frmList"), kListCaption, 5580);
     frmList->hide();
+    // The border shape around the list, in its own colour.
+    auto* shpList = new QFrame(frmList);
+    shpList->setObjectName(QStringLiteral("shpList"));
+    shpList->setGeometry(Px(270) - 1, Px(390) - 1, Px(5030) + 2, Px(2805) + 2);
+    shpList->setStyleSheet(QStringLiteral("QFrame#shpList { border: 1px solid rgb(122, 131, 143); }"));
     lvFiles = new QTreeWidget(frmList);
     lvFiles->setObjectName(QStringLiteral("lvFiles"));
     lvFiles->setGeometry(Px(270), Px(390), Px(5030), Px(2805));
+    lvFiles->setFrameShape(QFrame::NoFrame);
+    lvFiles->setPalette(pal);
     lvFiles->setColumnCount(2);
     lvFiles->setHeaderLabels({QStringLiteral("File Description"), QStringLiteral("Status")});
     lvFiles->setRootIsDecorated(false);
     lvFiles->setAlternatingRowColors(true);
     lvFiles->setIconSize(QSize(16, 16));
     lvFiles->setColumnWidth(0, Px(3300));
-    lvFiles->setStyleSheet(QStringLiteral("QTreeWidget { border: 1px solid rgb(122, 131, 143); }"));
     pbDownload = new QProgressBar(frmList);
     pbDownload->setObjectName(QStringLiteral("pbDownload"));
     pbDownload->setGeometry(Px(230), Px(3390), Px(5110), Px(225));
