@@ -102,14 +102,12 @@ frmMain::frmMain()
     frmError = MakePage(this, QStringLiteral("frmError"), QString(), 5565);
     frmError->hide();
     imgWarnIcon = Label(frmError, QStringLiteral("imgWarnIcon"), 330, 390, 480, 480);
-    lblErrTitle = Label(frmError, QStringLiteral("lblErrTitle"), 960, 510, 4215, 255);
-    QFont bold = font();
-    bold.setBold(true);
-    lblErrTitle->setFont(bold);
+    lblErrTitle = Label(frmError, QStringLiteral("lblErrTitle"), 960, 510, 4500, 255);
+    lblErrTitle->setWordWrap(false);
     lblErrExplain = Label(frmError, QStringLiteral("lblErrExplain"), 360, 1080, 4815, 2115);
     lblExit = Label(frmError, QStringLiteral("lblExit"), 330, 3390, 4815, 195,
                     QStringLiteral("Premi E&sci pr chiudere Novalink."));
-    lblExit->setTextFormat(Qt::PlainText);
+    lblExit->setWordWrap(false);
 
     frmList = MakePage(this, QStringLiteral("frmList"), kListCaption, 5580);
     frmList->hide();
@@ -135,11 +133,14 @@ frmMain::frmMain()
     pbDownload->setRange(0, 100);
     pbDownload->setTextVisible(false);
     pbDownload->hide();
-    lblTotal = Label(frmList, QStringLiteral("lblTotal"), 3475, 3390, 1845, 225);
+    // Right-aligned, and wider to the left than designed: the fonts here are wider.
+    lblTotal = Label(frmList, QStringLiteral("lblTotal"), 2900, 3390, 2420, 225);
+    lblTotal->setWordWrap(false);
     lblTotal->setAlignment(Qt::AlignRight | Qt::AlignTop);
-    lblContinue = Label(frmList, QStringLiteral("lblContinue"), 230, 3390, 3200, 225);
+    lblContinue = Label(frmList, QStringLiteral("lblContinue"), 230, 3390, 5110, 225);
     lblContinue->setWordWrap(false);
 
+    lblExit->setBuddy(cmdNext);
     connect(cmdNext, &ccXPButton::Click, this, &frmMain::cmdNext_Click);
     connect(cmdCancel, &ccXPButton::Click, this, &frmMain::cmdCancel_Click);
     connect(cmdReport, &ccXPButton::Click, this, [] { WriteUpdateReport(); });
@@ -194,7 +195,9 @@ bool frmMain::Load()
         bold.setBold(true);
         p.setFont(bold);
         p.setPen(Qt::white);
-        const QStringList v = QCoreApplication::applicationVersion().split(QLatin1Char('.'));
+        const QString version = QCoreApplication::applicationVersion();
+        const QStringList v = version.isEmpty() ? QStringList{QStringLiteral("1"), QStringLiteral("0")}
+                                                : version.split(QLatin1Char('.'));
         p.drawText(QRect(QPoint(2, 313), QPoint(107, 324)), Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap,
                    QStringLiteral("Versione ") + v.value(0, QStringLiteral("1")) + QLatin1Char('.')
                        + v.value(1, QStringLiteral("0")));
