@@ -69,5 +69,6 @@
     <MsgMng Caption="Messaggi" AUTH="" ToolTxt="Messaggi interni tra gli utenti" Icon="53"/>
     <dbAdmin Caption="Amministrazione database" AUTH="ADMIN1" ToolTxt="Tabelle e viste del database: contenuto, descrizioni, script e ripristino" Icon="26"/>
     <xml Caption="Editor file XML" AUTH="ADMIN1" ToolTxt="Modifica dei file dei menù e degli script del database (dbschema.xml)" Icon="26"/>
+    <Update Caption="Aggiornamenti" AUTH="" ToolTxt="Controlla e installa gli aggiornamenti del programma" Icon="40"/>
   </Strumenti>
 </TopMenu>
