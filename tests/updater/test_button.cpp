@@ -51,7 +51,7 @@ TEST_F(ButtonTest, TheDisabledLookIgnoresTheForeColour)
     for (int x = 3; x < img.width() - 3; ++x)
         for (int y = 3; y < img.height() - 3; ++y) {
             grey = grey || At(img, x, y) == Rgb(161, 161, 146);
-            red = red || qRed(img.pixel(x, y)) > 200 && qGreen(img.pixel(x, y)) < 80;
+            red = red || (qRed(img.pixel(x, y)) > 200 && qGreen(img.pixel(x, y)) < 80);
         }
     EXPECT_TRUE(grey);
     EXPECT_FALSE(red);
