@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <QList>
 #include <QPair>
+#include <QPointer>
 #include <QVariant>
 
 #include <functional>
@@ -20,6 +21,9 @@ class cDocs;
 class cRsFields;
 class clsDB;
 class zcPrinter;
+class frmMaterials;
+class frmPrzList;
+class QComboBox;
 struct MatchDef;
 
 // The item manager: one instance for the program's life, reached as
@@ -239,6 +243,16 @@ public:
     // The replacement script window ("Vesmaro") and the bulk bill window ("Vesmaro2"), modal.
     void ShowMatScript();
     void ShowDBScript();
+    // The item list ("MatAdm"): one window, brought to the front when open,
+    // with its filters and rows as they are. No right is asked.
+    void ShowMaterialManage();
+    // The open item list; null when it is closed.
+    frmMaterials* MaterialManageWindow() const;
+    // The price-list editors of purchase ("PrzAcq"), sales ("PrzVnd") and
+    // customer ("PrzCus") lists: a new window at every call, no right asked.
+    frmPrzList* ListAcqManage();
+    frmPrzList* ListSDManage();
+    frmPrzList* ListCustManage();
     // ---- end of issue 22 block ---------------------------------------------------------
 
     static inline const QString PurchaseType = QStringLiteral("A");
@@ -254,10 +268,15 @@ private:
                        const QString& sPartner);
     bool PositionPrice(const QString& view, const QString& positions, const cConditions& candidates,
                        const QString& sMatID, Currency& price, qint32& docId);
+    // The item types and the categories as entries of the list's boxes.
+    void pLoadTypeMatCombo(QComboBox& box);
+    void pLoadCategCombo(QComboBox& box);
+    frmPrzList* OpenPriceEditor(const QString& kind, const QString& caption);
     clsDB& DB() const;
     cBase& Base() const;
     cDocs& Docs() const;
 
     cApplication& m_app;
     Hooks m_hooks;
+    QPointer<frmMaterials> m_matList;
 };

@@ -291,21 +291,5 @@ void frmBParList::ItemClick(const QString& key)
 
 void frmBParList::SortColumn(int column)
 {
-    const Qt::SortOrder order =
-        m_sort.value(column, Qt::DescendingOrder) == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
-    m_sort[column] = order;
-    lvList->sortItems(column, order);
-    Recolour();
-}
-
-// The stripes follow the new order when the user's setting asks for them.
-void frmBParList::Recolour()
-{
-    if (m_app.Setting().GetElement(QStringLiteral("ERA"), modServices::ColorSection, 1) !=
-        QLatin1String("1"))
-        return;
-    for (int i = 0; i < lvList->topLevelItemCount(); ++i) {
-        QString state;
-        modServices::SetMasterRowColor(*lvList->topLevelItem(i), state, i + 1);
-    }
+    modServices::SortListColumn(*lvList, m_sort, column);
 }

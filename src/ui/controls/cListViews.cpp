@@ -80,8 +80,13 @@ void cListViews::SetView(View view)
 QString cListViews::TileText(const QModelIndex& index) const
 {
     const QString text = index.data(Qt::DisplayRole).toString();
-    if (m_tileDetail < 0 || !index.isValid())
+    if (!index.isValid())
         return text;
-    const QString detail = index.siblingAtColumn(m_tileDetail).data(Qt::DisplayRole).toString();
-    return detail.isEmpty() ? text : text + u'\n' + detail;
+    QString tile = text;
+    for (int column : m_tileDetail) {
+        const QString detail = index.siblingAtColumn(column).data(Qt::DisplayRole).toString();
+        if (!detail.isEmpty())
+            tile += u'\n' + detail;
+    }
+    return tile;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QWidget>
 
 class QListView;
@@ -27,8 +28,10 @@ public:
 
     // The column whose text the tile view shows as a second line under the
     // row's text; -1 (the default) shows the row's text alone.
-    void SetTileDetailColumn(int column) { m_tileDetail = column; }
-    int TileDetailColumn() const { return m_tileDetail; }
+    void SetTileDetailColumn(int column) { m_tileDetail = column < 0 ? QList<int>() : QList<int>{column}; }
+    int TileDetailColumn() const { return m_tileDetail.isEmpty() ? -1 : m_tileDetail.first(); }
+    // Several columns, one line each, in the order given (empty lines left out).
+    void SetTileDetailColumns(const QList<int>& columns) { m_tileDetail = columns; }
     // The text a row shows in the tile view.
     QString TileText(const QModelIndex& index) const;
 
@@ -37,5 +40,5 @@ private:
     QListView* m_other;
     QStackedLayout* m_stack;
     View m_view = vwDetails;
-    int m_tileDetail = -1;
+    QList<int> m_tileDetail;
 };

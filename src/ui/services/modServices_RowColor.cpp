@@ -4,6 +4,7 @@
 #include "controls/cExplorerBar.h"
 #include "controls/modConvert.h"
 #include "modColors.h"
+#include "modDDIC.h"
 #include "modEnvironment.h"
 
 #include <QHash>
@@ -270,6 +271,51 @@ void ShowColumnLegend(const QTreeWidget& list, cExplorerBar& bar)
         cExplorerBar::Item* item = legend->AddItem(QString(), header->text(c), LegendPicture, cExplorerBar::itLink);
         item->SetToolTipText(header->toolTip(c));
     }
+}
+
+QList<QTreeWidgetItem*> ListRows(const QTreeWidget& lv)
+{
+    QList<QTreeWidgetItem*> rows;
+    for (int i = 0; i < lv.topLevelItemCount(); ++i) {
+        QTreeWidgetItem* item = lv.topLevelItem(i);
+        if (!item->data(0, modDDIC::ListGroupTitleRole).toBool()) {
+            rows << item;
+            continue;
+        }
+        for (int k = 0; k < item->childCount(); ++k)
+            rows << item->child(k);
+    }
+    return rows;
+}
+
+void RestripeList(QTreeWidget& lv)
+{
+    if (Read("ERA", 1) != QLatin1String("1"))
+        return;
+    int position = 0;
+    for (QTreeWidgetItem* item : ListRows(lv)) {
+        QString state;
+        SetMasterRowColor(*item, state, ++position);
+    }
+}
+
+Qt::SortOrder SortListColumn(QTreeWidget& lv, QHash<int, Qt::SortOrder>& orders, int column)
+{
+    const Qt::SortOrder order =
+        orders.value(column, Qt::DescendingOrder) == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
+    orders[column] = order;
+    bool grouped = false;
+    for (int i = 0; i < lv.topLevelItemCount() && !grouped; ++i)
+        grouped = lv.topLevelItem(i)->data(0, modDDIC::ListGroupTitleRole).toBool();
+    if (grouped) {
+        // The groups keep their order; their rows are sorted.
+        for (int i = 0; i < lv.topLevelItemCount(); ++i)
+            lv.topLevelItem(i)->sortChildren(column, order);
+    } else {
+        lv.sortItems(column, order);
+    }
+    RestripeList(lv);
+    return order;
 }
 
 } // namespace modServices
