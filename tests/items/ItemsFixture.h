@@ -17,8 +17,12 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <barrier>
+#include <functional>
 #include <initializer_list>
 #include <memory>
+#include <thread>
 
 namespace items_test {
 
@@ -100,6 +104,32 @@ protected:
             rows << cells.join(u'|');
         }
         return rows;
+    }
+
+    // Two workstations, each on a connection of its own, running round r of
+    // step(db, side, r) at the same moment; a failure fails the test.
+    void RaceTwo(int rounds, const std::function<void(clsDB& db, int side, int round)>& step)
+    {
+        std::barrier start(2);
+        std::atomic<int> failures{0};
+        testdb::TestDatabase& database = Database();
+        auto workstation = [&](int side) {
+            try {
+                const std::unique_ptr<clsDB> db = database.OpenAnother();
+                for (int round = 0; round < rounds; ++round) {
+                    start.arrive_and_wait();
+                    step(*db, side, round);
+                }
+            } catch (const std::exception& e) {
+                ADD_FAILURE() << "side " << side << ": " << e.what();
+                ++failures;
+                start.arrive_and_drop();
+            }
+        };
+        std::thread a(workstation, 0), b(workstation, 1);
+        a.join();
+        b.join();
+        ASSERT_EQ(failures.load(), 0);
     }
 
     QTemporaryDir user;

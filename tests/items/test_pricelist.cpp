@@ -12,9 +12,6 @@
 #include <QLineEdit>
 #include <QLocale>
 
-#include <atomic>
-#include <barrier>
-#include <thread>
 
 using namespace items_test;
 using cPriceRows::ListKey;
@@ -303,30 +300,13 @@ TEST_P(PriceEditor, TheSaveIsOneTransaction)
 TEST_P(PriceEditor, TwoWorkstationsSavingTheSameNewRow)
 {
     constexpr int kRounds = 8;
-    std::barrier start(2);
-    std::atomic<int> failures{0};
-    testdb::TestDatabase& database = Database();
-    auto workstation = [&](int side) {
-        try {
-            const std::unique_ptr<clsDB> db = database.OpenAnother();
-            for (int round = 0; round < kRounds; ++round) {
-                const ListKey key{QStringLiteral("S"), QStringLiteral("V1"), QStringLiteral("0")};
-                std::vector<cPriceRows::Row> rows(1);
-                rows[0] = {QStringLiteral("I"), QStringLiteral("R%1").arg(round), {}, Currency(side + 1),
-                           QStringLiteral("PZ"), {}, {}};
-                start.arrive_and_wait();
-                cPriceRows::Save(*db, key, rows);
-            }
-        } catch (const std::exception& e) {
-            ADD_FAILURE() << "side " << side << ": " << e.what();
-            ++failures;
-            start.arrive_and_drop();
-        }
-    };
-    std::thread a(workstation, 0), b(workstation, 1);
-    a.join();
-    b.join();
-    EXPECT_EQ(failures.load(), 0);
+    RaceTwo(kRounds, [](clsDB& db, int side, int round) {
+        std::vector<cPriceRows::Row> rows(1);
+        rows[0] = {QStringLiteral("I"), QStringLiteral("R%1").arg(round), {}, Currency(side + 1), QStringLiteral("PZ"),
+                   {}, {}};
+        cPriceRows::Save(db, {QStringLiteral("S"), QStringLiteral("V1"), QStringLiteral("0")}, rows);
+    });
+    // One row each, no error: the later save wins.
     EXPECT_EQ(Count(QStringLiteral("MLISP"), QStringLiteral("MATID LIKE 'R%'")), kRounds);
 }
 

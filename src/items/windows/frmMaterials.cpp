@@ -1,5 +1,7 @@
 #include "windows/frmMaterials.h"
 
+#include "ItemsShared.h"
+
 #include "TorvikError.h"
 #include "cApplication.h"
 #include "cBase.h"
@@ -56,29 +58,11 @@ const ColumnDef kColumns[frmMaterials::colCount] = {
     {"TAPTX", "T.Ap.", 1440, "TAPTX", false},
 };
 
-cPickCombo* FilterCombo(QWidget* parent, const char* name)
-{
-    auto* c = new cPickCombo(parent);
-    c->setObjectName(QLatin1String(name));
-    c->setEditable(true);
-    c->lineEdit()->setReadOnly(true);
-    c->setEditText(modServices::NoFilterText);
-    return c;
-}
-
 QLineEdit* Box(QWidget* parent, const char* name)
 {
     auto* e = new QLineEdit(parent);
     e->setObjectName(QLatin1String(name));
     return e;
-}
-
-void ResetCombo(cPickCombo* c, const QString& text)
-{
-    c->setEditText(text);
-    QPalette pal = c->palette();
-    pal.setColor(QPalette::Text, Qt::black);
-    c->setPalette(pal);
 }
 
 } // namespace
@@ -129,7 +113,7 @@ frmMaterials::frmMaterials(cApplication& app, QWidget* owner)
                   {"Tipo gestione Magazzino", "cmbTgestMag", &cmbTgestMag}};
     for (const auto& c : combos) {
         fl->addWidget(new QLabel(QString::fromUtf8(c.caption), picFilter));
-        *c.combo = FilterCombo(picFilter, c.name);
+        *c.combo = items_detail::FilterCombo(picFilter, c.name);
         fl->addWidget(*c.combo);
     }
 
@@ -272,13 +256,8 @@ void frmMaterials::pInitList()
 {
     try {
         lvList->setVisible(false);
-        lvList->setRootIsDecorated(false);
-        lvList->setSelectionMode(QAbstractItemView::ExtendedSelection);
-        lvList->setAllColumnsShowFocus(true);
+        lvViews->PrepareDetails(QAbstractItemView::ExtendedSelection);
         lvList->setUniformRowHeights(true);
-        lvList->header()->setMinimumSectionSize(0);
-        lvList->header()->setStretchLastSection(false);
-        lvList->header()->setSectionsClickable(true);
         lvList->setColumnCount(colCount);
         auto* header = new QTreeWidgetItem;
         for (int i = 0; i < colCount; ++i) {
@@ -529,6 +508,8 @@ QString frmMaterials::SelectedKey() const
 
 void frmMaterials::ItemClick(const QString& key)
 {
+    if (lvViews->SetViewByKey(key))
+        return;
     cMaterials* mat = m_app.MatMan();
     auto needRow = [this]() -> QString {
         const QString id = SelectedKey();
@@ -563,14 +544,6 @@ void frmMaterials::ItemClick(const QString& key)
         LoadList(m_filter);
     } else if (key == QLatin1String("ADDSRC")) {
         pSearchList();
-    } else if (key == QLatin1String("VIEW1")) {
-        lvViews->SetView(cListViews::vwTile);
-    } else if (key == QLatin1String("VIEW2")) {
-        lvViews->SetView(cListViews::vwIcon);
-    } else if (key == QLatin1String("VIEW3")) {
-        lvViews->SetView(cListViews::vwList);
-    } else if (key == QLatin1String("VIEW4")) {
-        lvViews->SetView(cListViews::vwDetails);
     } else if (key == QLatin1String("PRTL")) {
         CompleteFill();
         modServices::PrintList(lvList, QStringLiteral("Lista Materiali"));
@@ -588,22 +561,8 @@ void frmMaterials::pFastFilter(int index)
 {
     try {
         m_filter.Clear(true);
-        auto add = [this](const char* field, const char* value, int op) {
-            m_filter.Add(QLatin1String(field), QLatin1String(value), op, m_filter.Count() == 0 ? relNone : relAnd);
-        };
-        switch (index) {
-        case 0:
-            add("STATE", "DL", opNotEqual);
-            add("STATE", "ST", opNotEqual);
-            break;
-        case 1: add("TIPAP", "CL", opEqual); break;
-        case 2: add("TYPMID", "PRDF", opEqual); break;
-        case 3: add("TIPAP", "AQ", opEqual); break;
-        case 4: add("STATE", "DL", opEqual); break;
-        case 5: add("STATE", "ST", opEqual); break;
-        case 6: add("TWMID", "1", opEqual); break;
-        default: break;
-        }
+        // "Tutti!" (7) adds nothing: every item.
+        (void)items_detail::FastFilter(m_filter, index);
     } catch (...) {
         modMessage::ReportCurrentError(QStringLiteral("Form frmSearchMat->pFastFilter"));
         return;
@@ -627,7 +586,7 @@ void frmMaterials::pRemoveFilter()
         m_filter.Add(QStringLiteral("STATE"), QStringLiteral("DL"), opNotEqual, relNone, QStringLiteral("Cancellato"));
         m_filter.Add(QStringLiteral("STATE"), QStringLiteral("ST"), opNotEqual, relAnd, QStringLiteral("Sostituito"));
         for (cPickCombo* c : FilterCombos())
-            ResetCombo(c, c == cmbState ? modServices::MultiFilterText : modServices::NoFilterText);
+            items_detail::ResetFilterCombo(c, c == cmbState ? modServices::MultiFilterText : modServices::NoFilterText);
     } catch (...) {
         modMessage::ReportCurrentError(QStringLiteral("pRemoveFilter of Form frmMaterials"));
     }

@@ -275,14 +275,24 @@ std::vector<Row> frmPrzList::Rows() const
     return rows;
 }
 
+// The start of load and take: the save question, then the boxes' list and partner.
+std::optional<ListKey> frmPrzList::ChosenKey()
+{
+    if (!AskToSave())
+        return std::nullopt;
+    const ListKey key = BoxKey();
+    if (Refused(key))
+        return std::nullopt;
+    return key;
+}
+
 void frmPrzList::LoadList()
 {
     try {
-        if (!AskToSave())
+        const std::optional<ListKey> chosen = ChosenKey();
+        if (!chosen)
             return;
-        const ListKey key = BoxKey();
-        if (Refused(key))
-            return;
+        const ListKey& key = *chosen;
         const std::vector<Row> rows = cPriceRows::Load(*m_app.DB(), key);
         Fill(rows);
         m_gridKey = key;
@@ -296,17 +306,15 @@ void frmPrzList::LoadList()
 void frmPrzList::GetList()
 {
     try {
-        if (!AskToSave())
+        const std::optional<ListKey> chosen = ChosenKey();
+        if (!chosen)
             return;
-        const ListKey key = BoxKey();
-        if (Refused(key))
-            return;
+        const ListKey& key = *chosen;
         cHGlass hourglass;
         std::vector<Row> taken = cPriceRows::Take(*m_app.DB(), key);
-        // A grid of another list is not mixed with this one's rows.
-        std::vector<Row> grid = m_gridKey && *m_gridKey == key ? Rows() : std::vector<Row>();
-        if (!m_gridKey)
-            grid = Rows();
+        // The grid holds this list's rows or hand-added ones: a change of the
+        // boxes has emptied a grid of another list.
+        std::vector<Row> grid = Rows();
         cPriceRows::Merge(grid, std::move(taken));
         Fill(grid);
         m_gridKey = key;

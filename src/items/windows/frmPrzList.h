@@ -76,6 +76,7 @@ private:
     // The ask-to-save rule; false when the save asked for failed.
     bool AskToSave();
     cPriceRows::ListKey BoxKey() const;
+    std::optional<cPriceRows::ListKey> ChosenKey();
     bool Refused(const cPriceRows::ListKey& key);
     void Fill(const std::vector<cPriceRows::Row>& rows);
     void SetRow(int row, const cPriceRows::Row& r);

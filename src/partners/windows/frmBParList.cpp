@@ -141,12 +141,7 @@ void frmBParList::pInitList()
 {
     try {
         lvList->setVisible(false);
-        lvList->setRootIsDecorated(false);
-        lvList->setSelectionMode(QAbstractItemView::SingleSelection);
-        lvList->setAllColumnsShowFocus(true);
-        lvList->header()->setMinimumSectionSize(0);
-        lvList->header()->setStretchLastSection(false);
-        lvList->header()->setSectionsClickable(true);
+        lvViews->PrepareDetails(QAbstractItemView::SingleSelection);
         lvList->setColumnCount(int(std::size(kColumns)));
         QStringList titles;
         for (const Column& c : kColumns)
@@ -258,6 +253,8 @@ QString frmBParList::SelectedKey() const
 
 void frmBParList::ItemClick(const QString& key)
 {
+    if (lvViews->SetViewByKey(key))
+        return;
     cBPartner* bp = m_app.BPartner();
     if (key == QLatin1String("CMD1") || key == QLatin1String("CMD2")) {
         const QString id = SelectedKey();
@@ -274,14 +271,6 @@ void frmBParList::ItemClick(const QString& key)
         LoadList(m_cond);
     } else if (key == QLatin1String("REMFILT")) {
         pRemoveFilter();
-    } else if (key == QLatin1String("VIEW1")) {
-        lvViews->SetView(cListViews::vwTile);
-    } else if (key == QLatin1String("VIEW2")) {
-        lvViews->SetView(cListViews::vwIcon);
-    } else if (key == QLatin1String("VIEW3")) {
-        lvViews->SetView(cListViews::vwList);
-    } else if (key == QLatin1String("VIEW4")) {
-        lvViews->SetView(cListViews::vwDetails);
     } else if (key == QLatin1String("PRTL")) {
         modServices::PrintList(lvList, windowTitle());
     } else if (key == QLatin1String("2XLS")) {

@@ -1,5 +1,6 @@
 #include "controls/cListViews.h"
 
+#include <QHeaderView>
 #include <QListView>
 #include <QStyledItemDelegate>
 #include <QStackedLayout>
@@ -42,6 +43,31 @@ cListViews::cListViews(QTreeWidget* tree, QWidget* parent)
     m_stack->addWidget(tree);
     m_stack->addWidget(m_other);
     m_stack->setCurrentWidget(tree);
+}
+
+bool cListViews::SetViewByKey(const QString& key)
+{
+    static const QString keys[] = {QStringLiteral("VIEW1"), QStringLiteral("VIEW2"), QStringLiteral("VIEW3"),
+                                   QStringLiteral("VIEW4")};
+    static const View views[] = {vwTile, vwIcon, vwList, vwDetails};
+    for (int i = 0; i < 4; ++i) {
+        if (key == keys[i]) {
+            SetView(views[i]);
+            return true;
+        }
+    }
+    return false;
+}
+
+void cListViews::PrepareDetails(int selectionMode)
+{
+    m_tree->setRootIsDecorated(false);
+    m_tree->setSelectionMode(QAbstractItemView::SelectionMode(selectionMode));
+    m_other->setSelectionMode(QAbstractItemView::SelectionMode(selectionMode));
+    m_tree->setAllColumnsShowFocus(true);
+    m_tree->header()->setMinimumSectionSize(0);
+    m_tree->header()->setStretchLastSection(false);
+    m_tree->header()->setSectionsClickable(true);
 }
 
 void cListViews::SetView(View view)

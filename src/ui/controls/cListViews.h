@@ -25,6 +25,12 @@ public:
     QListView* Other() const { return m_other; }
     View CurrentView() const { return m_view; }
     void SetView(View view);
+    // The view of a list window's bar item "VIEW1" (tiles) to "VIEW4"
+    // (details); false for any other key.
+    bool SetViewByKey(const QString& key);
+    // The details view as the list windows show it: flat rows, whole rows
+    // focused, columns as narrow as set (0 hides), sortable by header click.
+    void PrepareDetails(int selectionMode);
 
     // The column whose text the tile view shows as a second line under the
     // row's text; -1 (the default) shows the row's text alone.
