@@ -253,6 +253,11 @@ public:
     frmPrzList* ListAcqManage();
     frmPrzList* ListSDManage();
     frmPrzList* ListCustManage();
+    // The pick list behind an item list's filter combo, by the combo's name
+    // ("cmbState", "cmbMatType", "cmbCateg", "cmbVendor", "cmbUMBase",
+    // "cmbStore", "cmbTApp", "cmbTgestMag"): the choice into target and the
+    // combo. True when confirmed; false for another name.
+    bool PickListFilter(const QString& comboName, cConditions& target, QWidget* combo);
     // ---- end of issue 22 block ---------------------------------------------------------
 
     static inline const QString PurchaseType = QStringLiteral("A");

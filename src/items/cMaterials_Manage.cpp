@@ -3,6 +3,8 @@
 
 #include "Recordset.h"
 #include "cApplication.h"
+#include "cBase.h"
+#include "cConditions.h"
 #include "clsDB.h"
 #include "controls/cPickCombo.h"
 #include "modDBMain.h"
@@ -46,6 +48,30 @@ void cMaterials::pLoadTypeMatCombo(QComboBox& box)
 void cMaterials::pLoadCategCombo(QComboBox& box)
 {
     LoadCombo(DB(), box, QStringLiteral("MCATG"), QStringLiteral("CATGID"));
+}
+
+bool cMaterials::PickListFilter(const QString& comboName, cConditions& target, QWidget* combo)
+{
+    MatchDef def;
+    std::shared_ptr<cConditions> source;
+    const QString n = comboName;
+    if (n == u"cmbState")
+        return FilterMatState(def, target, combo);
+    if (n == u"cmbMatType")
+        return FilterMatType(def, target, combo);
+    if (n == u"cmbCateg")
+        return FilterCategory(def, target, combo);
+    if (n == u"cmbVendor")
+        return SelectMatSupplier(def, target, combo, source);
+    if (n == u"cmbUMBase")
+        return Base().FilterUnit(def, target, combo);
+    if (n == u"cmbStore")
+        return Base().FilterStore(def, target, combo, nullptr, QStringLiteral("STORID"));
+    if (n == u"cmbTApp")
+        return Base().FilterTApp(def, target, combo, nullptr, QStringLiteral("TIPAP"));
+    if (n == u"cmbTgestMag")
+        return SelectWMType(def, target, combo, source);
+    return false;
 }
 
 void cMaterials::ShowMaterialManage()

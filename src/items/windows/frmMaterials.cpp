@@ -209,12 +209,7 @@ void frmMaterials::pSetCmdBar()
         add(bar, "FFAST", "", 8, nullptr, B::itText);
         bar->AddControl(cmbFast);
 
-        bar = ebList->AddBar(QStringLiteral("FILTER"), QStringLiteral("Filtra dati lista"));
-        bar->SetToolTipText(QStringLiteral("Esegue un filtro secondo le indicazioni"));
-        add(bar, "FILTER", "", 8, nullptr, B::itText);
-        bar->AddControl(picFilter);
-        add(bar, "ADDFILT", "Esegui", 28, "Esegue il filtro selezionato");
-        add(bar, "REMFILT", "Rimuovi", 29, "Rimuove il filtro selezionato");
+        modServices::AddFilterBar(*ebList, picFilter);
 
         // The application always draws the styled bars: "GROUP" is always there.
         bar = ebList->AddBar(QStringLiteral("GROUP"), QStringLiteral("Raggruppa lista per"));
@@ -233,12 +228,7 @@ void frmMaterials::pSetCmdBar()
         add(bar, "ADDSRC", "Cerca", 28, "Esegue la ricerca impostata");
         add(bar, "REMSRC", "Ripristina", 29, "Ripristina la situazione precedente");
 
-        bar = ebList->AddBar(QStringLiteral("VIEW"), QStringLiteral("Visualizzazione"));
-        bar->SetToolTipText(QStringLiteral("Tipo visualizzazione della lista"));
-        add(bar, "VIEW1", "Titoli", 18, nullptr);
-        add(bar, "VIEW2", "Icone", 17, nullptr);
-        add(bar, "VIEW3", "Elenco", 19, nullptr);
-        add(bar, "VIEW4", "Dettagli", 20, nullptr);
+        modServices::AddViewBar(*ebList);
 
         bar = ebList->AddBar(QStringLiteral("OPT"), QStringLiteral("Opzioni"));
         bar->SetToolTipText(QStringLiteral("Opzioni varie"));
@@ -617,26 +607,5 @@ void frmMaterials::pSearchList()
 
 void frmMaterials::Pick(cPickCombo* combo)
 {
-    MatchDef def;
-    cMaterials* mat = m_app.MatMan();
-    cBase* base = m_app.Base();
-    if (combo == cmbState) {
-        (void)mat->FilterMatState(def, m_filter, combo);
-    } else if (combo == cmbMatType) {
-        (void)mat->FilterMatType(def, m_filter, combo);
-    } else if (combo == cmbCateg) {
-        (void)mat->FilterCategory(def, m_filter, combo);
-    } else if (combo == cmbVendor) {
-        std::shared_ptr<cConditions> source;
-        (void)mat->SelectMatSupplier(def, m_filter, combo, source);
-    } else if (combo == cmbUMBase) {
-        (void)base->FilterUnit(def, m_filter, combo);
-    } else if (combo == cmbStore) {
-        (void)base->FilterStore(def, m_filter, combo, nullptr, QStringLiteral("STORID"));
-    } else if (combo == cmbTApp) {
-        (void)base->FilterTApp(def, m_filter, combo, nullptr, QStringLiteral("TIPAP"));
-    } else if (combo == cmbTgestMag) {
-        std::shared_ptr<cConditions> source;
-        (void)mat->SelectWMType(def, m_filter, combo, source);
-    }
+    (void)m_app.MatMan()->PickListFilter(combo->objectName(), m_filter, combo);
 }

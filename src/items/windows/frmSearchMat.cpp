@@ -187,12 +187,7 @@ void frmSearchMat::pSetCmdBar()
         a->AddItem(QStringLiteral("TXTE"), QStringLiteral("Testo Esteso"), -1, B::itText);
         a->AddControl(txtTxEx);
 
-        B::Bar* v = ebList->AddBar(QStringLiteral("VIEW"), QStringLiteral("Opz. Visualizzazione"));
-        v->SetToolTipText(QStringLiteral("Tipo visualizzazione della lista"));
-        v->AddItem(QStringLiteral("VIEW1"), QStringLiteral("Titoli"), 18);
-        v->AddItem(QStringLiteral("VIEW2"), QStringLiteral("Icone"), 17);
-        v->AddItem(QStringLiteral("VIEW3"), QStringLiteral("Elenco"), 19);
-        v->AddItem(QStringLiteral("VIEW4"), QStringLiteral("Dettagli"), 20);
+        modServices::AddViewBar(*ebList, QStringLiteral("Opz. Visualizzazione"));
 
         B::Bar* o = ebList->AddBar(QStringLiteral("OPT"), QString());
         o->AddItem(QStringLiteral("CLEAR"), QStringLiteral("Pulisci criteri"))
@@ -255,20 +250,7 @@ void frmSearchMat::pFastFilter(int index)
 
 void frmSearchMat::Pick(cPickCombo* combo)
 {
-    MatchDef def;
-    cMaterials* mat = m_app.MatMan();
-    if (combo == cmbCateg) {
-        (void)mat->FilterCategory(def, m_cond, combo);
-    } else if (combo == cmbMatType) {
-        (void)mat->FilterMatType(def, m_cond, combo);
-    } else if (combo == cmbState) {
-        (void)mat->FilterMatState(def, m_cond, combo);
-    } else if (combo == cmbVendor) {
-        std::shared_ptr<cConditions> source;
-        (void)mat->SelectMatSupplier(def, m_cond, combo, source);
-    } else if (combo == cmbUMBase) {
-        (void)m_app.Base()->FilterUnit(def, m_cond, combo);
-    }
+    (void)m_app.MatMan()->PickListFilter(combo->objectName(), m_cond, combo);
 }
 
 void frmSearchMat::RefreshList()

@@ -164,6 +164,11 @@ void RestripeList(QTreeWidget& lv);
 // The rows of a list in the order shown, inside the group titles, titles left out.
 QList<QTreeWidgetItem*> ListRows(const QTreeWidget& lv);
 
+// The list windows' bar "FILTER" ("Filtra dati lista": the panel, "Esegui"
+// and "Rimuovi") and bar "VIEW" (the four views, "VIEW1" to "VIEW4").
+void AddFilterBar(cExplorerBar& bar, QWidget* panel);
+void AddViewBar(cExplorerBar& bar, const QString& title = QStringLiteral("Visualizzazione"));
+
 // Adds to the explorer bar the bar "LEGEND" naming the list's visible columns;
 // a column's description is its header's tooltip.
 void ShowColumnLegend(const QTreeWidget& list, cExplorerBar& bar);

@@ -258,6 +258,28 @@ void SetMasterRowColor(QTreeWidgetItem& item, QString& state, qint32 rowIndex, c
         row.Both("QBLF", "QBLB");
 }
 
+void AddFilterBar(cExplorerBar& bar, QWidget* panel)
+{
+    cExplorerBar::Bar* b = bar.AddBar(QStringLiteral("FILTER"), QStringLiteral("Filtra dati lista"));
+    b->SetToolTipText(QStringLiteral("Esegue un filtro secondo le indicazioni"));
+    b->AddItem(QStringLiteral("FILTER"), QStringLiteral("Fitro"), 8);
+    b->AddControl(panel);
+    b->AddItem(QStringLiteral("ADDFILT"), QStringLiteral("Esegui"), 28)
+        ->SetToolTipText(QStringLiteral("Esegue il filtro selezionato"));
+    b->AddItem(QStringLiteral("REMFILT"), QStringLiteral("Rimuovi"), 29)
+        ->SetToolTipText(QStringLiteral("Rimuove il filtro selezionato"));
+}
+
+void AddViewBar(cExplorerBar& bar, const QString& title)
+{
+    cExplorerBar::Bar* b = bar.AddBar(QStringLiteral("VIEW"), title);
+    b->SetToolTipText(QStringLiteral("Tipo visualizzazione della lista"));
+    b->AddItem(QStringLiteral("VIEW1"), QStringLiteral("Titoli"), 18);
+    b->AddItem(QStringLiteral("VIEW2"), QStringLiteral("Icone"), 17);
+    b->AddItem(QStringLiteral("VIEW3"), QStringLiteral("Elenco"), 19);
+    b->AddItem(QStringLiteral("VIEW4"), QStringLiteral("Dettagli"), 20);
+}
+
 void ShowColumnLegend(const QTreeWidget& list, cExplorerBar& bar)
 {
     cExplorerBar::Bar* legend = bar.AddBar(LegendKey, QStringLiteral("Legenda"));
