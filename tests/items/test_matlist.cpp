@@ -8,6 +8,7 @@
 #include "model/zcTextBlock.h"
 #include "services/modServices.h"
 #include "windows/frmMaterials.h"
+#include "windows/frmMultiMatch.h"
 #include "windows/frmPreview.h"
 #include "windows/zcPrinter.h"
 
@@ -278,6 +279,56 @@ TEST_P(MatList, ItemActionsWithoutASelectedRow)
     boxes.Clear();
     frm.ItemClick(QStringLiteral("DBFND"));
     frm.ItemClick(QStringLiteral("MatRev"));
+    EXPECT_TRUE(boxes.Messages().isEmpty());
+}
+
+TEST_P(MatList, AComboChoiceTakesEffectAtTheNextRun)
+{
+    AddItem(QStringLiteral("C1"), QStringLiteral("a"));
+    AddItem(QStringLiteral("C2"), QStringLiteral("b"), QStringLiteral("PRDF"), QStringLiteral("DL"));
+    AddItem(QStringLiteral("C3"), QStringLiteral("c"), QStringLiteral("PRDF"), QStringLiteral("ST"));
+    frmMaterials& frm = Open();
+    // The pick list shows the default filter as its choice; this time: states NM and DL.
+    QStringList preset;
+    auto choose = [&](std::initializer_list<std::pair<const char*, const char*>> picks) {
+        return std::make_unique<modModal::ScopedHandler<frmMultiMatch>>([&preset, picks](frmMultiMatch& m) {
+            preset.clear();
+            for (int i = 0; i < m.lvSel->topLevelItemCount(); ++i)
+                preset << m.lvSel->topLevelItem(i)->text(0) + u'|' + m.lvSel->topLevelItem(i)->text(1);
+            m.cmdDel_Click();
+            for (const auto& [code, oper] : picks) {
+                const QList<QTreeWidgetItem*> found = m.lvList->findItems(QLatin1String(code), Qt::MatchExactly, 0);
+                ASSERT_EQ(found.size(), 1) << code;
+                m.lvList->setCurrentItem(found[0]);
+                m.cmbOper->setCurrentIndex(m.cmbOper->findText(QLatin1String(oper)));
+                m.cmdAdd_Click();
+            }
+            m.cmdOk_Click();
+        });
+    };
+    {
+        auto h = choose({{"NM", "Uguale"}, {"DL", "Uguale"}});
+        emit frm.cmbState->dropDown();
+    }
+    EXPECT_EQ(preset.size(), 2) << preset.join(u';').toStdString();
+    EXPECT_EQ(frm.cmbState->currentText(), modServices::MultiFilterText);
+    EXPECT_EQ(frm.lvList->topLevelItemCount(), 0); // not reloaded
+    frm.ItemClick(QStringLiteral("ADDFILT"));
+    EXPECT_EQ(Codes(*frm.lvList), (QStringList{"C1", "C2"}));
+    {
+        auto h = choose({{"DL", "Diverso"}});
+        emit frm.cmbState->dropDown();
+    }
+    EXPECT_EQ(frm.cmbState->currentText(), QStringLiteral("Cancellato"));
+    EXPECT_EQ(frm.cmbState->palette().color(QPalette::Text), QColor(Qt::red));
+    frm.ItemClick(QStringLiteral("ADDFILT"));
+    EXPECT_EQ(Codes(*frm.lvList), (QStringList{"C1", "C3"}));
+    // "Rimuovi": the default filter and texts again, the rows stay until the next run.
+    frm.ItemClick(QStringLiteral("REMFILT"));
+    EXPECT_EQ(frm.cmbState->currentText(), modServices::MultiFilterText);
+    EXPECT_EQ(frm.lvList->topLevelItemCount(), 2);
+    frm.ItemClick(QStringLiteral("ADDFILT"));
+    EXPECT_EQ(Codes(*frm.lvList), (QStringList{"C1"}));
     EXPECT_TRUE(boxes.Messages().isEmpty());
 }
 
