@@ -11,6 +11,12 @@
 #include "modItems.h"
 #include "modMessage.h"
 #include "modModal.h"
+#include "model/zcDocument.h"
+#include "model/zcTextBlock.h"
+#include "windows/frmPreview.h"
+#include "windows/zcPrinter.h"
+
+#include <QPushButton>
 
 #include <QSet>
 #include <QTemporaryDir>
@@ -104,6 +110,22 @@ protected:
             rows << cells.join(u'|');
         }
         return rows;
+    }
+
+    // The texts of the blocks the print library's preview shows while
+    // print() runs, the preview then closed; empty when none opened.
+    static QStringList PreviewTexts(const std::function<void()>& print)
+    {
+        QStringList printed;
+        modModal::ScopedHandler<frmPreview> preview([&](frmPreview& p) {
+            zcDocument& doc = *p.Document()->Document();
+            for (int i = 1; i <= doc.DocumentItems().Count(); ++i)
+                if (const auto t = doc.DocumentItems().ItemAs<zcTextBlock>(i))
+                    printed << t->Text();
+            p.cmdClose->click();
+        });
+        print();
+        return printed;
     }
 
     // Two workstations, each on a connection of its own, running round r of

@@ -274,15 +274,7 @@ TEST_P(DocSearch, ThePrintoutIsTitledAndLeavesOutTheClass)
         ASSERT_TRUE(frm);
         Search(*frm, QStringLiteral("ART1"), QLatin1String(c.second));
         ASSERT_GT(frm->lvList->topLevelItemCount(), 0);
-        QStringList printed;
-        modModal::ScopedHandler<frmPreview> preview([&](frmPreview& p) {
-            zcDocument& doc = *p.Document()->Document();
-            for (int i = 1; i <= doc.DocumentItems().Count(); ++i)
-                if (const auto t = doc.DocumentItems().ItemAs<zcTextBlock>(i))
-                    printed << t->Text();
-            p.cmdClose->click();
-        });
-        QTest::mouseClick(frm->cmdPrint, Qt::LeftButton);
+        const QStringList printed = PreviewTexts([frm] { QTest::mouseClick(frm->cmdPrint, Qt::LeftButton); });
         EXPECT_TRUE(printed.contains(QLatin1String(c.title)));
         EXPECT_TRUE(printed.contains(QStringLiteral("N° Doc.")));
         // The class column is hidden: neither its header nor its codes are printed.

@@ -238,17 +238,7 @@ TEST_P(MatList, GroupsPrintAndExportGiveTheItemRowsWithoutTitles)
     EXPECT_EQ(sheet.rows[0].value(0), QStringLiteral("G2"));
     EXPECT_EQ(sheet.columns.size(), 9u); // the bill column is hidden
 
-    QStringList printed;
-    {
-        modModal::ScopedHandler<frmPreview> preview([&](frmPreview& p) {
-            zcDocument& doc = *p.Document()->Document();
-            for (int i = 1; i <= doc.DocumentItems().Count(); ++i)
-                if (const auto t = doc.DocumentItems().ItemAs<zcTextBlock>(i))
-                    printed << t->Text();
-            p.cmdClose->click();
-        });
-        frm.ItemClick(QStringLiteral("PRTL"));
-    }
+    const QStringList printed = PreviewTexts([&] { frm.ItemClick(QStringLiteral("PRTL")); });
     EXPECT_TRUE(printed.contains(QStringLiteral("Lista Materiali")));
     EXPECT_TRUE(printed.contains(QStringLiteral("G1")));
     EXPECT_TRUE(printed.contains(QStringLiteral("G2")));
