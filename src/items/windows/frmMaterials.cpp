@@ -419,8 +419,8 @@ void frmMaterials::Ungroup()
         grouped = lvList->topLevelItem(i)->data(0, modDDIC::ListGroupTitleRole).toBool();
     if (!grouped)
         return;
-    while (lvList->topLevelItemCount() > 0) {
-        QTreeWidgetItem* top = lvList->takeTopLevelItem(0);
+    // Taken all at once: one by one from the top is quadratic.
+    for (QTreeWidgetItem* top : lvList->invisibleRootItem()->takeChildren()) {
         if (top->data(0, modDDIC::ListGroupTitleRole).toBool()) {
             rows << top->takeChildren();
             delete top;
@@ -447,10 +447,9 @@ void frmMaterials::GroupList(const QString& key)
         m_sort[column] = Qt::AscendingOrder;
         lvList->headerItem()->setData(column, modDDIC::ListSortKindRole, 0);
         lvList->sortItems(column, Qt::AscendingOrder);
-        QList<QTreeWidgetItem*> rows;
-        while (lvList->topLevelItemCount() > 0)
-            rows << lvList->takeTopLevelItem(0);
+        const QList<QTreeWidgetItem*> rows = lvList->invisibleRootItem()->takeChildren();
         QList<QTreeWidgetItem*> titles;
+        std::vector<QList<QTreeWidgetItem*>> members;
         QString previous;
         bool first = true;
         for (QTreeWidgetItem* row : rows) {
@@ -465,11 +464,13 @@ void frmMaterials::GroupList(const QString& key)
                 QFont bold = lvList->font();
                 bold.setBold(true);
                 title->setFont(0, bold);
-                title->setFirstColumnSpanned(false);
                 titles << title;
+                members.emplace_back();
             }
-            titles.last()->addChild(row);
+            members.back() << row;
         }
+        for (int i = 0; i < titles.size(); ++i)
+            titles[i]->addChildren(members[size_t(i)]);
         lvList->addTopLevelItems(titles);
         for (QTreeWidgetItem* t : titles)
             t->setFirstColumnSpanned(true);
