@@ -28,6 +28,7 @@ protected:
         ItemsTest::SetUp();
         if (HasFatalFailure())
             return;
+        m_locale = QLocale();
         QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
         AddItem(QStringLiteral("P1"), QStringLiteral("Vite"), QStringLiteral("MATP"));
         AddItem(QStringLiteral("P2"), QStringLiteral("Dado"), QStringLiteral("MATP"));
@@ -41,9 +42,10 @@ protected:
     }
     void TearDown() override
     {
-        QLocale::setDefault(QLocale::c());
+        QLocale::setDefault(m_locale);
         ItemsTest::TearDown();
     }
+    QLocale m_locale;
     frmPrzList& Open(const char* code)
     {
         app->RunFCode(QLatin1String(code));

@@ -314,11 +314,16 @@ void RestripeList(QTreeWidget& lv)
 {
     if (Read("ERA", 1) != QLatin1String("1"))
         return;
-    int position = 0;
-    for (QTreeWidgetItem* item : ListRows(lv)) {
-        QString state;
-        SetMasterRowColor(*item, state, ++position);
+    {
+        // One repaint for the whole list, not a change signal per cell.
+        const QSignalBlocker quiet(lv.model());
+        int position = 0;
+        for (QTreeWidgetItem* item : ListRows(lv)) {
+            QString state;
+            SetMasterRowColor(*item, state, ++position);
+        }
     }
+    lv.viewport()->update();
 }
 
 Qt::SortOrder SortListColumn(QTreeWidget& lv, QHash<int, Qt::SortOrder>& orders, int column)
