@@ -215,8 +215,6 @@ void SortGroup(benchmark::State& state, Backend b)
     frm.txtNRow->setText(QStringLiteral("0"));
     frm.pFastFilter(7);
     frm.CompleteFill();
-    if (qEnvironmentVariableIsSet("BENCH_NO_STRIPES"))
-        d.app->Setting().SetElement(QStringLiteral("ERA"), QStringLiteral("ColorList"), 0);
     std::vector<double> sort, group;
     for (auto _ : state) {
         QElapsedTimer t;
