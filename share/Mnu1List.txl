@@ -23,6 +23,10 @@
   </Vendite>
   <Articoli Caption="Articoli" AUTH="" ToolTxt="Anagrafica articoli, listini, magazzino e distinte base">
     <MatNew Caption="Nuovo articolo" AUTH="IMAT1" ToolTxt="Crea un nuovo articolo nell'anagrafica" Icon="61"/>
+    <MatAdm Caption="Elenco articoli" AUTH="" ToolTxt="Elenco, filtri e gestione dell'anagrafica articoli" Icon="61"/>
+    <PrzAcq Caption="Prezzi d'acquisto" AUTH="" ToolTxt="Prezzi dei listini d'acquisto per fornitore" Icon="61"/>
+    <PrzVnd Caption="Prezzi di vendita" AUTH="" ToolTxt="Prezzi dei listini di vendita" Icon="61"/>
+    <PrzCus Caption="Prezzi cliente" AUTH="" ToolTxt="Prezzi dei listini di vendita per cliente" Icon="61"/>
     <LsAcq Caption="Listini d'acquisto" AUTH="" ToolTxt="Definizione dei listini d'acquisto" Icon="61"/>
     <LsSD Caption="Listini di vendita" AUTH="" ToolTxt="Definizione dei listini di vendita" Icon="61"/>
     <Magazzino Caption="Magazzino" AUTH="" ToolTxt="Documenti e movimenti di magazzino" Icon="60">

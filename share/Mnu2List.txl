@@ -21,6 +21,10 @@
   </Vendite>
   <Articoli Caption="Articoli" AUTH="" ToolTxt="Anagrafica articoli, listini, magazzino e distinte base">
     <MatNew AUTH="IMAT1" ToolTxt="Crea un nuovo articolo nell'anagrafica" Icon="1">Nuovo articolo</MatNew>
+    <MatAdm AUTH="" ToolTxt="Elenco, filtri e gestione dell'anagrafica articoli" Icon="1">Elenco articoli</MatAdm>
+    <PrzAcq AUTH="" ToolTxt="Prezzi dei listini d'acquisto per fornitore" Icon="1">Prezzi d'acquisto</PrzAcq>
+    <PrzVnd AUTH="" ToolTxt="Prezzi dei listini di vendita" Icon="1">Prezzi di vendita</PrzVnd>
+    <PrzCus AUTH="" ToolTxt="Prezzi dei listini di vendita per cliente" Icon="1">Prezzi cliente</PrzCus>
     <LsAcq AUTH="" ToolTxt="Definizione dei listini d'acquisto" Icon="1">Listini d'acquisto</LsAcq>
     <LsSD AUTH="" ToolTxt="Definizione dei listini di vendita" Icon="1">Listini di vendita</LsSD>
     <MovNew AUTH="IMAT4" ToolTxt="Nuovo movimento di magazzino" Icon="5">Nuovo movimento</MovNew>

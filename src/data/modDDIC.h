@@ -108,6 +108,9 @@ UpdateResult UpdateDB(clsDB& db, const ReportSink& report = {});
 // set counts as text) is a value of the column's header item under this role,
 // put there by the list windows through the form services.
 inline constexpr int ListSortKindRole = Qt::UserRole + 40;
+// A row that titles a group of a grouped list (true on its first column): the
+// print and the export walk into it for its rows and leave the title out.
+inline constexpr int ListGroupTitleRole = Qt::UserRole + 42;
 
 // Copies the visible columns (width above 0) and the rows of the list into a
 // new workbook (see ListWorkbook.h), sheet named after the title, written in

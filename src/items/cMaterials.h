@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <QList>
 #include <QPair>
+#include <QPointer>
 #include <QVariant>
 
 #include <functional>
@@ -21,6 +22,9 @@ class cRsFields;
 class cStockService;
 class clsDB;
 class zcPrinter;
+class frmMaterials;
+class frmPrzList;
+class QComboBox;
 struct MatchDef;
 
 // The item manager: one instance for the program's life, reached as
@@ -263,6 +267,21 @@ public:
     // The replacement script window ("Vesmaro") and the bulk bill window ("Vesmaro2"), modal.
     void ShowMatScript();
     void ShowDBScript();
+    // The item list ("MatAdm"): one window, brought to the front when open,
+    // with its filters and rows as they are. No right is asked.
+    void ShowMaterialManage();
+    // The open item list; null when it is closed.
+    frmMaterials* MaterialManageWindow() const;
+    // The price-list editors of purchase ("PrzAcq"), sales ("PrzVnd") and
+    // customer ("PrzCus") lists: a new window at every call, no right asked.
+    frmPrzList* ListAcqManage();
+    frmPrzList* ListSDManage();
+    frmPrzList* ListCustManage();
+    // The pick list behind an item list's filter combo, by the combo's name
+    // ("cmbState", "cmbMatType", "cmbCateg", "cmbVendor", "cmbUMBase",
+    // "cmbStore", "cmbTApp", "cmbTgestMag"): the choice into target and the
+    // combo. True when confirmed; false for another name.
+    bool PickListFilter(const QString& comboName, cConditions& target, QWidget* combo);
     // ---- end of the item list block ---------------------------------------------------------
 
     // ---- Stock service (stock rows; filled by the stock area) -------------------------
@@ -300,6 +319,10 @@ private:
                        const QString& sPartner);
     bool PositionPrice(const QString& view, const QString& positions, const cConditions& candidates,
                        const QString& sMatID, Currency& price, qint32& docId);
+    // The item types and the categories as entries of the list's boxes.
+    void pLoadTypeMatCombo(QComboBox& box);
+    void pLoadCategCombo(QComboBox& box);
+    frmPrzList* OpenPriceEditor(const QString& kind, const QString& caption);
     clsDB& DB() const;
     cBase& Base() const;
     cDocs& Docs() const;
@@ -309,4 +332,5 @@ private:
     cApplication& m_app;
     Hooks m_hooks;
     cStockService* m_stock = nullptr;
+    QPointer<frmMaterials> m_matList;
 };

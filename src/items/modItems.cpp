@@ -74,6 +74,10 @@ void Attach(cApplication& app)
         {"Vesmaro2", [mat] { mat->ShowDBScript(); }},
         {"SrcLot", OneInstance<frmSearchLotto>(app)},
         {"SrcSN", OneInstance<frmSearchSerial>(app)},
+        {"MatAdm", [mat] { mat->ShowMaterialManage(); }},
+        {"PrzAcq", [mat] { (void)mat->ListAcqManage(); }},
+        {"PrzVnd", [mat] { (void)mat->ListSDManage(); }},
+        {"PrzCus", [mat] { (void)mat->ListCustManage(); }},
     };
     for (const auto& c : codes)
         app.RegisterFCode(QLatin1String(c.code), c.run);

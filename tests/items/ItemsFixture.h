@@ -11,14 +11,24 @@
 #include "modItems.h"
 #include "modMessage.h"
 #include "modModal.h"
+#include "model/zcDocument.h"
+#include "model/zcTextBlock.h"
+#include "windows/frmPreview.h"
+#include "windows/zcPrinter.h"
+
+#include <QPushButton>
 
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <barrier>
+#include <functional>
 #include <initializer_list>
 #include <memory>
+#include <thread>
 
 namespace items_test {
 
@@ -100,6 +110,48 @@ protected:
             rows << cells.join(u'|');
         }
         return rows;
+    }
+
+    // The texts of the blocks the print library's preview shows while
+    // print() runs, the preview then closed; empty when none opened.
+    static QStringList PreviewTexts(const std::function<void()>& print)
+    {
+        QStringList printed;
+        modModal::ScopedHandler<frmPreview> preview([&](frmPreview& p) {
+            zcDocument& doc = *p.Document()->Document();
+            for (int i = 1; i <= doc.DocumentItems().Count(); ++i)
+                if (const auto t = doc.DocumentItems().ItemAs<zcTextBlock>(i))
+                    printed << t->Text();
+            p.cmdClose->click();
+        });
+        print();
+        return printed;
+    }
+
+    // Two workstations, each on a connection of its own, running round r of
+    // step(db, side, r) at the same moment; a failure fails the test.
+    void RaceTwo(int rounds, const std::function<void(clsDB& db, int side, int round)>& step)
+    {
+        std::barrier start(2);
+        std::atomic<int> failures{0};
+        testdb::TestDatabase& database = Database();
+        auto workstation = [&](int side) {
+            try {
+                const std::unique_ptr<clsDB> db = database.OpenAnother();
+                for (int round = 0; round < rounds; ++round) {
+                    start.arrive_and_wait();
+                    step(*db, side, round);
+                }
+            } catch (const std::exception& e) {
+                ADD_FAILURE() << "side " << side << ": " << e.what();
+                ++failures;
+                start.arrive_and_drop();
+            }
+        };
+        std::thread a(workstation, 0), b(workstation, 1);
+        a.join();
+        b.join();
+        ASSERT_EQ(failures.load(), 0);
     }
 
     QTemporaryDir user;

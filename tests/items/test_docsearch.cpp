@@ -7,8 +7,16 @@
 #include "windows/frmMain.h"
 #include "modDDIC.h"
 #include "windows/frmSearchDocs.h"
+#include "services/windows/frmMatchList.h"
+#include "windows/frmPreview.h"
+#include "windows/frmSearchMat.h"
+#include "windows/zcPrinter.h"
+#include "model/zcDocument.h"
+#include "model/zcTextBlock.h"
+#include "services/modServices.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTreeWidget>
 
@@ -189,6 +197,92 @@ TEST_P(DocSearch, EachSearchHasOneWindowRaisedOnASecondCall)
     ASSERT_EQ(Open<frmSearchSerial>().size(), 1);
     EXPECT_EQ(Open<frmSearchSerial>().first()->lvList->topLevelItemCount(), 0);
     EXPECT_EQ(Open<frmSearchLotto>().size(), 1);
+}
+
+TEST_P(DocSearch, TheDropDownsPickTheItemAndItsBatch)
+{
+    Run({"INSERT INTO MMAT4 (MATID, LOTID, LTEXT) VALUES ('ART1', 'L1', 'Primo'), ('ART1', 'L2', 'Secondo'), "
+         "('ART2', 'L9', 'Altro')"});
+    app->RunFCode(QStringLiteral("SrcLot"));
+    frmSearchLotto& frm = *Open<frmSearchLotto>().value(0);
+    QString caption;
+    bool pick = true;
+    modModal::ScopedHandler<frmSearchMat> search([&](frmSearchMat& s) {
+        caption = s.windowTitle();
+        if (!pick) {
+            s.cmdCancel_Click();
+            return;
+        }
+        s.txtMatCode->setText(QStringLiteral("ART1"));
+        s.RefreshList();
+        ASSERT_EQ(s.lvList->topLevelItemCount(), 1);
+        s.lvList->setCurrentItem(s.lvList->topLevelItem(0));
+        s.cmdOk_Click();
+    });
+    emit frm.cmbMatID->dropDown();
+    EXPECT_EQ(caption, QStringLiteral("Ricerca materiale per simulazione"));
+    EXPECT_EQ(frm.cmbMatID->currentText(), QStringLiteral("ART1"));
+    EXPECT_EQ(frm.lblMatDes->text(), QStringLiteral("Vite"));
+    // A cancelled item search leaves the box as it was.
+    pick = false;
+    emit frm.cmbMatID->dropDown();
+    EXPECT_EQ(frm.cmbMatID->currentText(), QStringLiteral("ART1"));
+
+    // The batches offered are the item's; a cancelled pick empties the box.
+    QStringList offered;
+    bool choose = true;
+    modModal::ScopedHandler<frmMatchList> lots([&](frmMatchList& m) {
+        offered.clear();
+        for (int i = 0; i < m.lvList->topLevelItemCount(); ++i)
+            offered << m.lvList->topLevelItem(i)->data(0, frmMatchList::CodeRole).toString();
+        offered.sort();
+        if (!choose) {
+            m.cmdCancel->click();
+            return;
+        }
+        for (int i = 0; i < m.lvList->topLevelItemCount(); ++i)
+            if (m.lvList->topLevelItem(i)->data(0, frmMatchList::CodeRole).toString() == u"L2")
+                m.lvList->setCurrentItem(m.lvList->topLevelItem(i));
+        m.cmdOk->click();
+    });
+    emit frm.cmbSecond->dropDown();
+    EXPECT_EQ(offered, (QStringList{"L1", "L2"}));
+    EXPECT_EQ(frm.cmbSecond->currentText(), QStringLiteral("L2"));
+    choose = false;
+    emit frm.cmbSecond->dropDown();
+    EXPECT_EQ(frm.cmbSecond->currentText(), QString());
+    EXPECT_TRUE(boxes.Messages().isEmpty());
+}
+
+TEST_P(DocSearch, ThePrintoutIsTitledAndLeavesOutTheClass)
+{
+    modServices::AttachPrintLibrary();
+    const struct
+    {
+        const char* code;
+        const char* second;
+        const char* title;
+    } cases[] = {{"SrcLot", "L2", "Ricerca materiali con lotto movimentato"},
+                 {"SrcSN", "12", "Ricerca per materiali e numero di serie"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        app->RunFCode(QLatin1String(c.code));
+        frmSearchDocs* frm = nullptr;
+        for (frmSearchDocs* f : Open<frmSearchDocs>())
+            if (f->isVisible() && f->cmbSecond->objectName() == (c.code == std::string("SrcLot") ? "cmbMatLot" : "cmbSerial"))
+                frm = f;
+        ASSERT_TRUE(frm);
+        Search(*frm, QStringLiteral("ART1"), QLatin1String(c.second));
+        ASSERT_GT(frm->lvList->topLevelItemCount(), 0);
+        const QStringList printed = PreviewTexts([frm] { QTest::mouseClick(frm->cmdPrint, Qt::LeftButton); });
+        EXPECT_TRUE(printed.contains(QLatin1String(c.title)));
+        EXPECT_TRUE(printed.contains(QStringLiteral("N° Doc.")));
+        // The class column is hidden: neither its header nor its codes are printed.
+        EXPECT_FALSE(printed.contains(QStringLiteral("CLSDOC.")));
+        EXPECT_FALSE(printed.contains(QStringLiteral("C")));
+        EXPECT_FALSE(printed.contains(QStringLiteral("M")));
+    }
+    EXPECT_TRUE(boxes.Messages().isEmpty());
 }
 
 TORVIK_ON_BOTH_BACKENDS(DocSearch);

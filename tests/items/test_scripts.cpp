@@ -241,29 +241,12 @@ TEST_P(BulkBills, APairWhosePositionFailsLeavesNoHeader)
 TEST_P(BulkBills, TwoWorkstationsCreatingTheSameParent)
 {
     constexpr int kRounds = 10;
-    std::barrier start(2);
-    std::atomic<int> created{0}, failures{0};
-    testdb::TestDatabase& database = Database();
-    auto workstation = [&](int side) {
-        try {
-            const std::unique_ptr<clsDB> db = database.OpenAnother();
-            for (int round = 0; round < kRounds; ++round) {
-                const QString parent = QStringLiteral("R%1").arg(round);
-                start.arrive_and_wait();
-                if (cMaterials::CreateBill(*db, {parent, QStringLiteral("T"), QStringLiteral("PZ")},
-                                           {QStringLiteral("C%1").arg(side), QString(), QString()}))
-                    ++created;
-            }
-        } catch (const std::exception& e) {
-            ADD_FAILURE() << "side " << side << ": " << e.what();
-            ++failures;
-            start.arrive_and_drop();
-        }
-    };
-    std::thread a(workstation, 0), b(workstation, 1);
-    a.join();
-    b.join();
-    ASSERT_EQ(failures.load(), 0);
+    std::atomic<int> created{0};
+    RaceTwo(kRounds, [&](clsDB& db, int side, int round) {
+        if (cMaterials::CreateBill(db, {QStringLiteral("R%1").arg(round), QStringLiteral("T"), QStringLiteral("PZ")},
+                                   {QStringLiteral("C%1").arg(side), QString(), QString()}))
+            ++created;
+    });
     EXPECT_EQ(created.load(), kRounds);
     EXPECT_EQ(Count(QStringLiteral("MDISB1")), kRounds);
     EXPECT_EQ(Count(QStringLiteral("MDISB2")), kRounds); // no header without its position, none twice

@@ -70,6 +70,8 @@ ListSheet ListViewSheet(const QTreeWidget& lv)
         sheet.columns.push_back({header ? header->text(c) : QString(), kind.isValid() ? kind.toInt() : 0});
     }
     for (QTreeWidgetItemIterator it(const_cast<QTreeWidget*>(&lv), QTreeWidgetItemIterator::NotHidden); *it; ++it) {
+        if ((*it)->data(0, ListGroupTitleRole).toBool())
+            continue;
         QStringList row;
         for (int c : columns)
             row << (*it)->text(c);

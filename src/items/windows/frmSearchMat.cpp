@@ -1,5 +1,7 @@
 #include "windows/frmSearchMat.h"
 
+#include "ItemsShared.h"
+
 #include "cApplication.h"
 #include "cBase.h"
 #include "cHGlass.h"
@@ -39,16 +41,6 @@ QLineEdit* Box(QWidget* parent, const char* name)
     return e;
 }
 
-cPickCombo* FilterCombo(QWidget* parent, const char* name)
-{
-    auto* c = new cPickCombo(parent);
-    c->setObjectName(QLatin1String(name));
-    c->setEditable(true);
-    c->lineEdit()->setReadOnly(true);
-    c->setEditText(modServices::NoFilterText);
-    return c;
-}
-
 QString Trimmed(const QVariant& v) { return modDBMain::NullToStr(v).trimmed(); }
 
 } // namespace
@@ -80,11 +72,11 @@ frmSearchMat::frmSearchMat(cApplication& app, QWidget* owner)
 
     txtMatCode = Box(this, "txtMatCode");
     txtDesc = Box(this, "txtDesc");
-    cmbCateg = FilterCombo(this, "cmbCateg");
-    cmbMatType = FilterCombo(this, "cmbMatType");
-    cmbState = FilterCombo(this, "cmbState");
-    cmbVendor = FilterCombo(this, "cmbVendor");
-    cmbUMBase = FilterCombo(this, "cmbUMBase");
+    cmbCateg = items_detail::FilterCombo(this, "cmbCateg");
+    cmbMatType = items_detail::FilterCombo(this, "cmbMatType");
+    cmbState = items_detail::FilterCombo(this, "cmbState");
+    cmbVendor = items_detail::FilterCombo(this, "cmbVendor");
+    cmbUMBase = items_detail::FilterCombo(this, "cmbUMBase");
     txtTxEx = Box(this, "txtTxEx");
 
     cmdSearch = new QPushButton(bar16.Icon(41), QStringLiteral("Cerca"), this);
@@ -195,12 +187,7 @@ void frmSearchMat::pSetCmdBar()
         a->AddItem(QStringLiteral("TXTE"), QStringLiteral("Testo Esteso"), -1, B::itText);
         a->AddControl(txtTxEx);
 
-        B::Bar* v = ebList->AddBar(QStringLiteral("VIEW"), QStringLiteral("Opz. Visualizzazione"));
-        v->SetToolTipText(QStringLiteral("Tipo visualizzazione della lista"));
-        v->AddItem(QStringLiteral("VIEW1"), QStringLiteral("Titoli"), 18);
-        v->AddItem(QStringLiteral("VIEW2"), QStringLiteral("Icone"), 17);
-        v->AddItem(QStringLiteral("VIEW3"), QStringLiteral("Elenco"), 19);
-        v->AddItem(QStringLiteral("VIEW4"), QStringLiteral("Dettagli"), 20);
+        modServices::AddViewBar(*ebList, QStringLiteral("Opz. Visualizzazione"));
 
         B::Bar* o = ebList->AddBar(QStringLiteral("OPT"), QString());
         o->AddItem(QStringLiteral("CLEAR"), QStringLiteral("Pulisci criteri"))
@@ -251,23 +238,9 @@ void frmSearchMat::pFastFilter(int index)
         // offer items the caller excludes.
         m_cond.Clear(false);
         m_patternKeys.clear();
-        auto add = [this](const char* field, const QString& value, int op) {
-            m_cond.Add(QLatin1String(field), value, op, m_cond.Count() == 0 ? relNone : relAnd);
-        };
-        switch (index) {
-        case 0:
-            add("STATE", QStringLiteral("DL"), opNotEqual);
-            add("STATE", QStringLiteral("ST"), opNotEqual);
-            break;
-        case 1: add("TIPAP", QStringLiteral("CL"), opEqual); break;
-        case 2: add("TYPMID", QStringLiteral("PRDF"), opEqual); break;
-        case 3: add("TIPAP", QStringLiteral("AQ"), opEqual); break;
-        case 4: add("STATE", QStringLiteral("DL"), opEqual); break;
-        case 5: add("STATE", QStringLiteral("ST"), opEqual); break;
-        case 6: add("TWMID", QStringLiteral("1"), opEqual); break;
-        case 7: add("TYPMID", QStringLiteral("SERV  "), opEqual); break;
-        default: break;
-        }
+        if (!items_detail::FastFilter(m_cond, index) && index == 7)
+            m_cond.Add(QStringLiteral("TYPMID"), QStringLiteral("SERV  "), opEqual,
+                       m_cond.Count() == 0 ? relNone : relAnd);
     } catch (...) {
         modMessage::ReportCurrentError(QStringLiteral("Form frmSearchMat->pFastFilter"));
         return;
@@ -277,20 +250,7 @@ void frmSearchMat::pFastFilter(int index)
 
 void frmSearchMat::Pick(cPickCombo* combo)
 {
-    MatchDef def;
-    cMaterials* mat = m_app.MatMan();
-    if (combo == cmbCateg) {
-        (void)mat->FilterCategory(def, m_cond, combo);
-    } else if (combo == cmbMatType) {
-        (void)mat->FilterMatType(def, m_cond, combo);
-    } else if (combo == cmbState) {
-        (void)mat->FilterMatState(def, m_cond, combo);
-    } else if (combo == cmbVendor) {
-        std::shared_ptr<cConditions> source;
-        (void)mat->SelectMatSupplier(def, m_cond, combo, source);
-    } else if (combo == cmbUMBase) {
-        (void)m_app.Base()->FilterUnit(def, m_cond, combo);
-    }
+    (void)m_app.MatMan()->PickListFilter(combo->objectName(), m_cond, combo);
 }
 
 void frmSearchMat::RefreshList()
@@ -362,12 +322,8 @@ void frmSearchMat::pClearCond()
         txtMatCode->clear();
         txtDesc->clear();
         txtTxEx->clear();
-        for (cPickCombo* c : {cmbCateg, cmbMatType, cmbState, cmbVendor, cmbUMBase}) {
-            c->setEditText(modServices::NoFilterText);
-            QPalette pal = c->palette();
-            pal.setColor(QPalette::Text, Qt::black);
-            c->setPalette(pal);
-        }
+        for (cPickCombo* c : {cmbCateg, cmbMatType, cmbState, cmbVendor, cmbUMBase})
+            items_detail::ResetFilterCombo(c, modServices::NoFilterText);
     } catch (...) {
         modMessage::ReportCurrentError(QStringLiteral("Form frmSearchMat->pClearCond"));
     }
@@ -404,19 +360,13 @@ void frmSearchMat::cmdCancel_Click()
 
 void frmSearchMat::ItemClick(const QString& key)
 {
+    if (lvViews->SetViewByKey(key))
+        return;
     if (key == QLatin1String("SHOW")) {
         if (modServices::CheckLVSel(lvList))
             m_app.MatMan()->ShowMaterial(SelectedCode(), false);
     } else if (key == QLatin1String("CLEAR")) {
         pClearCond();
-    } else if (key == QLatin1String("VIEW1")) {
-        lvViews->SetView(cListViews::vwTile);
-    } else if (key == QLatin1String("VIEW2")) {
-        lvViews->SetView(cListViews::vwIcon);
-    } else if (key == QLatin1String("VIEW3")) {
-        lvViews->SetView(cListViews::vwList);
-    } else if (key == QLatin1String("VIEW4")) {
-        lvViews->SetView(cListViews::vwDetails);
     }
 }
 

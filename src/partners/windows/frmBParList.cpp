@@ -120,18 +120,8 @@ void frmBParList::pSetCmdBar()
         add(bar, "CMD1", "Visualizza", 25, "Visualizza ");
         add(bar, "CMD2", "Modifica", 41, "Modifica");
         add(bar, "CMD3", "Crea", 38, "Crea");
-        bar = ebList->AddBar(QStringLiteral("FILTER"), QStringLiteral("Filtra dati lista"));
-        bar->SetToolTipText(QStringLiteral("Esegue un filtro secondo le indicazioni"));
-        add(bar, "FILTER", "Fitro", 8, nullptr);
-        bar->AddControl(picFilter);
-        add(bar, "ADDFILT", "Esegui", 28, "Esegue il filtro selezionato");
-        add(bar, "REMFILT", "Rimuovi", 29, "Rimuove il filtro selezionato");
-        bar = ebList->AddBar(QStringLiteral("VIEW"), QStringLiteral("Visualizzazione"));
-        bar->SetToolTipText(QStringLiteral("Tipo visualizzazione della lista"));
-        add(bar, "VIEW1", "Titoli", 18, nullptr);
-        add(bar, "VIEW2", "Icone", 17, nullptr);
-        add(bar, "VIEW3", "Elenco", 19, nullptr);
-        add(bar, "VIEW4", "Dettagli", 20, nullptr);
+        modServices::AddFilterBar(*ebList, picFilter);
+        modServices::AddViewBar(*ebList);
         bar = ebList->AddBar(QStringLiteral("OPT"), QStringLiteral("Opzioni"));
         bar->SetToolTipText(QStringLiteral("Opzioni varie"));
         add(bar, "REFRESH", "Aggiorna", 26, "");
@@ -148,12 +138,7 @@ void frmBParList::pInitList()
 {
     try {
         lvList->setVisible(false);
-        lvList->setRootIsDecorated(false);
-        lvList->setSelectionMode(QAbstractItemView::SingleSelection);
-        lvList->setAllColumnsShowFocus(true);
-        lvList->header()->setMinimumSectionSize(0);
-        lvList->header()->setStretchLastSection(false);
-        lvList->header()->setSectionsClickable(true);
+        lvViews->PrepareDetails(QAbstractItemView::SingleSelection);
         lvList->setColumnCount(int(std::size(kColumns)));
         QStringList titles;
         for (const Column& c : kColumns)
@@ -265,6 +250,8 @@ QString frmBParList::SelectedKey() const
 
 void frmBParList::ItemClick(const QString& key)
 {
+    if (lvViews->SetViewByKey(key))
+        return;
     cBPartner* bp = m_app.BPartner();
     if (key == QLatin1String("CMD1") || key == QLatin1String("CMD2")) {
         const QString id = SelectedKey();
@@ -281,14 +268,6 @@ void frmBParList::ItemClick(const QString& key)
         LoadList(m_cond);
     } else if (key == QLatin1String("REMFILT")) {
         pRemoveFilter();
-    } else if (key == QLatin1String("VIEW1")) {
-        lvViews->SetView(cListViews::vwTile);
-    } else if (key == QLatin1String("VIEW2")) {
-        lvViews->SetView(cListViews::vwIcon);
-    } else if (key == QLatin1String("VIEW3")) {
-        lvViews->SetView(cListViews::vwList);
-    } else if (key == QLatin1String("VIEW4")) {
-        lvViews->SetView(cListViews::vwDetails);
     } else if (key == QLatin1String("PRTL")) {
         modServices::PrintList(lvList, windowTitle());
     } else if (key == QLatin1String("2XLS")) {
@@ -298,21 +277,5 @@ void frmBParList::ItemClick(const QString& key)
 
 void frmBParList::SortColumn(int column)
 {
-    const Qt::SortOrder order =
-        m_sort.value(column, Qt::DescendingOrder) == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
-    m_sort[column] = order;
-    lvList->sortItems(column, order);
-    Recolour();
-}
-
-// The stripes follow the new order when the user's setting asks for them.
-void frmBParList::Recolour()
-{
-    if (m_app.Setting().GetElement(QStringLiteral("ERA"), modServices::ColorSection, 1) !=
-        QLatin1String("1"))
-        return;
-    for (int i = 0; i < lvList->topLevelItemCount(); ++i) {
-        QString state;
-        modServices::SetMasterRowColor(*lvList->topLevelItem(i), state, i + 1);
-    }
+    modServices::SortListColumn(*lvList, m_sort, column);
 }

@@ -2,7 +2,7 @@
 
 #include "cConditions.h"
 
-#include <QMap>
+#include <QHash>
 #include <QWidget>
 
 #include <memory>
@@ -52,10 +52,9 @@ private:
     void pSetCmdBar();
     void pInitList();
     void pRemoveFilter();
-    void Recolour();
 
     cApplication& m_app;
     cConditions m_cond;
     bool m_adopted = false;
-    QMap<int, Qt::SortOrder> m_sort;
+    QHash<int, Qt::SortOrder> m_sort;
 };

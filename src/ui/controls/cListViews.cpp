@@ -1,5 +1,6 @@
 #include "controls/cListViews.h"
 
+#include <QHeaderView>
 #include <QListView>
 #include <QSignalBlocker>
 #include <QStyledItemDelegate>
@@ -45,6 +46,31 @@ cListViews::cListViews(QTreeWidget* tree, QWidget* parent)
     m_stack->setCurrentWidget(tree);
 }
 
+bool cListViews::SetViewByKey(const QString& key)
+{
+    static const QString keys[] = {QStringLiteral("VIEW1"), QStringLiteral("VIEW2"), QStringLiteral("VIEW3"),
+                                   QStringLiteral("VIEW4")};
+    static const View views[] = {vwTile, vwIcon, vwList, vwDetails};
+    for (int i = 0; i < 4; ++i) {
+        if (key == keys[i]) {
+            SetView(views[i]);
+            return true;
+        }
+    }
+    return false;
+}
+
+void cListViews::PrepareDetails(int selectionMode)
+{
+    m_tree->setRootIsDecorated(false);
+    m_tree->setSelectionMode(QAbstractItemView::SelectionMode(selectionMode));
+    m_other->setSelectionMode(QAbstractItemView::SelectionMode(selectionMode));
+    m_tree->setAllColumnsShowFocus(true);
+    m_tree->header()->setMinimumSectionSize(0);
+    m_tree->header()->setStretchLastSection(false);
+    m_tree->header()->setSectionsClickable(true);
+}
+
 void cListViews::SetView(View view)
 {
     m_view = view;
@@ -81,10 +107,15 @@ void cListViews::SetView(View view)
 QString cListViews::TileText(const QModelIndex& index) const
 {
     const QString text = index.data(Qt::DisplayRole).toString();
-    if (m_tileDetail < 0 || !index.isValid())
+    if (!index.isValid())
         return text;
-    const QString detail = index.siblingAtColumn(m_tileDetail).data(Qt::DisplayRole).toString();
-    return detail.isEmpty() ? text : text + u'\n' + detail;
+    QString tile = text;
+    for (int column : m_tileDetail) {
+        const QString detail = index.siblingAtColumn(column).data(Qt::DisplayRole).toString();
+        if (!detail.isEmpty())
+            tile += u'\n' + detail;
+    }
+    return tile;
 }
 
 // ---- cListItem ---------------------------------------------------------------

@@ -2,6 +2,7 @@
 
 #include <QBrush>
 #include <QTreeWidgetItem>
+#include <QList>
 #include <QWidget>
 
 #include <optional>
@@ -28,11 +29,19 @@ public:
     QListView* Other() const { return m_other; }
     View CurrentView() const { return m_view; }
     void SetView(View view);
+    // The view of a list window's bar item "VIEW1" (tiles) to "VIEW4"
+    // (details); false for any other key.
+    bool SetViewByKey(const QString& key);
+    // The details view as the list windows show it: flat rows, whole rows
+    // focused, columns as narrow as set (0 hides), sortable by header click.
+    void PrepareDetails(int selectionMode);
 
     // The column whose text the tile view shows as a second line under the
     // row's text; -1 (the default) shows the row's text alone.
-    void SetTileDetailColumn(int column) { m_tileDetail = column; }
-    int TileDetailColumn() const { return m_tileDetail; }
+    void SetTileDetailColumn(int column) { m_tileDetail = column < 0 ? QList<int>() : QList<int>{column}; }
+    int TileDetailColumn() const { return m_tileDetail.isEmpty() ? -1 : m_tileDetail.first(); }
+    // Several columns, one line each, in the order given (empty lines left out).
+    void SetTileDetailColumns(const QList<int>& columns) { m_tileDetail = columns; }
     // The text a row shows in the tile view.
     QString TileText(const QModelIndex& index) const;
 
@@ -41,7 +50,7 @@ private:
     QListView* m_other;
     QStackedLayout* m_stack;
     View m_view = vwDetails;
-    int m_tileDetail = -1;
+    QList<int> m_tileDetail;
 };
 
 // A row of a result list. Its text and back colours belong to the row and

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QHash>
+#include <QList>
 #include <QString>
 #include <QVariant>
 
@@ -151,6 +153,22 @@ void SetDocRowColor(QTreeWidgetItem& item, const QString& listKey, QString& stat
 // quantity is given, the stock situation.
 void SetMasterRowColor(QTreeWidgetItem& item, QString& state, qint32 rowIndex, const QVariant& freeQty = QVariant(),
                        double lockedQty = 0, double minQty = 0, double safetyQty = 0);
+
+// A click on a list's column header: the column's order turns (ascending the
+// first time), the rows are sorted by it (inside their groups when the list is
+// grouped) and, when the user's "ColorList"/"ERA" is 1, striped again by their
+// new positions without state colours. The order given.
+Qt::SortOrder SortListColumn(QTreeWidget& lv, QHash<int, Qt::SortOrder>& orders, int column);
+// The stripes by position as shown, from 1, group titles left out; only when
+// "ColorList"/"ERA" is 1.
+void RestripeList(QTreeWidget& lv);
+// The rows of a list in the order shown, inside the group titles, titles left out.
+QList<QTreeWidgetItem*> ListRows(const QTreeWidget& lv);
+
+// The list windows' bar "FILTER" ("Filtra dati lista": the panel, "Esegui"
+// and "Rimuovi") and bar "VIEW" (the four views, "VIEW1" to "VIEW4").
+void AddFilterBar(cExplorerBar& bar, QWidget* panel);
+void AddViewBar(cExplorerBar& bar, const QString& title = QStringLiteral("Visualizzazione"));
 
 // Adds to the explorer bar the bar "LEGEND" naming the list's visible columns;
 // a column's description is its header's tooltip.

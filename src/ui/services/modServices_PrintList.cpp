@@ -10,6 +10,7 @@
 #include "TorvikError.h"
 #include "cHGlass.h"
 #include "modDBMain.h"
+#include "modDDIC.h"
 #include "modEnvironment.h"
 #include "modFileDialog.h"
 #include "modMessage.h"
@@ -95,13 +96,23 @@ PrintTable ListTable(const QTreeWidget& lv)
         shown.push_back(c);
         t.columns.push_back({c + 1, PixelsToMm(px), head->text(c), PrintAlign(head->textAlignment(c))});
     }
+    // A group's title stands for its rows: they are printed, the title is not.
+    auto add = [&](const QTreeWidgetItem* item) {
+        QStringList& row = t.rows.emplace_back();
+        for (int c : shown)
+            row << item->text(c);
+    };
     for (int i = 0; i < lv.topLevelItemCount(); ++i) {
         const QTreeWidgetItem* item = lv.topLevelItem(i);
         if (item->isHidden())
             continue;
-        QStringList& row = t.rows.emplace_back();
-        for (int c : shown)
-            row << item->text(c);
+        if (!item->data(0, modDDIC::ListGroupTitleRole).toBool()) {
+            add(item);
+            continue;
+        }
+        for (int k = 0; k < item->childCount(); ++k)
+            if (!item->child(k)->isHidden())
+                add(item->child(k));
     }
     return t;
 }

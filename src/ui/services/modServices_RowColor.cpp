@@ -5,6 +5,7 @@
 #include "controls/cListViews.h"
 #include "controls/modConvert.h"
 #include "modColors.h"
+#include "modDDIC.h"
 #include "modEnvironment.h"
 
 #include <QHash>
@@ -272,6 +273,28 @@ void SetMasterRowColor(QTreeWidgetItem& item, QString& state, qint32 rowIndex, c
         row.Both("QBLF", "QBLB");
 }
 
+void AddFilterBar(cExplorerBar& bar, QWidget* panel)
+{
+    cExplorerBar::Bar* b = bar.AddBar(QStringLiteral("FILTER"), QStringLiteral("Filtra dati lista"));
+    b->SetToolTipText(QStringLiteral("Esegue un filtro secondo le indicazioni"));
+    b->AddItem(QStringLiteral("FILTER"), QStringLiteral("Fitro"), 8);
+    b->AddControl(panel);
+    b->AddItem(QStringLiteral("ADDFILT"), QStringLiteral("Esegui"), 28)
+        ->SetToolTipText(QStringLiteral("Esegue il filtro selezionato"));
+    b->AddItem(QStringLiteral("REMFILT"), QStringLiteral("Rimuovi"), 29)
+        ->SetToolTipText(QStringLiteral("Rimuove il filtro selezionato"));
+}
+
+void AddViewBar(cExplorerBar& bar, const QString& title)
+{
+    cExplorerBar::Bar* b = bar.AddBar(QStringLiteral("VIEW"), title);
+    b->SetToolTipText(QStringLiteral("Tipo visualizzazione della lista"));
+    b->AddItem(QStringLiteral("VIEW1"), QStringLiteral("Titoli"), 18);
+    b->AddItem(QStringLiteral("VIEW2"), QStringLiteral("Icone"), 17);
+    b->AddItem(QStringLiteral("VIEW3"), QStringLiteral("Elenco"), 19);
+    b->AddItem(QStringLiteral("VIEW4"), QStringLiteral("Dettagli"), 20);
+}
+
 void ShowColumnLegend(const QTreeWidget& list, cExplorerBar& bar)
 {
     cExplorerBar::Bar* legend = bar.AddBar(LegendKey, QStringLiteral("Legenda"));
@@ -285,6 +308,56 @@ void ShowColumnLegend(const QTreeWidget& list, cExplorerBar& bar)
         cExplorerBar::Item* item = legend->AddItem(QString(), header->text(c), LegendPicture, cExplorerBar::itLink);
         item->SetToolTipText(header->toolTip(c));
     }
+}
+
+QList<QTreeWidgetItem*> ListRows(const QTreeWidget& lv)
+{
+    QList<QTreeWidgetItem*> rows;
+    for (int i = 0; i < lv.topLevelItemCount(); ++i) {
+        QTreeWidgetItem* item = lv.topLevelItem(i);
+        if (!item->data(0, modDDIC::ListGroupTitleRole).toBool()) {
+            rows << item;
+            continue;
+        }
+        for (int k = 0; k < item->childCount(); ++k)
+            rows << item->child(k);
+    }
+    return rows;
+}
+
+void RestripeList(QTreeWidget& lv)
+{
+    if (Read("ERA", 1) != QLatin1String("1"))
+        return;
+    {
+        // One repaint for the whole list, not a change signal per cell.
+        const QSignalBlocker quiet(lv.model());
+        int position = 0;
+        for (QTreeWidgetItem* item : ListRows(lv)) {
+            QString state;
+            SetMasterRowColor(*item, state, ++position);
+        }
+    }
+    lv.viewport()->update();
+}
+
+Qt::SortOrder SortListColumn(QTreeWidget& lv, QHash<int, Qt::SortOrder>& orders, int column)
+{
+    const Qt::SortOrder order =
+        orders.value(column, Qt::DescendingOrder) == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
+    orders[column] = order;
+    bool grouped = false;
+    for (int i = 0; i < lv.topLevelItemCount() && !grouped; ++i)
+        grouped = lv.topLevelItem(i)->data(0, modDDIC::ListGroupTitleRole).toBool();
+    if (grouped) {
+        // The groups keep their order; their rows are sorted.
+        for (int i = 0; i < lv.topLevelItemCount(); ++i)
+            lv.topLevelItem(i)->sortChildren(column, order);
+    } else {
+        lv.sortItems(column, order);
+    }
+    RestripeList(lv);
+    return order;
 }
 
 } // namespace modServices
