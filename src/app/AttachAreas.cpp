@@ -9,6 +9,7 @@
 #include "modMessages.h"
 #include "modItems.h"
 #include "modPartners.h"
+#include "modPurchasing.h"
 #include "modUsers.h"
 #include "services/modServices.h"
 #include "windows/modDataWindows.h"
@@ -25,6 +26,7 @@ void AttachAreas(cApplication& app)
     modPartners::Attach(app);
     modStatistics::Attach(app);
     modDBAdmin::Attach(app);
+    modPurchasing::Attach(app);
     modDataWindows::Attach(app);
     modServices::AttachPrintLibrary();
 }
