@@ -284,6 +284,8 @@ TEST_P(StoreTest, DeleteIsRefusedByEveryKindOfReference)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.table);
         const QString table = QString::fromLatin1(c.table);
+        // Tables the schema already brings are made again with only the columns read.
+        DB().Exec(QStringLiteral("DROP TABLE IF EXISTS %1").arg(table));
         DB().Exec(QStringLiteral("CREATE TABLE %1 (%2)").arg(table, QString::fromLatin1(c.columns)));
         DB().ForgetCatalogue();
         DB().Exec(QStringLiteral("INSERT INTO %1 VALUES (%2)").arg(table, QString::fromLatin1(c.row)));
