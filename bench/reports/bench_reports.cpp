@@ -6,12 +6,12 @@
 #include "BenchBackends.h"
 #include "BenchCompare.h"
 #include "PrintListScenario.h"
+#include "PrintFixture.h"
 #include "SalesTables.h"
 
 #include "Fixed.h"
 #include "TransactionScope.h"
 #include "cReportJob.h"
-#include "cUserSession.h"
 #include "clsDB.h"
 #include "modBase.h"
 #include "modDocPrint.h"
@@ -35,24 +35,11 @@ namespace {
 
 constexpr int kLines = 1000;
 
-class Admin : public cUserSession
-{
-public:
-    bool IsLoggedIn() const override { return true; }
-    QString UserName() const override { return QStringLiteral("admin"); }
-    bool IsAdmin() const override { return true; }
-    bool CheckAuth(const QString&) const override { return false; }
-    bool Login() override { return true; }
-    void Logout() override {}
-    bool MustChangePassword() const override { return false; }
-    void ChangePwd() override {}
-};
-
 struct BenchDb
 {
     std::unique_ptr<testdb::TestDatabase> db;
     std::unique_ptr<cApplication> app;
-    Admin session;
+    print_test::FakeSession session; // no restriction: the template with prices
 };
 
 void Fill(BenchDb& f)
