@@ -65,10 +65,10 @@ private:
                 reason = QStringLiteral("il file termina prima della fine del modello");
                 break;
             case QXmlStreamReader::NotWellFormedError:
-                reason = QStringLiteral("XML non ben formato (%1)").arg(m_xml.errorString());
+                reason = QStringLiteral("XML non ben formato");
                 break;
             default:
-                reason = QStringLiteral("XML non leggibile (%1)").arg(m_xml.errorString());
+                reason = QStringLiteral("XML non leggibile (codifica o contenuto non valido)");
             }
             Bad(reason);
         }
