@@ -10,6 +10,7 @@
 #include "modItems.h"
 #include "modPartners.h"
 #include "modPurchasing.h"
+#include "modStock.h"
 #include "modUsers.h"
 #include "services/modServices.h"
 #include "windows/modDataWindows.h"
@@ -24,6 +25,7 @@ void AttachAreas(cApplication& app)
     modDocs::Attach(app);
     modItems::Attach(app);
     modPartners::Attach(app);
+    modStock::Attach(app);
     modStatistics::Attach(app);
     modDBAdmin::Attach(app);
     modPurchasing::Attach(app);

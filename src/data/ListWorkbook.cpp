@@ -159,12 +159,16 @@ void WriteBook(const std::vector<Sheet>& sheets, const QString& path)
         if (!ws)
             refuse(sheet.name);
         lxw_format* header = headerFormat(sheet.headerFill);
-        for (qsizetype c = 0; c < sheet.headers.size(); ++c) {
-            const QByteArray t = sheet.headers[c].left(MaxCellText).toUtf8();
-            check(worksheet_write_string(ws, 0, lxw_col_t(c), t.constData(), header));
+        const size_t headingRows = 1 + sheet.moreHeaders.size();
+        for (size_t h = 0; h < headingRows; ++h) {
+            const QStringList& heads = h == 0 ? sheet.headers : sheet.moreHeaders[h - 1];
+            for (qsizetype c = 0; c < heads.size(); ++c) {
+                const QByteArray t = heads[c].left(MaxCellText).toUtf8();
+                check(worksheet_write_string(ws, lxw_row_t(h), lxw_col_t(c), t.constData(), header));
+            }
         }
         for (size_t r = 0; r < sheet.rows.size() && err == LXW_NO_ERROR; ++r) {
-            const lxw_row_t row = lxw_row_t(r + 1);
+            const lxw_row_t row = lxw_row_t(r + headingRows);
             for (size_t c = 0; c < sheet.rows[r].size(); ++c) {
                 const Cell& cell = sheet.rows[r][c];
                 const QVariant& v = cell.value;

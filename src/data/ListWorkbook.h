@@ -39,7 +39,7 @@ struct Cell
     QString numberFormat; // empty: the general one (dates: "dd/mm/yyyy")
 };
 
-// One sheet of a workbook: a bold, bordered heading row filled with a colour,
+// One sheet of a workbook: bold, bordered heading rows filled with a colour,
 // then the rows, each column as wide as given.
 struct Sheet
 {
@@ -48,6 +48,9 @@ struct Sheet
     quint32 headerFill = 0xC0C0C0; // 0xRRGGBB
     std::vector<std::vector<Cell>> rows;
     std::vector<double> widths; // in characters, by column; missing: the default width
+    // Further heading rows under the first, in its look (a pivot's column
+    // levels); the rows follow the last of them.
+    std::vector<QStringList> moreHeaders;
 };
 
 // The sheet named after the title: ":" removed, "\ / ? * [ ]" turned into "_",

@@ -18,6 +18,7 @@ class cBase;
 class cConditions;
 class cDocs;
 class cRsFields;
+class cStockService;
 class clsDB;
 class zcPrinter;
 struct MatchDef;
@@ -241,6 +242,28 @@ public:
     void ShowDBScript();
     // ---- end of issue 22 block ---------------------------------------------------------
 
+    // ---- Stock service (stock rows; filled by the stock area) -------------------------
+    // Forwarders to the stock area's service: each changes one stock row (STOCK)
+    // or one partner total (STOP) in one atomic statement, reports its own
+    // failure with the standard box and gives false. Until the stock area is
+    // attached each throws TorvikError: the function is not available.
+    // Adds lQty for sSign "+", subtracts it for any other sign text.
+    bool AddMovQty(const QString& sMatID, qint32 sStoreID, Quantity lQty, const QString& sSign,
+                   const QString& sField, const QString& sLotId, qint32 BPSID);
+    // Replaces FREQY ("Stock") or CLIQY (any other kind) of partner 0; no part of the program calls it.
+    bool SetFreeQty(const QString& sMatID, qint32 sStoreID, Quantity lQty, const QString& sLotId,
+                    const QString& sStock);
+    // Adds the signed lQty to the kind's column.
+    bool AddFreeQty(const QString& sMatID, qint32 sStoreID, Quantity lQty, const QString& sLotId,
+                    const QString& sStock, qint32 BPSID);
+    bool AddLockedQty(const QString& sMatID, qint32 sStoreID, Quantity lQty, const QString& sLotId);
+    // The per-partner totals (STOP): for the movement document, not for the
+    // windows. Adds (bAdd) or replaces the kind's column.
+    bool SetBPQty(const QString& sMatID, qint32 BPSID, Quantity qty, bool bAdd, const QString& sKind);
+    // Set by the stock area when it attaches (not owned).
+    void SetStockService(cStockService* service) { m_stock = service; }
+    // ---- end of stock service block ---------------------------------------------------
+
     static inline const QString PurchaseType = QStringLiteral("A");
     static inline const QString SalesType = QStringLiteral("S");
 
@@ -258,6 +281,9 @@ private:
     cBase& Base() const;
     cDocs& Docs() const;
 
+    cStockService& Stock() const;
+
     cApplication& m_app;
     Hooks m_hooks;
+    cStockService* m_stock = nullptr;
 };

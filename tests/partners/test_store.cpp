@@ -269,29 +269,34 @@ TEST_P(StoreTest, DeleteIsRefusedByEveryKindOfReference)
         {"DDEL4", "PARID INTEGER, PARCD VARCHAR(3)", "1, 'A'", delivery},
         {"DFAT1", "BPSID INTEGER", "1", invoices},
         {"DFAT4", "PARID INTEGER, PARCD VARCHAR(3)", "1, 'A'", invoices},
-        {"DODA1", "BPSID INTEGER", "1", purchase},
-        {"DODA4", "PARID INTEGER, PARCD VARCHAR(3)", "1, 'A'", purchase},
+        {"DODA1", "BPSID INTEGER, DOCTP VARCHAR(3)", "1, 'ODA'", purchase},
+        {"DODA4", "PARID INTEGER, PARCD VARCHAR(3), DOCID INTEGER", "1, 'A', 1", purchase},
         {"DFIN1", "BPSID INTEGER", "1",
          "Attenzione: esistono documenti contabili per il business partner selezionato!"},
-        {"DMOV2", "BPSID INTEGER", "1", stock},
+        {"DMOV2", "DOCID INTEGER, POSID INTEGER, MATID VARCHAR(50), BPSID INTEGER", "1, 1, 'A', 1", stock},
         {"STOCK",
-         "BPSID INTEGER, FREQY DECIMAL(19,6), LOCQY DECIMAL(19,6), NAVQY DECIMAL(19,6), CLIQY DECIMAL(19,6), "
-         "CLEQY DECIMAL(19,6)",
-         "1, 0, 0, 0, 0, 2", stock},
+         "MATID VARCHAR(50), STOID INTEGER, BPSID INTEGER, FREQY DECIMAL(19,6), LOCQY DECIMAL(19,6), "
+         "NAVQY DECIMAL(19,6), CLIQY DECIMAL(19,6), CLEQY DECIMAL(19,6)",
+         "'A', 1, 1, 0, 0, 0, 0, 2", stock},
     };
     cPartnerStore store(DB());
     const qint64 before = Rows();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.table);
         const QString table = QString::fromLatin1(c.table);
-        // Tables the schema already brings are made again with only the columns read.
-        DB().Exec(QStringLiteral("DROP TABLE IF EXISTS %1").arg(table));
-        DB().Exec(QStringLiteral("CREATE TABLE %1 (%2)").arg(table, QString::fromLatin1(c.columns)));
+        // The tables of the areas built already come with the schema.
+        const bool shipped = DB().TableExists(table);
+        if (!shipped)
+            DB().Exec(QStringLiteral("CREATE TABLE %1 (%2)").arg(table, QString::fromLatin1(c.columns)));
         DB().ForgetCatalogue();
-        DB().Exec(QStringLiteral("INSERT INTO %1 VALUES (%2)").arg(table, QString::fromLatin1(c.row)));
+        QStringList names;
+        for (const QString& column : QString::fromLatin1(c.columns).split(QStringLiteral(", ")))
+            names << column.section(u' ', 0, 0);
+        DB().Exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                      .arg(table, names.join(QStringLiteral(", ")), QString::fromLatin1(c.row)));
         EXPECT_EQ(store.Delete(1), QString::fromUtf8(c.line));
         EXPECT_EQ(Rows(), before);
-        DB().Exec(QStringLiteral("DROP TABLE %1").arg(table));
+        DB().Exec(shipped ? QStringLiteral("DELETE FROM %1").arg(table) : QStringLiteral("DROP TABLE %1").arg(table));
         DB().ForgetCatalogue();
     }
 }
@@ -302,9 +307,7 @@ TEST_P(StoreTest, DeleteWithoutReferencesRemovesTheThreeTablesRows)
     // role that is not an agent, stock rows with nothing in them.
     for (const char* sql : {"CREATE TABLE DODV1 (BPSID INTEGER)", "INSERT INTO DODV1 VALUES (2)",
                             "CREATE TABLE DODV4 (PARID INTEGER, PARCD VARCHAR(3))", "INSERT INTO DODV4 VALUES (1, 'DM')",
-                            "CREATE TABLE STOCK (BPSID INTEGER, FREQY DECIMAL(19,6), LOCQY DECIMAL(19,6), "
-                            "NAVQY DECIMAL(19,6), CLIQY DECIMAL(19,6), CLEQY DECIMAL(19,6))",
-                            "INSERT INTO STOCK VALUES (1, 0, 0, 0, 0, 0)"})
+                            "INSERT INTO STOCK (MATID, STOID, BPSID) VALUES ('A', 1, 1)"})
         DB().Exec(QString::fromLatin1(sql));
     DB().ForgetCatalogue();
     cPartnerStore store(DB());

@@ -461,3 +461,62 @@ TEST_F(DocumentFile, RandomDamageIsReadWholeOrRefused)
     }
     EXPECT_GT(refused, 200);
 }
+
+// Repeated heading rows travel in a last section of their own, which a file
+// without them never holds; a section that names items outside the flow, or
+// anything after it, refuses the file.
+TEST_F(DocumentFile, RepeatedRowsRoundTripAndDamage)
+{
+    zcDocument plain;
+    Build(plain);
+    ASSERT_TRUE(plain.Save(path));
+    const QByteArray without = FileBytes();
+    zcDocument source;
+    Build(source);
+    const qint32 n = source.DocumentItems().Count();
+    ASSERT_GE(n, 3);
+    source.AddRepeatedRows(1, 2, n);
+    source.AddRepeatedRows(2, 2);
+    ASSERT_TRUE(source.Save(path));
+    const QByteArray good = FileBytes();
+    zcDocument doc;
+    ASSERT_TRUE(doc.Load(path));
+    ASSERT_EQ(doc.RepeatedRowsList().size(), 2u);
+    EXPECT_EQ(doc.RepeatedRowsList()[0].First, 1);
+    EXPECT_EQ(doc.RepeatedRowsList()[0].Last, 2);
+    EXPECT_EQ(doc.RepeatedRowsList()[0].Through, n);
+    EXPECT_EQ(doc.RepeatedRowsList()[1].Through, 0);
+    EXPECT_EQ(doc.DocumentItems().Count(), n);
+
+    const int pictures = BytesToLong(good, 7);
+    const int textAt = 16 + 4 * pictures;
+    const int textLength = BytesToLong(good, 11);
+    const QString text = zCodePage::FromCp1252(UnpackBytes(good.mid(textAt, textLength)));
+    ASSERT_TRUE(text.endsWith(QStringLiteral("<RepeatedRows>\r\n2\r\n1\r\n2\r\n%1\r\n2\r\n2\r\n0\r\n").arg(n)));
+    // The same file with another text part.
+    auto withText = [&](const QString& t) {
+        const QByteArray part = PackBytes(zCodePage::ToCp1252(t));
+        return good.left(11) + LongToBytes(part.size()) + good.mid(15, textAt - 15) + part +
+               good.mid(textAt + textLength);
+    };
+    const QString head = text.left(text.indexOf(QStringLiteral("<RepeatedRows>")));
+    EXPECT_EQ(withText(head), without);
+    const QStringList damaged = {
+        QStringLiteral("<Repeated>\r\n1\r\n1\r\n2\r\n0\r\n"),
+        QStringLiteral("<RepeatedRows>\r\n1\r\n0\r\n2\r\n0\r\n"),
+        QStringLiteral("<RepeatedRows>\r\n1\r\n2\r\n1\r\n0\r\n"),
+        QStringLiteral("<RepeatedRows>\r\n1\r\n1\r\n%1\r\n0\r\n").arg(n + 1),
+        QStringLiteral("<RepeatedRows>\r\n1\r\n1\r\n2\r\n2\r\n"),
+        QStringLiteral("<RepeatedRows>\r\n1\r\n1\r\n2\r\n%1\r\n").arg(n + 1),
+        QStringLiteral("<RepeatedRows>\r\n2\r\n1\r\n2\r\n0\r\n"),
+        QStringLiteral("<RepeatedRows>\r\n1\r\n1\r\n2\r\n0\r\nx\r\n"),
+    };
+    for (int k = 0; k < damaged.size(); ++k) {
+        Write(withText(head + damaged[k]));
+        zcDocument bad;
+        Build(bad);
+        EXPECT_THROW((void)bad.Load(path), PagolyError) << "case " << k;
+        ExpectEmpty(bad);
+        EXPECT_TRUE(bad.RepeatedRowsList().empty());
+    }
+}

@@ -1,3 +1,4 @@
+#include "PagolyError.h"
 #include "PrintTestSupport.h"
 #include "layout/zPageWalker.h"
 #include "layout/zPrinterDevice.h"
@@ -399,4 +400,83 @@ TEST_F(Pagination, EventsRunDuringALongLayout)
     EXPECT_EQ(pages, 300);
     EXPECT_GE(seen, 1);
     EXPECT_LT(seen, pages);
+}
+
+// Heading rows (a row of two cells) repeated above every continued page up to
+// the last item they cover; a later section without them starts bare.
+TEST_F(Pagination, RepeatedHeadingRows)
+{
+    Block(1, "H", None_np, false, true);
+    Block(1, "I")->SetIndentLeft(3000);
+    for (int k = 1; k <= 60; ++k)
+        Block(1, QStringLiteral("R%1-").arg(k));
+    doc->AddRepeatedRows(1, 2, doc->DocumentItems().Count());
+    Block(50, "Z", Before_np);
+    ASSERT_EQ(doc->Pages(), 4);
+    EXPECT_EQ(doc->GetPageInfo(2).FirstItem, 2 + 40); // 39 rows under the headings on page 1
+    const RecordingSurface s = Draw(1, 4);
+    EXPECT_TRUE(s.PageText(1).startsWith("H1I1\nR1-1\n"));
+    EXPECT_TRUE(s.PageText(1).endsWith("\nR39-1"));
+    EXPECT_TRUE(s.PageText(2).startsWith("H1I1\nR40-1\n"));
+    EXPECT_TRUE(s.PageText(2).endsWith("\nR60-1"));
+    EXPECT_TRUE(s.PageText(3).startsWith("Z1\n"));
+    EXPECT_TRUE(s.PageText(4).startsWith("Z41\n"));
+    // A page drawn alone shows the same.
+    EXPECT_EQ(Draw(2, 2).PageText(2), s.PageText(2));
+}
+
+// A block split over pages continues under the headings; rows that leave no
+// room for anything after the headings still make progress, one a page.
+TEST_F(Pagination, RepeatedRowsAboveContinuedAndTallItems)
+{
+    Block(1, "H", None_np, false, true);
+    Block(1, "I")->SetIndentLeft(3000);
+    Block(60, "L");
+    doc->AddRepeatedRows(1, 2);
+    ASSERT_EQ(doc->Pages(), 2);
+    RecordingSurface s = Draw(1, 2);
+    EXPECT_TRUE(s.PageText(2).startsWith("H1I1\nL40\n"));
+    EXPECT_TRUE(s.PageText(2).endsWith("\nL60"));
+
+    doc->Reset();
+    SetBody(9600);
+    Block(30, "H", None_np, false, true);
+    Block(1, "I")->SetIndentLeft(3000);
+    for (int k = 1; k <= 3; ++k) {
+        Block(15, QStringLiteral("R%1-").arg(k), None_np, false, true);
+        Block(1, "x");
+    }
+    doc->AddRepeatedRows(1, 2);
+    ASSERT_EQ(doc->Pages(), 4); // the first row does not fit beside the headings on page 1
+    s = Draw(1, 4);
+    for (int p = 2; p <= 4; ++p) {
+        EXPECT_TRUE(s.PageText(p).startsWith("H1I1\nH2")) << p;
+        EXPECT_TRUE(s.PageText(p).contains(QStringLiteral("R%1-1").arg(p - 1))) << p;
+        EXPECT_FALSE(s.PageText(p).contains(QStringLiteral("R%1-1").arg(p))) << p;
+    }
+}
+
+TEST_F(Pagination, RepeatedRowsOutsideTheFlowAreRefused)
+{
+    Block(1, "A");
+    Block(1, "B");
+    Block(1, "C");
+    struct Case {
+        qint32 first, last, through;
+    };
+    for (const Case& c : {Case{0, 1, 0}, Case{2, 1, 0}, Case{1, 4, 0}, Case{1, 2, 2}, Case{1, 2, 4}}) {
+        try {
+            doc->AddRepeatedRows(c.first, c.last, c.through);
+            ADD_FAILURE() << c.first << c.last << c.through;
+        } catch (const PagolyError& e) {
+            EXPECT_EQ(e.Number(), 9);
+        }
+    }
+    EXPECT_TRUE(doc->RepeatedRowsList().empty());
+    // Removed items leave a range that repeats nothing.
+    doc->AddRepeatedRows(2, 3);
+    doc->DocumentItems().Clear();
+    Block(50, "L");
+    EXPECT_EQ(doc->Pages(), 2);
+    EXPECT_TRUE(Draw(2, 2).PageText(2).startsWith("L41"));
 }

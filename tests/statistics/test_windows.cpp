@@ -14,6 +14,10 @@
 #include "windows/frmStatID.h"
 #include "windows/frmPreview.h"
 #include "windows/zcPrinter.h"
+#include "Fixed.h"
+#include "WorkbookReader.h"
+#include "layout/zPageWalker.h"
+#include "layout/zSurface.h"
 #include "model/zcDocument.h"
 #include "model/zcFormatBlock.h"
 #include "model/zcTextBlock.h"
@@ -28,6 +32,7 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QPushButton>
 #include <QLabel>
 #include <QLineEdit>
@@ -39,6 +44,8 @@
 #include <QtCharts/QChart>
 
 #include <gtest/gtest.h>
+
+#include <map>
 
 using namespace pivotfx;
 
@@ -358,20 +365,46 @@ TEST_F(Windows, ExcelTotalsStylesAndClose)
     QPointer<frmStat> w(Filled());
     const cGridWorkbook* shown = nullptr;
     std::optional<ListWorkbook::Sheet> sheet;
-    BICube::WorkbookShown() = [&](const cGridWorkbook& b) { sheet = b.Sheet(0); };
+    const QString path = dir.filePath("pivot.xlsx");
+    BICube::WorkbookShown() = [&](const cGridWorkbook& b) {
+        sheet = b.Sheet(0);
+        b.Save(path);
+    };
     w->Cube().SetCaption("Vendite: 2024/25");
     Click(*w, "XLS");
     BICube::WorkbookShown() = nullptr;
     (void)shown;
     ASSERT_TRUE(sheet.has_value());
     EXPECT_EQ(sheet->name, ListWorkbook::SheetName("Vendite: 2024/25"));
-    EXPECT_EQ(sheet->headers, (QStringList{"Cliente", "2022 Importo", "2023 Importo", "2024 Importo", "Totale Importo"}));
-    ASSERT_EQ(sheet->rows.size(), 7u);
-    EXPECT_EQ(sheet->rows[2][0].value, QVariant("Rossi"));
-    EXPECT_EQ(sheet->rows[2][2].value.typeId(), QMetaType::Double);
-    EXPECT_DOUBLE_EQ(sheet->rows[2][2].value.toDouble(), 1234.56);
-    EXPECT_EQ(sheet->rows[2][2].numberFormat, "#,##0.00");
-    EXPECT_FALSE(sheet->rows[2][1].value.isValid()); // no 2022 for Rossi
+    // Read back as written: a heading row per column level (the years, then
+    // the measure), the row dimension's name above its members, values as
+    // numbers in the measure's format.
+    const std::vector<WorkbookSheet> book = WorkbookReader::Read(path);
+    ASSERT_EQ(book.size(), 1u);
+    const WorkbookSheet& ws = book[0];
+    EXPECT_EQ(ws.name, ListWorkbook::SheetName("Vendite: 2024/25"));
+    auto rowTexts = [&](int row) {
+        QStringList out;
+        for (int c = 0; c < 5; ++c)
+            out << ws.Value(row, c).toString();
+        return out;
+    };
+    EXPECT_EQ(rowTexts(0), (QStringList{"", "2022", "2023", "2024", "Totale"}));
+    EXPECT_EQ(rowTexts(1), (QStringList{"Cliente", "Importo", "Importo", "Importo", "Importo"}));
+    for (int row : {0, 1})
+        for (int c = 0; c < 5; ++c) {
+            EXPECT_TRUE(ws.Cell(row, c).bold) << row << c;
+            EXPECT_TRUE(ws.Cell(row, c).bordered) << row << c;
+        }
+    ASSERT_EQ(ws.RowCount(), 2 + 7);
+    EXPECT_EQ(ws.Value(4, 0), QVariant("Rossi"));
+    EXPECT_EQ(ws.Value(4, 0).typeId(), QMetaType::QString);
+    EXPECT_EQ(ws.Value(4, 2).typeId(), QMetaType::Double);
+    EXPECT_DOUBLE_EQ(ws.Value(4, 2).toDouble(), 1234.56);
+    EXPECT_EQ(ws.Cell(4, 2).numberFormat, "#,##0.00");
+    EXPECT_FALSE(ws.Value(4, 1).isValid()); // no 2022 for Rossi
+    EXPECT_FALSE(ws.Cell(4, 2).bold);
+    EXPECT_EQ(ws.Value(8, 0), QVariant("Totale"));
 
     PivotGridSpecific& s = w->Cube().Grid().Settings().Specific;
     Click(*w, "TCOL");
@@ -442,20 +475,26 @@ TEST_F(Windows, PrintShowsTheGridInThePreviewUnderTheCaption)
     modServices::AttachPrintLibrary(); // as the program attaches it: the preview through modModal
     std::unique_ptr<frmStat> w(Filled());
     w->setWindowTitle("Statistiche Fatturato - Nord");
+    modEnvironment::SetNow(QDateTime(QDate(2026, 3, 9), QTime(8, 5, 30)));
     QStringList blocks;
+    QString header;
     int pages = 0;
     modModal::ScopedHandler<frmPreview> preview([&](frmPreview& p) {
         pages = p.PageCount();
         zcDocument& doc = *p.Document()->Document();
         for (int i = 1; i <= doc.DocumentItems().Count(); ++i)
             blocks << doc.DocumentItems().ItemAs<zcTextBlock>(i)->Text();
+        header = doc.HeaderBlockForPage(1)->ExpandedText();
         p.cmdClose->click();
     });
     Click(*w, "PRNT");
+    modEnvironment::SetNow(QDateTime());
     EXPECT_TRUE(boxes.Prompts().isEmpty()) << boxes.Prompts().join('\n').toStdString();
     EXPECT_EQ(pages, 1);
-    EXPECT_TRUE(blocks.contains("Statistiche Fatturato - Nord"));
-    for (const char* t : {"Cliente", "2023 Importo", "Totale Importo", "Rossi", "1.234,56", "Totale", "2.308,07"})
+    // The caption heads the page, with its number and the moment of the print.
+    EXPECT_EQ(header, "Statistiche Fatturato - Nord\r\nPagina 1 di 1 - 09/03/2026 08:05");
+    EXPECT_FALSE(blocks.contains("Statistiche Fatturato - Nord"));
+    for (const char* t : {"Cliente", "2023", "Importo", "Totale", "Rossi", "1.234,56", "2.308,07"})
         EXPECT_TRUE(blocks.contains(QString::fromUtf8(t))) << t;
 }
 
@@ -496,7 +535,7 @@ TEST_F(Windows, PrintSpreadsAWideGridOverLandscapePagesBesideTheRowHeadings)
             blocks.push_back({b->Text(), b->Template(), b->NewPage() == Before_np});
         }
         for (size_t i = 0; i + 1 < blocks.size(); ++i)
-            if (blocks[i].key == "lblHeader1")
+            if (blocks[i].key == "lblHeader1" && blocks[i].text == "Cliente")
                 firstValueAt.push_back(
                     doc.Templates().ItemAs<zcFormatBlock>(blocks[i + 1].key)->IndentLeft());
         p.cmdClose->click();
@@ -507,8 +546,9 @@ TEST_F(Windows, PrintSpreadsAWideGridOverLandscapePagesBesideTheRowHeadings)
     for (float m : margins)
         EXPECT_FLOAT_EQ(m, 5);
 
-    // Each continued group of columns starts a page under its headings, the
-    // row heading first, and lists the rows' labels again.
+    // Each continued group of columns starts a page under its headings, a
+    // row per column level (the row dimension's name in the last), and lists
+    // the rows' labels again.
     std::vector<int> starts, rossi;
     for (size_t i = 0; i < blocks.size(); ++i) {
         if (blocks[i].newPage)
@@ -518,8 +558,18 @@ TEST_F(Windows, PrintSpreadsAWideGridOverLandscapePagesBesideTheRowHeadings)
     }
     ASSERT_GE(starts.size(), 1u);
     EXPECT_GE(pages, int(starts.size()) + 1);
-    for (int s : starts) {
-        EXPECT_EQ(blocks[size_t(s)].text, "Cliente");
+    const int levels = e.Result().ColumnLevels();
+    ASSERT_EQ(levels, 3); // years, months, measures
+    std::vector<int> bandStarts = {0};
+    bandStarts.insert(bandStarts.end(), starts.begin(), starts.end());
+    for (size_t k = 0; k < bandStarts.size(); ++k) {
+        const int s = bandStarts[k];
+        const int end = k + 1 < bandStarts.size() ? bandStarts[k + 1] : int(blocks.size());
+        std::vector<QString> firstCells; // the first cell of each heading row of the band
+        for (int i = s; i < end && firstCells.size() < size_t(levels); ++i)
+            if (blocks[size_t(i)].key == "lblHeader1")
+                firstCells.push_back(blocks[size_t(i)].text);
+        EXPECT_EQ(firstCells, (std::vector<QString>{"", "", "Cliente"})) << k;
         EXPECT_EQ(blocks[size_t(s)].key, "lblHeader1");
     }
     EXPECT_EQ(rossi.size(), starts.size() + 1);
@@ -533,5 +583,157 @@ TEST_F(Windows, PrintSpreadsAWideGridOverLandscapePagesBesideTheRowHeadings)
     for (const Block& b : blocks)
         if (b.key.startsWith("lblHeader") && b.key != "lblHeader1")
             ++valueHeadings;
-    EXPECT_EQ(valueHeadings, columns);
+    EXPECT_EQ(valueHeadings, columns * levels);
+}
+
+namespace {
+
+// Draws what the preview would show, as text: one line per drawn line.
+class TextSurface : public zSurface
+{
+public:
+    bool IsPrinter() const override { return false; }
+    float TwipsPerPixelX() const override { return 15; }
+    float TwipsPerPixelY() const override { return 15; }
+    void DrawChar(char16_t c) override { m_pages[m_page][CurrentY][CurrentX] = QChar(c); }
+    void Line(float, float, float, float, qint32) override {}
+    void FillBox(float, float, float, float, qint32) override {}
+    void PaintPicture(const QImage&, float, float, float, float) override {}
+    void BeginPage(int page) override { m_page = page; }
+    QStringList Lines(int page) const
+    {
+        QStringList out;
+        if (auto p = m_pages.find(page); p != m_pages.end())
+            for (const auto& [y, chars] : p->second) {
+                QString line;
+                for (const auto& [x, c] : chars)
+                    line += c;
+                out << line;
+            }
+        return out;
+    }
+
+private:
+    int m_page = 0;
+    std::map<int, std::map<float, std::map<float, QChar>>> m_pages;
+};
+
+} // namespace
+
+// A grid longer than a page: every page under the caption with its number,
+// date and time, and the column headings at its top.
+TEST_F(Windows, PrintRepeatsTheColumnHeadingsAndThePageHeaderOnEveryPage)
+{
+    modServices::AttachPrintLibrary();
+    auto* raw = new frmStat(nullptr);
+    std::unique_ptr<frmStat> w(raw);
+    PivotEngine& e = w->Cube().Engine();
+    Define(e.Cube());
+    RecordsetPtr rs = MakeRecordset();
+    for (int k = 1; k <= 90; ++k) {
+        rs->AddNew();
+        rs->SetValue(0, QStringLiteral("Cliente %1").arg(k, 3, 10, QLatin1Char('0')));
+        rs->SetValue(1, 2023);
+        rs->SetValue(2, QDate(2023, 5, 1));
+        rs->SetValue(3, QVariant::fromValue(*Currency::Parse(QStringLiteral("10"))));
+        rs->SetValue(4, QVariant());
+        rs->SetValue(5, QVariant::fromValue(*Currency::Parse(QStringLiteral("1"))));
+        rs->SetValue(6, QVariant::fromValue(*Quantity::Parse(QStringLiteral("1"))));
+        rs->Update();
+    }
+    e.Cube().Build(*rs);
+    PivotLayout l = PivotLayout::Initial(e.Cube());
+    l.measureHidden = {0, 1, 1};
+    e.SetLayout(l);
+    ASSERT_GT(e.Result().RowCount(), 90);
+    w->setWindowTitle("Statistiche Fatturato");
+    modEnvironment::SetNow(QDateTime(QDate(2026, 12, 27), QTime(6, 15)));
+
+    int pages = 0;
+    std::vector<QStringList> drawn;
+    std::vector<QString> firstOfPage;
+    modModal::ScopedHandler<frmPreview> preview([&](frmPreview& p) {
+        pages = p.PageCount();
+        zcDocument& doc = *p.Document()->Document();
+        TextSurface surface;
+        zPageWalker(doc).PrintPages(surface, 1, qint16(pages));
+        for (int n = 1; n <= pages; ++n) {
+            drawn.push_back(surface.Lines(n));
+            firstOfPage.push_back(doc.DocumentItems().ItemAs<zcTextBlock>(doc.GetPageInfo(qint16(n)).FirstItem)->Text());
+        }
+        p.cmdClose->click();
+    });
+    Click(*w, "PRNT");
+    modEnvironment::SetNow(QDateTime());
+    EXPECT_TRUE(boxes.Prompts().isEmpty()) << boxes.Prompts().join('\n').toStdString();
+    ASSERT_GE(pages, 3);
+    ASSERT_EQ(drawn.size(), size_t(pages));
+    QStringList labels;
+    for (int n = 1; n <= pages; ++n) {
+        const QStringList& lines = drawn[size_t(n - 1)];
+        ASSERT_GE(lines.size(), 4) << n;
+        EXPECT_EQ(lines[0], "Statistiche Fatturato") << n;
+        EXPECT_EQ(lines[1], QStringLiteral("Pagina %1 di %2 - 27/12/2026 06:15").arg(n).arg(pages));
+        // The headings as on the first page, a line per column level.
+        EXPECT_EQ(lines[2], drawn[0][2]) << n;
+        EXPECT_EQ(lines[3], drawn[0][3]) << n;
+        if (n > 1) { // the page's own flow starts with a row, under the repeated headings
+            EXPECT_TRUE(firstOfPage[size_t(n - 1)].startsWith("Cliente ")) << n;
+        }
+        for (int k = 4; k < lines.size(); ++k)
+            labels << lines[k];
+    }
+    EXPECT_EQ(drawn[0][2], "202220232024Totale");
+    EXPECT_EQ(drawn[0][3], "ClienteImportoImportoImportoImporto");
+    // Every row printed once.
+    EXPECT_EQ(labels.filter(QRegularExpression("^Cliente \\d{3}")).size(), 90);
+    EXPECT_TRUE(labels.last().startsWith("Totale")) << labels.last().toStdString();
+}
+
+// "STL3" raises every cell on a bevel (a light top and left edge, a shadow at
+// the bottom and right, the fill inside); "STL2" leaves the fill flat to the
+// edges.
+TEST_F(Windows, ThreeDStyleDrawsRaisedBevels)
+{
+    std::unique_ptr<frmStat> w(Filled());
+    w->resize(900, 600);
+    w->show();
+    QTableView* v = w->Cube().GridView();
+    v->clearSelection();
+    v->setCurrentIndex(QModelIndex());
+    const QRgb light = v->palette().color(QPalette::Light).rgb();
+    const QRgb shadow = v->palette().color(QPalette::Shadow).rgb();
+    const QRgb heading = qRgb(236, 233, 216);
+    struct Edges
+    {
+        QRgb top, left, bottom, right, inside;
+    };
+    auto edges = [&](int row, int col) {
+        const QImage img = v->viewport()->grab().toImage();
+        const QRect r = v->visualRect(v->model()->index(row, col));
+        const int x = r.center().x(), y = r.center().y();
+        // The cell's rectangle leaves out the grid line.
+        auto at = [&](int px, int py) { return img.pixel(px, py) | 0xFF000000u; };
+        return Edges{at(x, r.top()), at(r.left(), y), at(x, r.bottom()), at(r.right(), y), at(r.left() + 1, r.top() + 1)};
+    };
+    const int hr = w->Cube().Model()->HeadingRows();
+    // A column heading, the dimension name, a row heading, a data cell.
+    const std::vector<std::pair<int, int>> cells = {{0, 2}, {hr - 1, 0}, {hr + 1, 0}, {hr + 1, 2}};
+    Click(*w, "STL3");
+    for (const auto& [row, col] : cells) {
+        const Edges e = edges(row, col);
+        EXPECT_EQ(e.top, light) << row << "," << col;
+        EXPECT_EQ(e.left, light) << row << "," << col;
+        EXPECT_EQ(e.bottom, shadow) << row << "," << col;
+        EXPECT_EQ(e.right, shadow) << row << "," << col;
+    }
+    EXPECT_EQ(edges(0, 2).inside, heading);
+    Click(*w, "STL2");
+    for (const auto& [row, col] : cells) {
+        const Edges e = edges(row, col);
+        EXPECT_NE(e.bottom, shadow) << row << "," << col;
+        EXPECT_EQ(e.top, e.inside) << row << "," << col;
+        EXPECT_EQ(e.bottom, e.inside) << row << "," << col;
+    }
+    EXPECT_EQ(edges(0, 2).top, heading);
 }

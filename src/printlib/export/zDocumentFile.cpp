@@ -24,6 +24,9 @@ const QByteArray FileTag = QByteArrayLiteral("Pagdoc2");
 const QString FirstLine = QStringLiteral("Pagoly Document");
 const QString TextOpen = QStringLiteral("<TextContent>");
 const QString TextClose = QStringLiteral("</TextContent>");
+// The optional last section: heading rows repeated on continued pages. A
+// document without any is written exactly as before.
+const QString RepeatedRowsLine = QStringLiteral("<RepeatedRows>");
 
 PagolyError Corrupt()
 {
@@ -100,6 +103,7 @@ public:
     }
     // A count of records, each of at least a few lines: no more than the lines left.
     qint32 Count() { return Int(0, m_lines.size() - m_next); }
+    bool AtEnd() const { return m_next >= m_lines.size(); }
     QString Text()
     {
         if (Line() != TextOpen)
@@ -335,6 +339,15 @@ bool zcDocument::Save(const QString& Filename)
         w.Line(m_bank.At(i)->Key());
         pictures << Bitmap(m_bank.At(i)->Picture());
     }
+    if (!m_repeated.empty()) {
+        w.Line(RepeatedRowsLine);
+        w.Int(static_cast<qint64>(m_repeated.size()));
+        for (const RepeatedRows& r : m_repeated) {
+            w.Int(r.First);
+            w.Int(r.Last);
+            w.Int(r.Through);
+        }
+    }
 
     const QByteArray text = modDeclare::PackBytes(zCodePage::ToCp1252(w.Joined()));
     QByteArray file = FileTag;
@@ -460,6 +473,22 @@ bool zcDocument::Load(const QString& Filename)
             bank->SetKey(r.Line());
             m_bank.Add(bank, bank->Key());
             bankOwners << bank.get();
+        }
+        if (!r.AtEnd()) {
+            if (r.Line() != RepeatedRowsLine)
+                throw Corrupt();
+            const qint32 items = m_items.Count();
+            for (qint32 k = 0, count = r.Count(); k < count; ++k) {
+                RepeatedRows rows;
+                rows.First = r.Int(1, items);
+                rows.Last = r.Int(rows.First, items);
+                rows.Through = r.Int(0, items);
+                if (rows.Through != 0 && rows.Through <= rows.Last)
+                    throw Corrupt();
+                m_repeated.push_back(rows);
+            }
+            if (!r.AtEnd())
+                throw Corrupt();
         }
         if (pictureOwners.size() + bankOwners.size() != n)
             throw Corrupt();

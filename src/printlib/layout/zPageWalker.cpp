@@ -227,10 +227,28 @@ zPageWalker::PageOutcome zPageWalker::RunPage(qint16 page, const PageStart& star
     };
     auto noteUnit = [&](qint32 i) { out.LastUnitStart = prevKeeps ? (chainStart > 0 ? chainStart : start.Item) : i; };
 
-    for (qint32 i = start.Item; i <= n; ++i) {
+    // A continued page first lays out the heading rows it repeats; they never
+    // break, and the page's own flow starts below them as at the top of a page.
+    const zcDocument::RepeatedRows repeat =
+        start.Item <= n ? m_doc.RepeatedRowsFor(start.Item) : zcDocument::RepeatedRows{};
+    const qint32 repeatCount = repeat.First > 0 ? repeat.Last - repeat.First + 1 : 0;
+    float flowTop = bodyTop;
+    for (qint32 k = 0;; ++k) {
+        const bool repeating = k < repeatCount;
+        const qint32 i = repeating ? repeat.First + k : start.Item + (k - repeatCount);
+        if (i > n)
+            break;
+        if (k == repeatCount && repeatCount > 0) {
+            flowTop = y;
+            prevInRow = false;
+            prevKeeps = start.Keep;
+            chainStart = 0;
+        }
+        // Nothing moves away from the top of a page: there it stays and overflows.
+        auto mayBreak = [&] { return !repeating && y > flowTop; };
         zcObject* o = items.At(i);
-        const bool continuing = i == start.Item && (start.CharIndex > 0 || start.LineIndex > 0);
-        if (!continuing && i != start.Item) {
+        const bool continuing = !repeating && i == start.Item && (start.CharIndex > 0 || start.LineIndex > 0);
+        if (!continuing && !repeating && i != start.Item) {
             if (i == forceBreakBefore)
                 return breakAt(i, 0, 0, prevKeeps, nullptr);
             // A page that already starts at this item needs no break before it.
@@ -247,21 +265,22 @@ zPageWalker::PageOutcome zPageWalker::RunPage(qint16 page, const PageStart& star
                 y = rowTop;
                 h = rowHeight;
             } else {
-                noteUnit(i);
-                // Nothing moves away from the top of a page: there it stays and overflows.
+                if (!repeating)
+                    noteUnit(i);
                 if (row) {
                     rowHeight = m_doc.RowHeight(i);
                     h = rowHeight;
                     rowTop = y;
-                    if (cur() > 0 && static_cast<float>(rowHeight + cur()) > bh)
+                    if (mayBreak() && static_cast<float>(rowHeight + cur()) > bh)
                         return breakAt(i, 0, 0, true, nullptr);
                 } else if (!keep || prevKeeps) {
-                    if (cur() > 0 && static_cast<float>(h + cur()) > bh)
+                    if (mayBreak() && static_cast<float>(h + cur()) > bh)
                         return breakAt(i, 0, 0, keep, nullptr);
                 } else {
                     chainStart = i;
-                    out.LastUnitStart = i;
-                    if (cur() > 0 && static_cast<float>(m_doc.KeepGroupHeight(i) + cur()) > bh)
+                    if (!repeating)
+                        out.LastUnitStart = i;
+                    if (mayBreak() && static_cast<float>(m_doc.KeepGroupHeight(i) + cur()) > bh)
                         return breakAt(i, 0, 0, true, nullptr);
                 }
             }
@@ -270,7 +289,7 @@ zPageWalker::PageOutcome zPageWalker::RunPage(qint16 page, const PageStart& star
             y += h;
             prevInRow = row;
             prevKeeps = keep;
-            if (img->NewPage() & After_np)
+            if (!repeating && (img->NewPage() & After_np))
                 return breakAt(i + 1, 0, 0, keep, nullptr);
             if (m_recording)
                 KeepEventsFlowing();
@@ -292,17 +311,19 @@ zPageWalker::PageOutcome zPageWalker::RunPage(qint16 page, const PageStart& star
                 y = rowTop;
                 h = rowHeight;
             } else {
-                noteUnit(i);
+                if (!repeating)
+                    noteUnit(i);
                 if (row) {
                     rowTop = y;
                     rowHeight = m_doc.RowHeight(i);
                     h = rowHeight;
-                    if (cur() > 0 && static_cast<float>(rowHeight + cur()) > bh)
+                    if (mayBreak() && static_cast<float>(rowHeight + cur()) > bh)
                         return breakAt(i, 0, 0, true, nullptr);
                 } else if (keep && !prevKeeps) {
                     chainStart = i;
-                    out.LastUnitStart = i;
-                    if (cur() > 0 && static_cast<float>(m_doc.KeepGroupHeight(i) + cur()) > bh)
+                    if (!repeating)
+                        out.LastUnitStart = i;
+                    if (mayBreak() && static_cast<float>(m_doc.KeepGroupHeight(i) + cur()) > bh)
                         return breakAt(i, 0, 0, true, nullptr);
                 }
             }
@@ -328,8 +349,8 @@ zPageWalker::PageOutcome zPageWalker::RunPage(qint16 page, const PageStart& star
         const float positionStart = cur();
         qint16 lines = continuing ? start.LineIndex : 0;
         const qint32 result = pPrintBlock(block, surface, continuing ? start.CharIndex : 0, lines, left, right, top,
-                                          bottom, draw, TextFlow_pt, !inRow && cur() <= 0);
-        if (result > 0 && !inRow) {
+                                          bottom, draw, TextFlow_pt, !inRow && y <= flowTop);
+        if (result > 0 && !inRow && !repeating) {
             if (result <= 1 && lines == 0)
                 return breakAt(i, 0, 0, keep, nullptr); // moves whole to the next page
             if (m_recording && !continuing) {
@@ -338,7 +359,7 @@ zPageWalker::PageOutcome zPageWalker::RunPage(qint16 page, const PageStart& star
             }
             return breakAt(i, result, lines, keep, &block);
         }
-        if (m_recording && !inRow) {
+        if (m_recording && !inRow && !repeating) {
             if (!continuing) {
                 block.SetStartPage(page);
                 block.SetPositionStart(positionStart);
@@ -349,7 +370,7 @@ zPageWalker::PageOutcome zPageWalker::RunPage(qint16 page, const PageStart& star
         y += h;
         prevInRow = row;
         prevKeeps = keep;
-        if (NewPageOf(o) & After_np)
+        if (!repeating && (NewPageOf(o) & After_np))
             return breakAt(i + 1, 0, 0, keep, nullptr);
         if (m_recording)
             KeepEventsFlowing();

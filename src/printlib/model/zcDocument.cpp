@@ -63,6 +63,7 @@ void zcDocument::Reset()
     m_headers = {};
     m_footers = {};
     m_appName.clear();
+    m_repeated.clear();
     Initialise();
 }
 
@@ -738,6 +739,34 @@ bool zcDocument::IsLastRow(qint32 first) const
     while (j < n && VAlignOf(m_items.At(j)))
         ++j;
     return j >= n;
+}
+
+void zcDocument::AddRepeatedRows(qint32 first, qint32 last, qint32 through)
+{
+    const qint32 n = m_items.Count();
+    if (first < 1 || last < first || last > n || (through != 0 && (through <= last || through > n)))
+        throw PagolyError::SubscriptOutOfRange(QStringLiteral("Pagoly"));
+    m_repeated.push_back({first, last, through});
+    modDeclare::SetRepaginate();
+}
+
+void zcDocument::ClearRepeatedRows()
+{
+    m_repeated.clear();
+    modDeclare::SetRepaginate();
+}
+
+zcDocument::RepeatedRows zcDocument::RepeatedRowsFor(qint32 start) const
+{
+    const qint32 n = m_items.Count();
+    for (auto r = m_repeated.rbegin(); r != m_repeated.rend(); ++r) {
+        // A range the flow no longer holds (items removed since) repeats nothing.
+        if (r->Last > n)
+            continue;
+        if (start > r->Last && start <= (r->Through == 0 ? n : r->Through))
+            return *r;
+    }
+    return {};
 }
 
 float zcDocument::KeepGroupHeight(qint32 first)

@@ -13,6 +13,7 @@
 #include <QVector>
 #include <array>
 #include <memory>
+#include <vector>
 
 namespace modDeclare {
 struct zLayoutValues;
@@ -124,6 +125,20 @@ public:
                            const QVariantList& WidthRatios);
     void InsertRow(const QString& Template, const QString& AppendKey, bool LastRow, const QVariantList& CellText);
 
+    // Heading rows printed again on continued pages: the flow items first to
+    // last are laid out once more at the top of every further page whose flow
+    // starts after them and not after item through (0: the end of the flow).
+    // Item numbers are those of the flow when it is laid out; where ranges
+    // overlap, the one added last holds.
+    struct RepeatedRows {
+        qint32 First = 0;
+        qint32 Last = 0;
+        qint32 Through = 0;
+    };
+    void AddRepeatedRows(qint32 first, qint32 last, qint32 through = 0);
+    void ClearRepeatedRows();
+    const std::vector<RepeatedRows>& RepeatedRowsList() const { return m_repeated; }
+
     // Library-internal.
     qint16 PageCount() const { return m_pageCount; }
     zcImageBankList& BankImages() { return m_bank; }
@@ -151,6 +166,9 @@ public:
     float RowHeight(qint32 first);
     float KeepGroupHeight(qint32 first);
     bool IsLastRow(qint32 first) const;
+    // The rows repeated above a page whose flow starts at the given item
+    // (First 0: none).
+    RepeatedRows RepeatedRowsFor(qint32 start) const;
     qint32 PageTableSize() const { return static_cast<qint32>(m_pages.size()) - 1; }
 
     // The template a text block names: a missing one fails with the collection's error.
@@ -196,5 +214,6 @@ private:
     QString m_appName;
     qint16 m_pageCount = 1;
     std::vector<zPageInfo> m_pages;
+    std::vector<RepeatedRows> m_repeated;
     bool m_layingOut = false;
 };

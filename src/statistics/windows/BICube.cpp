@@ -25,6 +25,8 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QTableWidget>
 #include <QToolBar>
@@ -55,10 +57,44 @@ QBrush Fill(const QColor& c, int style)
         g.setColorAt(1, c.darker(106));
         return QBrush(g);
     }
-    if (style == stCtrl3D)
-        return QBrush(c.lighter(104));
-    return QBrush(c);
+    return QBrush(c); // a 3D cell keeps its colour and is raised by its bevel
 }
+
+// The headings of one column level across the grid, as the grid shows them:
+// the row dimensions' names stand in the last level, above the row headings.
+QStringList HeadingRow(const PivotCube& cube, const PivotResult& r, int level)
+{
+    QStringList heads;
+    const bool last = level == r.ColumnLevels() - 1;
+    for (int l = 0; l < std::max(1, r.RowLevels()); ++l)
+        heads << (last && r.RowLevels() ? cube.Dimensions()[size_t(r.RowDimensions()[size_t(l)])].Caption() : QString());
+    for (int c = 0; c < r.ColumnCount(); ++c)
+        heads << r.ColumnLabel(c, level);
+    return heads;
+}
+
+// Paints the cells as the view does and raises those of the 3D style: a light
+// edge at the top and left, a shadow at the bottom and right.
+class PivotCellDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::paint(painter, option, index);
+        if (index.data(PivotGridModel::StyleRole).toInt() != stCtrl3D)
+            return;
+        const QRect r = option.rect; // its last row and column of pixels are the cell's own
+        painter->save();
+        painter->setPen(QPen(option.palette.color(QPalette::Light), 1));
+        painter->drawLine(r.topLeft(), r.topRight());
+        painter->drawLine(r.topLeft(), r.bottomLeft());
+        painter->setPen(QPen(option.palette.color(QPalette::Shadow), 1));
+        painter->drawLine(r.bottomLeft(), r.bottomRight());
+        painter->drawLine(r.topRight(), r.bottomRight());
+        painter->restore();
+    }
+};
 
 } // namespace
 
@@ -119,6 +155,8 @@ QVariant PivotGridModel::data(const QModelIndex& index, int role) const
             return dims[size_t(r.RowDimensions()[size_t(index.column())])].Caption();
         if (role == Qt::BackgroundRole)
             return Fill(HeadingColor, m_settings.Specific.Dimension.Style);
+        if (role == StyleRole)
+            return m_settings.Specific.Dimension.Style;
         return QVariant();
     }
     if (row < 0) {
@@ -129,6 +167,9 @@ QVariant PivotGridModel::data(const QModelIndex& index, int role) const
                                                                    : Fill(HeadingColor, m_settings.ColumnHeader.Style);
         if (role == Qt::ForegroundRole && col == r.SortColumn() && index.row() == hr - 1)
             return QBrush(SortText);
+        if (role == StyleRole)
+            return col == r.SortColumn() && index.row() == hr - 1 ? m_settings.Cells.Sort.Style
+                                                                   : m_settings.ColumnHeader.Style;
         return QVariant();
     }
     const PivotResult::Line& line = r.RowLine(row);
@@ -149,6 +190,8 @@ QVariant PivotGridModel::data(const QModelIndex& index, int role) const
             return Fill(line.kind == PivotResult::LineKind::Member ? HeadingColor : TotalsColor,
                         line.kind == PivotResult::LineKind::Member ? m_settings.RowHeader.Style
                                                                    : m_settings.Totals.Style);
+        if (role == StyleRole)
+            return line.kind == PivotResult::LineKind::Member ? m_settings.RowHeader.Style : m_settings.Totals.Style;
         return QVariant();
     }
     switch (role) {
@@ -168,6 +211,16 @@ QVariant PivotGridModel::data(const QModelIndex& index, int role) const
         if (total)
             return Fill(TotalsColor, m_settings.Totals.Style);
         return QVariant();
+    }
+    case StyleRole: {
+        const bool total = line.kind != PivotResult::LineKind::Member
+                        || r.ColumnLine(col).kind != PivotResult::LineKind::Member;
+        if (total)
+            return m_settings.Totals.Style;
+        const std::optional<PivotValue> v = r.Value(row, col);
+        return v && v->raw9 < 0 ? m_settings.Cells.Negative.Style
+             : v && v->raw9 == 0 ? m_settings.Cells.Zero.Style
+                                 : m_settings.Cells.Positive.Style;
     }
     case Qt::UserRole: {
         const std::optional<PivotValue> v = r.Value(row, col);
@@ -257,6 +310,7 @@ BICube::BICube(clsDB* db, QWidget* parent) : QWidget(parent), m_engine(db)
     m_view = new QTableView(this);
     m_view->setObjectName(QStringLiteral("grid"));
     m_view->setModel(m_model);
+    m_view->setItemDelegate(new PivotCellDelegate(m_view));
     m_view->horizontalHeader()->hide();
     m_view->verticalHeader()->hide();
     m_view->horizontalHeader()->setMinimumSectionSize(40);
@@ -283,6 +337,7 @@ BICube::BICube(clsDB* db, QWidget* parent) : QWidget(parent), m_engine(db)
         auto* v = new QTableView(this);
         v->setObjectName(QString::fromLatin1(name));
         v->setModel(model);
+        v->setItemDelegate(new PivotCellDelegate(v));
         v->horizontalHeader()->hide();
         v->verticalHeader()->hide();
         v->horizontalHeader()->setDefaultSectionSize(80);
@@ -728,17 +783,12 @@ void BICube::ExportToExcel(bool showProgress)
     } hide{wait};
     ListWorkbook::Sheet sheet;
     sheet.name = ListWorkbook::SheetName(m_engine.Cube().Caption.isEmpty() ? windowTitle() : m_engine.Cube().Caption);
-    const auto& dims = m_engine.Cube().Dimensions();
-    for (int l = 0; l < r.RowLevels(); ++l)
-        sheet.headers << dims[size_t(r.RowDimensions()[size_t(l)])].Caption();
-    if (r.RowLevels() == 0)
-        sheet.headers << QString();
-    for (int c = 0; c < r.ColumnCount(); ++c) {
-        QStringList parts;
-        for (int l = 0; l < r.ColumnLevels(); ++l)
-            if (const QString t = r.ColumnLabel(c, l); !t.isEmpty())
-                parts << t;
-        sheet.headers << parts.join(u' ');
+    for (int level = 0; level < r.ColumnLevels(); ++level) {
+        QStringList heads = HeadingRow(m_engine.Cube(), r, level);
+        if (level == 0)
+            sheet.headers = std::move(heads);
+        else
+            sheet.moreHeaders.push_back(std::move(heads));
     }
     for (int row = 0; row < r.RowCount(); ++row) {
         std::vector<ListWorkbook::Cell> cells;
@@ -765,21 +815,21 @@ void BICube::PrintGrid(double leftMm, double topMm, double rightMm, double botto
     // The grid as a table of its headings and cells, laid out as every grid
     // of the program is printed, on landscape pages where the row headings
     // stand again beside the columns continued; the page header is the
-    // window's caption. The library's preview always opens and writes no
-    // temporary file.
+    // window's caption. The column levels head the table: the first as its
+    // headers, the others as its first rows. The library's preview always
+    // opens and writes no temporary file.
     const PivotResult& r = m_engine.Result();
-    QTableWidget table(r.RowCount(), std::max(1, r.RowLevels()) + r.ColumnCount());
-    int col = 0;
-    const auto& dims = m_engine.Cube().Dimensions();
-    for (int l = 0; l < std::max(1, r.RowLevels()); ++l, ++col)
-        table.setHorizontalHeaderItem(
-            col, new QTableWidgetItem(r.RowLevels() ? dims[size_t(r.RowDimensions()[size_t(l)])].Caption() : QString()));
-    for (int c = 0; c < r.ColumnCount(); ++c, ++col) {
-        QStringList parts;
-        for (int l = 0; l < r.ColumnLevels(); ++l)
-            if (const QString t = r.ColumnLabel(c, l); !t.isEmpty())
-                parts << t;
-        table.setHorizontalHeaderItem(col, new QTableWidgetItem(parts.join(u' ')));
+    const int levels = r.ColumnLevels();
+    const int headingColumns = std::max(1, r.RowLevels());
+    QTableWidget table(levels - 1 + r.RowCount(), headingColumns + r.ColumnCount());
+    for (int level = 0; level < levels; ++level) {
+        const QStringList heads = HeadingRow(m_engine.Cube(), r, level);
+        for (int c = 0; c < heads.size(); ++c) {
+            if (level == 0)
+                table.setHorizontalHeaderItem(c, new QTableWidgetItem(heads[c]));
+            else
+                table.setItem(level - 1, c, new QTableWidgetItem(heads[c]));
+        }
     }
     // The grid's own widths: headings 120 pixels, values 80, aligned to the right.
     for (int c = 0; c < table.columnCount(); ++c) {
@@ -789,11 +839,11 @@ void BICube::PrintGrid(double leftMm, double topMm, double rightMm, double botto
             table.horizontalHeaderItem(c)->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
     }
     for (int row = 0; row < r.RowCount(); ++row) {
-        col = 0;
-        for (int l = 0; l < std::max(1, r.RowLevels()); ++l)
-            table.setItem(row, col++, new QTableWidgetItem(r.RowLabel(row, l)));
+        int col = 0;
+        for (int l = 0; l < headingColumns; ++l)
+            table.setItem(levels - 1 + row, col++, new QTableWidgetItem(r.RowLabel(row, l)));
         for (int c = 0; c < r.ColumnCount(); ++c)
-            table.setItem(row, col++, new QTableWidgetItem(r.Text(row, c)));
+            table.setItem(levels - 1 + row, col++, new QTableWidgetItem(r.Text(row, c)));
     }
     QWidget* top = window();
     modServices::GridPages pages;
@@ -801,6 +851,7 @@ void BICube::PrintGrid(double leftMm, double topMm, double rightMm, double botto
     pages.topMm = topMm;
     pages.rightMm = rightMm;
     pages.bottomMm = bottomMm;
-    pages.headingColumns = std::max(1, r.RowLevels());
+    pages.headingColumns = headingColumns;
+    pages.headingRows = levels - 1;
     modServices::PrintGrid(&table, top ? top->windowTitle() : m_engine.Cube().Caption, pages);
 }

@@ -61,6 +61,9 @@ public:
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role) const override;
+    // The drawing style of a cell (stFlat, stCtrl3D, stWinXP), which the
+    // grid's painter reads: a 3D cell is drawn as a raised bevel.
+    static constexpr int StyleRole = Qt::UserRole + 1;
     void Reset();
     int HeadingRows() const;
     int HeadingColumns() const;

@@ -206,10 +206,15 @@ struct GridPages
 {
     double leftMm = 5, topMm = 5, rightMm = 5, bottomMm = 5;
     int headingColumns = 0;
+    // The grid's first rows that are further heading rows (a pivot's column
+    // levels), printed in the headings' look under the column headers.
+    int headingRows = 0;
 };
-// The same on landscape pages with the given margins: the columns that do not
-// fit across a page continue on further pages, each starting on a new page
-// under its column headings, beside the row headings.
+// The same on landscape pages with the given margins, each under a header of
+// the title, "Pagina n di m" and the date and time of the call, with the
+// column headings at the top of every page: the columns that do not fit
+// across a page continue on further pages, each starting on a new page under
+// its column headings, beside the row headings.
 void PrintGrid(QTableWidget* grid, const QString& title, const GridPages& pages);
 // True when the list has a selected row.
 [[nodiscard]] bool CheckLVSel(const QTreeWidget* lv);

@@ -174,7 +174,7 @@ std::shared_ptr<cGridWorkbook> ExportGridToExcel(const QTableWidget* grid, const
     cHGlass hourglass;
     std::shared_ptr<cGridWorkbook> book = xlApp ? std::move(xlApp) : std::make_shared<cGridWorkbook>();
     const QString name = book->FreeSheetName(ListWorkbook::SheetName(title));
-    book->AddSheet(grid ? GridSheet(*grid, name) : ListWorkbook::Sheet{name, {}, HeaderFill, {}, {}});
+    book->AddSheet(grid ? GridSheet(*grid, name) : ListWorkbook::Sheet{name, {}, HeaderFill, {}, {}, {}});
     if (bShow) {
         try {
             book->Show();

@@ -180,6 +180,15 @@ public:
 
     void TitleTemplates()
     {
+        if (m_pages) {
+            // Every page under the title, its number and the moment of the call.
+            const QString moment = modEnvironment::Now().toString(QStringLiteral("dd/MM/yyyy hh:mm"));
+            Doc().SetHeaderContent(Standard_hf,
+                                   m_title + QStringLiteral("\r\nPagina #PageNumber# di #PageTotal# - ") + moment,
+                                   QStringLiteral("Arial"), 10, true);
+            Doc().SetHeader(Standard_hf, true);
+            return;
+        }
         Doc().AddTemplateBlock(QStringLiteral("Arial"), 8, QStringLiteral("lblDate"), false, false, false, 0, eLeft, 0, 0, 40);
         Plain(Template(Doc(), QStringLiteral("lblDate")));
         Doc().AddTemplateBlock(QStringLiteral("Arial"), 14, QStringLiteral("lblTitle"), true, false, false, 0, eCentre, 10, 0, 150);
@@ -226,21 +235,34 @@ public:
 
     void Blocks()
     {
-        // The moment of the call, in the program's date form.
-        Add(modDBMain::NullToStr(modEnvironment::Now()), QStringLiteral("lblDate"));
-        Add(m_title, QStringLiteral("lblTitle"));
+        if (!m_pages) {
+            // The moment of the call, in the program's date form.
+            Add(modDBMain::NullToStr(modEnvironment::Now()), QStringLiteral("lblDate"));
+            Add(m_title, QStringLiteral("lblTitle"));
+        }
+        zcolDocItems& items = Doc().DocumentItems();
         for (size_t b = 0; b < m_bands.size(); ++b) {
+            const qint32 headingFrom = items.Count() + 1;
             for (size_t i : m_bands[b]) {
                 Add(m_table.columns[i].header, QStringLiteral("lblHeader%1").arg(m_table.columns[i].n));
                 if (b > 0 && i == m_bands[b].front())
-                    Doc().DocumentItems().RecentText()->SetNewPage(Before_np);
+                    items.RecentText()->SetNewPage(Before_np);
             }
             EndRow();
-            for (const QStringList& row : m_table.rows) {
+            qint32 headingTo = items.Count();
+            const size_t headingRows =
+                m_pages ? std::min(m_table.rows.size(), size_t(std::max(0, m_pages->headingRows))) : 0;
+            for (size_t r = 0; r < m_table.rows.size(); ++r) {
+                const QString key = r < headingRows ? QStringLiteral("lblHeader%1") : QStringLiteral("lblValue%1");
                 for (size_t i : m_bands[b])
-                    Add(row.value(qsizetype(i)), QStringLiteral("lblValue%1").arg(m_table.columns[i].n));
+                    Add(m_table.rows[r].value(qsizetype(i)), key.arg(m_table.columns[i].n));
                 EndRow();
+                if (r + 1 == headingRows)
+                    headingTo = items.Count();
             }
+            // On the pages of a grid its headings stand above every page of their columns.
+            if (m_pages && items.Count() > headingTo)
+                Doc().AddRepeatedRows(headingFrom, headingTo, items.Count());
         }
     }
 

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "Fixed.h"
+#include "ValueRules.h"
+#include "Variant.h"
+
+#include <QString>
+#include <QVariant>
+
+// How the stock classes take values read from the database and given by callers.
+namespace StockValues {
+
+// A stored or computed quantity (an aggregate may come as text or a double):
+// Null and Empty are 0.
+inline Quantity ToQty(const QVariant& v)
+{
+    const QVariant q = ValueRules::Coerce(v, ColumnKind::Decimal6, 0, false, QStringLiteral("QTY"));
+    return HasValue(q) ? q.value<Quantity>() : Quantity(0);
+}
+
+// A batch code as stored: trailing blanks dropped, never NULL ('' = no batch).
+inline QString Lot(const QString& lot)
+{
+    QString s = lot;
+    while (!s.isEmpty() && s.back() == u' ')
+        s.chop(1);
+    return s.isNull() ? QStringLiteral("") : s;
+}
+
+} // namespace StockValues

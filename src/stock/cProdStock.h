@@ -1,0 +1,104 @@
+#pragma once
+
+#include "Fixed.h"
+#include "Recordset.h"
+
+#include <QString>
+
+#include <functional>
+#include <vector>
+
+class cApplication;
+class clsDB;
+
+// The stock posting service: one instance for the program's life, reached as
+// cApplication::PeS(). This part holds its read-only stock questions and the
+// in-memory sets of the movement requests; the posting itself builds on them.
+class cProdStock
+{
+public:
+    explicit cProdStock(cApplication& app);
+    cProdStock(const cProdStock&) = delete;
+    cProdStock& operator=(const cProdStock&) = delete;
+
+    // ---- Hooks of the higher areas ----------------------------------------------
+    struct Hooks
+    {
+        // Production orders: a sales order (id, delivery date) into a
+        // production order; the new order's id.
+        std::function<QString(const QString& sDocID, const QString& DTCon)> OdvToOdp;
+    };
+    Hooks& hooks() { return m_hooks; }
+
+    // ---- Stock and availability queries ---------------------------------------
+    // Read-only, on the application's connection. The members with a handler
+    // show the standard box with their place text and give their empty result.
+    // Store ids arrive as text ("" = all stores); a text that is not a whole
+    // number is a failure (box, 0).
+
+    // The store plan of a need: one row (MATID, STOID, QTY taken, FRE free) per
+    // stock row with free stock above 0, in the order STOID, LOTID, BPSID, until
+    // the need is covered. fQty ends as the quantity still uncovered, or the
+    // quantity taken from the last row when covered (bDispoResult set true;
+    // never set false here). Null after a failure.
+    RecordsetPtr GetDispoMagList(const QString& sMatID, Quantity& fQty, bool& bDispoResult);
+    // Through the production area's hook; without it the function is not
+    // available (said) and the result is "".
+    QString OdvToOdp(const QString& sDocID, const QString& DTCon);
+    // The item's availability (view LDISPO).
+    Quantity GetDispoMat(const QString& sMatID);
+    // The on-hand quantity of one kind: over every store, batch and partner,
+    // narrowed to the store and the batch when given, and to the partner
+    // (0 included) for "InWk" and "OutWk". An unknown kind gives 0, with the box
+    // when the item has rows. Reports as "...cProdStock->GetDispoMat".
+    Quantity GetGiacMat(const QString& sMatID, const QString& sStoID, const QString& tStock, const QString& sLotId,
+                        qint32 BPSID);
+    // One batch ("" = the rows without batch), every partner; an unknown kind reads FREQY.
+    Quantity GetGiacLotMat(const QString& sMatID, const QString& sLotId, const QString& sStoID = QString(),
+                           const QString& tStock = QString());
+    Quantity GetLockedMat(const QString& sMatID, const QString& sStoID = QString());
+    // The highest partner holding customer material (CLIQY > 0) of the item;
+    // else the highest partner it came from on incoming delivery notes; 0.
+    // From is not used.
+    qint32 GetMatWorkBPSID(const QString& sMatID, const QString& From = QString());
+    // The store a movement should use; the code is trimmed in place. "+": the
+    // item's default store, else the store of the row with most free stock;
+    // any other sign the other way round; then the first store (lowest STOID)
+    // when still none. 0 when there is no store at all. Failures pass to the caller.
+    qint32 FindMatStore(QString& sMatID, const QString& sSign);
+
+    // ---- Movement-request, header and totals sets ------------------------------
+    // A new, empty movement request: MATID, QTY, UMQTY, SIGN, MOVID, HTEXT,
+    // PTEXT, DOCRIF, POSRIF, DOCTYP, MGFLD, ROWID, SKCHK, BPSID, TRFLD, SKIPGR.
+    // Null after a failure (reported as "...cProdStock->GetRsMov").
+    RecordsetPtr GetRsPosMov();
+    // The movement headers of a filled request (SIGN, MOVID, HTEXT, DOCRIF,
+    // DOCTYP, POSNR): a row joins the header of its SIGN and MOVID, or with
+    // SKIPGR filled the first header of its MOVID whatever the sign; else it
+    // opens one. rowHeader receives, for each request row in order, the index
+    // (from 0) of the header it joined. rsPos is left on its first row. A
+    // failure is reported ("...cProdStock->GetRsHMov") and gives null, never a
+    // partial set: the caller stops.
+    RecordsetPtr GetRsHMov(Recordset& rsPos);
+    RecordsetPtr GetRsHMov(Recordset& rsPos, std::vector<int>& rowHeader);
+    // A new, empty running-totals set: MATID, LOTID, BPSID, QTY, MGFLD.
+    // Failures pass to the caller.
+    RecordsetPtr GetRsTOTM();
+    // The running total of the key (item, kind, batch, partner; exact
+    // comparison) before this call, 0 for a new key; Qty is added to it.
+    Quantity FindPrevQty(Recordset& rsMTOT, const QString& MatID, Quantity Qty, const QString& MGFLD,
+                         const QString& sLotId = QString(), qint32 BPSID = 0);
+    // A new, empty set of requirement rows: MATID, QTYUM, QTYEM, DISPO, QYMIN,
+    // TIPAP, TIIMP, MATPA. Failures pass to the caller.
+    RecordsetPtr GetRsMRP();
+    // "Giacenza", "Conto Lavoro", "Conto Terzi", "Bloccato"; any other "Giacenza".
+    QString GetQtyTypeDesc(const QString& sQtyTpe);
+
+private:
+    clsDB& DB() const;
+    QString pGetMatStore(const QString& sMatID);
+    QString pGetFreeStore(const QString& sMatID);
+
+    cApplication& m_app;
+    Hooks m_hooks;
+};
