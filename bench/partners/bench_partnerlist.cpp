@@ -72,8 +72,10 @@ int PlainOnce(QSqlDatabase& db, QTreeWidget& tree)
 {
     QSqlQuery q(db);
     q.setForwardOnly(true);
-    // Every row is a customer (and SQLite alone lacks the columns' collation).
-    q.prepare(QStringLiteral("SELECT * FROM MBPS1"));
+    // The columns the list reads; every row is a customer (and SQLite alone
+    // lacks the columns' collation).
+    q.prepare(QStringLiteral("SELECT BPSID, BPTYP, NAME1, FNKEY, CITYN, ADDR1, CIVNR, REGID, ZIPCD, TELP1, IVACD, "
+                             "FISCD, EMAIL, PRIVF FROM MBPS1"));
     q.exec();
     const QSqlRecord r = q.record();
     const int name = r.indexOf(QStringLiteral("NAME1")), key = r.indexOf(QStringLiteral("FNKEY")),

@@ -11,6 +11,7 @@
 #include "modPartners.h"
 #include "modPurchasing.h"
 #include "modStock.h"
+#include "modSales.h"
 #include "modUsers.h"
 #include "services/modServices.h"
 #include "windows/modDataWindows.h"
@@ -26,6 +27,7 @@ void AttachAreas(cApplication& app)
     modItems::Attach(app);
     modPartners::Attach(app);
     modStock::Attach(app);
+    modSales::Attach(app);
     modStatistics::Attach(app);
     modDBAdmin::Attach(app);
     modPurchasing::Attach(app);

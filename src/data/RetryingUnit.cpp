@@ -3,6 +3,11 @@
 #include "DataError.h"
 #include "SqlDialect.h"
 
+#include <QRandomGenerator>
+
+#include <chrono>
+#include <thread>
+
 namespace RetryingUnit {
 
 bool IsTransient(long number)
@@ -21,18 +26,34 @@ bool IsTransient(long number)
     }
 }
 
+void PauseBeforeRetry(int attempt)
+{
+    const int ms = 1 + int(QRandomGenerator::global()->bounded(5 * attempt + 5));
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
 long long NextNumber(clsDB& db, const QString& table, const QString& column, const QString& where,
                      const QVariantList& params)
 {
     if (db.TransactionDepth() == 0)
         DataError::Throw(DataError::Refused, QStringLiteral("RetryingUnit::NextNumber"),
                          QStringLiteral("Il numero di %1 va preso dentro la transazione che lo scrive").arg(table));
-    QString sql = QStringLiteral("SELECT %1 FROM %2").arg(column, table);
+    QString select = QStringLiteral("SELECT %1 FROM %2").arg(column, table);
     if (!where.isEmpty())
-        sql += QStringLiteral(" WHERE ") + where;
-    sql += QStringLiteral(" ORDER BY %1 DESC").arg(column);
-    sql = db.Dialect().LimitRows(sql, 1);
-    if (db.Dialect().Kind() == DbKind::MariaDB)
+        select += QStringLiteral(" WHERE ") + where;
+    const bool maria = db.Dialect().Kind() == DbKind::MariaDB;
+    if (maria) {
+        // The series' first row, locked before the highest is read: units of
+        // one series then queue on that one row. Two units that both held only
+        // the gap at the end of the index would each wait for the other's
+        // insert there, a deadlock, each time several number at once; left
+        // to that are only the first numbers of an empty series.
+        const QString first =
+            db.Dialect().LimitRows(select + QStringLiteral(" ORDER BY %1").arg(column), 1) + QStringLiteral(" FOR UPDATE");
+        db.ReadRows(first, params, [](const QVariantList&) {});
+    }
+    QString sql = db.Dialect().LimitRows(select + QStringLiteral(" ORDER BY %1 DESC").arg(column), 1);
+    if (maria)
         sql += QStringLiteral(" FOR UPDATE");
     long long highest = 0;
     db.ReadRows(sql, params, [&](const QVariantList& row) {

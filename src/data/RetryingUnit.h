@@ -25,6 +25,10 @@ inline constexpr int kAttempts = 3;
 // (1213) and lock-wait timeout (1205), SQLite's busy codes.
 bool IsTransient(long number);
 
+// A short pause of random length, growing with the attempt, so that units
+// refused together do not meet again at once.
+void PauseBeforeRetry(int attempt);
+
 // Runs unit() inside one immediate transaction and commits it; a transient
 // refusal runs it again, at most attempts times in all, then is rethrown.
 template <class Unit>
@@ -44,6 +48,7 @@ void Run(clsDB& db, Unit&& unit, int attempts = kAttempts)
             if (attempt >= attempts || !IsTransient(e.Number()))
                 throw;
         }
+        PauseBeforeRetry(attempt);
     }
 }
 

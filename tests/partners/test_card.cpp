@@ -17,8 +17,14 @@
 #include "windows/zcPrinter.h"
 #include "windows/frmSWIFT.h"
 #include "windows/frmValFor.h"
+#include "windows/frmValForRie.h"
+#include "windows/frmBanK.h"
+#include "windows/frmMatchDate.h"
 
+#include <QCalendarWidget>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -494,6 +500,144 @@ TEST_P(Card, BankDialogsFromTheCard)
     EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM MBPS3 WHERE BPSID = 2")), 2);
 }
 
+// The bank window from the card's bank list: "+" adds the chosen bank and
+// branch, a double click on a row's bank changes it; cancelled, nothing changes.
+TEST_P(Card, TheBankWindowAddsAndChangesTheCardsBankRows)
+{
+    // The user types both codes, each looked up with Enter, and confirms.
+    auto choose = [](const char* abi, const char* cab) {
+        return [abi, cab](frmBanK& f) {
+            f.txtABI->selectAll();
+            QTest::keyClicks(f.txtABI, QLatin1String(abi));
+            QTest::keyClick(f.txtABI, Qt::Key_Return);
+            f.txtCAB->selectAll();
+            QTest::keyClicks(f.txtCAB, QLatin1String(cab));
+            QTest::keyClick(f.txtCAB, Qt::Key_Return);
+            f.cmdOk->click();
+        };
+    };
+    auto doubleClick = [](cGrid* grid, int row, int col) {
+        const QRect cell = grid->visualRect(grid->model()->index(row - 1, col - 1));
+        // A user's double click: press, release, double click, release.
+        QTest::mousePress(grid->viewport(), Qt::LeftButton, {}, cell.center());
+        QTest::mouseRelease(grid->viewport(), Qt::LeftButton, {}, cell.center());
+        QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+        QTest::mouseRelease(grid->viewport(), Qt::LeftButton, {}, cell.center());
+    };
+    QStringList opened;
+    Edit(1, [&](frmBParItem& card) {
+        card.ItemClick(QStringLiteral("VIEW7"));
+        ASSERT_EQ(card.grdBank->Rows(), 1);
+        {
+            modModal::ScopedHandler<frmBanK> b([](frmBanK& f) { f.cmdCancel->click(); });
+            card.cmdAdd->click();
+        }
+        EXPECT_EQ(card.grdBank->Rows(), 1);
+        {
+            modModal::ScopedHandler<frmBanK> b(choose("03069", "09400"));
+            card.cmdAdd->click();
+        }
+        ASSERT_EQ(card.grdBank->Rows(), 2);
+        QStringList added;
+        for (int c = 1; c <= 10; ++c)
+            added << card.grdBank->CellText(2, c);
+        EXPECT_EQ(added.join(u'|'), QStringLiteral("I|03069|09400|||Banca Due|Filiale Roma|||I"));
+        // The stored row's bank, opened from its "Banca" cell.
+        {
+            modModal::ScopedHandler<frmBanK> b([&](frmBanK& f) {
+                opened << f.txtABI->text() << f.lblABI->text() << f.txtCAB->text() << f.lblCAB->text();
+                choose("03069", "09400")(f);
+            });
+            doubleClick(card.grdBank, 1, 6);
+        }
+        EXPECT_EQ(card.Banks()[0].state, "U");
+        EXPECT_EQ(card.grdBank->CellText(1, 2), QStringLiteral("03069"));
+        EXPECT_EQ(card.grdBank->CellText(1, 6), QStringLiteral("Banca Due"));
+        card.cmdOk->click();
+    });
+    EXPECT_EQ(opened, (QStringList{"01005", "Banca Uno", "01600", "Filiale Milano"}));
+    EXPECT_TRUE(boxes.Messages().isEmpty()) << boxes.Prompts().join(u'\n').toStdString();
+    RecordsetPtr rs = DB().GetRS(QStringLiteral("SELECT BNKID, ABICD, CABCD FROM MBPS3 WHERE BPSID = 1 ORDER BY BNKID"));
+    QStringList rows;
+    for (; !rs->Eof(); rs->MoveNext())
+        rows << (rs->Value(0).toInt() == 20 ? QStringLiteral("20") : QStringLiteral("new")) + u'|' +
+                    rs->Value(1).toString() + u'|' + rs->Value(2).toString();
+    EXPECT_EQ(rows, (QStringList{"20|03069|09400", "new|03069|09400"}));
+
+    // In view mode the bank is shown, and a confirmed change is not taken.
+    rights.granted.clear();
+    Edit(1, [&](frmBParItem& card) {
+        card.ItemClick(QStringLiteral("VIEW7"));
+        {
+            modModal::ScopedHandler<frmBanK> b(choose("01005", "01600"));
+            doubleClick(card.grdBank, 1, 6);
+        }
+        EXPECT_EQ(modModal::ShownCount("frmBanK"), 4);
+        EXPECT_TRUE(card.Banks()[0].state.isEmpty());
+        EXPECT_EQ(card.grdBank->CellText(1, 2), QStringLiteral("03069"));
+        card.cmdCancel->click();
+    });
+    EXPECT_EQ(Value(QStringLiteral("SELECT ABICD FROM MBPS3 WHERE BNKID = 20")).toString(), "03069");
+}
+
+// The privacy date comes through the calendar, opened on the box's date; the
+// province list offers the regions of the card's country.
+TEST_P(Card, ThePrivacyDateAndTheProvinceArePicked)
+{
+    DB().Exec(QStringLiteral("UPDATE MBPS1 SET PRIVF = 1, PRIDT = ? WHERE BPSID = 1"), {QDate(2024, 5, 2)});
+    QList<QDate> openedOn;
+    QStringList regions;
+    Edit(1, [&](frmBParItem& card) {
+        card.ItemClick(QStringLiteral("VIEW9"));
+        EXPECT_TRUE(card.cmbDtPriv->isEnabled());
+        EXPECT_EQ(card.cmbDtPriv->currentText(), QStringLiteral("02/05/2024"));
+        // The user picks a day in the calendar and confirms or cancels.
+        auto pickDate = [&](const QDate& day, bool confirm) {
+            modModal::ScopedHandler<frmMatchDate> d([&](frmMatchDate& f) {
+                openedOn << f.dtStart->selectedDate();
+                f.dtStart->setSelectedDate(day);
+                (confirm ? f.cmdOk : f.cmdCancel)->click();
+            });
+            card.cmbDtPriv->showPopup();
+        };
+        pickDate(QDate(2024, 6, 20), false);
+        EXPECT_EQ(card.cmbDtPriv->currentText(), QStringLiteral("02/05/2024"));
+        pickDate(QDate(2025, 2, 3), true);
+        EXPECT_EQ(card.cmbDtPriv->currentText(), QStringLiteral("03/02/2025"));
+
+        card.ItemClick(QStringLiteral("VIEW1"));
+        auto pickRegion = [&](const QString& code) {
+            modModal::ScopedHandler<frmMatchList> m([&](frmMatchList& l) {
+                QStringList codes;
+                for (int i = 0; i < l.lvList->topLevelItemCount(); ++i)
+                    codes << l.lvList->topLevelItem(i)->data(0, frmMatchList::CodeRole).toString().trimmed();
+                regions << codes.join(u',');
+                Choose(l, code);
+            });
+            card.cmbProv->showPopup();
+        };
+        pickRegion(QStringLiteral("TO"));
+        EXPECT_EQ(card.Field("REGID").trimmed(), "TO");
+        // Another country: its own regions.
+        {
+            modModal::ScopedHandler<frmMatchList> m([](frmMatchList& l) { Choose(l, QStringLiteral("FR")); });
+            card.cmbLand->showPopup();
+        }
+        pickRegion(QStringLiteral("NI"));
+        EXPECT_EQ(card.Field("REGID").trimmed(), "NI");
+        EXPECT_EQ(card.cmbProv->currentText().trimmed(), "NI");
+        card.cmdOk->click();
+    });
+    EXPECT_EQ(openedOn, (QList<QDate>{QDate(2024, 5, 2), QDate(2024, 5, 2)}));
+    EXPECT_EQ(regions, (QStringList{"MI,TO", "NI"}));
+    EXPECT_TRUE(boxes.Messages().isEmpty()) << boxes.Prompts().join(u'\n').toStdString();
+    RecordsetPtr rs = DB().GetRS(QStringLiteral("SELECT PRIDT, REGID, LANID FROM MBPS1 WHERE BPSID = 1"));
+    ASSERT_FALSE(rs->Eof());
+    EXPECT_EQ(rs->Value(0).toDate(), QDate(2025, 2, 3));
+    EXPECT_EQ(rs->Value(1).toString().trimmed(), "NI");
+    EXPECT_EQ(rs->Value(2).toString().trimmed(), "FR");
+}
+
 TEST_P(Card, InViewModeAnAddressOpensLockedAndNothingChanges)
 {
     rights.granted.clear();
@@ -513,15 +657,18 @@ TEST_P(Card, InViewModeAnAddressOpensLockedAndNothingChanges)
     EXPECT_TRUE(locked);
 }
 
+// The rating list opens a delivery's rating, and "Valutazione" the yearly
+// classes, which only a card opened for editing saves.
 TEST_P(Card, TheRatingListOfASupplierOpensItsRatingByMode)
 {
     DB().Exec(QStringLiteral("INSERT INTO DESUP (SUPID, DOCRIF, DTREG, DDTNR) VALUES (2, 1, ?, 'DDT 1')"),
               {QDate(2024, 3, 1)});
-    for (bool canEdit : {true, false}) {
+    for (bool canEdit : {false, true}) {
         SCOPED_TRACE(canEdit);
         rights.granted = canEdit ? QSet<QString>{QStringLiteral("IBPS4")} : QSet<QString>{};
-        bool saveShown = !canEdit;
+        bool saveShown = !canEdit, yearsSaveShown = !canEdit;
         int rows = 0;
+        QString title;
         Edit(2, [&](frmBParItem& card) {
             rows = card.grdVal->Rows();
             EXPECT_TRUE(card.FreQual->isEnabled());
@@ -530,11 +677,28 @@ TEST_P(Card, TheRatingListOfASupplierOpensItsRatingByMode)
                 f.cmdClose->click();
             });
             card.grdVal_DblClick(1);
+            card.ItemClick(QStringLiteral("VIEW5"));
+            modModal::ScopedHandler<frmValForRie> years([&](frmValForRie& f) {
+                title = f.windowTitle();
+                yearsSaveShown = !f.cmdOk->isHidden();
+                ASSERT_EQ(f.grdVal->Rows(), 1);
+                EXPECT_EQ(f.Year(1), 2024);
+                f.BeginEdit(1, 2);
+                f.cmbClas->setEditText(QStringLiteral("B"));
+                f.EndEdit();
+                (canEdit ? f.cmdOk : f.cmdCancel)->click();
+            });
+            card.cmdValPrnt->click();
             card.cmdCancel->click();
         });
         EXPECT_EQ(rows, 1);
         EXPECT_EQ(saveShown, canEdit);
+        EXPECT_EQ(title, QStringLiteral("Valutazione Beta Srl"));
+        EXPECT_EQ(yearsSaveShown, canEdit);
+        EXPECT_EQ(modDBMain::NullToStr(Value(QStringLiteral("SELECT BPCLS FROM DESU2 WHERE SUPID = 2 AND YEARB = 2024"))),
+                  canEdit ? QStringLiteral("B") : QString());
     }
+    EXPECT_TRUE(boxes.Messages().isEmpty()) << boxes.Prompts().join(u'\n').toStdString();
     // A customer's card reads no ratings.
     Edit(1, [&](frmBParItem& card) {
         EXPECT_EQ(card.grdVal->Rows(), 0);

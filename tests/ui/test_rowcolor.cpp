@@ -1,6 +1,7 @@
 #include "TorvikError.h"
 #include "cApplication.h"
 #include "controls/cExplorerBar.h"
+#include "controls/cListViews.h"
 #include "modEnvironment.h"
 #include "services/modServices.h"
 
@@ -45,7 +46,12 @@ protected:
     }
     QString Stored(const char* key) { return app->Setting().GetElement(QLatin1String(key), modServices::ColorSection, "-"); }
 
-    QTreeWidgetItem* Row() { return new QTreeWidgetItem(&list, {"a", "b", "c"}); }
+    // A list's own row (cListItem) holds the colours for the row; any other
+    // item takes them column by column. Both must read the same.
+    QTreeWidgetItem* Row()
+    {
+        return listItems ? new cListItem(&list, {"a", "b", "c"}) : new QTreeWidgetItem(&list, {"a", "b", "c"});
+    }
 
     // The row's colours, the same on every column or an invalid colour.
     static QColor Text(const QTreeWidgetItem* r) { return Uniform(r, true); }
@@ -72,11 +78,27 @@ protected:
     QTemporaryDir user;
     std::unique_ptr<cApplication> app;
     QTreeWidget list;
+    bool listItems = false;
 };
+
+// The colour rules, on plain items and on the list control's rows.
+class RowColours : public RowColorTest, public ::testing::WithParamInterface<bool>
+{
+protected:
+    void SetUp() override
+    {
+        RowColorTest::SetUp();
+        listItems = GetParam();
+    }
+};
+INSTANTIATE_TEST_SUITE_P(Items, RowColours, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? "ListItem" : "PlainItem";
+                         });
 
 } // namespace
 
-TEST_F(RowColorTest, StripesAlternateOnTheCallersRowIndex)
+TEST_P(RowColours, StripesAlternateOnTheCallersRowIndex)
 {
     QString state;
     QTreeWidgetItem* even = Row();
@@ -91,7 +113,7 @@ TEST_F(RowColorTest, StripesAlternateOnTheCallersRowIndex)
     EXPECT_EQ(Back(negative), Stripe2);
 }
 
-TEST_F(RowColorTest, MissingKeysAreCreatedWithTheirDefaults)
+TEST_P(RowColours, MissingKeysAreCreatedWithTheirDefaults)
 {
     EXPECT_EQ(Stored("RA1B"), QStringLiteral("-"));
     app->Setting().LoadFrom(user.filePath(QStringLiteral("PrjKelvra.xml"))); // forget the probe
@@ -105,7 +127,7 @@ TEST_F(RowColorTest, MissingKeysAreCreatedWithTheirDefaults)
     EXPECT_EQ(Stored("DAB"), QString::number(0xFFFFFF));
 }
 
-TEST_F(RowColorTest, StoredColoursWinOverTheDefaultsAndSystemColoursResolve)
+TEST_P(RowColours, StoredColoursWinOverTheDefaultsAndSystemColoursResolve)
 {
     Set("DAB", 0x0000FF);
     Set("DAF", -2147483633); // system colour 15, stored signed
@@ -123,7 +145,7 @@ TEST_F(RowColorTest, StoredColoursWinOverTheDefaultsAndSystemColoursResolve)
 
 // The colours are read once and kept: a changed setting must still reach the
 // next row, and a row is reported changed once, with the last colour asked.
-TEST_F(RowColorTest, AChangedColourReachesTheNextRowAndARowChangesOnce)
+TEST_P(RowColours, AChangedColourReachesTheNextRowAndARowChangesOnce)
 {
     QString state;
     QTreeWidgetItem* before = Row();
@@ -152,7 +174,7 @@ TEST_F(RowColorTest, AChangedColourReachesTheNextRowAndARowChangesOnce)
     EXPECT_EQ(Back(off), QColor());
 }
 
-TEST_F(RowColorTest, StateColoursAndTheTrimmedState)
+TEST_P(RowColours, StateColoursAndTheTrimmedState)
 {
     QString state = QStringLiteral(" CA ");
     QTreeWidgetItem* cancelled = Row();
@@ -167,7 +189,7 @@ TEST_F(RowColorTest, StateColoursAndTheTrimmedState)
     EXPECT_EQ(Text(closed), Bgr(0x8000));
 }
 
-TEST_F(RowColorTest, StripesOffStillColoursStates)
+TEST_P(RowColours, StripesOffStillColoursStates)
 {
     Set("ERA", 0);
     QString state = QStringLiteral("CA");
@@ -181,7 +203,7 @@ TEST_F(RowColorTest, StripesOffStillColoursStates)
     EXPECT_EQ(Text(cancelled), Bgr(0xFF));
 }
 
-TEST_F(RowColorTest, AListSwitchedOffGetsStripesOnlyAndItsStateUntrimmed)
+TEST_P(RowColours, AListSwitchedOffGetsStripesOnlyAndItsStateUntrimmed)
 {
     Set("EDL", 0);
     QString state = QStringLiteral(" CA ");
@@ -192,7 +214,7 @@ TEST_F(RowColorTest, AListSwitchedOffGetsStripesOnlyAndItsStateUntrimmed)
     EXPECT_EQ(Text(r), Black);
 }
 
-TEST_F(RowColorTest, DueDatesOfOpenDocuments)
+TEST_P(RowColours, DueDatesOfOpenDocuments)
 {
     const QColor due = Bgr(0xE0E9FE), soon = Bgr(0xC0FFFF);
     struct Case { const char* list; const char* state; QVariant date; QColor back; };
@@ -214,7 +236,7 @@ TEST_F(RowColorTest, DueDatesOfOpenDocuments)
                                                                            << c.date.toString().toStdString();
 }
 
-TEST_F(RowColorTest, MovementDirections)
+TEST_P(RowColours, MovementDirections)
 {
     EXPECT_EQ(DocBack("EMov", "", {}, -2.5), Bgr(0xE0E9FE));
     EXPECT_EQ(DocBack("EMov", "", {}, 4), Bgr(0xE0FEEC));
@@ -223,7 +245,7 @@ TEST_F(RowColorTest, MovementDirections)
     EXPECT_EQ(DocBack("EMM", "", {}, -2.5), White); // only the movement list
 }
 
-TEST_F(RowColorTest, ErrorsReachTheCaller)
+TEST_P(RowColours, ErrorsReachTheCaller)
 {
     Set("ERA", "abc");
     QString state;
@@ -238,7 +260,7 @@ TEST_F(RowColorTest, ErrorsReachTheCaller)
     }
 }
 
-TEST_F(RowColorTest, MasterRowsByStateAndStock)
+TEST_P(RowColours, MasterRowsByStateAndStock)
 {
     const QColor zero = Bgr(0x111111), locked = Bgr(0x222222);
     Set("SDSB", 0x111111); // told apart from the white stripe
@@ -261,6 +283,35 @@ TEST_F(RowColorTest, MasterRowsByStateAndStock)
         EXPECT_EQ(Back(r), c.back) << c.state << " free " << c.free.toDouble();
         EXPECT_EQ(state, QString::fromLatin1(c.state).trimmed());
     }
+}
+
+// A list's row answers its colour for every column, also those it has no
+// text for; a colour a column was given shows there until the row is coloured again.
+TEST_F(RowColorTest, AListRowHoldsItsColourForEveryColumn)
+{
+    QString state;
+    auto* early = new cListItem(QStringList{"solo"}); // coloured before it joins the list
+    modServices::SetMasterRowColor(*early, state, 1);
+    list.addTopLevelItem(early);
+    EXPECT_EQ(Back(early), Stripe2);
+    EXPECT_EQ(Text(early), Black);
+
+    auto* row = new cListItem(&list, {"a", "b", "c"});
+    modServices::SetMasterRowColor(*row, state, 0);
+    row->setBackground(1, QBrush(Qt::red));
+    EXPECT_EQ(row->background(1).color(), QColor(Qt::red));
+    EXPECT_EQ(row->background(2).color(), White);
+    EXPECT_EQ(list.model()->index(1, 2).data(Qt::BackgroundRole).value<QBrush>().color(), White);
+    QSignalSpy changes(list.model(), &QAbstractItemModel::dataChanged);
+    state = QStringLiteral("DL");
+    modServices::SetMasterRowColor(*row, state, 0);
+    EXPECT_EQ(Back(row), Bgr(0xC0E0FF));
+    EXPECT_EQ(changes.count(), 1);
+    // Stripes only: the back changes, the column's own colour is gone for good.
+    state.clear();
+    modServices::SetMasterRowColor(*row, state, 1);
+    EXPECT_EQ(Back(row), Stripe2);
+    EXPECT_EQ(changes.count(), 2);
 }
 
 TEST_F(RowColorTest, TheLegendNamesTheVisibleColumnsInOrder)

@@ -5,6 +5,7 @@
 #include "cBPartner.h"
 #include "cHGlass.h"
 #include "cImageList.h"
+#include "cRsFields.h"
 #include "cSetting.h"
 #include "clsDB.h"
 #include "controls/cExplorerBar.h"
@@ -25,10 +26,10 @@ namespace {
 constexpr int NumberColumn = 10; // "N°BP"
 
 // A row that sorts the partner number as a number.
-class PartnerItem : public QTreeWidgetItem
+class PartnerItem : public cListItem
 {
 public:
-    using QTreeWidgetItem::QTreeWidgetItem;
+    using cListItem::cListItem;
     bool operator<(const QTreeWidgetItem& other) const override
     {
         const int col = treeWidget() ? treeWidget()->sortColumn() : 0;
@@ -48,6 +49,12 @@ const Column kColumns[] = {{"COL1", "Ragione Sociale", 2500}, {"COL2", "Ricerca"
                            {"COL3b", "Indirizzo", 1440},      {"COL3c", "PR", 500},     {"COL4", "C.A.P.", 800},
                            {"COL5", "Telefono", 1440},        {"COL6", "P.IVA", 1440},  {"COL6b", "C.Fisc", 1440},
                            {"COL7", "Email", 1440},           {"COL0", "N°BP", 700},    {"COL9", "Priv.", 900}};
+
+// The partner's columns the rows show, and nothing more: a list of thousands
+// of partners reads these alone.
+enum Field { Id, Kind, Name, Key, City, Addr, Civ, Reg, Zip, Tel, Iva, Fisc, Mail, Priv, FieldCount };
+const char* const kFields[FieldCount] = {"BPSID", "BPTYP", "NAME1", "FNKEY", "CITYN", "ADDR1", "CIVNR",
+                                         "REGID", "ZIPCD", "TELP1", "IVACD", "FISCD", "EMAIL", "PRIVF"};
 
 } // namespace
 
@@ -178,7 +185,10 @@ void frmBParList::LoadList(cConditions& cond)
         };
         like(QStringLiteral("NAME1"), txtName->text());
         like(QStringLiteral("CITYN"), txtCity->text());
-        rsList = m_app.DB()->GetDataRS(QStringLiteral("MBPS1"), nullptr, &m_cond, 0, 3, false);
+        cRsFields fields;
+        for (const char* f : kFields)
+            fields.Add(QLatin1String(f));
+        rsList = m_app.DB()->GetDataRS(QStringLiteral("MBPS1"), &fields, &m_cond, 0, 3, false);
         RefreshList();
     } catch (...) {
         modMessage::ReportCurrentError(QStringLiteral("LoadList "));
@@ -200,12 +210,9 @@ void frmBParList::RefreshList()
         const QIcon customer = m_app.imlBar16().Icon(63);
         const QIcon other = m_app.imlBar16().Icon(64);
         // The columns by position, looked up once.
-        enum { Id, Kind, Name, Key, City, Addr, Civ, Reg, Zip, Tel, Iva, Fisc, Mail, Priv, Count };
-        static const char* const names[Count] = {"BPSID", "BPTYP", "NAME1", "FNKEY", "CITYN", "ADDR1", "CIVNR",
-                                                 "REGID", "ZIPCD", "TELP1", "IVACD", "FISCD", "EMAIL", "PRIVF"};
-        int at[Count];
-        for (int i = 0; i < Count; ++i)
-            at[i] = rsList->FieldIndex(QLatin1String(names[i]));
+        int at[FieldCount];
+        for (int i = 0; i < FieldCount; ++i)
+            at[i] = rsList->FieldIndex(QLatin1String(kFields[i]));
         auto text = [this, &at](int f) { return modDBMain::NullToStr(rsList->Value(at[f])); };
         QList<QTreeWidgetItem*> items;
         items.reserve(rsList->RecordCount());

@@ -1,6 +1,7 @@
 #include "controls/cListViews.h"
 
 #include <QListView>
+#include <QSignalBlocker>
 #include <QStyledItemDelegate>
 #include <QStackedLayout>
 #include <QTreeWidget>
@@ -84,4 +85,60 @@ QString cListViews::TileText(const QModelIndex& index) const
         return text;
     const QString detail = index.siblingAtColumn(m_tileDetail).data(Qt::DisplayRole).toString();
     return detail.isEmpty() ? text : text + u'\n' + detail;
+}
+
+// ---- cListItem ---------------------------------------------------------------
+
+namespace {
+
+bool IsColourRole(int role) { return role == Qt::ForegroundRole || role == Qt::BackgroundRole; }
+
+} // namespace
+
+QVariant cListItem::data(int column, int role) const
+{
+    if (IsColourRole(role) && column >= 0) {
+        const std::optional<QBrush>& row = role == Qt::ForegroundRole ? m_text : m_back;
+        if (row && !m_columnColours)
+            return *row;
+        const QVariant own = QTreeWidgetItem::data(column, role);
+        return own.isValid() || !row ? own : QVariant(*row);
+    }
+    return QTreeWidgetItem::data(column, role);
+}
+
+void cListItem::setData(int column, int role, const QVariant& value)
+{
+    if (IsColourRole(role) && value.isValid())
+        m_columnColours = true;
+    QTreeWidgetItem::setData(column, role, value);
+}
+
+bool cListItem::SetRowColours(const std::optional<QBrush>& text, const std::optional<QBrush>& back)
+{
+    bool changed = false;
+    if (text)
+        changed = SetRowColour(Qt::ForegroundRole, m_text, *text) || changed;
+    if (back)
+        changed = SetRowColour(Qt::BackgroundRole, m_back, *back) || changed;
+    return changed;
+}
+
+bool cListItem::SetRowColour(int role, std::optional<QBrush>& row, const QBrush& brush)
+{
+    bool changed = !row || *row != brush;
+    row = brush;
+    if (!m_columnColours)
+        return changed;
+    // The columns' own colours of this role give way, the model not told
+    // column by column: the caller reports the row once.
+    QTreeWidget* tree = treeWidget();
+    const QSignalBlocker hold(tree ? tree->model() : nullptr);
+    for (int c = 0; c < columnCount(); ++c) {
+        if (QTreeWidgetItem::data(c, role).isValid()) {
+            QTreeWidgetItem::setData(c, role, QVariant());
+            changed = true;
+        }
+    }
+    return changed;
 }

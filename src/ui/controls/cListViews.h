@@ -1,6 +1,10 @@
 #pragma once
 
+#include <QBrush>
+#include <QTreeWidgetItem>
 #include <QWidget>
+
+#include <optional>
 
 class QListView;
 class QModelIndex;
@@ -38,4 +42,29 @@ private:
     QStackedLayout* m_stack;
     View m_view = vwDetails;
     int m_tileDetail = -1;
+};
+
+// A row of a result list. Its text and back colours belong to the row and
+// are answered for every column, so colouring a row writes two brushes, not
+// two per column; a colour set on a column itself still shows there.
+class cListItem : public QTreeWidgetItem
+{
+public:
+    using QTreeWidgetItem::QTreeWidgetItem;
+
+    QVariant data(int column, int role) const override;
+    void setData(int column, int role, const QVariant& value) override;
+
+    // The row's colours; a role not given keeps its colour. The row's colour
+    // replaces the columns' own of that role. True when anything changed
+    // (the caller reports the change to the list).
+    bool SetRowColours(const std::optional<QBrush>& text, const std::optional<QBrush>& back);
+
+private:
+    bool SetRowColour(int role, std::optional<QBrush>& row, const QBrush& brush);
+
+    std::optional<QBrush> m_text, m_back;
+    // Whether a column was given a colour of its own, so that a row colour
+    // only walks the columns when there is one to replace.
+    bool m_columnColours = false;
 };

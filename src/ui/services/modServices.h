@@ -143,7 +143,8 @@ void LoadFormSetting(QWidget& frm);
 // Colour a row of a list from the user's "ColorList" settings: stripes, then
 // the document state, due date and movement direction. state comes back
 // trimmed unless the list's colouring is switched off. dueDate and quantity
-// are not given when invalid (a null value colours nothing).
+// are not given when invalid (a null value colours nothing). A list's own row
+// (cListItem) takes the colours once for the row, any other item on each column.
 void SetDocRowColor(QTreeWidgetItem& item, const QString& listKey, QString& state, qint32 rowIndex,
                     const QVariant& dueDate = QVariant(), const QVariant& quantity = QVariant());
 // The same for master-data lists: stripes, the record's state and, when a free

@@ -2,6 +2,7 @@
 
 #include "cApplication.h"
 #include "controls/cExplorerBar.h"
+#include "controls/cListViews.h"
 #include "controls/modConvert.h"
 #include "modColors.h"
 #include "modEnvironment.h"
@@ -60,17 +61,26 @@ public:
         return cache;
     }
 
-    quint32 Colour(const char* key)
+    // A colour and, unless it is a system colour (which follows the list's
+    // palette), its brush, shared by every row that takes it.
+    struct Entry
+    {
+        quint32 value;
+        QBrush brush;
+    };
+
+    const Entry& Colour(const char* key)
     {
         Refresh();
-        const auto found = m_colours.constFind(key);
+        // The keys are literals: looked up without a copy.
+        const auto found = m_colours.constFind(QByteArray::fromRawData(key, qstrlen(key)));
         if (found != m_colours.cend())
             return *found;
         const quint32 v = modServices::Colour(key, DefaultOf(key));
         // Reading a missing key creates it: that change must not empty what is kept.
         m_revision = cSetting::Revision();
-        m_colours.insert(key, v);
-        return v;
+        const QBrush brush = v & modColors::SystemFlag ? QBrush() : QBrush(modColors::ToQColor(v));
+        return *m_colours.insert(QByteArray(key), Entry{v, brush});
     }
 
     bool StripesOn()
@@ -97,14 +107,14 @@ private:
 
     const cSetting* m_owner = nullptr;
     quint64 m_revision = 0;
-    QHash<QByteArray, quint32> m_colours;
+    QHash<QByteArray, Entry> m_colours;
     int m_stripes = -1;
 };
 
 // The whole row takes the colours. The last colour asked for wins, so the
-// brushes are set once per column when the painter goes, only where a column
-// does not have it already, with the model's signals held and one change
-// reported for the row.
+// brushes are set when the painter goes: on a list's row (cListItem) once for
+// the row, on any other item once per column where the column does not have
+// it already, with the model's signals held. One change is reported for the row.
 class cRowPainter
 {
 public:
@@ -119,7 +129,9 @@ public:
             return;
         QAbstractItemModel* model = m_tree ? m_tree->model() : nullptr;
         bool changed = false;
-        {
+        if (auto* row = dynamic_cast<cListItem*>(&m_item)) {
+            changed = row->SetRowColours(m_text, m_back);
+        } else {
             const QSignalBlocker hold(model);
             for (int c = 0; c < m_columns; ++c) {
                 if (m_text && m_item.foreground(c) != *m_text) {
@@ -152,7 +164,10 @@ public:
 private:
     QBrush Brush(const char* key)
     {
-        const quint32 v = cColourCache::Instance().Colour(key);
+        const cColourCache::Entry& colour = cColourCache::Instance().Colour(key);
+        if (!(colour.value & modColors::SystemFlag))
+            return colour.brush;
+        const quint32 v = colour.value;
         if (m_tree)
             return QBrush(modColors::ToQColor(v, m_tree->palette()));
         // A row not yet in its list: the application's colours, taken once for the row.
