@@ -1,4 +1,4 @@
-// A 1,000-line invoice through PrintInvoiceEx and fatdoc.rep, from the call to
+// A 1,000-line invoice through cSalesDelivery::PrintInvoiceEx and fatdoc.rep, from the call to
 // the closed PDF (the preview replaced by printing to PDF through the modal
 // seam), against the print library's own list printout of 1,000 rows by 8
 // columns built, laid out and printed to PDF in the same run; and the reading
@@ -14,9 +14,10 @@
 #include "cReportJob.h"
 #include "clsDB.h"
 #include "modBase.h"
-#include "modDocPrint.h"
+#include "cSalesDelivery.h"
 #include "modDocs.h"
 #include "modEnvironment.h"
+#include "modSales.h"
 #include "modModal.h"
 #include "services/modServices.h"
 
@@ -48,6 +49,7 @@ void Fill(BenchDb& f)
     f.app->SetUsMa(nullptr, &f.session);
     modBase::Attach(*f.app);
     modDocs::Attach(*f.app);
+    modSales::Attach(*f.app);
     print_test::CreateSalesTables(db);
     print_test::AddCompanyAndCodes(db);
     db.Exec(QStringLiteral("INSERT INTO MBPS1 (BPSID, BPTYP, NAME1, ADDR1, ZIPCD, CITYN) "
@@ -81,7 +83,7 @@ bool Closed(const QString& path)
 
 void InvoiceAgainstList(benchmark::State& state, testdb::Backend backend)
 {
-    bench::Fixture<BenchDb>(backend, Fill);
+    BenchDb& f = bench::Fixture<BenchDb>(backend, Fill);
     const QString invoicePdf = Out().filePath(QStringLiteral("invoice.pdf"));
     const QString listPdf = Out().filePath(QStringLiteral("list.pdf"));
     int pages = 0;
@@ -103,7 +105,7 @@ void InvoiceAgainstList(benchmark::State& state, testdb::Backend backend)
         },
         [&] {
             QFile::remove(invoicePdf);
-            modDocPrint::PrintInvoiceEx(QStringLiteral("1"));
+            f.app->SD()->PrintInvoiceEx(QStringLiteral("1"));
             return Closed(invoicePdf);
         });
     state.counters["invoice_pages"] = pages;

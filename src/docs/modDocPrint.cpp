@@ -142,45 +142,4 @@ void SetUpJob(cReportJob& job, const TemplateChoice& choice, qint32 id)
     job.SetShowProgress(false);
 }
 
-void PrintInvoiceEx(const QString& sDocID)
-{
-    const qint32 id = DocumentId(sDocID);
-    cConditions cond;
-    cond.Add(QStringLiteral("DOCID"), id);
-    RecordsetPtr head = App().DB()->GetDataRS(QStringLiteral("DFAT1"), nullptr, &cond);
-    if (head->RecordCount() == 0)
-        throw TorvikError(DataError::RowNotFound, Source,
-                          QStringLiteral("Fattura non trovata: documento %1").arg(id));
-    const QVariant ftype = head->Value(QStringLiteral("FTYPE"));
-    if (ftype.isNull())
-        throw TorvikError(94, Source, QStringLiteral("Classe della fattura mancante: documento %1").arg(id));
-    const std::shared_ptr<Recordset> iva = BuildIVASet(QStringLiteral("DFAT2"), id);
-    cReportJob job;
-    SetUpJob(job, InvoiceTemplate(ftype.toString()), id);
-    for (const char* name : {"IIVA1", "PIVA1", "DIVA1", "IIVA2", "PIVA2", "DIVA2"})
-        job.SetParam(QLatin1String(name), QString());
-    SetIVAParams(job, iva);
-    job.Run();
-}
-
-void PrintOrderEx(const QString& sDocID, bool)
-{
-    // The document's own type decides between confirmation and offer.
-    const qint32 id = DocumentId(sDocID);
-    const std::shared_ptr<Recordset> iva = BuildIVASet(QStringLiteral("DODV2"), id);
-    const QString type = App().Docs()->GetRifDocType(QStringLiteral("O"), QString::number(id));
-    cReportJob job;
-    SetUpJob(job, OrderTemplate(type, App().CheckAuth(QStringLiteral("NPRIC0"))), id);
-    SetIVAParams(job, iva);
-    job.Run();
-}
-
-void PrintDeliveryEx(const QString& sDocID, bool bDDT)
-{
-    const qint32 id = DocumentId(sDocID);
-    cReportJob job;
-    SetUpJob(job, DeliveryTemplate(bDDT), id);
-    job.Run();
-}
-
 } // namespace modDocPrint

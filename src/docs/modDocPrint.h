@@ -9,9 +9,7 @@ class cReportJob;
 
 // What the template printers of documents share: the template a document
 // prints with (a company parameter with its default), the job's set-up, the
-// VAT summary of a document's positions and the VAT parameters. The sales
-// printers themselves are here too, whole, for the members of the sales
-// document service to call.
+// VAT summary of a document's positions and the VAT parameters.
 namespace modDocPrint {
 
 // The company parameter naming the template, its default file and the title.
@@ -45,10 +43,5 @@ void SetIVAParams(cReportJob& job, const std::shared_ptr<Recordset>& iva);
 // its default), binds "BRANTEL" to the program's connection, sets "DOCID",
 // "NEWLINE", the preview, language 6, no progress and the title.
 void SetUpJob(cReportJob& job, const TemplateChoice& choice, qint32 id);
-
-// The sales printers: every failure passes to the caller.
-void PrintInvoiceEx(const QString& sDocID);
-void PrintOrderEx(const QString& sDocID, bool bConf);
-void PrintDeliveryEx(const QString& sDocID, bool bDDT);
 
 } // namespace modDocPrint

@@ -8,6 +8,7 @@
 #include "modEnvironment.h"
 #include "modModal.h"
 #include "modPurchasing.h"
+#include "modSales.h"
 #include "services/modServices.h"
 
 #include "layout/zPrinterDevice.h"
@@ -38,6 +39,7 @@ void PrintTest::SetUp()
     modBase::Attach(*app);
     modDocs::Attach(*app);
     modPurchasing::Attach(*app);
+    modSales::Attach(*app);
     modServices::AttachPrintLibrary();
 
 }

@@ -5,6 +5,7 @@
 #include "TorvikError.h"
 #include "cReportJob.h"
 #include "clsDB.h"
+#include "cSalesDelivery.h"
 #include "modDocPrint.h"
 
 #include <QFile>
@@ -80,8 +81,8 @@ protected:
     void AddOrder(int id, const QString& type)
     {
         DB().Exec(QStringLiteral("INSERT INTO DODV1 (DOCID, DOCTP, DOCST, DOCYE, DOCNR, BPSID, ORDDT, CONDT, ORDNR, TOTVL) "
-                                 "VALUES (?, ?, 'OP', 2024, 3, 1, ?, ?, 'PO-991', ?)"),
-                  {id, type, QDate(2024, 2, 1), QDate(2024, 5, 10), QVariant::fromValue(*Currency::Parse(u"1464"))});
+                                 "VALUES (?, ?, 'OP', 2024, ?, 1, ?, ?, 'PO-991', ?)"),
+                  {id, type, id, QDate(2024, 2, 1), QDate(2024, 5, 10), QVariant::fromValue(*Currency::Parse(u"1464"))});
         AddPosition(QStringLiteral("DODV2"), id, 1, QStringLiteral("PMP-1"), QStringLiteral("Pompa"), QStringLiteral("2"),
                     QStringLiteral("600"), QStringLiteral("22"), QStringLiteral("1200"), QStringLiteral("264"));
         DB().Exec(QStringLiteral("UPDATE DODV2 SET CTEXT = 'Collaudata' WHERE DOCID = ?"), {id});
@@ -91,7 +92,7 @@ protected:
 TEST_P(SalesPrint, ALongInvoiceReadBackFromThePdf)
 {
     AddLongInvoice(7, 60);
-    const QList<Printed> p = Print([] { modDocPrint::PrintInvoiceEx(QStringLiteral("7")); });
+    const QList<Printed> p = Print([&] { app->SD()->PrintInvoiceEx(QStringLiteral("7")); });
     ASSERT_EQ(p.size(), 1) << boxes.Prompts().join(u'\n').toStdString();
     EXPECT_EQ(p[0].title, QStringLiteral("Stampa Fattura "));
     EXPECT_EQ(PdfTitle(p[0].pdf), QStringLiteral("Stampa Fattura"));
@@ -155,7 +156,7 @@ TEST_P(SalesPrint, VatParametersCodesAndTheEmptyInvoice)
 
     // An invoice without positions prints with the six parameters empty and no VAT line.
     AddInvoice(9, QStringLiteral("C"), QStringLiteral("N"), QStringLiteral("OP"), 9, 1);
-    const QList<Printed> p = Print([] { modDocPrint::PrintInvoiceEx(QStringLiteral("9")); });
+    const QList<Printed> p = Print([&] { app->SD()->PrintInvoiceEx(QStringLiteral("9")); });
     ASSERT_EQ(p.size(), 1);
     EXPECT_TRUE(p[0].Text().contains(QStringLiteral("Fattura proforma")));
 }
@@ -178,7 +179,7 @@ TEST_P(SalesPrint, InvoiceClassesParameterRowsAndFailures)
         SCOPED_TRACE(c.ftype);
         ++id;
         AddInvoice(id, QString::fromUtf8(c.ftype), QString::fromUtf8(c.ctype), QStringLiteral("CL"), id, 1);
-        const QList<Printed> p = Print([&] { modDocPrint::PrintInvoiceEx(QString::number(id)); });
+        const QList<Printed> p = Print([&] { app->SD()->PrintInvoiceEx(QString::number(id)); });
         ASSERT_EQ(p.size(), 1);
         EXPECT_TRUE(p[0].Text().contains(QString::fromUtf8(c.caption))) << p[0].Text().toStdString();
         EXPECT_EQ(p[0].Text().contains(QStringLiteral("Fattura d'Acquisto")) || p[0].Text().contains(QStringLiteral("d'Acquisto")),
@@ -186,26 +187,26 @@ TEST_P(SalesPrint, InvoiceClassesParameterRowsAndFailures)
     }
     // A missing row is added with the default; another file in the row is used.
     DB().Exec(QStringLiteral("DELETE FROM BSOC2 WHERE PARAM = 'FAT_LP_NoPrice'"));
-    Print([&] { modDocPrint::PrintInvoiceEx(QStringLiteral("21")); });
+    Print([&] { app->SD()->PrintInvoiceEx(QStringLiteral("21")); });
     EXPECT_EQ(Param(QStringLiteral("FAT_LP_NoPrice")), QVariant(QStringLiteral("fatdoc.rep")));
     folder->Write(QStringLiteral("fattura_mia.rep"),
                   "<report version=\"1\"><styles><style name=\"n\"/></styles><reportheader><line>"
                   "<text left=\"0\" width=\"100\" style=\"n\">'Modello della casa'</text></line></reportheader></report>");
     DB().Exec(QStringLiteral("UPDATE BSOC2 SET VALS = 'fattura_mia.rep' WHERE PARAM = 'FAT_LP_NoPrice'"));
-    QList<Printed> p = Print([&] { modDocPrint::PrintInvoiceEx(QStringLiteral("21")); });
+    QList<Printed> p = Print([&] { app->SD()->PrintInvoiceEx(QStringLiteral("21")); });
     ASSERT_EQ(p.size(), 1);
     EXPECT_TRUE(p[0].Text().contains(QStringLiteral("Modello della casa")));
 
     // Failures pass to the caller: a missing header names the id, a text id is a type mismatch.
     try {
-        modDocPrint::PrintInvoiceEx(QStringLiteral("404"));
+        app->SD()->PrintInvoiceEx(QStringLiteral("404"));
         ADD_FAILURE();
     } catch (const TorvikError& e) {
         EXPECT_EQ(e.Description(), QStringLiteral("Fattura non trovata: documento 404"));
     }
-    EXPECT_EQ(testdb::ErrorNumber([] { modDocPrint::PrintInvoiceEx(QStringLiteral("12a")); }), 13);
+    EXPECT_EQ(testdb::ErrorNumber([&] { app->SD()->PrintInvoiceEx(QStringLiteral("12a")); }), 13);
     DB().Exec(QStringLiteral("UPDATE BSOC2 SET VALS = '../../etc/passwd' WHERE PARAM = 'FAT_LP_NoPrice'"));
-    p = Print([] { EXPECT_EQ(testdb::ErrorNumber([] { modDocPrint::PrintInvoiceEx(QStringLiteral("21")); }), 31001); });
+    p = Print([&] { EXPECT_EQ(testdb::ErrorNumber([&] { app->SD()->PrintInvoiceEx(QStringLiteral("21")); }), 31001); });
     EXPECT_TRUE(p.isEmpty());
 }
 
@@ -213,7 +214,7 @@ TEST_P(SalesPrint, OrderConfirmationOfferAndNoPriceTemplates)
 {
     AddOrder(30, QStringLiteral("ODV"));
     AddOrder(31, QStringLiteral("OFF  "));
-    QList<Printed> p = Print([] { modDocPrint::PrintOrderEx(QStringLiteral("30"), true); });
+    QList<Printed> p = Print([&] { app->SD()->PrintOrderEx(QStringLiteral("30"), true); });
     ASSERT_EQ(p.size(), 1);
     EXPECT_EQ(PdfTitle(p[0].pdf), QStringLiteral("Stampa Conferma d'Ordine"));
     QString text = p[0].Text();
@@ -222,7 +223,7 @@ TEST_P(SalesPrint, OrderConfirmationOfferAndNoPriceTemplates)
         EXPECT_TRUE(text.contains(QString::fromUtf8(s))) << s;
 
     session.rights = {QStringLiteral("NPRIC0")};
-    p = Print([] { modDocPrint::PrintOrderEx(QStringLiteral("30"), false); });
+    p = Print([&] { app->SD()->PrintOrderEx(QStringLiteral("30"), false); });
     ASSERT_EQ(p.size(), 1);
     text = p[0].Text();
     EXPECT_TRUE(text.contains(QStringLiteral("Pompa")));
@@ -231,7 +232,7 @@ TEST_P(SalesPrint, OrderConfirmationOfferAndNoPriceTemplates)
     EXPECT_EQ(Param(QStringLiteral("ODV_LP_NoPrice")), QVariant(QStringLiteral("confdoc_np.rep")));
 
     // An offer prints as an offer for every user, whatever flag the caller passes.
-    p = Print([] { modDocPrint::PrintOrderEx(QStringLiteral("31"), true); });
+    p = Print([&] { app->SD()->PrintOrderEx(QStringLiteral("31"), true); });
     ASSERT_EQ(p.size(), 1);
     EXPECT_EQ(p[0].title, QStringLiteral("Stampa offerta di vendita "));
     EXPECT_TRUE(p[0].Text().contains(QStringLiteral("Offerta di vendita/Offer")));
@@ -242,7 +243,7 @@ TEST_P(SalesPrint, TransportAndDeliveryDocuments)
 {
     DB().Exec(QStringLiteral("INSERT INTO CDLTP (STEXT, MTEXT) VALUES ('Vendita', 'Vendita')"));
     DB().Exec(QStringLiteral("UPDATE DDEL3 SET TYDID = (SELECT MIN(TYDID) FROM CDLTP) WHERE DOCID = 50"));
-    QList<Printed> p = Print([] { modDocPrint::PrintDeliveryEx(QStringLiteral("50"), true); });
+    QList<Printed> p = Print([&] { app->SD()->PrintDeliveryEx(QStringLiteral("50"), true); });
     ASSERT_EQ(p.size(), 1);
     EXPECT_EQ(PdfTitle(p[0].pdf), QStringLiteral("Stampa DDT"));
     QString text = p[0].Text();
@@ -251,7 +252,7 @@ TEST_P(SalesPrint, TransportAndDeliveryDocuments)
                           "Firma per ricevuta/Signature"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(s))) << s;
 
-    p = Print([] { modDocPrint::PrintDeliveryEx(QStringLiteral("50"), false); });
+    p = Print([&] { app->SD()->PrintDeliveryEx(QStringLiteral("50"), false); });
     ASSERT_EQ(p.size(), 1);
     EXPECT_EQ(p[0].title, QStringLiteral("Stampa DDT "));
     text = p[0].Text();
