@@ -68,6 +68,16 @@ qint32 DocumentId(const QString& sDocID)
     return id;
 }
 
+std::shared_ptr<Recordset> ReadHeader(const QString& table, qint32 id, const QString& missing)
+{
+    cConditions cond;
+    cond.Add(QStringLiteral("DOCID"), id);
+    RecordsetPtr head = App().DB()->GetDataRS(table, nullptr, &cond);
+    if (head->RecordCount() == 0)
+        throw TorvikError(DataError::RowNotFound, Source, missing + u' ' + QString::number(id));
+    return head;
+}
+
 std::shared_ptr<Recordset> BuildIVASet(const QString& table, qint32 id)
 {
     cConditions cond;

@@ -32,6 +32,10 @@ TemplateChoice PurchaseTemplate(const QString& docType, bool noPrice);
 // The document id given as text: a text that is not a whole number is a type mismatch (13).
 qint32 DocumentId(const QString& sDocID);
 
+// The header row of the document in table; a missing one throws with the
+// description missing & " " & id.
+std::shared_ptr<Recordset> ReadHeader(const QString& table, qint32 id, const QString& missing);
+
 // The VAT summary of the document's positions in table, read by POSID: each
 // code as its text (a Null is the empty code), amounts as fixed-point values.
 std::shared_ptr<Recordset> BuildIVASet(const QString& table, qint32 id);

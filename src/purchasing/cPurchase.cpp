@@ -1,10 +1,7 @@
 #include "cPurchase.h"
 
-#include "DataError.h"
 #include "Recordset.h"
-#include "TorvikError.h"
 #include "cApplication.h"
-#include "cConditions.h"
 #include "cPurchasePrintFlags.h"
 #include "cReportJob.h"
 #include "clsDB.h"
@@ -18,12 +15,8 @@ void cPurchase::PrintOrderEx(const QString& sDocID, bool)
 {
     try {
         const qint32 id = modDocPrint::DocumentId(sDocID);
-        cConditions cond;
-        cond.Add(QStringLiteral("DOCID"), id);
-        RecordsetPtr head = m_app.DB()->GetDataRS(QStringLiteral("DODA1"), nullptr, &cond);
-        if (head->RecordCount() == 0)
-            throw TorvikError(DataError::RowNotFound, QStringLiteral("cPurchase"),
-                              QStringLiteral("Documento d'acquisto non trovato: documento %1").arg(id));
+        const RecordsetPtr head = modDocPrint::ReadHeader(
+            QStringLiteral("DODA1"), id, QStringLiteral("Documento d'acquisto non trovato: documento"));
         const QString type = modDBMain::NullToStr(head->Value(QStringLiteral("DOCTP"))).trimmed();
         const bool dta = type == QLatin1String("DTA");
 

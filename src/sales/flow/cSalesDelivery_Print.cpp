@@ -2,11 +2,9 @@
 // own: every failure passes to the caller, whose command shows it.
 #include "cSalesDelivery.h"
 
-#include "DataError.h"
 #include "Recordset.h"
 #include "TorvikError.h"
 #include "cApplication.h"
-#include "cConditions.h"
 #include "cDocs.h"
 #include "cReportJob.h"
 #include "clsDB.h"
@@ -15,12 +13,8 @@
 void cSalesDelivery::PrintInvoiceEx(const QString& sDocID)
 {
     const qint32 id = modDocPrint::DocumentId(sDocID);
-    cConditions cond;
-    cond.Add(QStringLiteral("DOCID"), id);
-    RecordsetPtr head = m_app.DB()->GetDataRS(QStringLiteral("DFAT1"), nullptr, &cond);
-    if (head->RecordCount() == 0)
-        throw TorvikError(DataError::RowNotFound, QStringLiteral("cSalesDelivery"),
-                          QStringLiteral("Fattura non trovata: documento %1").arg(id));
+    const RecordsetPtr head =
+        modDocPrint::ReadHeader(QStringLiteral("DFAT1"), id, QStringLiteral("Fattura non trovata: documento"));
     const QVariant ftype = head->Value(QStringLiteral("FTYPE"));
     if (ftype.isNull())
         throw TorvikError(94, QStringLiteral("cSalesDelivery"),
