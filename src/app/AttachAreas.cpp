@@ -9,6 +9,7 @@
 #include "modMessages.h"
 #include "modItems.h"
 #include "modPartners.h"
+#include "modPurchasing.h"
 #include "modStock.h"
 #include "modSales.h"
 #include "modProduction.h"
@@ -31,6 +32,7 @@ void AttachAreas(cApplication& app)
     modProduction::Attach(app);
     modStatistics::Attach(app);
     modDBAdmin::Attach(app);
+    modPurchasing::Attach(app);
     modDataWindows::Attach(app);
     modServices::AttachPrintLibrary();
 }

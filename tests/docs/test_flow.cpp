@@ -191,6 +191,13 @@ class FlowBeforePurchasing : public Flow
 {
 protected:
     QStringList Without() const override { return {QStringLiteral("DODA1")}; }
+    void SetUp() override
+    {
+        Flow::SetUp();
+        // The schema now brings the purchase tables: this company has lost its header table.
+        DB().Exec(QStringLiteral("DROP TABLE IF EXISTS DODA1"));
+        DB().ForgetCatalogue();
+    }
 };
 
 TORVIK_ON_BOTH_BACKENDS(FlowBeforePurchasing);

@@ -118,11 +118,13 @@ TEST_P(StockQueries, ThePartnerWhoseMaterialTheItemIs)
     EXPECT_EQ(pes->GetMatWorkBPSID("A"), 9);
     // Without customer material and without purchasing tables: none.
     EXPECT_EQ(pes->GetMatWorkBPSID("B"), 0);
-    DB().Exec(QStringLiteral("CREATE TABLE DODA1 (DOCID INTEGER, BPSID INTEGER, DOCTP VARCHAR(3))"));
-    DB().Exec(QStringLiteral("CREATE TABLE DODA2 (DOCID INTEGER, MATID VARCHAR(50))"));
+    // The purchasing step brings the tables; a company without it has these columns at least.
+    DB().Exec(QStringLiteral("CREATE TABLE IF NOT EXISTS DODA1 (DOCID INTEGER, BPSID INTEGER, DOCTP VARCHAR(3))"));
+    DB().Exec(QStringLiteral("CREATE TABLE IF NOT EXISTS DODA2 (DOCID INTEGER, POSID INTEGER, MATID VARCHAR(50))"));
     DB().Exec(QStringLiteral("INSERT INTO DODA1 (DOCID, BPSID, DOCTP) VALUES (1, 7, 'DTA'), (2, 3, 'DTA'), (3, 8, 'ODA'), "
                              "(4, 5, 'DTA')"));
-    DB().Exec(QStringLiteral("INSERT INTO DODA2 (DOCID, MATID) VALUES (1, 'B'), (2, 'B'), (3, 'B'), (4, 'C'), (2, 'B')"));
+    DB().Exec(QStringLiteral("INSERT INTO DODA2 (DOCID, POSID, MATID) VALUES (1, 1, 'B'), (2, 1, 'B'), (3, 1, 'B'), "
+                             "(4, 1, 'C'), (2, 2, 'B')"));
     DB().ForgetCatalogue();
     EXPECT_EQ(pes->GetMatWorkBPSID("B"), 7);
     EXPECT_EQ(pes->GetMatWorkBPSID("X"), 0);

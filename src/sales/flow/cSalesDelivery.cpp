@@ -87,9 +87,7 @@ qint32 cSalesDelivery::AddDelFromACT(const QString& /*sDocID*/, const QString& /
     cApplication::ShowNotAvailable();
     return 0;
 }
-void cSalesDelivery::PrintInvoiceEx(const QString& /*sDocID*/) { cApplication::ShowNotAvailable(); }
-void cSalesDelivery::PrintOrderEx(const QString& /*sDocID*/, bool /*Conf*/) { cApplication::ShowNotAvailable(); }
-void cSalesDelivery::PrintDeliveryEx(const QString& /*sDocID*/, bool /*DDTDoc*/) { cApplication::ShowNotAvailable(); }
+// PrintInvoiceEx, PrintOrderEx and PrintDeliveryEx: cSalesDelivery_Print.cpp.
 qint32 cSalesDelivery::OdvToDel(const QString& /*sDocID*/)
 {
     cApplication::ShowNotAvailable();
