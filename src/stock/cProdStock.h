@@ -94,6 +94,14 @@ public:
     // "Giacenza", "Conto Lavoro", "Conto Terzi", "Bloccato"; any other "Giacenza".
     QString GetQtyTypeDesc(const QString& sQtyTpe);
 
+    // ---- Stock views and snapshots ---------------------------------------------
+    // Today's snapshot: copied at most once a day, the outcome shown and
+    // appended to the stock log.
+    void SaveMag();
+    // Rebuilds the snapshot of a past day picked in the date dialog.
+    void CalcMag();
+    // ---- end of stock views and snapshots --------------------------------------
+
 private:
     clsDB& DB() const;
     QString pGetMatStore(const QString& sMatID);
