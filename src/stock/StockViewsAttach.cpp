@@ -2,6 +2,8 @@
 
 #include "StockSnapshot.h"
 #include "cApplication.h"
+#include "cDocs.h"
+#include "cMaterials.h"
 #include "cProdStock.h"
 
 namespace StockViews {
@@ -13,6 +15,15 @@ void Attach(cApplication& app)
     app.hooks().StockSnapshotJob = [&app](QString& logText) { return StockSnapshot::RunJob(app.DB(), logText); };
     app.RegisterFCode(QStringLiteral("SaveMag"), [pes] { pes->SaveMag(); });
     app.RegisterFCode(QStringLiteral("CalcMag"), [pes] { pes->CalcMag(); });
+
+    // The item card's "Disponibilità" and "Impegno mat.", and the item action
+    // of the document lists.
+    if (cMaterials* mat = app.MatMan()) {
+        mat->hooks().ShowStockItem = [pes](const QString& id) { pes->ShowStockItem(id); };
+        mat->hooks().ShowCommitments = [pes](const QString& id) { pes->ShowImpegni(id); };
+    }
+    if (cDocs* docs = app.Docs())
+        docs->SetShowStockItem([pes](const QString& id) { pes->ShowStockItem(id); });
 }
 
 } // namespace StockViews
