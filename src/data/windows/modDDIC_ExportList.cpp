@@ -69,7 +69,10 @@ ListSheet ListViewSheet(const QTreeWidget& lv)
         const QVariant kind = header ? header->data(c, ListSortKindRole) : QVariant();
         sheet.columns.push_back({header ? header->text(c) : QString(), kind.isValid() ? kind.toInt() : 0});
     }
+    // Rows inside groups are exported; the groups' title rows are not.
     for (QTreeWidgetItemIterator it(const_cast<QTreeWidget*>(&lv), QTreeWidgetItemIterator::NotHidden); *it; ++it) {
+        if ((*it)->childCount() > 0)
+            continue;
         QStringList row;
         for (int c : columns)
             row << (*it)->text(c);

@@ -24,6 +24,7 @@
 #include <QLabel>
 #include <QTableWidget>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 
 #include <algorithm>
 #include <functional>
@@ -95,9 +96,10 @@ PrintTable ListTable(const QTreeWidget& lv)
         shown.push_back(c);
         t.columns.push_back({c + 1, PixelsToMm(px), head->text(c), PrintAlign(head->textAlignment(c))});
     }
-    for (int i = 0; i < lv.topLevelItemCount(); ++i) {
-        const QTreeWidgetItem* item = lv.topLevelItem(i);
-        if (item->isHidden())
+    // Rows inside groups are printed; the groups' title rows are not.
+    for (QTreeWidgetItemIterator it(const_cast<QTreeWidget*>(&lv), QTreeWidgetItemIterator::NotHidden); *it; ++it) {
+        const QTreeWidgetItem* item = *it;
+        if (item->childCount() > 0)
             continue;
         QStringList& row = t.rows.emplace_back();
         for (int c : shown)
