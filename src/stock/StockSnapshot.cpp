@@ -13,48 +13,44 @@ namespace {
 
 const QString kSource = QStringLiteral("cProdStock");
 
-// The stock column a movement line's kind changed: no kind or "Stock" the free
-// stock, "OutWk" the stock at subcontractors, "Lock" the locked stock, any
-// other text the customer material held.
-QString ColumnCase(const QString& kind, const QString& column)
+// The condition that a stored kind changed the column: no kind or "Stock"
+// the free stock, "OutWk" the stock at subcontractors, "Lock" the locked
+// stock, any other text the customer material held.
+QString KindIs(const QString& kind, const QString& column)
 {
     const QString k = QStringLiteral("COALESCE(%1, '')").arg(kind);
-    QString when;
     if (column == u"FREQY")
-        when = k + QStringLiteral(" IN ('', 'Stock')");
-    else if (column == u"LOCQY")
-        when = k + QStringLiteral(" = 'Lock'");
-    else if (column == u"CLEQY")
-        when = k + QStringLiteral(" = 'OutWk'");
-    else
-        when = k + QStringLiteral(" NOT IN ('', 'Stock', 'Lock', 'OutWk')");
-    return QStringLiteral("SUM(CASE WHEN %1 THEN Q ELSE 0 END) AS %2").arg(when, column);
+        return k + QStringLiteral(" IN ('', 'Stock')");
+    if (column == u"LOCQY")
+        return k + QStringLiteral(" = 'Lock'");
+    if (column == u"CLEQY")
+        return k + QStringLiteral(" = 'OutWk'");
+    return k + QStringLiteral(" NOT IN ('', 'Stock', 'Lock', 'OutWk')");
 }
 
 QString RebuildSql()
 {
-    // The lines since D, each with its own kind, and the counter-change of a
-    // transfer between kinds for a partner with the opposite sign. Inventory
-    // documents carry counted quantities that never changed the stock.
-    const QString lines = QStringLiteral(
-        "SELECT l.MATID, l.STOID, l.FLQTY AS K, l.MVQTY AS Q FROM DMOV1 h JOIN DMOV2 l ON l.DOCID = h.DOCID "
-        "WHERE h.MOVDT >= ? AND h.MOVDT <= ? AND COALESCE(h.DOCTP, '') <> 'INV' "
-        "UNION ALL "
-        "SELECT l.MATID, l.STOID, l.TRQTY, -l.MVQTY FROM DMOV1 h JOIN DMOV2 l ON l.DOCID = h.DOCID "
-        "WHERE h.MOVDT >= ? AND h.MOVDT <= ? AND COALESCE(h.DOCTP, '') <> 'INV' "
-        "AND COALESCE(l.TRQTY, '') <> '' AND COALESCE(l.BPSID, 0) > 0");
+    // One pass over the lines since D: each line changed the column of its
+    // kind, and a transfer between kinds for a partner the column of its
+    // second kind with the opposite sign. Inventory documents carry counted
+    // quantities that never changed the stock.
+    const QString transfer = QStringLiteral("COALESCE(l.TRQTY, '') <> '' AND COALESCE(l.BPSID, 0) > 0");
     QStringList sums;
-    for (const char* c : {"FREQY", "LOCQY", "CLIQY", "CLEQY"})
-        sums << ColumnCase(QStringLiteral("K"), QLatin1String(c));
+    for (const char* c : {"FREQY", "LOCQY", "CLIQY", "CLEQY"}) {
+        const QString column = QLatin1String(c);
+        sums << QStringLiteral("SUM(CASE WHEN %1 THEN l.MVQTY ELSE 0 END) - SUM(CASE WHEN %2 AND %3 THEN l.MVQTY ELSE 0 END) AS %4")
+                    .arg(KindIs(QStringLiteral("l.FLQTY"), column), transfer, KindIs(QStringLiteral("l.TRQTY"), column), column);
+    }
     return QStringLiteral(
                "INSERT INTO ASTOC (TIMID, MATID, STOID, FREQY, LOCQY, NAVQY, CLIQY, CLEQY) "
                "SELECT ?, s.MATID, s.STOID, s.FREQY - COALESCE(m.FREQY, 0), s.LOCQY - COALESCE(m.LOCQY, 0), s.NAVQY, "
                "s.CLIQY - COALESCE(m.CLIQY, 0), s.CLEQY - COALESCE(m.CLEQY, 0) "
                "FROM (SELECT MATID, STOID, SUM(FREQY) AS FREQY, SUM(LOCQY) AS LOCQY, SUM(NAVQY) AS NAVQY, "
                "SUM(CLIQY) AS CLIQY, SUM(CLEQY) AS CLEQY FROM STOCK GROUP BY MATID, STOID) s "
-               "LEFT JOIN (SELECT MATID, STOID, %1 FROM (%2) x GROUP BY MATID, STOID) m "
+               "LEFT JOIN (SELECT l.MATID, l.STOID, %1 FROM DMOV1 h JOIN DMOV2 l ON l.DOCID = h.DOCID "
+               "WHERE h.MOVDT >= ? AND h.MOVDT <= ? AND COALESCE(h.DOCTP, '') <> 'INV' GROUP BY l.MATID, l.STOID) m "
                "ON m.MATID = s.MATID AND m.STOID = s.STOID")
-        .arg(sums.join(QStringLiteral(", ")), lines);
+        .arg(sums.join(QStringLiteral(", ")));
 }
 
 } // namespace
@@ -105,7 +101,7 @@ void Rebuild(clsDB& db, const QDate& day, const QDate& today, const std::functio
         db.Exec(QStringLiteral("DELETE FROM ASTOC WHERE TIMID = ?"), {day});
         if (afterDelete)
             afterDelete();
-        db.Exec(sql, {day, day, today, day, today});
+        db.Exec(sql, {day, day, today});
     });
 }
 
