@@ -254,6 +254,22 @@ TEST_P(StockListWindow, TheFunctionCodesOpenTheListsAndTheSecondStockRaisesTheFi
     app->RunFCode(QStringLiteral("StStk"));
     for (QWidget* w : QApplication::topLevelWidgets())
         EXPECT_FALSE(qobject_cast<frmStockList*>(w) && w->isVisible());
+
+    // A picked day opens a list of its own each time.
+    ASSERT_EQ(StockSnapshot::Save(DB(), QDate(2026, 3, 10)), StockSnapshot::SaveOutcome::Copied);
+    modModal::ScopedHandler<frmMatchList> pick([](frmMatchList& m) {
+        m.lvList->setCurrentItem(m.lvList->topLevelItem(0));
+        m.cmdOk->click();
+    });
+    app->RunFCode(QStringLiteral("StStk"));
+    app->RunFCode(QStringLiteral("StStk"));
+    QStringList titles;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (qobject_cast<frmStockList*>(w) && w->isVisible()) {
+            titles << w->windowTitle();
+            w->close();
+        }
+    EXPECT_EQ(titles, (QStringList{"Magazzino calcolato al  10/03/2026", "Magazzino calcolato al  10/03/2026"}));
 }
 
 TORVIK_ON_BOTH_BACKENDS(StockListWindow);
