@@ -30,27 +30,27 @@ QString KindIs(const QString& kind, const QString& column)
 
 QString RebuildSql()
 {
-    // One pass over the lines since D: each line changed the column of its
-    // kind, and a transfer between kinds for a partner the column of its
-    // second kind with the opposite sign. Inventory documents carry counted
-    // quantities that never changed the stock.
+    // One aggregate over today's stock rows and, signed to undo them, the
+    // lines since D: each line changed the column of its kind, and a transfer
+    // between kinds for a partner the column of its second kind with the
+    // opposite sign. Inventory documents carry counted quantities that never
+    // changed the stock. Only item and store pairs with stock rows today count.
     const QString transfer = QStringLiteral("COALESCE(l.TRQTY, '') <> '' AND COALESCE(l.BPSID, 0) > 0");
-    QStringList sums;
+    QStringList undo;
     for (const char* c : {"FREQY", "LOCQY", "CLIQY", "CLEQY"}) {
         const QString column = QLatin1String(c);
-        sums << QStringLiteral("SUM(CASE WHEN %1 THEN l.MVQTY ELSE 0 END) - SUM(CASE WHEN %2 AND %3 THEN l.MVQTY ELSE 0 END) AS %4")
-                    .arg(KindIs(QStringLiteral("l.FLQTY"), column), transfer, KindIs(QStringLiteral("l.TRQTY"), column), column);
+        undo << QStringLiteral("CASE WHEN %2 AND %3 THEN l.MVQTY ELSE 0 END - CASE WHEN %1 THEN l.MVQTY ELSE 0 END")
+                    .arg(KindIs(QStringLiteral("l.FLQTY"), column), transfer, KindIs(QStringLiteral("l.TRQTY"), column));
     }
     return QStringLiteral(
                "INSERT INTO ASTOC (TIMID, MATID, STOID, FREQY, LOCQY, NAVQY, CLIQY, CLEQY) "
-               "SELECT ?, s.MATID, s.STOID, s.FREQY - COALESCE(m.FREQY, 0), s.LOCQY - COALESCE(m.LOCQY, 0), s.NAVQY, "
-               "s.CLIQY - COALESCE(m.CLIQY, 0), s.CLEQY - COALESCE(m.CLEQY, 0) "
-               "FROM (SELECT MATID, STOID, SUM(FREQY) AS FREQY, SUM(LOCQY) AS LOCQY, SUM(NAVQY) AS NAVQY, "
-               "SUM(CLIQY) AS CLIQY, SUM(CLEQY) AS CLEQY FROM STOCK GROUP BY MATID, STOID) s "
-               "LEFT JOIN (SELECT l.MATID, l.STOID, %1 FROM DMOV1 h JOIN DMOV2 l ON l.DOCID = h.DOCID "
-               "WHERE h.MOVDT >= ? AND h.MOVDT <= ? AND COALESCE(h.DOCTP, '') <> 'INV' GROUP BY l.MATID, l.STOID) m "
-               "ON m.MATID = s.MATID AND m.STOID = s.STOID")
-        .arg(sums.join(QStringLiteral(", ")));
+               "SELECT ?, MATID, STOID, SUM(FREQY), SUM(LOCQY), SUM(NAVQY), SUM(CLIQY), SUM(CLEQY) FROM ("
+               "SELECT MATID, STOID, FREQY, LOCQY, NAVQY, CLIQY, CLEQY, 1 AS TODAY FROM STOCK "
+               "UNION ALL "
+               "SELECT l.MATID, l.STOID, %1, %2, 0, %3, %4, 0 FROM DMOV1 h JOIN DMOV2 l ON l.DOCID = h.DOCID "
+               "WHERE h.MOVDT >= ? AND h.MOVDT <= ? AND COALESCE(h.DOCTP, '') <> 'INV') x "
+               "GROUP BY MATID, STOID HAVING MAX(TODAY) = 1")
+        .arg(undo[0], undo[1], undo[2], undo[3]);
 }
 
 } // namespace
