@@ -37,6 +37,12 @@
       <MovDet Caption="Movimenti per riga" AUTH="IMAT3" ToolTxt="Elenco dei movimenti di magazzino per riga" Icon="18"/>
       <SrcLot Caption="Ricerca lotti" AUTH="IMAT3" ToolTxt="Documenti che hanno movimentato un lotto di un articolo" Icon="17"/>
       <SrcSN Caption="Ricerca numeri di serie" AUTH="IMAT3" ToolTxt="Documenti di consegna con un numero di serie di un articolo" Icon="17"/>
+      <!-- stock snapshots -->
+      <Stock Caption="Giacenze di magazzino" AUTH="" ToolTxt="Lista delle giacenze per articolo e magazzino" Icon="17"/>
+      <StStk Caption="Giacenze a una data salvata" AUTH="" ToolTxt="Lista delle giacenze di un giorno salvato" Icon="17"/>
+      <SaveMag Caption="Salva giacenze del giorno" AUTH="" ToolTxt="Salva le giacenze di magazzino della data corrente" Icon="25"/>
+      <CalcMag Caption="Ricalcola giacenze a una data" AUTH="" ToolTxt="Ricalcola le giacenze di magazzino di una data passata" Icon="18"/>
+      <!-- end of stock snapshots -->
     </Magazzino>
     <Distinte Caption="Distinte base e cicli" AUTH="" ToolTxt="Distinte base e cicli di lavoro" Icon="19">
       <DBasAdm Caption="Distinte base tecniche" AUTH="" ToolTxt="Gestione delle distinte base tecniche" Icon="19"/>

@@ -34,6 +34,12 @@
     <MovDet AUTH="IMAT3" ToolTxt="Elenco dei movimenti di magazzino per riga" Icon="5">Movimenti per riga</MovDet>
     <SrcLot AUTH="IMAT3" ToolTxt="Documenti che hanno movimentato un lotto di un articolo" Icon="5">Ricerca lotti</SrcLot>
     <SrcSN AUTH="IMAT3" ToolTxt="Documenti di consegna con un numero di serie di un articolo" Icon="5">Ricerca numeri di serie</SrcSN>
+    <!-- stock snapshots -->
+    <Stock AUTH="" ToolTxt="Lista delle giacenze per articolo e magazzino" Icon="5">Giacenze di magazzino</Stock>
+    <StStk AUTH="" ToolTxt="Lista delle giacenze di un giorno salvato" Icon="5">Giacenze a una data salvata</StStk>
+    <SaveMag AUTH="" ToolTxt="Salva le giacenze di magazzino della data corrente" Icon="5">Salva giacenze del giorno</SaveMag>
+    <CalcMag AUTH="" ToolTxt="Ricalcola le giacenze di magazzino di una data passata" Icon="5">Ricalcola giacenze a una data</CalcMag>
+    <!-- end of stock snapshots -->
     <DBasAdm AUTH="" ToolTxt="Gestione delle distinte base tecniche" Icon="6">Distinte base tecniche</DBasAdm>
     <DBasCL AUTH="" ToolTxt="Gestione delle distinte base esterne" Icon="6">Distinte base esterne</DBasCL>
     <exDisba AUTH="" ToolTxt="Esportazione delle distinte base tecniche" Icon="6">Esporta distinte base</exDisba>

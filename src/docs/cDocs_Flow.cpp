@@ -76,24 +76,6 @@ const FlowPlan kPlans[] = {
            {3, F, 'M', 'C'}, {4, F, 'F', 'C'}}},
 };
 
-// A width in twips as pixels; a zero width hides the column.
-void AddColumns(QTreeWidget& list, std::initializer_list<std::tuple<const char*, int, int>> columns)
-{
-    QStringList titles;
-    for (const auto& [title, twips, sortKind] : columns)
-        titles << QString::fromUtf8(title);
-    list.setColumnCount(int(titles.size()));
-    list.setHeaderLabels(titles);
-    list.header()->setMinimumSectionSize(0);
-    int c = 0;
-    for (const auto& [title, twips, sortKind] : columns) {
-        list.headerItem()->setData(c, modDDIC::ListSortKindRole, sortKind);
-        list.setColumnWidth(c, twips / 15);
-        list.setColumnHidden(c, twips == 0);
-        ++c;
-    }
-}
-
 } // namespace
 
 // The flow: plain rows and the keys already listed, so that the duplicate
@@ -228,7 +210,7 @@ void cDocs::pShowFlowDocument(std::vector<FlowRow>& rows)
     frmListDet frm(m_app.MainWindow(false));
     frm.setWindowTitle(QStringLiteral("Flusso documento"));
     frm.lvList->setVisible(false);
-    AddColumns(*frm.lvList, {{"Tipo Doc.", 2500, 2}, {"N° Doc.", 1500, 2}, {"Descrizione Doc.", 2500, 0},
+    frm.AddColumns({{"Tipo Doc.", 2500, 2}, {"N° Doc.", 1500, 2}, {"Descrizione Doc.", 2500, 0},
                              {"RD", 0, 0}, {"ID", 0, 0}, {"Note", 2500, 0}});
     frm.lvList->setVisible(true);
     for (const FlowRow& r : rows) {
@@ -252,7 +234,7 @@ void cDocs::ShowMRPDocument(Recordset& rsMRP)
     frmListDet frm(m_app.MainWindow(false));
     frm.setWindowTitle(QStringLiteral("Dettaglio MRP"));
     frm.lvList->setVisible(false);
-    AddColumns(*frm.lvList, {{"Data", 1200, 0}, {"Qtà Fabb.", 1100, 2}, {"Tipo Doc.", 2500, 2},
+    frm.AddColumns({{"Data", 1200, 0}, {"Qtà Fabb.", 1100, 2}, {"Tipo Doc.", 2500, 2},
                              {"Descrizione Doc.", 2500, 0}, {"ID", 0, 0}, {"DOCID", 0, 0}});
     frm.lvList->headerItem()->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
     frm.lvList->setVisible(true);

@@ -12,6 +12,7 @@
 
 class cApplication;
 class clsDB;
+class frmStockItem; // stock views and snapshots
 
 // The stock posting service: one instance for the program's life, reached as
 // cApplication::PeS(). This part holds its read-only stock questions and the
@@ -104,10 +105,27 @@ public:
     // "Giacenza", "Conto Lavoro", "Conto Terzi", "Bloccato"; any other "Giacenza".
     QString GetQtyTypeDesc(const QString& sQtyTpe);
 
+    // ---- Stock views and snapshots ---------------------------------------------
+    // Today's snapshot: copied at most once a day, the outcome shown and
+    // appended to the stock log.
+    void SaveMag();
+    // Rebuilds the snapshot of a past day picked in the date dialog.
+    void CalcMag();
+    // The item's stock by store and batch, with a total row (modal).
+    void ShowStockItem(const QString& sMatID);
+    // The item's stock held per partner (a new window each call, modal).
+    void ShowBPStockItem(const QString& sMatID);
+    // The free stock, the open positions that take the item out or bring it
+    // in, and the balance "Totale con impegni" (modal).
+    void ShowImpegni(const QString& sMatID);
+    // ---- end of stock views and snapshots --------------------------------------
+
 private:
     clsDB& DB() const;
     QString pGetMatStore(const QString& sMatID);
     QString pGetFreeStore(const QString& sMatID);
+    // stock views and snapshots
+    void FillStockHead(frmStockItem& frm, const QString& sMatID);
 
     cApplication& m_app;
     Hooks m_hooks;

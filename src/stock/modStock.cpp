@@ -9,6 +9,8 @@
 #include "cStockService.h"
 #include "clsDB.h"
 #include "modMessage.h"
+// stock views and snapshots
+#include "StockViews.h"
 
 namespace modStock {
 
@@ -75,6 +77,8 @@ void Attach(cApplication& app)
     app.SetPeS(app.Own(new cProdStock(app)));
     if (cMaterials* mat = app.MatMan())
         mat->SetStockService(app.Own(new cStockBook(app)));
+    // stock views and snapshots
+    StockViews::Attach(app);
 }
 
 } // namespace modStock

@@ -5,6 +5,11 @@
 #include "StockValues.h"
 #include "modStock.h"
 
+#include <atomic>
+#include <barrier>
+#include <functional>
+#include <thread>
+
 namespace stock_test {
 
 inline Quantity Q(const char* text) { return *Quantity::Parse(QString::fromLatin1(text)); }
@@ -66,6 +71,38 @@ protected:
                                  "VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
                   {matId, store, lot, bpsid, QVariant::fromValue(Q(freqy)), QVariant::fromValue(Q(locqy)),
                    QVariant::fromValue(Q(cliqy)), QVariant::fromValue(Q(cleqy))});
+    }
+
+    // Runs work(connection, index) on n connections, each opened in its own
+    // thread, all starting together.
+    void Race(int n, const std::function<void(clsDB&, int)>& work)
+    {
+        std::barrier start(n);
+        std::atomic<int> failures{0};
+        std::vector<std::thread> threads;
+        for (int i = 0; i < n; ++i)
+            threads.emplace_back([&, i] {
+                std::unique_ptr<clsDB> db;
+                try {
+                    db = Database().OpenAnother();
+                } catch (const std::exception& e) {
+                    ADD_FAILURE() << e.what();
+                    ++failures;
+                    start.arrive_and_drop();
+                    return;
+                }
+                start.arrive_and_wait();
+                try {
+                    work(*db, i);
+                } catch (const std::exception& e) {
+                    ADD_FAILURE() << "workstation " << i << ": " << e.what();
+                    ++failures;
+                }
+                db->CloseDB();
+            });
+        for (std::thread& t : threads)
+            t.join();
+        ASSERT_EQ(failures.load(), 0);
     }
 
     cProdStock* pes = nullptr;

@@ -3,48 +3,12 @@
 #include "RetryingUnit.h"
 #include "cStockRows.h"
 
-#include <atomic>
-#include <barrier>
-#include <thread>
-
 using namespace stock_test;
 
 // Several workstations booking the same stock rows at the same moment: every
 // quantity counts, and a row created by two of them at once is one row.
 class StockRace : public StockTest
 {
-protected:
-    // Runs work(connection, index) on n connections, each opened in its own
-    // thread, all starting together.
-    void Race(int n, const std::function<void(clsDB&, int)>& work)
-    {
-        std::barrier start(n);
-        std::atomic<int> failures{0};
-        std::vector<std::thread> threads;
-        for (int i = 0; i < n; ++i)
-            threads.emplace_back([&, i] {
-                std::unique_ptr<clsDB> db;
-                try {
-                    db = Database().OpenAnother();
-                } catch (const std::exception& e) {
-                    ADD_FAILURE() << e.what();
-                    ++failures;
-                    start.arrive_and_drop();
-                    return;
-                }
-                start.arrive_and_wait();
-                try {
-                    work(*db, i);
-                } catch (const std::exception& e) {
-                    ADD_FAILURE() << "workstation " << i << ": " << e.what();
-                    ++failures;
-                }
-                db->CloseDB();
-            });
-        for (std::thread& t : threads)
-            t.join();
-        ASSERT_EQ(failures.load(), 0);
-    }
 };
 
 TEST_P(StockRace, TwoWorkstationsCreateTheSameRowAtOnce)

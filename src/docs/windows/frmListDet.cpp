@@ -63,6 +63,23 @@ frmListDet::frmListDet(QWidget* owner)
 
 frmListDet::~frmListDet() = default;
 
+void frmListDet::AddColumns(std::initializer_list<Column> columns)
+{
+    QStringList titles;
+    for (const Column& c : columns)
+        titles << QString::fromUtf8(c.title);
+    lvList->setColumnCount(int(titles.size()));
+    lvList->setHeaderLabels(titles);
+    lvList->header()->setMinimumSectionSize(0);
+    int i = 0;
+    for (const Column& c : columns) {
+        lvList->headerItem()->setData(i, modDDIC::ListSortKindRole, c.sortKind);
+        lvList->setColumnWidth(i, c.twips / 15);
+        lvList->setColumnHidden(i, c.twips == 0);
+        ++i;
+    }
+}
+
 QString frmListDet::Value(const QTreeWidgetItem& row, qint32 cell, bool textWhenZero) const
 {
     if (cell == 0)

@@ -3,6 +3,8 @@
 #include <QDialog>
 #include <QPointer>
 
+#include <initializer_list>
+
 class QPushButton;
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -42,6 +44,16 @@ public:
 
     // What a double click on the row does.
     void RowAction(const QTreeWidgetItem& row);
+
+    // The list's columns: title, width in twips (0 hides the column) and the
+    // sort kind of the header; the rows are added after.
+    struct Column
+    {
+        const char* title;
+        int twips;
+        int sortKind;
+    };
+    void AddColumns(std::initializer_list<Column> columns);
 
 private:
     QString Value(const QTreeWidgetItem& row, qint32 cell, bool textWhenZero) const;

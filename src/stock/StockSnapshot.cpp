@@ -1,0 +1,121 @@
+#include "StockSnapshot.h"
+
+#include "DataError.h"
+#include "RetryingUnit.h"
+#include "TorvikError.h"
+#include "TransactionScope.h"
+#include "clsDB.h"
+#include "modEnvironment.h"
+
+namespace StockSnapshot {
+
+namespace {
+
+const QString kSource = QStringLiteral("cProdStock");
+
+// The condition that a stored kind changed the column: no kind or "Stock"
+// the free stock, "OutWk" the stock at subcontractors, "Lock" the locked
+// stock, any other text the customer material held.
+QString KindIs(const QString& kind, const QString& column)
+{
+    const QString k = QStringLiteral("COALESCE(%1, '')").arg(kind);
+    if (column == u"FREQY")
+        return k + QStringLiteral(" IN ('', 'Stock')");
+    if (column == u"LOCQY")
+        return k + QStringLiteral(" = 'Lock'");
+    if (column == u"CLEQY")
+        return k + QStringLiteral(" = 'OutWk'");
+    return k + QStringLiteral(" NOT IN ('', 'Stock', 'Lock', 'OutWk')");
+}
+
+QString RebuildSql()
+{
+    // One aggregate over today's stock rows and, signed to undo them, the
+    // lines since D: each line changed the column of its kind, and a transfer
+    // between kinds for a partner the column of its second kind with the
+    // opposite sign. Inventory documents carry counted quantities that never
+    // changed the stock. Only item and store pairs with stock rows today count.
+    const QString transfer = QStringLiteral("COALESCE(l.TRQTY, '') <> '' AND COALESCE(l.BPSID, 0) > 0");
+    QStringList undo;
+    for (const char* c : {"FREQY", "LOCQY", "CLIQY", "CLEQY"}) {
+        const QString column = QLatin1String(c);
+        undo << QStringLiteral("CASE WHEN %2 AND %3 THEN l.MVQTY ELSE 0 END - CASE WHEN %1 THEN l.MVQTY ELSE 0 END")
+                    .arg(KindIs(QStringLiteral("l.FLQTY"), column), transfer, KindIs(QStringLiteral("l.TRQTY"), column));
+    }
+    return QStringLiteral(
+               "INSERT INTO ASTOC (TIMID, MATID, STOID, FREQY, LOCQY, NAVQY, CLIQY, CLEQY) "
+               "SELECT ?, MATID, STOID, SUM(FREQY), SUM(LOCQY), SUM(NAVQY), SUM(CLIQY), SUM(CLEQY) FROM ("
+               "SELECT MATID, STOID, FREQY, LOCQY, NAVQY, CLIQY, CLEQY, 1 AS TODAY FROM STOCK "
+               "UNION ALL "
+               "SELECT l.MATID, l.STOID, %1, %2, 0, %3, %4, 0 FROM DMOV1 h JOIN DMOV2 l ON l.DOCID = h.DOCID "
+               "WHERE h.MOVDT >= ? AND h.MOVDT <= ? AND COALESCE(h.DOCTP, '') <> 'INV') x "
+               "GROUP BY MATID, STOID HAVING MAX(TODAY) = 1")
+        .arg(undo[0], undo[1], undo[2], undo[3]);
+}
+
+} // namespace
+
+QString DoneText() { return QStringLiteral("Calcolo eseguito correttamente"); }
+
+QString Text(SaveOutcome outcome)
+{
+    return outcome == SaveOutcome::Copied ? DoneText() : QStringLiteral("Calcolo già eseguito in data corrente");
+}
+
+bool IsTaken(clsDB& db, const QDate& day)
+{
+    return db.GetFieldVal(QStringLiteral("ASTOC"), QStringLiteral("COUNT(*)"), QStringLiteral("TIMID = ?"), QString(),
+                          {day})
+               .toLongLong()
+        > 0;
+}
+
+SaveOutcome Save(clsDB& db, const QDate& today, const std::function<void()>& afterDetail)
+{
+    SaveOutcome outcome = SaveOutcome::Copied;
+    RetryingUnit::Run(db, [&] {
+        if (IsTaken(db, today)) {
+            outcome = SaveOutcome::AlreadyTaken;
+            return;
+        }
+        outcome = SaveOutcome::Copied;
+        db.Exec(QStringLiteral("INSERT INTO ASTCL (TIMID, MATID, LOTID, STOID, FREQY, LOCQY, NAVQY) "
+                               "SELECT ?, MATID, LOTID, STOID, FREQY, LOCQY, NAVQY FROM MSTCL"),
+                {today});
+        if (afterDetail)
+            afterDetail();
+        db.Exec(QStringLiteral("INSERT INTO ASTOC (TIMID, MATID, STOID, FREQY, LOCQY, NAVQY) "
+                               "SELECT ?, MATID, STOID, FREQY, LOCQY, NAVQY FROM MSTOC"),
+                {today});
+    });
+    return outcome;
+}
+
+void Rebuild(clsDB& db, const QDate& day, const QDate& today, const std::function<void()>& afterDelete)
+{
+    if (!day.isValid() || day >= today)
+        throw TorvikError(DataError::InvalidArgument, kSource,
+                          QStringLiteral("Selezionare una data infererioe a quella attuale"));
+    static const QString sql = RebuildSql();
+    RetryingUnit::Run(db, [&] {
+        db.Exec(QStringLiteral("DELETE FROM ASTOC WHERE TIMID = ?"), {day});
+        if (afterDelete)
+            afterDelete();
+        db.Exec(sql, {day, day, today});
+    });
+}
+
+bool RunJob(clsDB* db, QString& logText)
+{
+    try {
+        if (!db)
+            throw TorvikError(DataError::NotOpen, kSource, QStringLiteral("Nessuna connessione al database"));
+        logText = Text(Save(*db, modEnvironment::Today()));
+        return true;
+    } catch (...) {
+        logText = TorvikError::FromCurrent().Description();
+        return false;
+    }
+}
+
+} // namespace StockSnapshot

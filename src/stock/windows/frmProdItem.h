@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QDialog>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+// The shared quantity dialog: the caller fills it, shows it modally, reads OK
+// and the quantity, and unloads it. Confirming accepts only a quantity above 0.
+class frmProdItem : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit frmProdItem(QWidget* owner = nullptr);
+    ~frmProdItem() override;
+
+    bool OK = false;
+
+    QLabel* lblTitle = nullptr;
+    QLineEdit* txtMatID = nullptr;
+    QLabel* lblMatDes = nullptr;
+    QLabel* lblMov = nullptr;
+    QLabel* lblDispo = nullptr; // "Giacenza:"
+    QLineEdit* txtDispo = nullptr;
+    QLineEdit* txtQty = nullptr;
+    QComboBox* cmbUM = nullptr; // property "Tag": the unit code
+    QPushButton* cmdOk = nullptr;
+    QPushButton* cmdCancel = nullptr;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+};

@@ -1,0 +1,275 @@
+#include "StockFixture.h"
+
+#include "StockSnapshot.h"
+#include "controls/cExplorerBar.h"
+#include "modDDIC.h"
+#include "services/modServices.h"
+#include "services/windows/frmMatchList.h"
+#include "windows/frmPreview.h"
+#include "windows/frmProdItem.h"
+#include "windows/frmStockItem.h"
+#include "windows/frmStockList.h"
+#include "model/zcDocument.h"
+#include "model/zcTextBlock.h"
+#include "windows/zcPrinter.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTreeWidget>
+
+using namespace stock_test;
+
+// The stock list over a small fixture: three items in two stores and a store
+// without a description.
+class StockListWindow : public StockTest
+{
+protected:
+    void SetUp() override
+    {
+        StockTest::SetUp();
+        AddItem(QStringLiteral("A1"), QStringLiteral("Vite"));
+        AddItem(QStringLiteral("A2"), QStringLiteral("Dado"));
+        AddItem(QStringLiteral("B1"), QStringLiteral("Rondella"));
+        DB().Exec(QStringLiteral("UPDATE MMAT1 SET ETEXT = 'zincato' WHERE MATID = 'A2'"));
+        DB().Exec(QStringLiteral("INSERT INTO MSTOR (STOID, STEXT) VALUES (2, 'Esterno')"));
+        DB().Exec(QStringLiteral("INSERT INTO MSTOR (STOID, STEXT) VALUES (3, NULL)"));
+        Put("A1", 1, "", 0, "10", "0", "2");
+        Put("A1", 1, "L", 0, "2.5");
+        Put("A2", 2, "", 0, "0", "3");
+        Put("B1", 1, "", 0, "-1", "0", "0", "4");
+        Put("B1", 3, "", 0, "7");
+    }
+    std::unique_ptr<frmStockList> Open(const QString& day = QString())
+    {
+        auto f = std::make_unique<frmStockList>(*app);
+        f->InitForm(day);
+        return f;
+    }
+    // The list's rows as "store|item|free|locked|cli|cle" in the list's order.
+    static QStringList Shown(QTreeWidget& lv, bool sorted = true)
+    {
+        QStringList rows;
+        for (QTreeWidgetItemIterator it(&lv); *it; ++it) {
+            if ((*it)->childCount() > 0) {
+                rows << QStringLiteral("[%1]").arg((*it)->text(0));
+                continue;
+            }
+            QStringList cells;
+            for (int c : {0, 1, 3, 4, 5, 6})
+                cells << (*it)->text(c);
+            rows << cells.join(u'|');
+        }
+        if (sorted)
+            rows.sort();
+        return rows;
+    }
+    static QStringList S(QStringList rows)
+    {
+        rows.sort();
+        return rows;
+    }
+    static void Select(QTreeWidget& lv, const QString& item, const QString& store)
+    {
+        for (QTreeWidgetItemIterator it(&lv); *it; ++it)
+            if ((*it)->text(1) == item && (*it)->text(0) == store)
+                lv.setCurrentItem(*it);
+    }
+};
+
+TEST_P(StockListWindow, OpensOnStockAndFiltersFast)
+{
+    auto f = Open();
+    EXPECT_EQ(f->windowTitle(), "Visualizzazione lista");
+    EXPECT_EQ(f->cmbFast->currentText(), "Con Giacenza");
+    EXPECT_EQ(Shown(*f->lvList), S(QStringList{"|B1|7|0|0|0", "Magazzino|A1|12,5|0|2|0"}));
+    const struct {
+        int entry;
+        QStringList rows;
+    } cases[] = {
+        {1, {"Magazzino|A1|12,5|0|2|0"}},
+        {2, {"Esterno|A2|0|3|0|0"}},
+        {3, {"Esterno|A2|0|3|0|0", "Magazzino|B1|-1|0|0|4"}},
+        {4, {"|B1|7|0|0|0", "Esterno|A2|0|3|0|0", "Magazzino|B1|-1|0|0|4"}},
+        {5, {"|B1|7|0|0|0", "Esterno|A2|0|3|0|0", "Magazzino|A1|12,5|0|2|0", "Magazzino|B1|-1|0|0|4"}},
+    };
+    for (const auto& c : cases) {
+        f->cmbFast->setCurrentIndex(c.entry);
+        emit f->cmbFast->activated(c.entry);
+        EXPECT_EQ(Shown(*f->lvList), S(c.rows)) << c.entry;
+    }
+    // A store filter takes effect with "Esegui"; another fast filter drops it.
+    f->oCondFilter.Add(QStringLiteral("STOID"), 1, opEqual, relAnd);
+    f->ItemClick(QStringLiteral("ADDFILT"));
+    EXPECT_EQ(Shown(*f->lvList), S(QStringList{"Magazzino|A1|12,5|0|2|0", "Magazzino|B1|-1|0|0|4"}));
+    f->cmbFast->setCurrentIndex(2);
+    emit f->cmbFast->activated(2);
+    EXPECT_EQ(Shown(*f->lvList), S(QStringList{"Esterno|A2|0|3|0|0"}));
+    EXPECT_TRUE(boxes.Prompts().isEmpty()) << boxes.Prompts().join(" / ").toStdString();
+}
+
+TEST_P(StockListWindow, EachSearchReplacesTheOneBefore)
+{
+    auto f = Open();
+    f->txtMatCode->setText(QStringLiteral("A1"));
+    f->ItemClick(QStringLiteral("ADDSRC"));
+    EXPECT_EQ(Shown(*f->lvList), S(QStringList{"Magazzino|A1|12,5|0|2|0"}));
+    f->txtMatCode->setText(QStringLiteral("B1"));
+    f->ItemClick(QStringLiteral("ADDSRC"));
+    EXPECT_EQ(Shown(*f->lvList), S(QStringList{"|B1|7|0|0|0", "Magazzino|B1|-1|0|0|4"}));
+    f->txtMatCode->clear();
+    f->txtTxEx->setText(QStringLiteral("zinc*"));
+    f->ItemClick(QStringLiteral("ADDSRC"));
+    EXPECT_EQ(Shown(*f->lvList), S(QStringList{"Esterno|A2|0|3|0|0"}));
+    // "Ripristina" leaves the list; "Aggiorna" then shows every row.
+    f->ItemClick(QStringLiteral("REMSRC"));
+    EXPECT_EQ(Shown(*f->lvList).size(), 1);
+    f->ItemClick(QStringLiteral("REFRESH"));
+    EXPECT_EQ(Shown(*f->lvList).size(), 4);
+    // Empty boxes search nothing.
+    f->txtTxEx->clear();
+    f->ItemClick(QStringLiteral("ADDSRC"));
+    EXPECT_EQ(Shown(*f->lvList).size(), 4);
+}
+
+TEST_P(StockListWindow, AStoredDayWithItsFiltersAndAnotherDay)
+{
+    modEnvironment::SetNow(QDateTime(QDate(2026, 3, 10), QTime(8, 0)));
+    ASSERT_EQ(StockSnapshot::Save(DB(), QDate(2026, 3, 10)), StockSnapshot::SaveOutcome::Copied);
+    DB().Exec(QStringLiteral("INSERT INTO ASTOC (TIMID, MATID, STOID, FREQY) VALUES (?, 'A2', 2, 5)"), {QDate(2026, 2, 1)});
+    auto f = Open(QStringLiteral("10/03/2026"));
+    EXPECT_EQ(f->windowTitle(), "Magazzino calcolato al  10/03/2026");
+    EXPECT_TRUE(f->bStored);
+    EXPECT_EQ(Shown(*f->lvList), S(QStringList{"|B1|7|0|0|0", "Magazzino|A1|12,5|0|0|0"}));
+    // The store filter and the search name one column each.
+    f->oCondFilter.Add(QStringLiteral("STOID"), 3, opEqual, relAnd);
+    f->ItemClick(QStringLiteral("ADDFILT"));
+    EXPECT_EQ(Shown(*f->lvList), S(QStringList{"|B1|7|0|0|0"}));
+    f->txtMatCode->setText(QStringLiteral("A1"));
+    f->ItemClick(QStringLiteral("ADDSRC"));
+    EXPECT_EQ(Shown(*f->lvList), S(QStringList{"Magazzino|A1|12,5|0|0|0"}));
+    EXPECT_TRUE(boxes.Prompts().isEmpty()) << boxes.Prompts().join(" / ").toStdString();
+
+    QStringList offered;
+    modModal::ScopedHandler<frmMatchList> pick([&](frmMatchList& m) {
+        for (int i = 0; i < m.lvList->topLevelItemCount(); ++i)
+            offered << m.lvList->topLevelItem(i)->text(0);
+        m.lvList->setCurrentItem(m.lvList->topLevelItem(0));
+        m.cmdOk->click();
+    });
+    f->ItemClick(QStringLiteral("MagShow"));
+    EXPECT_EQ(offered, (QStringList{"01/02/2026", "10/03/2026"}));
+    EXPECT_EQ(f->windowTitle(), "Magazzino calcolato al  01/02/2026");
+    EXPECT_EQ(Shown(*f->lvList), S(QStringList{"Esterno|A2|5|0|0|0"}));
+    modEnvironment::SetNow({});
+}
+
+TEST_P(StockListWindow, GroupsByStoreAndSortsNumbers)
+{
+    auto f = Open();
+    f->cmbFast->setCurrentIndex(5);
+    emit f->cmbFast->activated(5);
+    f->ItemClick(QStringLiteral("GRP1"));
+    EXPECT_EQ(Shown(*f->lvList, false), (QStringList{"[Nessuna descrizione]", "|B1|7|0|0|0", "[Esterno]", "Esterno|A2|0|3|0|0",
+                                                     "[Magazzino]", "Magazzino|A1|12,5|0|2|0", "Magazzino|B1|-1|0|0|4"}));
+    // Printing and export take the rows, not the groups' titles.
+    const ListSheet sheet = modDDIC::ListViewSheet(*f->lvList);
+    ASSERT_EQ(sheet.rows.size(), 4u);
+    EXPECT_EQ(sheet.rows[0][0], "");
+    EXPECT_EQ(sheet.rows[1][1], "A2");
+    // A refill regroups.
+    f->ItemClick(QStringLiteral("REFRESH"));
+    EXPECT_EQ(Shown(*f->lvList, false).first(), "[Nessuna descrizione]");
+    f->ItemClick(QStringLiteral("GRP0"));
+    EXPECT_EQ(Shown(*f->lvList, false).size(), 4);
+
+    f->SortColumn(3);
+    QStringList up = Shown(*f->lvList, false);
+    EXPECT_EQ(up.first(), "Magazzino|B1|-1|0|0|4");
+    EXPECT_EQ(up.last(), "Magazzino|A1|12,5|0|2|0");
+    f->SortColumn(3);
+    EXPECT_EQ(Shown(*f->lvList, false).first(), "Magazzino|A1|12,5|0|2|0");
+}
+
+TEST_P(StockListWindow, LockReloadsWithTheFilterAndADoubleClickShowsTheDetail)
+{
+    auto f = Open();
+    f->ItemClick(QStringLiteral("MatLock")); // no row selected: nothing
+    EXPECT_EQ(modModal::ShownCount("frmProdItem"), 0);
+    f->txtMatCode->setText(QStringLiteral("A1"));
+    f->ItemClick(QStringLiteral("ADDSRC"));
+    Select(*f->lvList, QStringLiteral("A1"), QStringLiteral("Magazzino"));
+    modModal::ScopedHandler<frmProdItem> q([](frmProdItem& d) {
+        d.txtQty->setText(QStringLiteral("4"));
+        d.cmdOk->click();
+    });
+    f->ItemClick(QStringLiteral("MatLock"));
+    EXPECT_EQ(Row("A1", 1, "", 0), "6|4|0|2|0");
+    // The reload uses the filter: the search result gives way to "Con Giacenza".
+    EXPECT_EQ(Shown(*f->lvList), S(QStringList{"|B1|7|0|0|0", "Magazzino|A1|8,5|4|2|0"}));
+
+    int details = 0;
+    modModal::ScopedHandler<frmStockItem> h([&](frmStockItem& d) {
+        ++details;
+        EXPECT_EQ(d.txtMatID->text(), "A1");
+    });
+    Select(*f->lvList, QStringLiteral("A1"), QStringLiteral("Magazzino"));
+    emit f->lvList->itemDoubleClicked(f->lvList->currentItem(), 0);
+    EXPECT_EQ(details, 1);
+    EXPECT_TRUE(boxes.Prompts().isEmpty()) << boxes.Prompts().join(" / ").toStdString();
+}
+
+TEST_P(StockListWindow, PrintsTheListUnderItsTitle)
+{
+    modServices::AttachPrintLibrary();
+    auto f = Open();
+    f->ItemClick(QStringLiteral("GRP1"));
+    QStringList printed;
+    modModal::ScopedHandler<frmPreview> preview([&](frmPreview& p) {
+        zcDocument& doc = *p.Document()->Document();
+        for (int i = 1; i <= doc.DocumentItems().Count(); ++i)
+            if (const auto b = doc.DocumentItems().ItemAs<zcTextBlock>(i))
+                printed << b->Text();
+        p.cmdClose->click();
+    });
+    f->ItemClick(QStringLiteral("PRTL"));
+    EXPECT_EQ(modModal::ShownCount("frmPreview"), 1);
+    EXPECT_TRUE(printed.join(u'\n').contains("Lista Stock a magazzino")) << printed.join(u'\n').toStdString();
+    EXPECT_FALSE(printed.join(u'\n').contains("Nessuna descrizione")) << printed.join(u'\n').toStdString();
+}
+
+TEST_P(StockListWindow, TheFunctionCodesOpenTheListsAndTheSecondStockRaisesTheFirst)
+{
+    app->RunFCode(QStringLiteral("Stock"));
+    app->RunFCode(QStringLiteral("Stock"));
+    int lists = 0;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* l = qobject_cast<frmStockList*>(w); l && l->isVisible()) {
+            ++lists;
+            EXPECT_EQ(l->ebList->findChildren<QObject*>().isEmpty(), false);
+            l->close();
+        }
+    EXPECT_EQ(lists, 1);
+    // No stored day: the pick list says so and no list opens.
+    app->RunFCode(QStringLiteral("StStk"));
+    for (QWidget* w : QApplication::topLevelWidgets())
+        EXPECT_FALSE(qobject_cast<frmStockList*>(w) && w->isVisible());
+
+    // A picked day opens a list of its own each time.
+    ASSERT_EQ(StockSnapshot::Save(DB(), QDate(2026, 3, 10)), StockSnapshot::SaveOutcome::Copied);
+    modModal::ScopedHandler<frmMatchList> pick([](frmMatchList& m) {
+        m.lvList->setCurrentItem(m.lvList->topLevelItem(0));
+        m.cmdOk->click();
+    });
+    app->RunFCode(QStringLiteral("StStk"));
+    app->RunFCode(QStringLiteral("StStk"));
+    QStringList titles;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (qobject_cast<frmStockList*>(w) && w->isVisible()) {
+            titles << w->windowTitle();
+            w->close();
+        }
+    EXPECT_EQ(titles, (QStringList{"Magazzino calcolato al  10/03/2026", "Magazzino calcolato al  10/03/2026"}));
+}
+
+TORVIK_ON_BOTH_BACKENDS(StockListWindow);
