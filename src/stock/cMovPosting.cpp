@@ -182,6 +182,9 @@ private:
 std::vector<Position> Plan(const Posting& p)
 {
     std::vector<Position> out;
+    std::multimap<int, const Split*> splitRows;
+    for (const Split& s : p.splits)
+        splitRows.emplace(s.row, &s);
     for (int h = 0; h < int(p.headers.size()); ++h) {
         std::vector<std::vector<int>> rule;
         std::vector<Position> mine;
@@ -195,9 +198,8 @@ std::vector<Position> Plan(const Posting& p)
                                   QStringLiteral("Riga di conferma mancante per la richiesta di %1").arg(rq.matId));
             const Line& ln = p.lines[size_t(rq.row - 1)];
             std::vector<const Split*> splits;
-            for (const Split& s : p.splits)
-                if (s.row == rq.row)
-                    splits.push_back(&s);
+            for (auto [from, to] = splitRows.equal_range(rq.row); from != to; ++from)
+                splits.push_back(from->second);
             const bool in = rq.sign == u"+";
             const qint32 partner = rq.bpsid > 0 ? rq.bpsid : 0;
             auto make = [&](qint32 store, const QString& lot, Quantity qty, const QString& text) {
@@ -294,6 +296,7 @@ std::vector<qint32> Write(clsDB& db, const Posting& posting, const Options& opti
         if (++attempt > 1 && options.retried)
             options.retried(attempt);
         ids.clear();
+        int statements = 0;
         // The stock rows first, each once and in key order, so that two
         // postings lock shared rows in the same order.
         std::map<Change, Quantity> total;
@@ -309,24 +312,36 @@ std::vector<qint32> Write(clsDB& db, const Posting& posting, const Options& opti
         cStockRows rows(db);
         for (const auto& [c, qty] : total)
             rows.pSetWMQty(c.mat, c.store, qty, true, c.column, c.lot, c.partner);
+        statements += int(total.size()) + int((items.size() + 199) / 200);
         // dispo: the stock before the posting (read after it, less its own
-        // changes) plus the changes of the earlier positions.
+        // changes) plus the changes of the earlier positions. A change counts
+        // for the key of every partner and for the key of its own partner.
         const auto sums = ReadSums(db, items);
+        auto keysOf = [](const Change& c) {
+            DispoKey all{c.mat.toUpper(), c.store, c.column, -1};
+            DispoKey own = all;
+            own.partner = c.partner;
+            return std::pair<DispoKey, DispoKey>(all, own);
+        };
+        std::map<DispoKey, Quantity> mine;
+        for (const auto& [c, qty] : total) {
+            const auto [all, own] = keysOf(c);
+            mine[all] += qty;
+            mine[own] += qty;
+        }
         std::map<DispoKey, Quantity> running;
         for (Position& pos : plan) {
             auto it = running.find(pos.dispoKey);
-            if (it == running.end()) {
-                Quantity base = SumFor(sums, pos.dispoKey);
-                for (const auto& [c, qty] : total)
-                    if (c.Counts(pos.dispoKey))
-                        base -= qty;
-                it = running.emplace(pos.dispoKey, base).first;
-            }
+            if (it == running.end())
+                it = running.emplace(pos.dispoKey, SumFor(sums, pos.dispoKey) - mine[pos.dispoKey]).first;
             pos.dispo = it->second;
-            for (const Change& c : pos.changes)
-                for (auto& [key, value] : running)
-                    if (c.Counts(key))
-                        value += c.qty;
+            for (const Change& c : pos.changes) {
+                const auto [all, own] = keysOf(c);
+                if (auto r = running.find(all); r != running.end())
+                    r->second += c.qty;
+                if (auto r = running.find(own); r != running.end())
+                    r->second += c.qty;
+            }
         }
         const QDate today = modEnvironment::Today();
         const QDateTime now = modEnvironment::Now();
@@ -340,6 +355,7 @@ std::vector<qint32> Write(clsDB& db, const Posting& posting, const Options& opti
             if (!HasValue(id))
                 throw TorvikError(DataError::Refused, kSource, QStringLiteral("Numero del movimento non assegnato"));
             ids.push_back(qint32(id.toLongLong()));
+            ++statements;
         }
         int written = 0;
         for (const Position& pos : plan) {
@@ -349,9 +365,12 @@ std::vector<qint32> Write(clsDB& db, const Posting& posting, const Options& opti
                     {ids[size_t(pos.header)], pos.posId, pos.mat, pos.lot, pos.store, QVariant::fromValue(pos.mvqty),
                      NotNull(pos.um), pos.ptext, pos.posRif, pos.flqty, pos.msign, QVariant::fromValue(pos.dispo),
                      OrNull(pos.trqty), OrNull(pos.bpsid), user, now});
+            ++statements;
             if (options.afterPosition)
                 options.afterPosition(++written);
         }
+        if (options.statements)
+            *options.statements = statements;
         if (options.followUp)
             options.followUp(db);
     });

@@ -105,6 +105,9 @@ struct Options
     std::function<void(int)> afterPosition;
     // Told each attempt that is run again after a transient refusal.
     std::function<void(int)> retried;
+    // When given, counts the statements of the last attempt (a stock change
+    // as one: a row inserted on the way adds one more).
+    int* statements = nullptr;
 };
 
 // Writes the posting in one transaction (run again on a deadlock, lock wait or
