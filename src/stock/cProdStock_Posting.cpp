@@ -331,16 +331,16 @@ bool cProdStock::DocToMovMag(const QString& sDocID, const QString& sTDoc, Follow
                         made.push_back(l);
                         covered = false;
                     }
-                    for (Line& l : made) {
-                        if (!covered) {
-                            l.note = QStringLiteral("Manca Disponibilità");
-                        } else if (itemLots) {
+                    // The stores that cover part of the need are taken whole; the
+                    // last line carries what is missing.
+                    if (covered && itemLots) {
+                        for (Line& l : made) {
                             l.note = QStringLiteral("Indicare Lotto");
                             l.state = QStringLiteral("LM");
-                            lots = true;
                         }
-                    }
-                    if (!covered) {
+                        lots = true;
+                    } else if (!covered) {
+                        made.back().note = QStringLiteral("Manca Disponibilità");
                         made.back().isShort = true;
                         shortage = true;
                     }
