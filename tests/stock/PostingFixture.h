@@ -3,6 +3,7 @@
 #include "StockFixture.h"
 #include "cMovPosting.h"
 #include "controls/cGrid.h"
+#include "controls/cPickCombo.h"
 #include "services/windows/frmMatchList.h"
 #include "windows/frmDoc2Mov.h"
 #include "windows/frmDoc2MovItm.h"

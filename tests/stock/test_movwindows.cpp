@@ -233,4 +233,32 @@ TEST_P(MovWindows, TheSplitDialogReadsItalianQuantitiesAndChecksItsRows)
     });
 }
 
+TEST_P(MovWindows, ASplitOfAPartnerLineShowsThePartnersStockOfTheStorePicked)
+{
+    Put("A", 1, "", 0, "100");
+    Put("A", 2, "", 0, "100");
+    Put("A", 2, "", 7, "0", "0", "5");
+    Add({"A", "3", "-", "UMSD", "InWk", 7});
+    Open([&](frmDoc2Mov& frm) {
+        SplitLine(frm, 1, [&](frmDoc2MovItm& dlg) {
+            EXPECT_FALSE(dlg.MatLot);
+            EXPECT_TRUE(dlg.cmbMatLot->isHidden());
+            {
+                modModal::ScopedHandler<frmMatchList> pick([](frmMatchList& l) { ChooseInList(l, QStringLiteral("2")); });
+                dlg.cmbStore->showPopup();
+            }
+            EXPECT_EQ(dlg.Store(), 2);
+            EXPECT_EQ(dlg.cmbStore->currentText(), QStringLiteral("Secondo"));
+            dlg.txtQPar->setText(QStringLiteral("3"));
+            Press(dlg.cmdAdd);
+            EXPECT_EQ(dlg.grdMov->CellText(1, 3), QStringLiteral("Secondo"));
+            EXPECT_EQ(dlg.grdMov->CellText(1, 6), QStringLiteral("5,00"));
+            EXPECT_EQ(dlg.grdMov->CellText(1, 7), QString());
+            Press(dlg.cmdCancel);
+        });
+        EXPECT_TRUE(frm.SplitsOf(1).empty());
+    });
+    EXPECT_TRUE(boxes.Prompts().isEmpty()) << boxes.Prompts().join(u'\n').toStdString();
+}
+
 TORVIK_ON_BOTH_BACKENDS(MovWindows);
