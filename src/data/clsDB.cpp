@@ -613,6 +613,11 @@ int clsDB::DeleteData(const QString& sSource, const cConditions& oCondition)
 
 int clsDB::Exec(const QString& strSql, const QVariantList& params) { return Conn().Execute(strSql, params); }
 
+QVariant clsDB::ExecInsert(const QString& strSql, const QVariantList& params)
+{
+    return Conn().Write(strSql, params, nullptr).insertId;
+}
+
 void clsDB::ExecScript(const QString& script)
 {
     for (const QString& statement : SqlText::SplitStatements(script))

@@ -162,6 +162,9 @@ public:
     // Runs one statement that returns no rows, values bound to its "?"; the
     // number of rows changed.
     int Exec(const QString& strSql, const QVariantList& params = {});
+    // Runs one INSERT, values bound, in one round trip: the identity the
+    // database gave the new row (null when the table has none).
+    QVariant ExecInsert(const QString& strSql, const QVariantList& params = {});
     // Runs a script of several statements, one after the other.
     void ExecScript(const QString& script);
     // Reads a whole statement once, forward only, without building a recordset:

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Fixed.h"
+#include "cMovPosting.h"
 #include "Recordset.h"
 
 #include <QHash>
@@ -119,6 +120,29 @@ public:
     // in, and the balance "Totale con impegni" (modal).
     void ShowImpegni(const QString& sMatID);
     // ---- end of stock views and snapshots --------------------------------------
+    // ---- Goods-movement posting ----------------------------------------------------
+    // A caller's own change, run in the posting's transaction after the movements.
+    using FollowUp = std::function<void(clsDB&)>;
+    // Shows the requests in "Gestione movimenti merci" and, on "Conferma", writes
+    // one movement document per header with its positions and stock changes in
+    // one transaction. Every request gets its ROWID; the set is left without a
+    // filter. False on "Annulla" or a failure (reported once).
+    bool NewMovMag(Recordset& rsMov, FollowUp followUp = {});
+    // Reversals: each call one transaction; a movement is taken back once.
+    bool CancMovMag(const QString& sDocID, const QString& sTDoc);
+    bool CancMovDoc(const QString& sDocID, const QString& sTDoc);
+    bool CancDocMov(const QString& sDocID);
+    // All positions of one document in one confirmed movement document.
+    bool DocToMovMag(const QString& sDocID, const QString& sTDoc, FollowUp followUp = {});
+    // The confirmation lines of a request set (reads only, cached per item and
+    // store); writes each request's ROWID. Throws.
+    MovPosting::Posting BuildMovLines(Recordset& rsMov, const std::vector<int>& rowHeader, bool& allAvailable,
+                                      bool& lotNeeded);
+    // The texts the reversal header names, from the application's services.
+    MovPosting::ReverseTexts ReverseTexts();
+    // Passed to every write of this service (tests inject failures here).
+    MovPosting::Options& PostingOptions() { return m_postingOptions; }
+    // ---- end of the posting block ------------------------------------------------------
 
 private:
     clsDB& DB() const;
@@ -129,4 +153,5 @@ private:
 
     cApplication& m_app;
     Hooks m_hooks;
+    MovPosting::Options m_postingOptions;
 };
