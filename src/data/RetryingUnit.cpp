@@ -3,6 +3,8 @@
 #include "DataError.h"
 #include "SqlDialect.h"
 
+#include <algorithm>
+
 namespace RetryingUnit {
 
 bool IsTransient(long number)
@@ -30,14 +32,22 @@ long long NextNumber(clsDB& db, const QString& table, const QString& column, con
     QString sql = QStringLiteral("SELECT %1 FROM %2").arg(column, table);
     if (!where.isEmpty())
         sql += QStringLiteral(" WHERE ") + where;
-    sql += QStringLiteral(" ORDER BY %1 DESC").arg(column);
-    sql = db.Dialect().LimitRows(sql, 1);
-    if (db.Dialect().Kind() == DbKind::MariaDB)
-        sql += QStringLiteral(" FOR UPDATE");
+    const bool maria = db.Dialect().Kind() == DbKind::MariaDB;
+    if (maria) {
+        // Every row of the series, locked in ascending order: the second unit
+        // waits on the series' first row before it holds any gap. A read of
+        // the last entry alone (descending) locks the gap at the end of the
+        // index first, and two units that both hold it deadlock on insert,
+        // again on every retry while they keep pace.
+        sql += QStringLiteral(" ORDER BY %1 FOR UPDATE").arg(column);
+    } else {
+        sql += QStringLiteral(" ORDER BY %1 DESC").arg(column);
+        sql = db.Dialect().LimitRows(sql, 1);
+    }
     long long highest = 0;
     db.ReadRows(sql, params, [&](const QVariantList& row) {
         if (!row.isEmpty() && !row.front().isNull())
-            highest = row.front().toLongLong();
+            highest = std::max(highest, row.front().toLongLong());
     });
     return highest + 1;
 }

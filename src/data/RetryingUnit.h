@@ -49,8 +49,9 @@ void Run(clsDB& db, Unit&& unit, int attempts = kAttempts)
 
 // The next number of a series, read inside the caller's transaction: the
 // highest value of column among the rows of where (bound params) plus one, 1
-// for an empty series. On MariaDB the read locks the series' last index entry
-// (FOR UPDATE), so concurrent units of one series queue instead of colliding;
+// for an empty series. On MariaDB the read locks the series' rows in
+// ascending order (FOR UPDATE), so concurrent units of one series queue
+// instead of colliding;
 // SQLite's immediate transaction already holds the write lock. The unique key
 // of the series stays the guard: a number taken twice is refused there and the
 // unit runs again. Throws outside a transaction, since the number would not

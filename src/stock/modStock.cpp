@@ -9,6 +9,7 @@
 #include "cStockService.h"
 #include "clsDB.h"
 #include "modMessage.h"
+#include "modProdOrders.h" // production and purchasing follow-up
 
 namespace modStock {
 
@@ -75,6 +76,7 @@ void Attach(cApplication& app)
     app.SetPeS(app.Own(new cProdStock(app)));
     if (cMaterials* mat = app.MatMan())
         mat->SetStockService(app.Own(new cStockBook(app)));
+    modProdOrders::Attach(app); // production and purchasing follow-up
 }
 
 } // namespace modStock
