@@ -1,7 +1,9 @@
-# cmake -DLIB=<shared library> -P CheckQtOnly.cmake
+# cmake -DLIB=<shared library or program> [-DEXTRA=<regex>] [-DMODE=executable] -P CheckQtOnly.cmake
 # Proves that a stand-alone library links Qt only: its dynamic dependencies are
 # Qt, the C/C++ run time and the graphics libraries Qt's own interface brings
-# in, and none of the main program's code is inside it.
+# in, and none of the main program's code is inside it. EXTRA allows more
+# libraries by name; MODE=executable reads the program's own symbol table too
+# (a program linked statically against an area would hide it from the dynamic one).
 if(NOT EXISTS "${LIB}")
   message(FATAL_ERROR "library not found: ${LIB}")
 endif()
@@ -16,16 +18,21 @@ endif()
 set(allowed "^(libQt6[A-Za-z]+\\.so\\.6|libstdc\\+\\+\\.so\\.6|libm\\.so\\.6|libgcc_s\\.so\\.1|libc\\.so\\.6|ld-linux-[^ ]+|libGL\\.so\\.1|libOpenGL\\.so\\.0|libGLX\\.so\\.0)$")
 foreach(entry IN LISTS needed)
   string(REGEX REPLACE ".*\\[([^]]+)\\]" "\\1" name "${entry}")
-  if(NOT name MATCHES "${allowed}")
+  if(NOT name MATCHES "${allowed}" AND NOT (DEFINED EXTRA AND name MATCHES "^(${EXTRA})$"))
     message(FATAL_ERROR "${LIB} needs ${name}: it may link Qt only")
   endif()
   message(STATUS "NEEDED ${name}")
 endforeach()
-execute_process(COMMAND nm -C -D "${LIB}" OUTPUT_VARIABLE symbols RESULT_VARIABLE rc)
+if(MODE STREQUAL "executable")
+  set(nm_args -C)
+else()
+  set(nm_args -C -D)
+endif()
+execute_process(COMMAND nm ${nm_args} "${LIB}" OUTPUT_VARIABLE symbols RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "nm failed on ${LIB}")
 endif()
-foreach(project_name TorvikError modMessage:: modModal:: modShell:: modEnvironment:: cSetting cHGlass ApiExtender clsDB)
+foreach(project_name TorvikError modMessage:: modModal:: modShell:: modEnvironment:: cSetting cHGlass ApiExtender clsDB cAppPresence)
   string(FIND "${symbols}" "${project_name}" at)
   if(NOT at EQUAL -1)
     message(FATAL_ERROR "${LIB} holds or calls ${project_name} of the main program")

@@ -15,6 +15,12 @@
     <ValFor Caption="Valutazione fornitori" AUTH="" ToolTxt="Elenco dei fornitori rilevanti per la valutazione" Icon="61"/>
     <AgeAdm Caption="Agenti" AUTH="" ToolTxt="Elenco e anagrafica degli agenti" Icon="61"/>
   </BusPartner>
+  <Vendite Caption="Vendite" AUTH="" ToolTxt="Documenti di vendita: ordini, offerte e ordini con produzione">
+    <NOrd Caption="Nuovo ordine di vendita" AUTH="TSAL1" ToolTxt="Nuovo ordine di vendita" Icon="61"/>
+    <NOff Caption="Nuova offerta" AUTH="TSAL1" ToolTxt="Nuova offerta a un cliente" Icon="61"/>
+    <NCom Caption="Nuovo ordine con produzione" AUTH="TSAL1" ToolTxt="Nuovo ordine con produzione" Icon="61"/>
+    <NOCL Caption="Nuovo ordine conto lavorazione" AUTH="TSAL1" ToolTxt="Nuovo ordine conto lavorazione" Icon="61"/>
+  </Vendite>
   <Articoli Caption="Articoli" AUTH="" ToolTxt="Anagrafica articoli, listini, magazzino e distinte base">
     <MatNew Caption="Nuovo articolo" AUTH="IMAT1" ToolTxt="Crea un nuovo articolo nell'anagrafica" Icon="61"/>
     <LsAcq Caption="Listini d'acquisto" AUTH="" ToolTxt="Definizione dei listini d'acquisto" Icon="61"/>
@@ -69,5 +75,6 @@
     <MsgMng Caption="Messaggi" AUTH="" ToolTxt="Messaggi interni tra gli utenti" Icon="53"/>
     <dbAdmin Caption="Amministrazione database" AUTH="ADMIN1" ToolTxt="Tabelle e viste del database: contenuto, descrizioni, script e ripristino" Icon="26"/>
     <xml Caption="Editor file XML" AUTH="ADMIN1" ToolTxt="Modifica dei file dei menù e degli script del database (dbschema.xml)" Icon="26"/>
+    <Update Caption="Aggiornamenti" AUTH="" ToolTxt="Controlla e installa gli aggiornamenti del programma" Icon="40"/>
   </Strumenti>
 </TopMenu>

@@ -13,6 +13,12 @@
     <ValFor AUTH="" ToolTxt="Elenco dei fornitori rilevanti per la valutazione" Icon="1">Valutazione fornitori</ValFor>
     <AgeAdm AUTH="" ToolTxt="Elenco e anagrafica degli agenti" Icon="1">Agenti</AgeAdm>
   </BusPartner>
+  <Vendite Caption="Vendite" AUTH="" ToolTxt="Documenti di vendita: ordini, offerte e ordini con produzione">
+    <NOrd AUTH="TSAL1" ToolTxt="Nuovo ordine di vendita" Icon="2">Nuovo ordine di vendita</NOrd>
+    <NOff AUTH="TSAL1" ToolTxt="Nuova offerta a un cliente" Icon="2">Nuova offerta</NOff>
+    <NCom AUTH="TSAL1" ToolTxt="Nuovo ordine con produzione" Icon="2">Nuovo ordine con produzione</NCom>
+    <NOCL AUTH="TSAL1" ToolTxt="Nuovo ordine conto lavorazione" Icon="2">Nuovo ordine conto lavorazione</NOCL>
+  </Vendite>
   <Articoli Caption="Articoli" AUTH="" ToolTxt="Anagrafica articoli, listini, magazzino e distinte base">
     <MatNew AUTH="IMAT1" ToolTxt="Crea un nuovo articolo nell'anagrafica" Icon="1">Nuovo articolo</MatNew>
     <LsAcq AUTH="" ToolTxt="Definizione dei listini d'acquisto" Icon="1">Listini d'acquisto</LsAcq>

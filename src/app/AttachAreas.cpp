@@ -10,6 +10,8 @@
 #include "modItems.h"
 #include "modPartners.h"
 #include "modStock.h"
+#include "modSales.h"
+#include "modProduction.h"
 #include "modUsers.h"
 #include "services/modServices.h"
 #include "windows/modDataWindows.h"
@@ -25,6 +27,8 @@ void AttachAreas(cApplication& app)
     modItems::Attach(app);
     modPartners::Attach(app);
     modStock::Attach(app);
+    modSales::Attach(app);
+    modProduction::Attach(app);
     modStatistics::Attach(app);
     modDBAdmin::Attach(app);
     modDataWindows::Attach(app);

@@ -3,7 +3,10 @@
 #include "DataError.h"
 #include "SqlDialect.h"
 
-#include <algorithm>
+#include <QRandomGenerator>
+
+#include <chrono>
+#include <thread>
 
 namespace RetryingUnit {
 
@@ -23,31 +26,39 @@ bool IsTransient(long number)
     }
 }
 
+void PauseBeforeRetry(int attempt)
+{
+    const int ms = 1 + int(QRandomGenerator::global()->bounded(5 * attempt + 5));
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
 long long NextNumber(clsDB& db, const QString& table, const QString& column, const QString& where,
                      const QVariantList& params)
 {
     if (db.TransactionDepth() == 0)
         DataError::Throw(DataError::Refused, QStringLiteral("RetryingUnit::NextNumber"),
                          QStringLiteral("Il numero di %1 va preso dentro la transazione che lo scrive").arg(table));
-    QString sql = QStringLiteral("SELECT %1 FROM %2").arg(column, table);
+    QString select = QStringLiteral("SELECT %1 FROM %2").arg(column, table);
     if (!where.isEmpty())
-        sql += QStringLiteral(" WHERE ") + where;
+        select += QStringLiteral(" WHERE ") + where;
     const bool maria = db.Dialect().Kind() == DbKind::MariaDB;
     if (maria) {
-        // Every row of the series, locked in ascending order: the second unit
-        // waits on the series' first row before it holds any gap. A read of
-        // the last entry alone (descending) locks the gap at the end of the
-        // index first, and two units that both hold it deadlock on insert,
-        // again on every retry while they keep pace.
-        sql += QStringLiteral(" ORDER BY %1 FOR UPDATE").arg(column);
-    } else {
-        sql += QStringLiteral(" ORDER BY %1 DESC").arg(column);
-        sql = db.Dialect().LimitRows(sql, 1);
+        // The series' first row, locked before the highest is read: units of
+        // one series then queue on that one row. Two units that both held only
+        // the gap at the end of the index would each wait for the other's
+        // insert there, a deadlock, each time several number at once; left
+        // to that are only the first numbers of an empty series.
+        const QString first =
+            db.Dialect().LimitRows(select + QStringLiteral(" ORDER BY %1").arg(column), 1) + QStringLiteral(" FOR UPDATE");
+        db.ReadRows(first, params, [](const QVariantList&) {});
     }
+    QString sql = db.Dialect().LimitRows(select + QStringLiteral(" ORDER BY %1 DESC").arg(column), 1);
+    if (maria)
+        sql += QStringLiteral(" FOR UPDATE");
     long long highest = 0;
     db.ReadRows(sql, params, [&](const QVariantList& row) {
         if (!row.isEmpty() && !row.front().isNull())
-            highest = std::max(highest, row.front().toLongLong());
+            highest = row.front().toLongLong();
     });
     return highest + 1;
 }

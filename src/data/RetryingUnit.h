@@ -25,6 +25,10 @@ inline constexpr int kAttempts = 3;
 // (1213) and lock-wait timeout (1205), SQLite's busy codes.
 bool IsTransient(long number);
 
+// A short pause of random length, growing with the attempt, so that units
+// refused together do not meet again at once.
+void PauseBeforeRetry(int attempt);
+
 // Runs unit() inside one immediate transaction and commits it; a transient
 // refusal runs it again, at most attempts times in all, then is rethrown.
 template <class Unit>
@@ -44,14 +48,14 @@ void Run(clsDB& db, Unit&& unit, int attempts = kAttempts)
             if (attempt >= attempts || !IsTransient(e.Number()))
                 throw;
         }
+        PauseBeforeRetry(attempt);
     }
 }
 
 // The next number of a series, read inside the caller's transaction: the
 // highest value of column among the rows of where (bound params) plus one, 1
-// for an empty series. On MariaDB the read locks the series' rows in
-// ascending order (FOR UPDATE), so concurrent units of one series queue
-// instead of colliding;
+// for an empty series. On MariaDB the read locks the series' last index entry
+// (FOR UPDATE), so concurrent units of one series queue instead of colliding;
 // SQLite's immediate transaction already holds the write lock. The unique key
 // of the series stays the guard: a number taken twice is refused there and the
 // unit runs again. Throws outside a transaction, since the number would not

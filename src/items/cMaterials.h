@@ -66,6 +66,20 @@ public:
         std::function<void(const QString& matId)> ShowCommitments;
         // Bills of materials: where an item is used.
         std::function<void(const QString& matId)> WhereUsed;
+        // ---- Bills of materials: count, explosions, cycle guard ----
+        // The bills of an item of the type ("" every type).
+        std::function<qint32(const QString& matId, const QString& type)> BillCount;
+        // The single-level component list; qty 0 becomes the bill's base quantity.
+        std::function<RecordsetPtr(const QString& matId, Quantity& qty, const QString& type, bool getDispo)> BillLevel;
+        // The component list compacted per component over every level.
+        std::function<RecordsetPtr(const QString& matId, Quantity& qty, const QString& type, bool explodeAll,
+                                   bool excludeNotDispo)>
+            BillComponents;
+        // One parent-component pair just written, checked inside the writer's
+        // transaction: throws when the bills of the type now hold a cycle.
+        std::function<void(clsDB& db, const QString& parent, const QString& component, const QString& type)>
+            CheckBillPair;
+        // ---- end of the bills block ----
     };
     Hooks& hooks() { return m_hooks; }
 
@@ -201,7 +215,7 @@ public:
     // both are 0. An unknown item is a failure (English box, false).
     bool getPrzCCST(const QString& sMatID, Currency& cost, QString& note);
 
-    // ---- Item list, price editors, item sheet, serials, scripts (issue 22) ----------
+    // ---- Item list, price editors, item sheet, serials, scripts ----------
     // The customer pick list of the partners area; without it the function is not available.
     bool FindCustomer(MatchDef& def, QWidget* target, const cConditions* cond = nullptr);
     // The serial-number text of a document position: split at every comma,
@@ -225,12 +239,21 @@ public:
     BillRun CreateBills(const QList<QPair<QString, QString>>& pairs);
     // One pair on the given connection, in its own transaction: true when
     // created, false when the parent has a bill. Failures pass to the caller
-    // with nothing written.
+    // with nothing written; check (the cycle guard) runs after the pair's
+    // rows and before the commit, and a refusal rolls the pair back.
     struct BillPart
     {
         QString code, text, unit;
     };
-    static bool CreateBill(clsDB& db, const BillPart& parent, const BillPart& child);
+    static bool CreateBill(clsDB& db, const BillPart& parent, const BillPart& child,
+                           const decltype(Hooks::CheckBillPair)& check = {});
+    // The bill-of-materials entries of the production area; without
+    // it each says the function is not available and gives 0 or no list.
+    qint32 GetDBCount(const QString& sMatID, const QString& sTypeDB);
+    RecordsetPtr GetDBList(const QString& sMatID, Quantity& dQty, const QString& sDBType = QStringLiteral("DB"),
+                           bool getDispo = true);
+    RecordsetPtr GetCompDBList(const QString& sMatID, Quantity& dQty, const QString& sDBType = QStringLiteral("DB"),
+                               bool ExplodeAllDBDispo = true, bool ExcludeNotDispo = true);
     // The closing message of a run: its text and style.
     static QString BillRunText(const BillRun& run);
     static int BillRunStyle(const BillRun& run);
@@ -240,7 +263,7 @@ public:
     // The replacement script window ("Vesmaro") and the bulk bill window ("Vesmaro2"), modal.
     void ShowMatScript();
     void ShowDBScript();
-    // ---- end of issue 22 block ---------------------------------------------------------
+    // ---- end of the item list block ---------------------------------------------------------
 
     // ---- Stock service (stock rows; filled by the stock area) -------------------------
     // Forwarders to the stock area's service: each changes one stock row (STOCK)

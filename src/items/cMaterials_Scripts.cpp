@@ -24,7 +24,8 @@ void ReportExisting(const QString& parent)
 
 } // namespace
 
-bool cMaterials::CreateBill(clsDB& db, const BillPart& parent, const BillPart& child)
+bool cMaterials::CreateBill(clsDB& db, const BillPart& parent, const BillPart& child,
+                            const decltype(Hooks::CheckBillPair)& check)
 {
     TransactionScope tx(db, TransactionScope::Immediate);
     if (db.GetFieldVal(QStringLiteral("MDISB1"), QStringLiteral("COUNT(*)"), QStringLiteral("MATID = ?"), QString(),
@@ -43,6 +44,8 @@ bool cMaterials::CreateBill(clsDB& db, const BillPart& parent, const BillPart& c
     db.Exec(QStringLiteral("INSERT INTO MDISB2 (MATID, MATSE, TDBID, POSNR, SEQNR, PTEXT, MAQTY, UMQTY) "
                            "VALUES (?, ?, 'DB', '001', 1, ?, 1, ?)"),
             {parent.code, child.code, child.text, child.unit});
+    if (check)
+        check(db, parent.code, child.code, QStringLiteral("DB"));
     tx.Commit();
     return true;
 }
@@ -55,7 +58,7 @@ cMaterials::BillRun cMaterials::CreateBills(const QList<QPair<QString, QString>>
         const BillPart p{parent, Text(GetMaterialAttr(0, parent)), Text(GetMaterialAttr(6, parent))};
         const BillPart c{child, Text(GetMaterialAttr(0, child)), Text(GetMaterialAttr(6, child))};
         try {
-            if (CreateBill(DB(), p, c)) {
+            if (CreateBill(DB(), p, c, m_hooks.CheckBillPair)) {
                 ++run.created;
             } else {
                 ReportExisting(parent);
@@ -79,6 +82,34 @@ QString cMaterials::BillRunText(const BillRun& run)
 int cMaterials::BillRunStyle(const BillRun& run)
 {
     return run.failed == 0 ? modMessage::OkOnly : (modMessage::OkOnly | modMessage::Exclamation);
+}
+
+qint32 cMaterials::GetDBCount(const QString& sMatID, const QString& sTypeDB)
+{
+    if (!m_hooks.BillCount) {
+        cApplication::ShowNotAvailable();
+        return 0;
+    }
+    return m_hooks.BillCount(sMatID, sTypeDB);
+}
+
+RecordsetPtr cMaterials::GetDBList(const QString& sMatID, Quantity& dQty, const QString& sDBType, bool getDispo)
+{
+    if (!m_hooks.BillLevel) {
+        cApplication::ShowNotAvailable();
+        return nullptr;
+    }
+    return m_hooks.BillLevel(sMatID, dQty, sDBType, getDispo);
+}
+
+RecordsetPtr cMaterials::GetCompDBList(const QString& sMatID, Quantity& dQty, const QString& sDBType,
+                                       bool ExplodeAllDBDispo, bool ExcludeNotDispo)
+{
+    if (!m_hooks.BillComponents) {
+        cApplication::ShowNotAvailable();
+        return nullptr;
+    }
+    return m_hooks.BillComponents(sMatID, dQty, sDBType, ExplodeAllDBDispo, ExcludeNotDispo);
 }
 
 void cMaterials::ShowMatScript()

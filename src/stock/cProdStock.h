@@ -3,7 +3,9 @@
 #include "Fixed.h"
 #include "Recordset.h"
 
+#include <QHash>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <vector>
@@ -66,6 +68,14 @@ public:
     // any other sign the other way round; then the first store (lowest STOID)
     // when still none. 0 when there is no store at all. Failures pass to the caller.
     qint32 FindMatStore(QString& sMatID, const QString& sSign);
+
+    // ---- Availability of a set of items -------------------------------
+    // GetDispoMat and GetGiacMat (every store, no batch, one partner) for many
+    // items in a few reads: every item given is in the result (0 without rows;
+    // codes compare without case). Failures, an unknown kind included, pass to
+    // the caller: the explosions report them at their boundary.
+    QHash<QString, Quantity> GetDispoMatSet(const QStringList& items);
+    QHash<QString, Quantity> GetGiacMatSet(const QStringList& items, const QString& tStock, qint32 BPSID);
 
     // ---- Movement-request, header and totals sets ------------------------------
     // A new, empty movement request: MATID, QTY, UMQTY, SIGN, MOVID, HTEXT,

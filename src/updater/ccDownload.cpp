@@ -10,10 +10,11 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QSaveFile>
+#include <QFile>
 #include <QUrl>
 
 #include <condition_variable>
+#include <cstdio>
 #include <deque>
 #include <mutex>
 #include <new>
@@ -21,6 +22,53 @@
 #include <vector>
 
 using namespace modGlobal;
+
+// The download's file: written under a name of its own and renamed onto the
+// target when complete, so that the target name only ever holds a whole
+// download. It is not forced to disk: nothing installs it as it is. The
+// install test checks its size and hash again, and the installation copies
+// it with the same check and forces that copy to disk before it goes in place.
+class cDownloadFile
+{
+public:
+    explicit cDownloadFile(const QString& target) : m_target(target), m_part(target + QStringLiteral(".part")) {}
+    ~cDownloadFile()
+    {
+        if (m_part.isOpen() || m_cancelled)
+            Discard();
+    }
+    bool open() { return m_part.open(QIODevice::WriteOnly | QIODevice::Truncate); }
+    qint64 write(const QByteArray& bytes) { return m_part.write(bytes); }
+    QString fileName() const { return m_target; }
+    void cancelWriting() { m_cancelled = true; }
+    // True when the target now holds the whole download.
+    bool commit()
+    {
+        if (m_cancelled) {
+            Discard();
+            return false;
+        }
+        const bool flushed = m_part.flush() && m_part.error() == QFileDevice::NoError;
+        m_part.close();
+        if (!flushed || std::rename(QFile::encodeName(m_part.fileName()).constData(),
+                                    QFile::encodeName(m_target).constData()) != 0) {
+            Discard();
+            return false;
+        }
+        return true;
+    }
+
+private:
+    void Discard()
+    {
+        m_part.close();
+        QFile::remove(m_part.fileName());
+        m_cancelled = false;
+    }
+    QString m_target;
+    QFile m_part;
+    bool m_cancelled = false;
+};
 
 namespace {
 int g_stallMs = 60000;
@@ -201,8 +249,8 @@ void ccDownload::Download(const QString& sURL, const QString& Identifier)
         FinishLater(Identifier, ConnectionError);
         return;
     }
-    m_file = std::make_unique<QSaveFile>(target);
-    if (!m_file->open(QIODevice::WriteOnly)) {
+    m_file = std::make_unique<cDownloadFile>(target);
+    if (!m_file->open()) {
         m_file.reset();
         FinishLater(Identifier, ConnectionError);
         return;
@@ -227,6 +275,24 @@ void ccDownload::Download(const QString& sURL, const QString& Identifier)
     connect(m_reply, &QNetworkReply::finished, this, &ccDownload::OnFinished);
     m_lastByte.start();
     m_stall.start(std::clamp(g_stallMs / 4, 10, 1000));
+}
+
+void ccDownload::Cancel()
+{
+    m_stall.stop();
+    if (QNetworkReply* reply = m_reply) {
+        m_reply = nullptr;
+        reply->disconnect(this);
+        reply->abort();
+        reply->deleteLater();
+    }
+    if (m_file) {
+        m_file->cancelWriting();
+        m_file->commit();
+        m_file.reset();
+    }
+    m_hash.reset();
+    Hourglass(false);
 }
 
 // Ends the read from outside its own notification, which Qt does not expect

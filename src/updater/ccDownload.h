@@ -11,7 +11,7 @@ class cHashWorker;
 
 class QNetworkAccessManager;
 class QNetworkReply;
-class QSaveFile;
+class cDownloadFile;
 
 // One download at a time, streamed into the target file of its identifier:
 // "0" the script, "9998" its signature, "9999" the notice icon, "1".."N" the files.
@@ -27,6 +27,8 @@ public:
     enum Result { Complete = 0, ConnectionError = 1, TransferError = 2, FileMissing = 3 };
 
     void Download(const QString& sURL, const QString& Identifier);
+    // Stops the running download without its completion; its file is discarded.
+    void Cancel();
 
     // The installation's defaults, kept in the run state.
     QString dAppShortName() const;
@@ -63,7 +65,7 @@ private:
 
     std::unique_ptr<QNetworkAccessManager> m_nam;
     QPointer<QNetworkReply> m_reply;
-    std::unique_ptr<QSaveFile> m_file;
+    std::unique_ptr<cDownloadFile> m_file;
     QString m_id;
     qint64 m_cap = 0;
     qint64 m_written = 0;

@@ -8,6 +8,8 @@
 #include <functional>
 #include <vector>
 
+class QWidget;
+
 // The update program's own services: it links nothing of the main program, so
 // the message box, program start, program folder and clock have seams here.
 namespace modGlobal {
@@ -31,7 +33,7 @@ private:
 
 // --- seams -------------------------------------------------------------------
 // Message box answers and styles in the usual numbering.
-enum MsgStyle { vbOKOnly = 0, vbOKCancel = 1, vbYesNo = 4, vbCritical = 16, vbQuestion = 32,
+enum MsgStyle { vbOKOnly = 0, vbOKCancel = 1, vbYesNoCancel = 3, vbYesNo = 4, vbCritical = 16, vbQuestion = 32,
                 vbExclamation = 48, vbInformation = 64 };
 enum MsgAnswer { vbOK = 1, vbCancel = 2, vbYes = 6, vbNo = 7 };
 
@@ -39,7 +41,7 @@ struct Message
 {
     QString title;
     QString text;
-    int buttons = vbOKOnly; // vbOKOnly, vbOKCancel, vbYesNo
+    int buttons = vbOKOnly; // vbOKOnly, vbOKCancel, vbYesNoCancel, vbYesNo
     int icon = 0;           // vbCritical, vbQuestion, vbExclamation, vbInformation
 };
 using MessageFn = std::function<int(const Message&)>;
@@ -189,5 +191,62 @@ void SetCloseTimings(int answerMs, int afterMs);
 void RebootWindows();
 // How long RebootWindows waits for the instances to be gone.
 void SetInstanceGoneTimeout(int ms);
+
+// --- modal windows -----------------------------------------------------------
+// Every window of the program is shown modally through ShowModal. A handler
+// registered for a window class runs in place of the event loop (tests fill
+// and press what a user would); the window then closes as it would.
+using ModalHandler = std::function<void(QWidget&)>;
+void ShowModal(QWidget& window);
+void SetModalHandler(const QByteArray& className, ModalHandler handler);
+void ClearModalHandler(const QByteArray& className);
+void ClearModalHandlers();
+int ModalShownCount(const QByteArray& className);
+
+template <class T>
+class ScopedModalHandler
+{
+public:
+    explicit ScopedModalHandler(std::function<void(T&)> fn)
+    {
+        SetModalHandler(T::staticMetaObject.className(),
+                        [fn = std::move(fn)](QWidget& w) { fn(static_cast<T&>(w)); });
+    }
+    ~ScopedModalHandler() { ClearModalHandler(T::staticMetaObject.className()); }
+    ScopedModalHandler(const ScopedModalHandler&) = delete;
+    ScopedModalHandler& operator=(const ScopedModalHandler&) = delete;
+};
+
+// A wait that keeps the windows painting (a local event loop). Tests cap it.
+void Pause(int ms);
+void SetPauseLimit(int ms); // negative: no cap
+
+// --- the program's numbered texts ---------------------------------------------
+QString ResText(int number);
+
+// --- start-up ------------------------------------------------------------------
+// The command line: each argument on its own; "/a" or "/n" in any case is the
+// switch ("/a" wins); the rest, joined, is the script path when longer than six.
+struct tCommandLine
+{
+    int RunMode = 0;
+    QString ScriptPath;
+};
+tCommandLine ParseCommandLine(const QStringList& arguments);
+// The entry: one instance, the command line, the working folder, the wizard.
+// Returns the exit status once the wizard has unloaded (at once when it did not load).
+int Main(const QStringList& arguments);
+// Start-up without the event loop: true when the wizard loaded (it then runs
+// on the caller's loop and emits Unloaded when it ends).
+bool StartUp(const QStringList& arguments, int& status);
+// The lock of the one running instance (held until ReleaseInstance).
+bool AcquireInstance();
+void ReleaseInstance();
+
+// --- report --------------------------------------------------------------------
+QString ReportPath();
+// The page of the run, lines ending in CRLF.
+QByteArray UpdateReportPage();
+void WriteUpdateReport();
 
 } // namespace modGlobal

@@ -98,7 +98,8 @@ TEST_P(NumberedUnit, InsideACallersTransactionTheRetryBelongsToTheCaller)
     EXPECT_EQ(Count(), 0);
 }
 
-// Workstations numbering one series at once: every number once, no gap.
+// Workstations numbering one series at once, within the ordinary bound of
+// attempts: every number once, no gap, no unit given up.
 TEST_P(NumberedUnit, WorkstationsNumberingAtOnceNeverShareANumberNorLeaveAGap)
 {
     constexpr int kStations = 4;
@@ -120,8 +121,7 @@ TEST_P(NumberedUnit, WorkstationsNumberingAtOnceNeverShareANumberNorLeaveAGap)
                                                                       QStringLiteral("DOCYE = ?"), {2026});
                         db->Exec(QStringLiteral("INSERT INTO TNUM (DOCID, DOCYE, DOCNR) VALUES (?, 2026, ?)"),
                                  {id, nr});
-                    },
-                    50);
+                    });
             }
         } catch (const std::exception& e) {
             ADD_FAILURE() << e.what();

@@ -261,9 +261,9 @@ TEST_P(StoreTest, DeleteIsRefusedByEveryKindOfReference)
     const char* purchase = "Attenzione: esistono documenti di acquisto/ingresso per il business partner selezionato!";
     const char* stock = "Attenzione: esistono movimenti o giacenze di magazzino per il business partner selezionato!";
     const Case cases[] = {
-        {"DODV1", "BPSID INTEGER", "1", sales},
-        {"DODV3", "DELID INTEGER", "1", sales},
-        {"DODV4", "PARID INTEGER, PARCD VARCHAR(3)", "1, 'A'", sales},
+        {"DODV1", "DOCTP VARCHAR(3), BPSID INTEGER", "'ODV', 1", sales},
+        {"DODV3", "DOCID INTEGER, DELID INTEGER", "1, 1", sales},
+        {"DODV4", "DOCID INTEGER, PARID INTEGER, PARCD VARCHAR(3)", "1, 1, 'A'", sales},
         {"DDEL1", "BPSID INTEGER", "1", delivery},
         {"DDEL3", "DELID INTEGER", "1", delivery},
         {"DDEL4", "PARID INTEGER, PARCD VARCHAR(3)", "1, 'A'", delivery},
@@ -305,8 +305,8 @@ TEST_P(StoreTest, DeleteWithoutReferencesRemovesTheThreeTablesRows)
 {
     // References that do not count: another partner's document, a customer
     // role that is not an agent, stock rows with nothing in them.
-    for (const char* sql : {"CREATE TABLE DODV1 (BPSID INTEGER)", "INSERT INTO DODV1 VALUES (2)",
-                            "CREATE TABLE DODV4 (PARID INTEGER, PARCD VARCHAR(3))", "INSERT INTO DODV4 VALUES (1, 'DM')",
+    for (const char* sql : {"INSERT INTO DODV1 (DOCTP, BPSID) VALUES ('ODV', 2)",
+                            "INSERT INTO DODV4 (DOCID, PARID, PARCD) VALUES (1, 1, 'DM')",
                             "INSERT INTO STOCK (MATID, STOID, BPSID) VALUES ('A', 1, 1)"})
         DB().Exec(QString::fromLatin1(sql));
     DB().ForgetCatalogue();

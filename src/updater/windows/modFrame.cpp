@@ -68,6 +68,11 @@ int ShowMessageBox(const modGlobal::Message& m)
     case vbInformation: box.setIcon(QMessageBox::Information); break;
     default: break;
     }
+    if (m.buttons == vbYesNoCancel) {
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        const int b = box.exec();
+        return b == QMessageBox::Yes ? vbYes : b == QMessageBox::No ? vbNo : vbCancel;
+    }
     if (m.buttons == vbYesNo) {
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
         return box.exec() == QMessageBox::Yes ? vbYes : vbNo;

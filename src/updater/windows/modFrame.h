@@ -4,6 +4,7 @@
 
 #include <QColor>
 #include <QImage>
+#include <QPixmap>
 #include <QRect>
 #include <QString>
 #include <QWidget>
@@ -46,5 +47,12 @@ void DrawLine(QPainter& p, int x1, int y1, int x2, int y2, QColor colour);
 void DrawEdgeRect(QPainter& p, int left, int right, int top, int bottom, int edge);
 // A small menu of our own at a screen point: move, minimise, close.
 void ShowSystemMenu(QWidget* window, int x, int y);
+
+// The program's numbered pictures: icons 200 to 207, bitmaps 300 and 301.
+QPixmap ResPicture(int id);
+// Twips to pixels, 15 to the pixel.
+constexpr int Px(int twips) { return twips / 15; }
+// The notice's sound; silent without an audio device.
+void PlayNotifySound();
 
 } // namespace modFrame

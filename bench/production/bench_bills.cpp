@@ -1,0 +1,305 @@
+// The bill-of-materials explosions, on SQLite and on a private MariaDB server,
+// over a generated catalogue: 10,000 items in seven tiers (100 finished
+// products, sub-assemblies shared between parents, SEQNR ties, customer
+// material among the leaves), a stock row for every item.
+// - One product whose multi-level explosion lists 1,700 lines over 6 levels:
+//   GetMultiDBList and GetCompDBList (explode all), from the call to the
+//   returned recordset, against one prepared QSqlQuery reading in one
+//   statement the LPDISBAS rows of every distinct bill the explosion visits.
+//   Goal: under 50 ms and at most 3x that read.
+// - The whole catalogue: every product exploded in turn, multi-level and
+//   compact, against the sum of the per-product reads; rows per second and
+//   the statements each explosion sent.
+// - The cycle check of a save near the top of the catalogue against one plain
+//   read of the rows it walks. Goal: at most 3x.
+// Run: build/bench/bench_bills (a MariaDB server is started for the run).
+#include "SqliteCollation.h"
+#include "TestDatabase.h"
+#include "TransactionScope.h"
+#include "cApplication.h"
+#include "cBillService.h"
+#include "cProdStock.h"
+#include "modProduction.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QLocale>
+#include <QSet>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <vector>
+
+using testdb::Backend;
+
+namespace {
+
+// Items per tier (tier 0 the products) and components per bill of each tier.
+constexpr int TierSize[] = {100, 300, 600, 1200, 2000, 2500, 3300};
+constexpr int Branch[] = {6, 4, 3, 3, 2, 2};
+constexpr int Tiers = 7;
+// Direct purchased parts of the measured product, to reach 1,700 lines.
+constexpr int Extra = 86;
+constexpr int Runs = 9;
+
+QString Code(int tier, int i) { return QStringLiteral("T%1-%2").arg(tier).arg(i, 5, 10, QLatin1Char('0')); }
+
+void InsertMany(clsDB& db, const QString& head, const QString& marksOfRow, const std::vector<QVariantList>& rows)
+{
+    constexpr int PerStatement = 400;
+    TransactionScope t(db);
+    for (size_t first = 0; first < rows.size(); first += PerStatement) {
+        QStringList marks;
+        QVariantList params;
+        for (size_t i = first; i < std::min(rows.size(), first + PerStatement); ++i) {
+            marks << marksOfRow;
+            params += rows[i];
+        }
+        db.Exec(head + marks.join(u','), params);
+    }
+    t.Commit();
+}
+
+struct Catalogue
+{
+    std::unique_ptr<testdb::TestDatabase> db;
+    std::unique_ptr<cApplication> app;
+    std::unique_ptr<cProdStock> stock;
+    QSqlDatabase plain;
+    ~Catalogue()
+    {
+        if (!plain.isValid())
+            return;
+        const QString name = plain.connectionName();
+        plain = QSqlDatabase();
+        QSqlDatabase::removeDatabase(name);
+    }
+};
+
+void Fill(Catalogue& c, Backend b)
+{
+    c.db = std::make_unique<testdb::TestDatabase>(b);
+    if (!c.db->ApplyShippedSchema().ok)
+        std::abort();
+    clsDB& db = c.db->DB();
+    std::vector<QVariantList> items, headers, positions, stock;
+    for (int t = 0; t < Tiers; ++t)
+        for (int i = 0; i < TierSize[t]; ++i) {
+            const bool customer = t == Tiers - 1 && i % 10 == 0;
+            items.push_back({Code(t, i), QStringLiteral("Articolo %1/%2").arg(t).arg(i),
+                             customer ? QStringLiteral("CL") : QStringLiteral("PR")});
+            stock.push_back({Code(t, i), QVariant::fromValue(Quantity::FromInt(5 + i % 3)),
+                             QVariant::fromValue(Quantity::FromInt(customer ? 2 : 0))});
+        }
+    for (int t = 0; t + 1 < Tiers; ++t)
+        for (int i = 0; i < TierSize[t]; ++i) {
+            headers.push_back({Code(t, i), QVariant::fromValue(Quantity::FromInt(1 + i % 2))});
+            const int n = Branch[t] + (t == 0 && i == 0 ? Extra : 0);
+            for (int k = 0; k < n; ++k) {
+                // Spread over the next tier, shared between parents; the extra parts are leaves.
+                const int tier = k < Branch[t] ? t + 1 : Tiers - 1;
+                const int child = int((qint64(i) * 7919 + qint64(k) * 104729) % TierSize[tier]);
+                positions.push_back({Code(t, i), Code(tier, (child + k) % TierSize[tier]), QString::number(10 * (k + 1)),
+                                     1 + k % 2, QVariant::fromValue(Quantity::FromInt(1 + k % 3))});
+            }
+        }
+    InsertMany(db, QStringLiteral("INSERT INTO MMAT1 (MATID, MTEXT, TIPAP, UMBAS) VALUES "), QStringLiteral("(?, ?, ?, 'PZ')"),
+               items);
+    InsertMany(db, QStringLiteral("INSERT INTO STOCK (MATID, STOID, LOTID, BPSID, FREQY, CLIQY) VALUES "),
+               QStringLiteral("(?, 1, '', 0, ?, ?)"), stock);
+    InsertMany(db, QStringLiteral("INSERT INTO MDISB1 (MATID, TDBID, DBQTY, UMQTY) VALUES "), QStringLiteral("(?, 'DB', ?, 'PZ')"),
+               headers);
+    // A child drawn twice for one bill keeps its first position.
+    QSet<QString> seen;
+    std::vector<QVariantList> unique;
+    for (const QVariantList& p : positions)
+        if (!seen.contains(p[0].toString() + u'|' + p[1].toString())) {
+            seen.insert(p[0].toString() + u'|' + p[1].toString());
+            unique.push_back(p);
+        }
+    InsertMany(db, QStringLiteral("INSERT INTO MDISB2 (MATID, TDBID, MATSE, POSNR, SEQNR, MAQTY, UMQTY) VALUES "),
+               QStringLiteral("(?, 'DB', ?, ?, ?, ?, 'PZ')"), unique);
+
+    const QString name = b == Backend::SQLite ? QStringLiteral("bench_bills_sqlite") : QStringLiteral("bench_bills_maria");
+    if (b == Backend::SQLite) {
+        c.plain = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        c.plain.setDatabaseName(c.db->Name());
+    } else {
+        c.plain = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), name);
+        c.plain.setConnectOptions(QStringLiteral("UNIX_SOCKET=") + testdb::MariaDBSocket());
+        c.plain.setUserName(QStringLiteral("root"));
+        c.plain.setDatabaseName(c.db->Name());
+    }
+    if (!c.plain.open() || (b == Backend::SQLite && !SqliteCollation::Register(c.plain)))
+        std::abort();
+}
+
+// The median of the runs, in milliseconds.
+double Median(const std::function<void()>& f, int runs = Runs)
+{
+    std::vector<double> ms;
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer t;
+        t.start();
+        f();
+        ms.push_back(double(t.nsecsElapsed()) / 1e6);
+    }
+    std::sort(ms.begin(), ms.end());
+    return ms[ms.size() / 2];
+}
+
+// The distinct bills below item, found in memory from the explosion's rows.
+QStringList VisitedBills(const QString& item, const BillRows& rows)
+{
+    QStringList bills{item};
+    QSet<QString> seen{item};
+    for (const BillRow& r : rows)
+        if (r.subLev && !seen.contains(r.matSe)) {
+            seen.insert(r.matSe);
+            bills << r.matSe;
+        }
+    return bills;
+}
+
+// One statement reading every position of the bills, iterated.
+int PlainRead(QSqlDatabase& db, const QString& table, const QString& columns, const QStringList& bills)
+{
+    QStringList marks;
+    for (qsizetype i = 0; i < bills.size(); ++i)
+        marks << QStringLiteral("?");
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    q.prepare(QStringLiteral("SELECT %1 FROM %2 WHERE TDBID = 'DB' AND MATID IN (%3)").arg(columns, table, marks.join(u',')));
+    for (qsizetype i = 0; i < bills.size(); ++i)
+        q.bindValue(int(i), bills[i]);
+    if (!q.exec())
+        std::abort();
+    int n = 0;
+    while (q.next())
+        n += q.value(1).toString().isEmpty() ? 0 : 1;
+    return n;
+}
+
+const QString Positions = QStringLiteral("MATID, MATSE, MAQTY, UMQTY, PTEXT, POSNR, SEQNR, MTEXT, TYPMID, STATE, TIPAP, SUPPID");
+
+void Run(Backend b)
+{
+    const char* name = b == Backend::SQLite ? "SQLite" : "MariaDB";
+    Catalogue c;
+    Fill(c, b);
+    c.app = std::make_unique<cApplication>(QStringLiteral("Torvik"), cApplication::DefaultDBName);
+    c.app->SetDB(&c.db->DB());
+    c.stock = std::make_unique<cProdStock>(*c.app);
+    cBillService bills(c.db->DB());
+    modProduction::WireAvailability(bills, *c.stock);
+
+    // One product.
+    const QString product = Code(0, 0);
+    Quantity q = Quantity::FromInt(1);
+    const BillRows rows = bills.MultiRows(product, q, QStringLiteral("DB"));
+    int depth = 0;
+    for (const BillRow& r : rows)
+        depth = std::max(depth, r.level);
+    const QStringList visited = VisitedBills(product, rows);
+    const qint64 s0 = bills.Statements();
+    const double multi = Median([&] {
+        Quantity one = Quantity::FromInt(1);
+        bills.GetMultiDBList(product, one);
+    });
+    const qint64 perMulti = (bills.Statements() - s0) / Runs;
+    const double compact = Median([&] {
+        Quantity one = Quantity::FromInt(1);
+        bills.GetCompDBList(product, one, QStringLiteral("DB"), true, true);
+    });
+    const double typed = Median([&] {
+        Quantity one = Quantity::FromInt(1);
+        bills.MultiRows(product, one, QStringLiteral("DB"));
+    });
+    QStringList components;
+    {
+        QSet<QString> seen;
+        for (const BillRow& r : rows)
+            if (!seen.contains(r.matSe)) {
+                seen.insert(r.matSe);
+                components << r.matSe;
+            }
+    }
+    const double stockReads = Median([&] { c.stock->GetDispoMatSet(components); });
+    const double plain = Median([&] { PlainRead(c.plain, QStringLiteral("LPDISBAS"), Positions, visited); });
+    std::printf("%s: product %s, %zu lines over %d levels, %lld distinct bills, %lld statements per explosion\n", name,
+                qPrintable(product), rows.size(), depth, qlonglong(visited.size()), qlonglong(perMulti));
+    std::printf("%s: GetMultiDBList %.1f ms, GetCompDBList %.1f ms, plain read %.1f ms: %.2fx and %.2fx "
+                "(goal under 50 ms and at most 3x); the typed multi-level rows alone %.1f ms, of which the "
+                "availability of the %lld components %.1f ms\n",
+                name, multi, compact, plain, multi / plain, compact / plain, typed, qlonglong(components.size()), stockReads);
+
+    // The whole catalogue.
+    std::vector<QStringList> perProduct;
+    qint64 lines = 0;
+    for (int i = 0; i < TierSize[0]; ++i) {
+        Quantity one = Quantity::FromInt(1);
+        const BillRows r = bills.MultiRows(Code(0, i), one, QStringLiteral("DB"));
+        perProduct.push_back(VisitedBills(Code(0, i), r));
+        lines += qint64(r.size());
+    }
+    const qint64 s1 = bills.Statements();
+    const double all = Median(
+        [&] {
+            for (int i = 0; i < TierSize[0]; ++i) {
+                Quantity one = Quantity::FromInt(1);
+                bills.MultiRows(Code(0, i), one, QStringLiteral("DB"));
+                one = Quantity::FromInt(1);
+                bills.CompactRows(Code(0, i), one, QStringLiteral("DB"), true, true);
+            }
+        },
+        3);
+    const double perExplosion = double(bills.Statements() - s1) / (3.0 * 2 * TierSize[0]);
+    const double allPlain = Median(
+        [&] {
+            for (const QStringList& v : perProduct)
+                PlainRead(c.plain, QStringLiteral("LPDISBAS"), Positions, v);
+        },
+        3);
+    std::printf("%s: catalogue (%d products, multi-level and compact) %.1f ms against %.1f ms of reads: %.2fx "
+                "(goal at most 3x); %.0f multi-level rows/s; %.1f statements per explosion\n",
+                name, TierSize[0], all, allPlain, all / allPlain, double(lines) / (all / 1000.0) , perExplosion);
+
+    // The cycle check of a save of a sub-assembly near the top.
+    clsDB& db = c.db->DB();
+    const QString top = Code(1, 0);
+    QStringList walked;
+    {
+        Quantity one = Quantity::FromInt(1);
+        walked = VisitedBills(top, bills.MultiRows(top, one, QStringLiteral("DB")));
+        // Its leaves are read too (they have no positions).
+        for (const BillRow& r : bills.MultiRows(top, one, QStringLiteral("DB")))
+            if (!r.subLev)
+                walked << r.matSe;
+        walked.removeDuplicates();
+    }
+    const double check = Median([&] {
+        TransactionScope t(db, TransactionScope::Immediate);
+        if (!cBillService::StoredCycle(db, top, QStringLiteral("DB"), true).isEmpty())
+            std::abort();
+        t.Commit();
+    });
+    const double checkPlain = Median([&] { PlainRead(c.plain, QStringLiteral("MDISB2"), QStringLiteral("MATID, MATSE"), walked); });
+    std::printf("%s: cycle check of %s over %lld bills %.1f ms against one read %.1f ms: %.2fx (goal at most 3x)\n",
+                name, qPrintable(top), qlonglong(walked.size()), check, checkPlain, check / checkPlain);
+    std::fflush(stdout);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication qapp(argc, argv);
+    QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
+    for (Backend b : {Backend::SQLite, Backend::MariaDB})
+        Run(b);
+    return 0;
+}

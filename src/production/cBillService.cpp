@@ -1,0 +1,702 @@
+#include "cBillService.h"
+
+#include "DataError.h"
+#include "TableInfo.h"
+#include "TorvikError.h"
+#include "cApplication.h"
+#include "clsDB.h"
+#include "modMessage.h"
+#include "modModal.h"
+#include "windows/frmListDet.h"
+
+#include <QHeaderView>
+#include <QSet>
+#include <QTreeWidget>
+
+#include <algorithm>
+#include <tuple>
+
+namespace {
+
+// Items bound per statement: well inside what both backends accept.
+constexpr int Chunk = 500;
+
+const QString CountPlace = QStringLiteral("Modulo di classe cMaterials->GetDBCount");
+const QString UsedPlace = QStringLiteral("Modulo di classe cMaterials->FindDBUsed");
+
+// Codes compare as the database compares them: without case.
+QString Key(const QString& code) { return code.toUpper(); }
+
+QString Text(const QVariant& v) { return v.isNull() ? QString() : v.toString(); }
+
+Quantity ToQty(const QVariant& v)
+{
+    if (!v.isValid() || v.isNull())
+        return {};
+    if (FixedScale(v) >= 0)
+        return v.value<Quantity>();
+    switch (v.metaType().id()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+        return Quantity::FromInt(v.toLongLong());
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return Quantity::FromDouble(v.toDouble());
+    default:
+        if (auto q = Quantity::Parse(v.toString().trimmed()))
+            return *q;
+        return Quantity::FromDouble(v.toDouble());
+    }
+}
+
+// MAQTY x incoming / DBQTY: multiplied first, rounded once, half away from zero.
+Quantity Requirement(Quantity maQty, Quantity incoming, Quantity dbQty)
+{
+    const __int128 num = __int128(maQty.Raw()) * incoming.Raw();
+    return Quantity::FromRaw(fixed_detail::Narrow(fixed_detail::DivRound(num, dbQty.Raw())));
+}
+
+// A whole number written in the text, trimmed; none otherwise.
+std::optional<qint32> WholeNumber(const QString& text)
+{
+    bool ok = false;
+    const qint32 n = text.trimmed().toInt(&ok);
+    return ok ? std::optional<qint32>(n) : std::nullopt;
+}
+
+[[noreturn]] void Fail(const QString& text) { throw TorvikError(cBillService::ExplosionError, cBillService::ExplosionPlace, text); }
+
+QString Placeholders(qsizetype n)
+{
+    QStringList marks;
+    marks.reserve(n);
+    for (qsizetype i = 0; i < n; ++i)
+        marks << QStringLiteral("?");
+    return marks.join(u',');
+}
+
+// The rows of sql (its "IN (%1)" filled) for every chunk of items, first
+// binding head.
+void ReadChunks(clsDB& db, const QString& sql, const QVariantList& head, const QStringList& items, qint64& count,
+                const std::function<void(std::vector<QVariant>&)>& row)
+{
+    for (qsizetype at = 0; at < items.size(); at += Chunk) {
+        const QStringList part = items.mid(at, Chunk);
+        QVariantList params = head;
+        for (const QString& item : part)
+            params << item;
+        ++count;
+        db.ReadForward(sql.arg(Placeholders(part.size())), params, [](const std::vector<ReadColumn>&) {}, row);
+    }
+}
+
+} // namespace
+
+cBillService::cBillService(cApplication& app)
+    : m_app(&app)
+{
+}
+
+cBillService::cBillService(clsDB& db)
+    : m_db(&db)
+{
+}
+
+clsDB& cBillService::DB() const
+{
+    if (m_db)
+        return *m_db;
+    clsDB* db = m_app ? m_app->DB() : nullptr;
+    if (!db)
+        DataError::Throw(DataError::NotOpen, QStringLiteral("cBillService"), QStringLiteral("Nessuna connessione al database"));
+    return *db;
+}
+
+// ---- Count and where-used -----------------------------------------------------------
+
+qint32 cBillService::GetDBCount(const QString& sMatID, const QString& sTypeDB)
+{
+    try {
+        QString where = QStringLiteral("MATID = ?");
+        QVariantList params{sMatID};
+        if (!sTypeDB.isEmpty()) {
+            where += QStringLiteral(" AND TDBID = ?");
+            params << sTypeDB;
+        }
+        return DB().GetFieldVal(QStringLiteral("LHDISBAS"), QStringLiteral("COUNT(*)"), where, QString(), params).toInt();
+    } catch (...) {
+        modMessage::ReportCurrentError(CountPlace);
+        return 0;
+    }
+}
+
+void cBillService::FindDBUsed(const QString& sMatID)
+{
+    try {
+        struct Use
+        {
+            QString type, parent, component, text, qty;
+        };
+        std::vector<Use> uses;
+        QStringList parents;
+        QSet<QString> seen;
+        DB().ReadForward(QStringLiteral("SELECT TDBID, MATID, MATSE, PTEXT, MAQTY FROM LPDISBAS WHERE MATSE = ? "
+                                        "ORDER BY MATID, TDBID"),
+                         {sMatID}, [](const std::vector<ReadColumn>&) {}, [&](std::vector<QVariant>& v) {
+                             Use u{Text(v[0]), Text(v[1]), Text(v[2]), Text(v[3]),
+                                   v[4].isNull() ? QString() : ToQty(v[4]).ToPlainDisplay()};
+                             if (!seen.contains(Key(u.parent))) {
+                                 seen.insert(Key(u.parent));
+                                 parents << u.parent;
+                             }
+                             uses.push_back(std::move(u));
+                         });
+        if (uses.empty()) {
+            modMessage::MsgBox(QStringLiteral("Non sono stati trovati impieghi in distinte basi per il materiale: ") + sMatID,
+                               modMessage::OkOnly | modMessage::Information, modMessage::UserTitle);
+            return;
+        }
+        QHash<QString, QString> names;
+        qint64 reads = 0;
+        ReadChunks(DB(), QStringLiteral("SELECT MATID, MTEXT FROM LMATS02 WHERE MATID IN (%1)"), {}, parents, reads,
+                   [&](std::vector<QVariant>& v) { names.insert(Key(Text(v[0])), Text(v[1])); });
+
+        frmListDet frm;
+        frm.setWindowTitle(QStringLiteral("Visualizzazione impieghi in distinta per materiale: ") + sMatID);
+        QTreeWidget* lv = frm.lvList;
+        const struct
+        {
+            const char* caption;
+            int twips;
+        } columns[] = {{"Tipo Distinta", 1500},     {"Materiale Padre", 1500}, {"Descrizione Padre", 2500},
+                       {"Materiale Figlio", 1500},  {"Descrizione Distinta", 2500}, {"Q.tà Distinta", 900}};
+        QStringList headers;
+        for (const auto& c : columns)
+            headers << QString::fromUtf8(c.caption);
+        lv->setColumnCount(int(headers.size()));
+        lv->setHeaderLabels(headers);
+        for (int i = 0; i < int(std::size(columns)); ++i)
+            lv->header()->resizeSection(i, columns[i].twips / 15);
+        lv->headerItem()->setTextAlignment(5, Qt::AlignRight | Qt::AlignVCenter);
+        for (const Use& u : uses) {
+            auto* item = new QTreeWidgetItem(lv);
+            item->setText(0, u.type == QLatin1String("DB") ? QStringLiteral("Distinta tecnica")
+                                                           : QStringLiteral("Distinta Esterna"));
+            item->setData(0, frmListDet::TagRole, u.type);
+            item->setText(1, u.parent);
+            item->setText(2, names.value(Key(u.parent)));
+            item->setText(3, u.component);
+            item->setText(4, u.text);
+            item->setText(5, u.qty);
+            item->setTextAlignment(5, Qt::AlignRight | Qt::AlignVCenter);
+        }
+        frm.MaterialCol = 1;
+        frm.DBTypeCol = 0;
+        frm.Action = 3;
+        frm.resize(int(frm.width() * 1.4), frm.height());
+        modModal::ShowModal(frm);
+    } catch (...) {
+        modMessage::ReportCurrentError(UsedPlace);
+    }
+}
+
+// ---- Reading the structure ----------------------------------------------------------------
+
+cBillService::Structure cBillService::Load(const QString& item, const QString& type, bool wholeStructure)
+{
+    Structure s;
+    clsDB& db = DB();
+    auto header = [&](std::vector<QVariant>& v) {
+        Bill& b = s[Key(Text(v[0]))];
+        if (!b.hasHeader) {
+            b.hasHeader = true;
+            b.dbQty = ToQty(v[1]);
+        }
+    };
+    auto position = [&](std::vector<QVariant>& v) {
+        Position p;
+        p.matSe = Text(v[1]);
+        p.maQty = ToQty(v[2]);
+        p.umQty = Text(v[3]);
+        p.pText = Text(v[4]);
+        p.posNr = Text(v[5]);
+        p.seqNr = v[6].isNull() ? 1 : v[6].toInt();
+        p.mText = Text(v[7]);
+        p.typMid = Text(v[8]);
+        p.state = Text(v[9]);
+        p.tipAp = Text(v[10]);
+        p.suppId = v[11].isNull() ? 0 : v[11].toInt();
+        p.key = Key(p.matSe);
+        p.posNumber = WholeNumber(p.posNr).value_or(0);
+        s[Key(Text(v[0]))].positions.push_back(std::move(p));
+    };
+    const QString columns = QStringLiteral("p.MATID, p.MATSE, p.MAQTY, p.UMQTY, p.PTEXT, p.POSNR, p.SEQNR, p.MTEXT, "
+                                           "p.TYPMID, p.STATE, p.TIPAP, p.SUPPID");
+    // Level by level: the parents of one level in one read of their headers
+    // and positions (in chunks); each bill is read once, however often it
+    // is used, so a damaged (cyclic) structure ends too. The header view's
+    // MATID, TDBID and DBQTY are the table's own: they are read there.
+    QStringList frontier{item};
+    QSet<QString> queued{Key(item)};
+    while (!frontier.isEmpty()) {
+        // Positions and headers of the level in one statement: a header row has no component.
+        for (qsizetype at = 0; at < frontier.size(); at += Chunk) {
+            const QStringList part = frontier.mid(at, Chunk);
+            const QString marks = Placeholders(part.size());
+            QVariantList params{type};
+            for (const QString& code : part)
+                params << code;
+            params << type;
+            for (const QString& code : part)
+                params << code;
+            ++m_statements;
+            db.ReadForward(QStringLiteral("SELECT ") + columns
+                               + QStringLiteral(", NULL AS DBQTY FROM LPDISBAS p WHERE p.TDBID = ? AND p.MATID IN (")
+                               + marks
+                               + QStringLiteral(") UNION ALL SELECT h.MATID, NULL, NULL, NULL, NULL, NULL, NULL, NULL, "
+                                                "NULL, NULL, NULL, NULL, h.DBQTY FROM MDISB1 h WHERE h.TDBID = ? "
+                                                "AND h.MATID IN (")
+                               + marks + u')',
+                           params, [](const std::vector<ReadColumn>&) {}, [&](std::vector<QVariant>& v) {
+                               if (v[1].isNull()) {
+                                   std::vector<QVariant> h{v[0], v[12]};
+                                   header(h);
+                               } else {
+                                   position(v);
+                               }
+                           });
+        }
+        QStringList next;
+        if (wholeStructure) {
+            for (const QString& code : frontier) {
+                const auto it = s.constFind(Key(code));
+                if (it == s.constEnd())
+                    continue;
+                for (const Position& p : it->positions) {
+                    if (!queued.contains(p.key)) {
+                        queued.insert(p.key);
+                        next << p.matSe;
+                    }
+                }
+            }
+        }
+        frontier = next;
+    }
+    // SEQNR, then POSNR by number, then the component: both databases break ties alike.
+    for (Bill& b : s)
+        std::stable_sort(b.positions.begin(), b.positions.end(), [](const Position& a, const Position& c) {
+            return std::tie(a.seqNr, a.posNumber, a.key) < std::tie(c.seqNr, c.posNumber, c.key);
+        });
+    return s;
+}
+
+void cBillService::CheckCycles(const Structure& s, const QString& item) const
+{
+    // Depth first without recursion: a damaged structure may be deep.
+    enum : char { White = 0, Grey = 1, Black = 2 };
+    QHash<QString, char> colour;
+    struct Frame
+    {
+        QString code, key;
+        const Bill* bill;
+        size_t next = 0;
+    };
+    auto bill = [&s](const QString& key) {
+        const auto it = s.constFind(key);
+        return it == s.constEnd() ? nullptr : &*it;
+    };
+    std::vector<Frame> stack{{item, Key(item), bill(Key(item)), 0}};
+    colour.insert(stack.back().key, Grey);
+    while (!stack.empty()) {
+        Frame& f = stack.back();
+        if (!f.bill || f.next >= f.bill->positions.size()) {
+            colour[f.key] = Black;
+            stack.pop_back();
+            continue;
+        }
+        const Position& p = f.bill->positions[f.next++];
+        const char c = colour.value(p.key, White);
+        if (c == Grey) {
+            QStringList path;
+            for (const Frame& on : stack)
+                path << on.code;
+            path << p.matSe;
+            Fail(QStringLiteral("Distinta ciclica (") + path.join(QStringLiteral(" > "))
+                 + QStringLiteral("): esplosione della distinta di ") + item + QStringLiteral(" interrotta."));
+        }
+        if (c == White) {
+            colour.insert(p.key, Grey);
+            stack.push_back({p.matSe, p.key, bill(p.key), 0});
+        }
+    }
+}
+
+const cBillService::Bill* cBillService::Visit(const Structure& s, const QString& item, const QString& type) const
+{
+    const auto it = s.constFind(Key(item));
+    if (it == s.constEnd() || it->positions.empty())
+        return nullptr;
+    if (!it->hasHeader)
+        Fail(QStringLiteral("Distinta ") + item + QStringLiteral(" (") + type
+             + QStringLiteral(") senza testata: esplosione interrotta."));
+    if (it->dbQty <= Quantity())
+        Fail(QStringLiteral("Distinta ") + item + QStringLiteral(" (") + type
+             + QStringLiteral(") senza quantità base valida: esplosione interrotta."));
+    return &*it;
+}
+
+void cBillService::SetAvailability(AvailabilityFn dispo, AvailabilityFn inWork)
+{
+    m_dispo = std::move(dispo);
+    m_inWork = std::move(inWork);
+}
+
+QHash<QString, Quantity> cBillService::Availability(const Structure& s, const QString& item, bool wholeStructure)
+{
+    QStringList general, inWork;
+    QSet<QString> seen;
+    auto collect = [&](const Bill& b) {
+        for (const Position& p : b.positions) {
+            if (seen.contains(p.key))
+                continue;
+            seen.insert(p.key);
+            (p.tipAp == QLatin1String("CL") ? inWork : general) << p.matSe;
+        }
+    };
+    if (wholeStructure) {
+        for (const Bill& b : s)
+            collect(b);
+    } else if (const auto it = s.constFind(Key(item)); it != s.constEnd()) {
+        collect(*it);
+    }
+    QHash<QString, Quantity> result;
+    auto read = [&](const AvailabilityFn& fn, const QStringList& items) {
+        if (items.isEmpty())
+            return;
+        if (!fn)
+            Fail(QStringLiteral("Disponibilità dei materiali: Funzione non disponibile in questa installazione."));
+        ++m_statements;
+        const QHash<QString, Quantity> got = fn(items);
+        for (auto it = got.constBegin(); it != got.constEnd(); ++it)
+            result.insert(Key(it.key()), it.value());
+    };
+    read(m_dispo, general);
+    read(m_inWork, inWork);
+    return result;
+}
+
+// ---- The explosions ------------------------------------------------------------------------
+
+BillRows cBillService::MultiRows(const QString& sMatID, Quantity& dQty, const QString& sDBType)
+{
+    const Structure s = Load(sMatID, sDBType, true);
+    CheckCycles(s, sMatID);
+    BillRows rows;
+    if (!Visit(s, sMatID, sDBType))
+        return rows;
+    const QHash<QString, Quantity> dispo = Availability(s, sMatID, true);
+    bool warned = false;
+    std::function<void(const QString&, int, Quantity, Quantity*, int)> level =
+        [&](const QString& x, int L, Quantity q, Quantity* caller, int parentRow) {
+            const auto found = s.constFind(Key(x));
+            if (found == s.constEnd() || found->positions.empty())
+                return;
+            if (L + 1 > MaxLevel) {
+                if (!warned) {
+                    warned = true;
+                    modMessage::MsgBox(
+                        QStringLiteral("raggiunto livello di attenzione, possibile ciclo infinito per errore distinta."),
+                        modMessage::OkOnly | modMessage::Critical, modMessage::ErrorTitle);
+                }
+                return;
+            }
+            const Bill& b = *Visit(s, x, sDBType);
+            if (parentRow >= 0)
+                rows[size_t(parentRow)].subLev = true;
+            if (q.IsZero()) {
+                q = b.dbQty;
+                if (caller)
+                    *caller = q;
+            }
+            for (const Position& p : b.positions) {
+                BillRow r;
+                r.level = L + 1;
+                r.matId = x;
+                r.matSe = p.matSe;
+                r.qty = Requirement(p.maQty, q, b.dbQty);
+                r.dbQty = p.maQty;
+                r.umQty = p.umQty;
+                r.dbText = p.pText;
+                r.dispo = dispo.value(p.key);
+                r.maText = p.mText;
+                r.typMid = p.typMid;
+                r.state = p.state;
+                r.tipAp = p.tipAp;
+                r.supId = p.suppId;
+                rows.push_back(std::move(r));
+                const Quantity child = rows.back().qty;
+                level(p.matSe, L + 1, child, nullptr, int(rows.size()) - 1);
+            }
+        };
+    level(sMatID, 0, dQty, &dQty, -1);
+    return rows;
+}
+
+BillRows cBillService::LevelRows(const QString& sMatID, Quantity& dQty, const QString& sDBType, bool getDispo)
+{
+    const Structure s = Load(sMatID, sDBType, false);
+    BillRows rows;
+    const Bill* b = Visit(s, sMatID, sDBType);
+    if (!b)
+        return rows;
+    QHash<QString, Quantity> dispo;
+    if (getDispo)
+        dispo = Availability(s, sMatID, false);
+    if (dQty.IsZero())
+        dQty = b->dbQty;
+    for (const Position& p : b->positions) {
+        BillRow r;
+        r.matId = sMatID;
+        r.matSe = p.matSe;
+        r.qty = Requirement(p.maQty, dQty, b->dbQty);
+        r.dbQty = p.maQty;
+        r.umQty = p.umQty;
+        r.dbText = p.pText;
+        r.seqNr = p.posNr.trimmed().isEmpty() ? p.seqNr : WholeNumber(p.posNr).value_or(p.seqNr);
+        if (getDispo)
+            r.dispo = dispo.value(p.key);
+        r.maText = p.mText;
+        r.typMid = p.typMid;
+        r.state = p.state;
+        r.tipAp = p.tipAp;
+        r.supId = p.suppId;
+        rows.push_back(std::move(r));
+    }
+    return rows;
+}
+
+BillRows cBillService::CompactRows(const QString& sMatID, Quantity& dQty, const QString& sDBType, bool explodeAll,
+                                   bool excludeNotDispo)
+{
+    const Structure s = Load(sMatID, sDBType, true);
+    CheckCycles(s, sMatID);
+    BillRows rows;
+    if (!Visit(s, sMatID, sDBType))
+        return rows;
+    const QHash<QString, Quantity> dispo = Availability(s, sMatID, true);
+    QHash<QString, size_t> index;
+    // The structure has no cycle: the recursion ends.
+    std::function<void(const QString&, Quantity, Quantity*, bool)> level = [&](const QString& x, Quantity q,
+                                                                              Quantity* caller, bool N) {
+        const Bill* b = Visit(s, x, sDBType);
+        if (!b)
+            return;
+        if (q.IsZero()) {
+            q = b->dbQty;
+            if (caller)
+                *caller = q;
+        }
+        for (const Position& p : b->positions) {
+            const QString& key = p.key;
+            const Quantity req = Requirement(p.maQty, q, b->dbQty);
+            const auto at = index.constFind(key);
+            BillRow r;
+            if (at != index.constEnd()) {
+                r = rows[*at];
+            } else {
+                r.dispo = dispo.value(key);
+            }
+            r.level += 1;
+            r.qty += req;
+            r.dbQty += p.maQty;
+            r.matId = sMatID;
+            r.matSe = p.matSe;
+            r.umQty = p.umQty;
+            r.dbText = p.pText;
+            r.maText = p.mText;
+            r.typMid = p.typMid;
+            r.state = p.state;
+            r.tipAp = p.tipAp;
+            r.supId = p.suppId;
+            auto keep = [&] {
+                if (at != index.constEnd()) {
+                    rows[*at] = r;
+                } else {
+                    index.insert(key, rows.size());
+                    rows.push_back(r);
+                }
+            };
+            if (explodeAll) {
+                keep();
+                level(p.matSe, req, nullptr, true);
+            } else if (!s.value(key).hasHeader) {
+                keep();
+            } else if (r.qty > r.dispo.value_or(Quantity())) {
+                if (!N)
+                    keep();
+                level(p.matSe, req, nullptr, true);
+            } else {
+                keep();
+            }
+        }
+    };
+    level(sMatID, dQty, &dQty, excludeNotDispo);
+    return rows;
+}
+
+RecordsetPtr cBillService::ToRecordset(const BillRows& rows, ListKind kind)
+{
+    RecordsetPtr rs = Recordset::Create();
+    auto& f = rs->Fields();
+    if (kind != ListKind::Level)
+        f.Append(QStringLiteral("LEVEL"), adInteger);
+    f.Append(QStringLiteral("MATID"), adVarChar, 50);
+    f.Append(QStringLiteral("MATSE"), adVarChar, 50);
+    f.Append(QStringLiteral("QTY"), adNumeric, 0, adFldUnspecified, 6);
+    f.Append(QStringLiteral("DBQTY"), adNumeric, 0, adFldUnspecified, 6);
+    f.Append(QStringLiteral("UMQTY"), adVarChar, 5);
+    f.Append(QStringLiteral("DBTEXT"), adVarChar, 80);
+    if (kind == ListKind::Level)
+        f.Append(QStringLiteral("SEQNR"), adInteger);
+    else
+        f.Append(QStringLiteral("SEQNR"), adNumeric, 0, adFldUnspecified, 6);
+    f.Append(QStringLiteral("DISPO"), adNumeric, 0, adFldUnspecified, 6);
+    f.Append(QStringLiteral("MATEXT"), adVarChar, 40);
+    f.Append(QStringLiteral("TYPMID"), adVarChar, 6);
+    f.Append(QStringLiteral("STATE"), adVarChar, 2);
+    f.Append(QStringLiteral("TIPAP"), adVarChar, 2);
+    f.Append(QStringLiteral("SUPID"), adInteger);
+    f.Append(QStringLiteral("SUBLEV"), adBoolean);
+    rs->Open();
+    const int o = kind == ListKind::Level ? -1 : 0;
+    for (const BillRow& r : rows) {
+        rs->AddNew();
+        if (kind != ListKind::Level)
+            rs->SetValue(0, r.level);
+        rs->SetValue(o + 1, r.matId);
+        rs->SetValue(o + 2, r.matSe);
+        rs->SetValue(o + 3, QVariant::fromValue(r.qty));
+        rs->SetValue(o + 4, QVariant::fromValue(r.dbQty));
+        rs->SetValue(o + 5, r.umQty);
+        rs->SetValue(o + 6, r.dbText);
+        if (r.seqNr)
+            rs->SetValue(o + 7, *r.seqNr);
+        if (r.dispo)
+            rs->SetValue(o + 8, QVariant::fromValue(*r.dispo));
+        rs->SetValue(o + 9, r.maText);
+        rs->SetValue(o + 10, r.typMid);
+        rs->SetValue(o + 11, r.state);
+        rs->SetValue(o + 12, r.tipAp);
+        rs->SetValue(o + 13, r.supId);
+        if (r.subLev)
+            rs->SetValue(o + 14, true);
+        rs->Update();
+    }
+    if (rs->RecordCount() > 0)
+        rs->MoveFirst();
+    return rs;
+}
+
+RecordsetPtr cBillService::GetMultiDBList(const QString& sMatID, Quantity& dQty, const QString& sDBType)
+{
+    return ToRecordset(MultiRows(sMatID, dQty, sDBType), ListKind::Multi);
+}
+
+RecordsetPtr cBillService::GetDBList(const QString& sMatID, Quantity& dQty, const QString& sDBType, bool getDispo)
+{
+    return ToRecordset(LevelRows(sMatID, dQty, sDBType, getDispo), ListKind::Level);
+}
+
+RecordsetPtr cBillService::GetCompDBList(const QString& sMatID, Quantity& dQty, const QString& sDBType,
+                                         bool ExplodeAllDBDispo, bool ExcludeNotDispo)
+{
+    return ToRecordset(CompactRows(sMatID, dQty, sDBType, ExplodeAllDBDispo, ExcludeNotDispo), ListKind::Compact);
+}
+
+// ---- The cycle guard ---------------------------------------------------------------------------
+
+namespace {
+
+// Breadth first from start through the stored bills of the type until a
+// position holds target: the codes from start to target, or empty.
+QStringList Walk(clsDB& db, const QString& start, const QString& target, const QString& type, bool locking)
+{
+    const QString lock = locking && db.Kind() == DbKind::MariaDB ? QStringLiteral(" FOR UPDATE") : QString();
+    QHash<QString, QString> predecessor; // key -> key of the bill holding it
+    QHash<QString, QString> code{{Key(start), start}};
+    QSet<QString> visited{Key(start)};
+    QStringList frontier{start};
+    qint64 reads = 0;
+    while (!frontier.isEmpty()) {
+        QStringList next;
+        QStringList found;
+        ReadChunks(db,
+                   QStringLiteral("SELECT MATID, MATSE FROM MDISB2 WHERE TDBID = ? AND MATID IN (%1) "
+                                  "ORDER BY MATID, MATSE")
+                       + lock,
+                   {type}, frontier, reads, [&](std::vector<QVariant>& v) {
+                       if (!found.isEmpty())
+                           return;
+                       const QString parent = Text(v[0]);
+                       const QString component = Text(v[1]);
+                       if (Key(component) == Key(target)) {
+                           for (QString k = Key(parent);; k = predecessor.value(k)) {
+                               found.prepend(code.value(k));
+                               if (k == Key(start))
+                                   break;
+                           }
+                           found << component;
+                           return;
+                       }
+                       if (visited.contains(Key(component)))
+                           return;
+                       visited.insert(Key(component));
+                       predecessor.insert(Key(component), Key(parent));
+                       code.insert(Key(component), component);
+                       next << component;
+                   });
+        if (!found.isEmpty())
+            return found;
+        frontier = next;
+    }
+    return {};
+}
+
+} // namespace
+
+QStringList cBillService::CyclePath(clsDB& db, const QString& parent, const QString& component, const QString& type,
+                                    bool locking)
+{
+    if (Key(parent) == Key(component))
+        return {parent, component};
+    QStringList path = Walk(db, component, parent, type, locking);
+    if (!path.isEmpty())
+        path.prepend(parent);
+    return path;
+}
+
+QStringList cBillService::StoredCycle(clsDB& db, const QString& parent, const QString& type, bool locking)
+{
+    return Walk(db, parent, parent, type, locking);
+}
+
+QString cBillService::CycleText(const QStringList& path)
+{
+    return QStringLiteral("Attenzione: distinta ciclica (") + path.join(QStringLiteral(" > "))
+         + QStringLiteral("): un materiale non può contenere se stesso, né direttamente né tramite i suoi componenti.");
+}
+
+void cBillService::CheckPair(clsDB& db, const QString& parent, const QString& /*component*/, const QString& type)
+{
+    const QStringList path = StoredCycle(db, parent, type, true);
+    if (!path.isEmpty())
+        throw TorvikError(CycleRefused, QStringLiteral("cDisBas"), CycleText(path));
+}
+
+// ---- Not yet available ---------------------------------------------------------------------------
+
+void cBillService::ShowMultiDB(const QString&, const QString&, bool) { cApplication::ShowNotAvailable(); }
+void cBillService::PrintDisbas(const QString&, const QString&) { cApplication::ShowNotAvailable(); }
+void cBillService::PrintDisbasEx(const QString&, const QString&) { cApplication::ShowNotAvailable(); }

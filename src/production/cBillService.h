@@ -1,0 +1,147 @@
+#pragma once
+
+#include "Fixed.h"
+#include "Recordset.h"
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+class cApplication;
+class clsDB;
+
+// One row of an explosion list, as the typed callers (production, planning,
+// cost) read it; the recordsets of the public members carry the same values.
+struct BillRow
+{
+    qint32 level = 0;   // multi-level: depth from 1; compact: positions merged
+    QString matId;      // the parent (multi-level), the requested item otherwise
+    QString matSe;      // the component
+    Quantity qty;       // requirement for the requested quantity
+    Quantity dbQty;     // MAQTY (summed in the compact list)
+    QString umQty;
+    QString dbText;
+    std::optional<qint32> seqNr; // single level only
+    std::optional<Quantity> dispo;
+    QString maText;
+    QString typMid;
+    QString state;
+    QString tipAp;
+    qint32 supId = 0;
+    bool subLev = false; // multi-level only
+};
+using BillRows = std::vector<BillRow>;
+
+// The bill-of-materials side of the item manager: counting bills, where an
+// item is used, the three explosions and the cycle guard of every path that
+// writes positions.
+//
+// An explosion reads the structure once, level by level (one read of headers
+// and one of positions per level, in chunks), builds its list in memory and
+// returns it whole, or throws one TorvikError naming the item and type (a
+// cycle, a missing or invalid base quantity, a database failure): never a
+// partial list, never a box, except the depth warning of bills deeper than 15.
+class cBillService
+{
+public:
+    explicit cBillService(cApplication& app);
+    // A service on a connection of its own (another workstation, the benchmark).
+    explicit cBillService(clsDB& db);
+
+    static constexpr int MaxLevel = 15;
+    // Number of the errors an explosion throws, and its source.
+    static constexpr long ExplosionError = 3219;
+    static inline const QString ExplosionPlace = QStringLiteral("cMaterials->pGetDBasLevel");
+    // Number of the refusal of a cyclic bill at a save.
+    static constexpr long CycleRefused = 3222;
+
+    // ---- Count and where-used ---------------------------------------------------
+    // Bills of the item (of the type; every type for ""); 0 after a failure (reported).
+    qint32 GetDBCount(const QString& sMatID, const QString& sTypeDB);
+    // The bills the item is a component of, in frmListDet, modal; a message when none.
+    void FindDBUsed(const QString& sMatID);
+
+    // ---- Explosions -------------------------------------------------------------
+    // dQty 0 on entry becomes the bill's base quantity (when it has positions).
+    RecordsetPtr GetMultiDBList(const QString& sMatID, Quantity& dQty, const QString& sDBType = QStringLiteral("DB"));
+    RecordsetPtr GetDBList(const QString& sMatID, Quantity& dQty, const QString& sDBType = QStringLiteral("DB"),
+                           bool getDispo = true);
+    RecordsetPtr GetCompDBList(const QString& sMatID, Quantity& dQty, const QString& sDBType = QStringLiteral("DB"),
+                               bool ExplodeAllDBDispo = true, bool ExcludeNotDispo = true);
+    BillRows MultiRows(const QString& sMatID, Quantity& dQty, const QString& sDBType);
+    BillRows LevelRows(const QString& sMatID, Quantity& dQty, const QString& sDBType, bool getDispo);
+    BillRows CompactRows(const QString& sMatID, Quantity& dQty, const QString& sDBType, bool explodeAll,
+                         bool excludeNotDispo);
+    enum class ListKind { Multi, Level, Compact };
+    static RecordsetPtr ToRecordset(const BillRows& rows, ListKind kind);
+
+    // Statements sent by the explosions since the service was made.
+    qint64 Statements() const { return m_statements; }
+
+    // ---- Availability -------------------------------------------------------------
+    // Availability of a set of items (item -> quantity): the general one
+    // (GetDispoMat) and the customer material held in house ("InWk", no store,
+    // no batch, partner 0: GetGiacMat); the production area wires the stock
+    // service's set reads. Without them an explosion that needs availability
+    // fails saying the function is not available.
+    using AvailabilityFn = std::function<QHash<QString, Quantity>(const QStringList& items)>;
+    void SetAvailability(AvailabilityFn dispo, AvailabilityFn inWork);
+
+    // ---- Cycle guard ----------------------------------------------------------------
+    // The path parent > ... > parent that adding component to parent's bill of
+    // the type would close in the stored bills; empty when none. locking reads
+    // each visited bill's positions FOR UPDATE on MariaDB (inside the caller's
+    // transaction).
+    static QStringList CyclePath(clsDB& db, const QString& parent, const QString& component, const QString& type,
+                                 bool locking = false);
+    // The path of a stored cycle through parent's bill (parent > ... > parent); empty when none.
+    static QStringList StoredCycle(clsDB& db, const QString& parent, const QString& type, bool locking = true);
+    // "Attenzione: distinta ciclica (...): un materiale non può contenere se stesso, ..."
+    static QString CycleText(const QStringList& path);
+    // The check of one written pair inside the writer's transaction: throws
+    // CycleRefused with the cycle text when the stored bills now hold a cycle through parent.
+    static void CheckPair(clsDB& db, const QString& parent, const QString& component, const QString& type);
+
+    // ---- Windows and printouts of the next issue --------------------------------------
+    // Each says the function is not available.
+    void ShowMultiDB(const QString& sMatID, const QString& sDBType = QStringLiteral("DB"), bool bModal = false);
+    void PrintDisbas(const QString& sMatID, const QString& sDBType);
+    void PrintDisbasEx(const QString& sMatID, const QString& sDBType);
+
+    struct Position
+    {
+        QString matSe;
+        Quantity maQty;
+        QString umQty, pText, posNr;
+        qint32 seqNr = 1;
+        QString mText, typMid, state, tipAp;
+        qint32 suppId = 0;
+        QString key; // matSe in upper case
+        qint32 posNumber = 0;
+    };
+    struct Bill
+    {
+        bool hasHeader = false;
+        Quantity dbQty;
+        std::vector<Position> positions; // in list order
+    };
+    // Item (upper case) -> its bill of the type, for every bill reachable from item.
+    using Structure = QHash<QString, Bill>;
+
+private:
+    clsDB& DB() const;
+    Structure Load(const QString& item, const QString& type, bool wholeStructure);
+    void CheckCycles(const Structure& s, const QString& item) const;
+    const Bill* Visit(const Structure& s, const QString& item, const QString& type) const;
+    QHash<QString, Quantity> Availability(const Structure& s, const QString& item, bool wholeStructure);
+
+    cApplication* m_app = nullptr;
+    clsDB* m_db = nullptr;
+    qint64 m_statements = 0;
+    AvailabilityFn m_dispo;
+    AvailabilityFn m_inWork;
+};

@@ -1,0 +1,73 @@
+#include "modProduction.h"
+
+#include "cApplication.h"
+#include "cBillService.h"
+#include "cDisBas.h"
+#include "cMaterials.h"
+#include "cProdStock.h"
+
+#include <QHash>
+
+namespace modProduction {
+
+namespace {
+
+QHash<const cApplication*, cBillService*>& Services()
+{
+    static QHash<const cApplication*, cBillService*> services;
+    return services;
+}
+
+// Forgets the service when the application object goes.
+struct Registration
+{
+    const cApplication* app;
+    ~Registration() { Services().remove(app); }
+};
+
+} // namespace
+
+cBillService* BillService(const cApplication& app) { return Services().value(&app); }
+
+void WireAvailability(cBillService& bills, cProdStock& stock)
+{
+    bills.SetAvailability([&stock](const QStringList& items) { return stock.GetDispoMatSet(items); },
+                          [&stock](const QStringList& items) {
+                              return stock.GetGiacMatSet(items, QStringLiteral("InWk"), 0);
+                          });
+}
+
+void Attach(cApplication& app)
+{
+    cBillService* bills = app.Own(new cBillService(app));
+    app.Own(new Registration{&app});
+    Services().insert(&app, bills);
+    if (cProdStock* stock = app.PeS())
+        WireAvailability(*bills, *stock);
+
+    cMaterials* mat = app.MatMan();
+    if (!mat)
+        return;
+    auto& h = mat->hooks();
+    h.ShowBill = [&app, bills](const QString& matId, const QString& type, bool edit) {
+        cDisBas doc(app, *bills);
+        (void)doc.Show(matId, type, edit);
+    };
+    h.NewBill = [&app, bills](const QString& type, const QString& matId) {
+        cDisBas doc(app, *bills);
+        QString t = type;
+        QString m = matId;
+        return doc.NewDBas(t, m);
+    };
+    h.WhereUsed = [bills](const QString& matId) { bills->FindDBUsed(matId); };
+    h.BillCount = [bills](const QString& matId, const QString& type) { return bills->GetDBCount(matId, type); };
+    h.BillLevel = [bills](const QString& matId, Quantity& qty, const QString& type, bool getDispo) {
+        return bills->GetDBList(matId, qty, type, getDispo);
+    };
+    h.BillComponents = [bills](const QString& matId, Quantity& qty, const QString& type, bool all, bool exclude) {
+        return bills->GetCompDBList(matId, qty, type, all, exclude);
+    };
+    h.CheckBillPair = &cBillService::CheckPair;
+}
+
+} // namespace modProduction

@@ -1,0 +1,18 @@
+#pragma once
+
+class cApplication;
+class cBillService;
+class cProdStock;
+
+// The production area in the program: the bill-of-materials service, and the
+// bill-of-materials calls of the areas below it.
+namespace modProduction {
+
+void Attach(cApplication& app);
+// The service Attach made; null before.
+cBillService* BillService(const cApplication& app);
+// The explosions' availability: the stock service's set reads (the general
+// availability, and the customer material held in house for "CL" components).
+void WireAvailability(cBillService& bills, cProdStock& stock);
+
+} // namespace modProduction

@@ -1,0 +1,126 @@
+#include "cSalesDelivery.h"
+
+#include "DataError.h"
+#include "cApplication.h"
+#include "cDocNumbering.h"
+#include "cDocOrder.h"
+#include "cUserManage.h"
+#include "clsDB.h"
+#include "modMessage.h"
+
+QString cSalesDelivery::Place(const char* member) const
+{
+    return QStringLiteral("Modulo di classe cSalesDelivery->") + QLatin1String(member);
+}
+
+bool cSalesDelivery::CheckOpen(const char* openRight, const char* editRight, bool& bEdit)
+{
+    if (!m_app.CheckAuth(QLatin1String(openRight))) {
+        cUserManage::ShowNoRights();
+        return false;
+    }
+    if (bEdit)
+        bEdit = m_app.CheckAuth(QLatin1String(editRight));
+    return true;
+}
+
+// ---- Creators and openers ----------------------------------------------------------
+
+void cSalesDelivery::AddDoc(qint32 eType, const QString& sBPSID)
+{
+    try {
+        cDocOrder doc(m_app);
+        doc.NewDoc(eType, sBPSID);
+    } catch (...) {
+        modMessage::ReportCurrentError(Place("AddDoc"));
+    }
+}
+
+void cSalesDelivery::showDoc(const QString& sDocID, bool& bEdit)
+{
+    try {
+        if (!CheckOpen("TSAL2", "TSAL1", bEdit))
+            return;
+        cDocOrder doc(m_app);
+        doc.OpenDoc(sDocID, bEdit);
+    } catch (...) {
+        modMessage::ReportCurrentError(Place("showDoc"));
+    }
+}
+
+void cSalesDelivery::ShowDelivery(const QString& /*sDocID*/, bool& bEdit)
+{
+    try {
+        if (!CheckOpen("TDEL2", "TDEL1", bEdit))
+            return;
+        // The delivery-note class comes with the delivery notes.
+        cApplication::ShowNotAvailable();
+    } catch (...) {
+        modMessage::ReportCurrentError(Place("ShowDelivery"));
+    }
+}
+
+// ---- Numbering ----------------------------------------------------------------------
+
+qint32 cSalesDelivery::GetNextDocID(const QString& sYear, qint32 sDoc)
+{
+    return cDocNumbering::Next(*m_app.DB(), cDocNumbering::YearOf(sYear), sDoc);
+}
+
+qint32 cSalesDelivery::GetNextDocIDInv(const QString& sYear, qint32 sDoc, const QString& CType)
+{
+    if (sDoc == cDocNumbering::kTransport)
+        DataError::Throw(DataError::InvalidArgument, Place("GetNextDocIDInv"),
+                         QStringLiteral("Tipo di numerazione non ammesso per le fatture: %1").arg(sDoc));
+    return cDocNumbering::Next(*m_app.DB(), cDocNumbering::YearOf(sYear), sDoc, CType);
+}
+
+// ---- Members whose classes and windows come later --------------------------------------
+
+QString cSalesDelivery::CopyDoc(const QString& /*Docid*/)
+{
+    cApplication::ShowNotAvailable();
+    return QString();
+}
+qint32 cSalesDelivery::AddDelFromACT(const QString& /*sDocID*/, const QString& /*sBPSID*/)
+{
+    cApplication::ShowNotAvailable();
+    return 0;
+}
+void cSalesDelivery::PrintInvoiceEx(const QString& /*sDocID*/) { cApplication::ShowNotAvailable(); }
+void cSalesDelivery::PrintOrderEx(const QString& /*sDocID*/, bool /*Conf*/) { cApplication::ShowNotAvailable(); }
+void cSalesDelivery::PrintDeliveryEx(const QString& /*sDocID*/, bool /*DDTDoc*/) { cApplication::ShowNotAvailable(); }
+qint32 cSalesDelivery::OdvToDel(const QString& /*sDocID*/)
+{
+    cApplication::ShowNotAvailable();
+    return 0;
+}
+qint32 cSalesDelivery::OdvToDelEx(const QString& /*sDocID*/, Recordset& /*rsDel*/)
+{
+    cApplication::ShowNotAvailable();
+    return 0;
+}
+qint32 cSalesDelivery::DelToInv(const QString& /*sDocID*/)
+{
+    cApplication::ShowNotAvailable();
+    return 0;
+}
+void cSalesDelivery::AddDelivery(qint32 /*eType*/, const QString& /*sBPSID*/) { cApplication::ShowNotAvailable(); }
+void cSalesDelivery::AddInvoice(qint32 /*eType*/, const QString& /*sBPSID*/) { cApplication::ShowNotAvailable(); }
+void cSalesDelivery::ShowInvoice(const QString& /*sDocID*/, bool /*bEdit*/) { cApplication::ShowNotAvailable(); }
+void cSalesDelivery::ShowOrdList(const QString& /*sDocType*/) { cApplication::ShowNotAvailable(); }
+void cSalesDelivery::ShowOrdDetList() { cApplication::ShowNotAvailable(); }
+void cSalesDelivery::ShowInvList() { cApplication::ShowNotAvailable(); }
+void cSalesDelivery::ShowInvDetails() { cApplication::ShowNotAvailable(); }
+void cSalesDelivery::ShowDelList() { cApplication::ShowNotAvailable(); }
+void cSalesDelivery::ShowDelDetList() { cApplication::ShowNotAvailable(); }
+void cSalesDelivery::PrintInvoice(const QString& /*sDocID*/) { cApplication::ShowNotAvailable(); }
+void cSalesDelivery::PrintOrder1(const QString& /*sDocID*/, bool /*Conf*/) { cApplication::ShowNotAvailable(); }
+void cSalesDelivery::PrintDDTCons(const QString& /*sDocID*/, bool /*bDDT*/) { cApplication::ShowNotAvailable(); }
+void cSalesDelivery::AddGrpInv() { cApplication::ShowNotAvailable(); }
+void cSalesDelivery::AddGrpDel() { cApplication::ShowNotAvailable(); }
+void cSalesDelivery::GetOrderPrice(qint32 /*OrderId*/, QString& /*PosID*/, const QString& /*sMatID*/,
+                                   Recordset& /*rsFat*/)
+{
+    cApplication::ShowNotAvailable();
+}

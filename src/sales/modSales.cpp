@@ -1,0 +1,34 @@
+#include "modSales.h"
+
+#include "cApplication.h"
+#include "cDocs.h"
+#include "cSalesDelivery.h"
+
+namespace modSales {
+
+void Attach(cApplication& app)
+{
+    cSalesDelivery* sd = app.Own(new cSalesDelivery(app));
+    app.SetSD(sd);
+
+    // The new-document codes: the kinds 0 to 3, no partner preset.
+    const struct
+    {
+        const char* code;
+        qint32 kind;
+    } creators[] = {{"NOrd", 0}, {"NOff", 1}, {"NCom", 2}, {"NOCL", 3}};
+    for (const auto& c : creators)
+        app.RegisterFCode(QLatin1String(c.code), [sd, kind = c.kind] { sd->AddDoc(kind, QString()); });
+
+    // Referenced documents of the sales classes open through the service.
+    if (cDocs* docs = app.Docs()) {
+        docs->SetOpener(QStringLiteral("O"), [sd](const QString&, const QString& id, bool edit) { sd->showDoc(id, edit); });
+        docs->SetOpener(QStringLiteral("C"),
+                        [sd](const QString&, const QString& id, bool edit) { sd->ShowDelivery(id, edit); });
+        for (const char* invoice : {"F", "E"})
+            docs->SetOpener(QLatin1String(invoice),
+                            [sd](const QString&, const QString& id, bool edit) { sd->ShowInvoice(id, edit); });
+    }
+}
+
+} // namespace modSales

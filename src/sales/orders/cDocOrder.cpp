@@ -1,0 +1,414 @@
+#include "cDocOrder.h"
+
+#include "ApiExtender.h"
+#include "DataError.h"
+#include "TorvikError.h"
+#include "Variant.h"
+#include "cApplication.h"
+#include "cBPartner.h"
+#include "cBase.h"
+#include "cCalendar.h"
+#include "cDocLock.h"
+#include "cDocs.h"
+#include "cHGlass.h"
+#include "cUserSession.h"
+#include "clsDB.h"
+#include "controls/cGrid.h"
+#include "controls/cPickCombo.h"
+#include "modDBMain.h"
+#include "modEnvironment.h"
+#include "modMessage.h"
+#include "modModal.h"
+#include "services/modServices.h"
+#include "windows/frmOdvDoc.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+
+namespace {
+
+const QString LockClass = QStringLiteral("O");
+
+QString Str(const Recordset& rs, const char* field)
+{
+    return modDBMain::NullToStr(rs.Value(QLatin1String(field)));
+}
+
+// A stored date as the date boxes show it; empty for none.
+QString DateBox(const QVariant& v)
+{
+    return HasValue(v) ? cCalendar::DateText(v.toDate()) : QString();
+}
+
+// A stored amount in the format "standard"; empty for none.
+QString Standard(const QVariant& v)
+{
+    return HasValue(v) ? v.value<Currency>().ToDisplay(2) : QString();
+}
+
+void SetTerm(cPickCombo* box, const QString& code, const QString& text)
+{
+    modServices::SetControlTag(box, code);
+    box->setEditText(text);
+}
+
+} // namespace
+
+cDocOrder::cDocOrder(cApplication& app) : m_app(app)
+{
+    m_deliveryDates = Recordset::Create();
+    m_deliveryDates->Fields().Append(QStringLiteral("DTCON"), adDBDate);
+    m_deliveryDates->Open();
+}
+
+cDocOrder::~cDocOrder() = default;
+
+QString cDocOrder::Place(const char* member) const
+{
+    return QStringLiteral("Modulo di classe cDocOrder->") + QLatin1String(member);
+}
+
+QString cDocOrder::TypeCode(qint32 kind)
+{
+    static const char* const codes[] = {"ODV", "OFF", "ODC", "OCL"};
+    return kind >= 0 && kind < 4 ? QLatin1String(codes[kind]) : QString();
+}
+
+qint32 cDocOrder::KindOf(const QString& typeCode)
+{
+    for (qint32 k = 0; k < 4; ++k)
+        if (typeCode.trimmed().compare(TypeCode(k), Qt::CaseInsensitive) == 0)
+            return k;
+    return -1;
+}
+
+void cDocOrder::pSetOrdType(const QString& typeCode)
+{
+    const qint32 kind = KindOf(typeCode);
+    if (kind >= 0)
+        m_ordType = kind;
+}
+
+qint32 cDocOrder::CustomerID()
+{
+    if (m_customerId == 0 && m_window)
+        m_customerId = m_window->txtBPSID->text().trimmed().toInt();
+    return m_customerId;
+}
+
+// ---- Creating and opening ------------------------------------------------------
+
+bool cDocOrder::NewDoc(qint32 eType, const QString& /*sBPSID: the customer is chosen in the window*/)
+{
+    try {
+        m_mode = NewMode;
+        m_ordType = eType;
+        const QString code = TypeCode(eType);
+        if (code.isEmpty())
+            DataError::Throw(DataError::InvalidArgument, Place("NewDoc"),
+                             QStringLiteral("Tipo di documento di vendita sconosciuto: %1").arg(eType));
+        m_window = std::make_unique<frmOdvDoc>(m_app);
+        frmOdvDoc& w = *m_window;
+        modServices::SetControlTag(w.cmbReason, eType == 3 ? QStringLiteral("2") : QStringLiteral("1"));
+        w.setWindowTitle(QStringLiteral("Nuovo documento: ") + (m_app.Docs() ? m_app.Docs()->GetDocTypeText(code) : code));
+        w.txtDocState->setText(QStringLiteral("Nuovo"));
+        w.InitForm(this);
+        w.cmbPrio->setCurrentIndex(1);
+        const QString today = m_app.Cal() ? m_app.Cal()->GetToday() : cCalendar::DateText(modEnvironment::Today());
+        for (QComboBox* d : {w.cmbDtOrd, w.cmbDtCons, w.cmbDtConsRic})
+            d->setEditText(today);
+        if (m_app.Base())
+            w.cmbReason->setEditText(m_app.Base()->GetTRReasonText(modServices::ControlTag(w.cmbReason)));
+        pRefreshPos();
+        // Shown again after a failed save, with everything the user entered.
+        for (;;) {
+            w.OK = false;
+            modModal::ShowModal(w);
+            if (!w.OK || pSaveNew(code))
+                break;
+        }
+    } catch (...) {
+        modMessage::ReportCurrentError(Place("NewDoc"));
+    }
+    m_window.reset();
+    return false;
+}
+
+void cDocOrder::OpenDoc(const QString& lDocID, bool bEdit)
+{
+    bool locked = false;
+    QString id;
+    try {
+        const std::optional<qint32> docid = cDocLock::DocumentId(lDocID);
+        if (!docid || *docid <= 0)
+            DataError::Throw(DataError::TypeMismatch, Place("OpenDoc"),
+                             QStringLiteral("Id di documento non valido: '%1'").arg(lDocID));
+        id = QString::number(*docid);
+        const cOrderStore::Loaded doc = cOrderStore(*m_app.DB()).Load(*docid);
+        const QString docType = Str(*doc.header, "DOCTP").trimmed();
+        pSetOrdType(docType);
+        if (!bEdit) {
+            m_mode = ViewMode;
+        } else {
+            locked = m_app.Docs() && m_app.Docs()->InsertLock(LockClass, id, docType);
+            m_mode = locked ? EditMode : ViewMode;
+        }
+        m_docid = *docid;
+        m_window = std::make_unique<frmOdvDoc>(m_app);
+        m_customerId = modDBMain::NullToLng(doc.header->Value(QStringLiteral("BPSID")));
+        pFillWindow(doc, id);
+        // The final flag; a final made-to-order document without production
+        // orders is waiting again.
+        frmOdvDoc& w = *m_window;
+        m_docState = Str(*doc.header, "DOCST").trimmed();
+        const bool final = modDBMain::NullToBool(doc.header->Value(QStringLiteral("ORDGO")));
+        w.chkOk->setChecked(final);
+        w.chkOk->setEnabled(!final);
+        if (final && bEdit && m_docState == QLatin1String("OW")) {
+            clsDB& db = *m_app.DB();
+            const bool orders = db.TableInfoOf(QStringLiteral("DODP1"))
+                                && db.RecordExist(QStringLiteral("DODP1"), QStringLiteral("RFTYP = ? AND RFDOC = ?"),
+                                                  {LockClass, *docid});
+            if (!orders) {
+                w.chkOk->setChecked(false);
+                w.chkOk->setEnabled(true);
+                m_docState = QStringLiteral("WT");
+            }
+        }
+        w.InitForm(this);
+        pFillTerms(*doc.terms);
+        pLoadItem(*doc.positions);
+        pRefreshPos();
+        pFillPartners(*doc.partners);
+        if (m_mode == ViewMode)
+            modServices::SetFormViewOnly(w);
+    } catch (...) {
+        modMessage::ReportCurrentError(Place("OpenDoc"));
+        if (locked)
+            m_app.Docs()->RemoveLock(LockClass, id);
+        m_window.reset();
+        return;
+    }
+    frmOdvDoc& w = *m_window;
+    for (;;) {
+        w.OK = false;
+        modModal::ShowModal(w);
+        if (!w.OK || m_mode != EditMode)
+            break;
+        try {
+            if (pUpdate())
+                break;
+        } catch (...) {
+            modMessage::ReportCurrentError(Place("OpenDoc"));
+        }
+    }
+    if (m_mode == EditMode)
+        m_app.Docs()->RemoveLock(LockClass, id);
+    m_window.reset();
+}
+
+void cDocOrder::pFillWindow(const cOrderStore::Loaded& doc, const QString& lDocID)
+{
+    frmOdvDoc& w = *m_window;
+    Recordset& h = *doc.header;
+    cDocs* docs = m_app.Docs();
+    const QString type = Str(h, "DOCTP").trimmed();
+    w.setWindowTitle(QStringLiteral("Documento ") + (docs ? docs->GetDocTypeText(type) : type));
+    w.txtDocState->setText(docs ? docs->GetDocStateText(Str(h, "DOCST").trimmed()) : Str(h, "DOCST").trimmed());
+    w.txtDocProg->setText(lDocID);
+    w.txtDocNum->setText(Str(h, "DOCNR").trimmed() + QLatin1Char('.') + Str(h, "DOCYE"));
+    w.txtEText->setPlainText(Str(h, "HTEXT"));
+    w.cmbDtOrd->setEditText(DateBox(h.Value(QStringLiteral("ORDDT"))));
+    w.cmbDtCons->setEditText(DateBox(h.Value(QStringLiteral("CONDT"))));
+    w.cmbDtConsRic->setEditText(DateBox(h.Value(QStringLiteral("REQDT"))));
+    w.txtOrdAcq->setText(Str(h, "ORDNR"));
+    w.txtValNet->setText(Standard(h.Value(QStringLiteral("NETVL"))));
+    w.txtIVA->setText(Standard(h.Value(QStringLiteral("IVAVL"))));
+    w.txtTotVal->setText(Standard(h.Value(QStringLiteral("TOTVL"))));
+    w.txtNPos->setText(QString::number(doc.positions->RecordCount()));
+    const long prio = modDBMain::NullToLng(h.Value(QStringLiteral("PRIID")));
+    w.cmbPrio->setCurrentIndex(prio >= 0 && prio < w.cmbPrio->count() ? int(prio) : 0);
+    if (docs)
+        docs->SetUIDocRif(Str(h, "RFTYP").trimmed(), Str(h, "RFDOC").trimmed(), w.lblDocRif, w.txtDocRif);
+    // The customer's card row, shown through the bound boxes of fre1.
+    w.rsBPS = m_app.DB()->GetRS(QStringLiteral("SELECT * FROM MBPS1 WHERE BPSID = ?"), {m_customerId}, 0);
+    modServices::SetFieldData(w, w.rsBPS, QString(), QStringLiteral("fre1"));
+}
+
+void cDocOrder::pFillTerms(Recordset& terms)
+{
+    frmOdvDoc& w = *m_window;
+    auto code = [&terms](const char* column) {
+        return terms.Eof() ? QString() : Str(terms, column).trimmed();
+    };
+    cBase* base = m_app.Base();
+    cBPartner* bp = m_app.BPartner();
+    const QString carrier = code("DELID"), payment = code("PAYID"), bank = code("BNKID"), reason = code("TYDID"),
+                  transport = code("TRAID");
+    SetTerm(w.cmbSped, carrier, bp && !carrier.isEmpty() ? bp->GetBPDescription(carrier) : QString());
+    SetTerm(w.cmbCPag, payment, base ? base->GetPaymentText(payment) : QString());
+    SetTerm(w.cmbBank, bank, bp ? bp->GetBPBankText(bank) : QString());
+    SetTerm(w.cmbReason, reason, base ? base->GetTRReasonText(reason) : QString());
+    SetTerm(w.cmbTrap, transport, base ? base->GetTRTypeText(transport) : QString());
+}
+
+void cDocOrder::pFillPartners(Recordset& partners)
+{
+    cGrid& grid = *m_window->grdAddr;
+    cBPartner* bp = m_app.BPartner();
+    for (partners.MoveFirst(); !partners.Eof(); partners.MoveNext()) {
+        const QString parid = Str(partners, "PARID").trimmed();
+        const QString role = Str(partners, "PARCD").trimmed();
+        AddressBlock b;
+        if (bp) {
+            // An agent row holds the agent's partner id, any other a role address.
+            if (role == QLatin1String("A"))
+                bp->getBPAddress(b, parid);
+            else
+                bp->GetBPRoleAddress(b, parid);
+        }
+        const int r = grid.AddRow();
+        const QString cells[] = {QString(), b.caption, b.name.trimmed(), b.city, b.streetLine, b.phone,
+                                 b.email,   bp ? b.partnerType.trimmed() : role, parid};
+        for (int c = 0; c < int(std::size(cells)); ++c)
+            grid.SetCellText(r, c + 1, cells[c]);
+    }
+}
+
+void cDocOrder::pLoadItem(Recordset& rows)
+{
+    // Without its own handler: a failure stops the opening that called it.
+    const QString planned = m_window->cmbDtCons->currentText().trimmed();
+    cOrderStore::FillPositions(rows, m_positions, planned.isEmpty() ? QDate() : cCalendar::ReadDate(planned));
+}
+
+void cDocOrder::pRefreshPos()
+{
+    if (!m_window)
+        return;
+    const cPositionSet::Totals t = m_positions.ComputeTotals();
+    m_window->txtNPos->setText(QString::number(m_positions.ShownCount()));
+    m_window->txtValNet->setText(t.net.ToDisplay(2));
+    m_window->txtIVA->setText(t.vat.ToDisplay(2));
+    m_window->txtTotVal->setText(t.total.ToDisplay(2));
+}
+
+// ---- Saving ------------------------------------------------------------------------
+
+bool cDocOrder::Validate()
+{
+    try {
+        if (m_window->txtBPSID->text().trimmed().isEmpty()) {
+            modMessage::MsgBox(QStringLiteral("Non è stato selezionato nessun codice cliente!"), modMessage::Exclamation,
+                               modMessage::UserTitle);
+            return false;
+        }
+        if (m_positions.Counter() == 0) {
+            modMessage::MsgBox(QStringLiteral("Non è stata inserita nessuna posizione!"), modMessage::Exclamation,
+                               modMessage::UserTitle);
+            return false;
+        }
+        return true;
+    } catch (...) {
+        modMessage::ReportCurrentError(Place("Validate"));
+        return false;
+    }
+}
+
+OrderInput cDocOrder::pReadWindow(const QString& state)
+{
+    const frmOdvDoc& w = *m_window;
+    OrderInput in;
+    OrderHeader& h = in.header;
+    h.docType = TypeCode(m_ordType);
+    h.state = state;
+    h.customer = w.txtBPSID->text().trimmed();
+    h.orderDate = w.cmbDtOrd->currentText().trimmed();
+    h.deliveryDate = w.cmbDtCons->currentText().trimmed();
+    h.requestedDate = w.cmbDtConsRic->currentText().trimmed();
+    h.customerOrder = w.txtOrdAcq->text();
+    h.text = w.txtEText->toPlainText();
+    // The totals the boxes show, computed from the positions, not read back from their text.
+    const cPositionSet::Totals t = m_positions.ComputeTotals();
+    h.net = t.net;
+    h.vat = t.vat;
+    h.total = t.total;
+    h.priority = w.cmbPrio->currentIndex() < 0 ? 0 : w.cmbPrio->currentIndex();
+    h.final = w.chkOk->isChecked();
+    in.terms = {modServices::ControlTag(w.cmbSped), modServices::ControlTag(w.cmbCPag),
+                modServices::ControlTag(w.cmbBank), modServices::ControlTag(w.cmbReason),
+                modServices::ControlTag(w.cmbTrap)};
+    in.positions = &m_positions;
+    const cGrid& grid = *w.grdAddr;
+    for (int r = 1; r <= grid.Rows(); ++r)
+        in.partners.append({grid.CellText(r, 1), grid.CellText(r, 8), grid.CellText(r, 9)});
+    return in;
+}
+
+bool cDocOrder::pSaveNew(const QString& typeCode)
+{
+    const bool final = m_window->chkOk->isChecked();
+    const QString state = final ? (m_ordType >= 2 ? QStringLiteral("OW") : QStringLiteral("OP")) : QStringLiteral("WT");
+    try {
+        OrderInput in = pReadWindow(state);
+        in.header.docType = typeCode;
+        cHGlass hourglass;
+        const cOrderStore::Number n = cOrderStore(*m_app.DB()).SaveNew(in);
+        // Only a committed save changes the object.
+        m_docid = n.docid;
+        m_docState = state;
+    } catch (...) {
+        modMessage::ReportCurrentError(Place("pSaveNew"));
+        return false;
+    }
+    // After the commit: their own failures do not undo the saved document.
+    if (m_ordType >= 2 && final)
+        pCreateODP();
+    return true;
+}
+
+bool cDocOrder::pUpdate()
+{
+    QString state = m_docState;
+    if (state == QLatin1String("WT") && m_window->chkOk->isChecked())
+        state = m_ordType >= 2 ? QStringLiteral("OW") : QStringLiteral("OP");
+    const OrderInput in = pReadWindow(state);
+    cUserSession* session = m_app.Session();
+    const LockOwner owner{session ? session->UserName() : QString(), ApiExtender::ComputerName()};
+    cHGlass hourglass;
+    const cOrderStore::Outcome out = cOrderStore(*m_app.DB()).Update(m_docid, in, owner);
+    if (out.lock == cOrderStore::Lock::HeldByOther) {
+        modMessage::MsgBox(cDocLock::LockedText(out.holder), modMessage::Exclamation | modMessage::OkOnly,
+                           modMessage::ErrorTitle);
+        return false;
+    }
+    if (out.lock == cOrderStore::Lock::Gone) {
+        modMessage::MsgBox(QStringLiteral("Il blocco del documento è stato rimosso: le modifiche non sono state salvate."),
+                           modMessage::Exclamation, modMessage::UserTitle);
+        return false;
+    }
+    const bool madeFinal = state != m_docState && state == QLatin1String("OW");
+    m_docState = state;
+    if (m_ordType >= 2 && madeFinal)
+        pCreateODP();
+    return true;
+}
+
+// ---- What the later steps of the sales documents bring ------------------------------
+
+void cDocOrder::DiscountDoc() { cApplication::ShowNotAvailable(); }
+bool cDocOrder::CloseDoc()
+{
+    cApplication::ShowNotAvailable();
+    return false;
+}
+void cDocOrder::ChangeState(const QString& /*action*/) { cApplication::ShowNotAvailable(); }
+void cDocOrder::AddPos() { cApplication::ShowNotAvailable(); }
+void cDocOrder::OpenItem(int /*row*/) { cApplication::ShowNotAvailable(); }
+void cDocOrder::DelItem(int /*row*/) { cApplication::ShowNotAvailable(); }
+void cDocOrder::pSetItem() { cApplication::ShowNotAvailable(); }
+void cDocOrder::pDelivery() { cApplication::ShowNotAvailable(); }
+void cDocOrder::pCreateODP() { cApplication::ShowNotAvailable(); }

@@ -1,0 +1,101 @@
+#pragma once
+
+#include <QDialog>
+
+#include <memory>
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class Recordset;
+class cApplication;
+class cDocOrder;
+class cGrid;
+class cPickCombo;
+
+// The window of one sales document. It holds no document data of its own:
+// the document object fills its controls, reads them back when it saves and
+// is asked to check itself when the user confirms. The five sections are
+// Frame1 to Frame5; each control sits in the section the document reads it from.
+class frmOdvDoc : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit frmOdvDoc(cApplication& app, QWidget* owner = nullptr);
+    ~frmOdvDoc() override;
+
+    // True only when the window closed through OK after the document accepted it.
+    bool OK = false;
+    // The customer's MBPS1 row, to which the controls of fre1 are bound.
+    std::shared_ptr<Recordset> rsBPS;
+
+    // Binds the window to its document.
+    void InitForm(cDocOrder* cOrd);
+    cDocOrder* Document() const { return m_doc; }
+
+    // The columns of the address grid (the command bar's build calls it).
+    void pSetAddrColumns();
+
+    void cmdOk_Click();
+    void cmdCancel_Click();
+
+    // Section 1: the final flag, the customer, the dates, the references.
+    QGroupBox* Frame1 = nullptr;
+    QCheckBox* chkOk = nullptr;
+    QGroupBox* fre1 = nullptr;
+    QLineEdit* txtBPFast = nullptr;
+    QLineEdit* txtBPSID = nullptr;
+    QLineEdit* txtBPName = nullptr;
+    QLineEdit* txtSText = nullptr;
+    QLineEdit* Text6 = nullptr;
+    QComboBox* cmbCap = nullptr;
+    QComboBox* cmbCity = nullptr;
+    QComboBox* cmbProv = nullptr;
+    QComboBox* cmbLand = nullptr;
+    QPushButton* cmdFindBB = nullptr;
+    QComboBox* cmbDtOrd = nullptr;
+    QComboBox* cmbDtCons = nullptr;
+    QComboBox* cmbDtConsRic = nullptr;
+    QLineEdit* txtOrdAcq = nullptr;
+    QComboBox* cmbPrio = nullptr;
+    QLineEdit* txtDocProg = nullptr;
+    QLineEdit* txtDocNum = nullptr;
+    QLabel* lblDocRif = nullptr;
+    QLineEdit* txtDocRif = nullptr;
+    // Section 2: positions and totals.
+    QGroupBox* Frame2 = nullptr;
+    cGrid* grdDet = nullptr;
+    QGroupBox* FreTot = nullptr;
+    QLineEdit* txtTotVal = nullptr;
+    QLineEdit* txtValNet = nullptr;
+    QLineEdit* txtIVA = nullptr;
+    // Section 3: partner roles.
+    QGroupBox* Frame3 = nullptr;
+    cGrid* grdAddr = nullptr;
+    // Section 4: text and notes.
+    QGroupBox* Frame4 = nullptr;
+    QPlainTextEdit* txtEText = nullptr;
+    // Section 5: summary, commercial and delivery data; the term boxes keep
+    // the chosen code in their Tag.
+    QGroupBox* Frame5 = nullptr;
+    QLineEdit* txtDocState = nullptr;
+    QLineEdit* txtNPos = nullptr;
+    cPickCombo* cmbBank = nullptr;
+    cPickCombo* cmbCPag = nullptr;
+    cPickCombo* cmbReason = nullptr;
+    cPickCombo* cmbTrap = nullptr;
+    cPickCombo* cmbSped = nullptr;
+
+    QPushButton* cmdOk = nullptr;
+    QPushButton* cmdCancel = nullptr;
+    QPushButton* cmdAdd = nullptr;
+    QPushButton* cmdDel = nullptr;
+
+private:
+    cApplication& m_app;
+    cDocOrder* m_doc = nullptr;
+};

@@ -1,0 +1,59 @@
+#include "cProdStock.h"
+
+#include "DataError.h"
+#include "StockKind.h"
+#include "StockValues.h"
+#include "TorvikError.h"
+#include "clsDB.h"
+
+#include <QVariantList>
+
+namespace {
+
+// Items bound per statement: well inside what both backends accept.
+constexpr qsizetype Chunk = 500;
+
+// The summed column per item of the rows of source for every chunk of items.
+QHash<QString, Quantity> Sums(clsDB& db, const QString& source, const QString& column, const QString& extraWhere,
+                              const QVariantList& extraParams, const QStringList& items)
+{
+    QHash<QString, Quantity> byKey;
+    for (qsizetype at = 0; at < items.size(); at += Chunk) {
+        const QStringList part = items.mid(at, Chunk);
+        QStringList marks;
+        QVariantList params;
+        for (const QString& item : part) {
+            marks << QStringLiteral("?");
+            params << item;
+        }
+        params += extraParams;
+        db.ReadForward(QStringLiteral("SELECT MATID, COALESCE(SUM(%1), 0) FROM %2 WHERE MATID IN (%3)%4 GROUP BY MATID")
+                           .arg(column, source, marks.join(u','), extraWhere),
+                       params, [](const std::vector<ReadColumn>&) {}, [&](std::vector<QVariant>& v) {
+                           byKey[v[0].toString().toUpper()] += StockValues::ToQty(v[1]);
+                       });
+    }
+    QHash<QString, Quantity> out;
+    for (const QString& item : items)
+        out.insert(item, byKey.value(item.toUpper()));
+    return out;
+}
+
+} // namespace
+
+QHash<QString, Quantity> cProdStock::GetDispoMatSet(const QStringList& items)
+{
+    return Sums(DB(), QStringLiteral("LDISPO"), QStringLiteral("DISPO"), QString(), {}, items);
+}
+
+QHash<QString, Quantity> cProdStock::GetGiacMatSet(const QStringList& items, const QString& tStock, qint32 BPSID)
+{
+    const auto column = StockKinds::ColumnFor(StockOp::GetGiacMat, tStock);
+    if (!column)
+        throw TorvikError(DataError::ItemNotFound, QStringLiteral("cProdStock"),
+                          QStringLiteral("Tipo di giacenza non valido: '%1'").arg(tStock));
+    const bool partner = StockKinds::PartnerKind(StockKinds::Parse(tStock));
+    return Sums(DB(), QStringLiteral("STOCK"), StockKinds::ColumnName(*column),
+                partner ? QStringLiteral(" AND BPSID = ?") : QString(), partner ? QVariantList{BPSID} : QVariantList{},
+                items);
+}

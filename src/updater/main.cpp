@@ -1,0 +1,13 @@
+// Caskel, the update program: a program of its own beside the main program.
+#include "modGlobal.h"
+
+#include <QApplication>
+#include <QNetworkProxyFactory>
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QNetworkProxyFactory::setUseSystemConfiguration(true);
+    QApplication::setApplicationVersion(QStringLiteral(TORVIK_VERSION));
+    return modGlobal::Main(app.arguments().mid(1));
+}

@@ -1,0 +1,81 @@
+#pragma once
+
+#include "ItemsFixture.h"
+#include "cBillService.h"
+#include "modProduction.h"
+#include "modStock.h"
+
+#include <QAbstractButton>
+#include <QHash>
+
+namespace production_test {
+
+// The item fixture with the production area attached, a stock figure per
+// item for the explosions and helpers that write bills.
+class ProductionTest : public items_test::ItemsTest
+{
+protected:
+    void SetUp() override
+    {
+        ItemsTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        modStock::Attach(*app);
+        modProduction::Attach(*app);
+        bills = modProduction::BillService(*app);
+        ASSERT_TRUE(bills);
+        // The explosion tests set the availability they need; the stock area's own is tested apart.
+        bills->SetAvailability([this](const QStringList& items) { return Stock(items, dispo); },
+                               [this](const QStringList& items) { return Stock(items, inWork); });
+    }
+
+    static QHash<QString, Quantity> Stock(const QStringList& items, const QHash<QString, Quantity>& from)
+    {
+        QHash<QString, Quantity> out;
+        for (const QString& i : items)
+            out.insert(i, from.value(i));
+        return out;
+    }
+    static Quantity Q(const char* text) { return *Quantity::Parse(QString::fromLatin1(text)); }
+
+    void Header(const QString& parent, const QString& type = QStringLiteral("DB"), const char* dbQty = "1")
+    {
+        DB().Exec(QStringLiteral("INSERT INTO MDISB1 (MATID, TDBID, DBQTY, UMQTY, HTEXT) VALUES (?, ?, ?, 'PZ', ?)"),
+                  {parent, type, QVariant::fromValue(Q(dbQty)), QStringLiteral("Distinta ") + parent});
+    }
+    void Position(const QString& parent, const QString& component, const char* qty = "1",
+                  const QString& type = QStringLiteral("DB"), const QString& posNr = QString(), int seqNr = 1,
+                  const QString& text = QString())
+    {
+        DB().Exec(QStringLiteral("INSERT INTO MDISB2 (MATID, TDBID, MATSE, POSNR, SEQNR, MAQTY, UMQTY, PTEXT) "
+                                 "VALUES (?, ?, ?, ?, ?, ?, 'PZ', ?)"),
+                  {parent, type, component, posNr.isEmpty() ? QVariant() : QVariant(posNr), seqNr,
+                   QVariant::fromValue(Q(qty)), text.isEmpty() ? QVariant() : QVariant(text)});
+    }
+    // A bill with its header (base quantity 1) and one position per component.
+    void Bill(const QString& parent, const QStringList& components, const QString& type = QStringLiteral("DB"))
+    {
+        Header(parent, type);
+        for (const QString& c : components)
+            Position(parent, c, "1", type);
+    }
+    // The rows of a list as "LEVEL MATID>MATSE QTY" lines (LEVEL absent in the single level).
+    static QStringList Lines(const BillRows& rows)
+    {
+        QStringList out;
+        for (const BillRow& r : rows)
+            out << QStringLiteral("%1 %2>%3 %4").arg(r.level).arg(r.matId, r.matSe, r.qty.ToPlainDisplay());
+        return out;
+    }
+    static void Click(QAbstractButton* b)
+    {
+        ASSERT_TRUE(b);
+        b->click();
+    }
+
+    cBillService* bills = nullptr;
+    QHash<QString, Quantity> dispo;
+    QHash<QString, Quantity> inWork;
+};
+
+} // namespace production_test

@@ -1,0 +1,155 @@
+#include "ProductionFixture.h"
+
+#include "DataError.h"
+#include "TorvikError.h"
+#include "cBillStore.h"
+
+#include <atomic>
+#include <thread>
+
+using namespace production_test;
+
+namespace {
+
+class BillSave : public ProductionTest
+{
+protected:
+    static cBillStore::Header Head(const QString& item, const char* qty = "1")
+    {
+        return {item, QStringLiteral("DB"), Q(qty), QStringLiteral("PZ"), QStringLiteral("Testo"), QString()};
+    }
+    static cBillStore::Line Line(const char* state, const QString& component, bool stored = false, const char* qty = "1")
+    {
+        cBillStore::Line l;
+        l.state = QString::fromLatin1(state);
+        l.stored = stored;
+        l.matSe = component;
+        l.maQty = Q(qty);
+        l.umQty = QStringLiteral("PZ");
+        return l;
+    }
+    // Two workstations, each saving on its own connection at the same moment:
+    // the numbers of the errors they ended with (0 for a committed save).
+    std::pair<long, long> Race(const std::function<void(clsDB&)>& first, const std::function<void(clsDB&)>& second)
+    {
+        std::unique_ptr<clsDB> a = Database().OpenAnother();
+        std::unique_ptr<clsDB> b = Database().OpenAnother();
+        std::atomic<int> ready{0};
+        long ra = 0, rb = 0;
+        auto run = [&](clsDB& db, const std::function<void(clsDB&)>& f, long& result) {
+            ++ready;
+            while (ready < 2)
+                std::this_thread::yield();
+            result = testdb::ErrorNumber([&] { f(db); });
+        };
+        std::thread ta(run, std::ref(*a), std::cref(first), std::ref(ra));
+        std::thread tb(run, std::ref(*b), std::cref(second), std::ref(rb));
+        ta.join();
+        tb.join();
+        return {ra, rb};
+    }
+};
+
+TORVIK_ON_BOTH_BACKENDS(BillSave);
+
+TEST_P(BillSave, FlaggedRowsAreWrittenInOneTransaction)
+{
+    Bill("P", {"KEEP", "CHANGE", "DROP"});
+    cBillStore store(DB());
+    cBillStore::Line changed = Line("U", "CHANGE", true, "2.5");
+    std::vector<cBillStore::Line> lines{Line("", "KEEP", true), changed, Line("D", "DROP", true),
+                                        Line("D", "NEVER"), Line("I", "NEW", false, "0.1")};
+    // A deleted row that another workstation deleted first counts as done.
+    lines.push_back(Line("D", "GONE", true));
+    store.Save(Head("P", "3"), false, Head("P"), lines);
+    EXPECT_EQ(Rows("SELECT MATSE, MAQTY FROM MDISB2 WHERE MATID = 'P' ORDER BY MATSE").size(), 3);
+    EXPECT_EQ(DB().GetFieldVal("MDISB2", "MAQTY", "MATSE = 'CHANGE'").value<Quantity>(), Q("2.5"));
+    EXPECT_EQ(DB().GetFieldVal("MDISB2", "MAQTY", "MATSE = 'NEW'").value<Quantity>(), Q("0.1"));
+    EXPECT_EQ(DB().GetFieldVal("MDISB1", "DBQTY", "MATID = 'P'").value<Quantity>(), Q("3"));
+
+    // A failure after the header, or a text over its width, leaves both tables as they were.
+    const QStringList before = Rows("SELECT MATID, TDBID, MATSE, MAQTY FROM MDISB2 ORDER BY MATID, MATSE");
+    store.AfterHeader = [] { throw TorvikError(999, "test", "guasto"); };
+    EXPECT_EQ(testdb::ErrorNumber([&] { store.Save(Head("NEWP"), true, std::nullopt, {Line("I", "A")}); }), 999);
+    EXPECT_FALSE(store.FailedInHeader());
+    store.AfterHeader = nullptr;
+    cBillStore::Line wide = Line("I", "WIDE");
+    wide.pText = QString(81, u'x');
+    EXPECT_EQ(testdb::ErrorNumber([&] { store.Save(Head("NEWP"), true, std::nullopt, {Line("I", "A"), wide}); }),
+              DataError::ValueTooLong);
+    EXPECT_EQ(Count("MDISB1", "MATID = 'NEWP'"), 0);
+    EXPECT_EQ(Rows("SELECT MATID, TDBID, MATSE, MAQTY FROM MDISB2 ORDER BY MATID, MATSE"), before);
+
+    // A code with an apostrophe is bound like any other.
+    store.Save(Head("O'NEIL"), true, std::nullopt, {Line("I", "D'ALBA")});
+    EXPECT_EQ(Count("MDISB2", "MATID = ? AND MATSE = ?", {"O'NEIL", "D'ALBA"}), 1);
+}
+
+TEST_P(BillSave, ACycleIsRefusedAtTheSaveWithItsPath)
+{
+    Bill("B", {"C"});
+    Bill("C", {"A"});
+    cBillStore store(DB());
+    try {
+        store.Save(Head("A"), true, std::nullopt, {Line("I", "B")});
+        FAIL();
+    } catch (const TorvikError& e) {
+        EXPECT_EQ(e.Number(), cBillService::CycleRefused);
+        EXPECT_EQ(e.Description(), "Attenzione: distinta ciclica (A > B > C > A): un materiale non può contenere "
+                                   "se stesso, né direttamente né tramite i suoi componenti.");
+    }
+    EXPECT_EQ(Count("MDISB1", "MATID = 'A'"), 0);
+    EXPECT_EQ(Count("MDISB2", "MATID = 'A'"), 0);
+    // The add-time check finds the same path, and the parent itself.
+    EXPECT_EQ(cBillService::CyclePath(DB(), "A", "B", "DB"), (QStringList{"A", "B", "C", "A"}));
+    EXPECT_EQ(cBillService::CyclePath(DB(), "A", "A", "DB"), (QStringList{"A", "A"}));
+    EXPECT_TRUE(cBillService::CyclePath(DB(), "A", "B", "DL").isEmpty());
+    // A damaged stored cycle below does not make the walk run on.
+    DB().Exec("INSERT INTO MDISB2 (MATID, TDBID, MATSE, MAQTY) VALUES ('C', 'DB', 'B', 1)");
+    EXPECT_TRUE(cBillService::CyclePath(DB(), "Z", "B", "DB").isEmpty());
+}
+
+TEST_P(BillSave, TwoWorkstationsCreatingOneBill)
+{
+    auto save = [](const char* component) {
+        return [component](clsDB& db) { cBillStore(db).Save(Head("P"), true, std::nullopt, {Line("I", component)}); };
+    };
+    const auto [a, b] = Race(save("A"), save("B"));
+    EXPECT_EQ(std::min(a, b), 0);
+    EXPECT_EQ(std::max(a, b), DataError::DuplicateKey);
+    EXPECT_EQ(Count("MDISB1", "MATID = 'P'"), 1);
+    // Only the winner's position: nothing half-written.
+    EXPECT_EQ(Count("MDISB2", "MATID = 'P'"), 1);
+    EXPECT_EQ(Count("MDISB2", "MATID = 'P' AND MATSE = ?", {a == 0 ? "A" : "B"}), 1);
+}
+
+TEST_P(BillSave, TwoWorkstationsClosingACycleFromBothEnds)
+{
+    Header("A");
+    Header("B");
+    auto add = [](const char* parent, const char* component) {
+        return [=](clsDB& db) { cBillStore(db).Save(Head(parent), false, Head(parent), {Line("I", component)}); };
+    };
+    const auto [a, b] = Race(add("A", "B"), add("B", "A"));
+    EXPECT_EQ(std::min(a, b), 0);
+    EXPECT_EQ(std::max(a, b), cBillService::CycleRefused);
+    EXPECT_EQ(Count("MDISB2", "(MATID = 'A' AND MATSE = 'B') OR (MATID = 'B' AND MATSE = 'A')"), 1);
+}
+
+TEST_P(BillSave, TwoEditsOfOneBillKeepBothChanges)
+{
+    Bill("P", {"X", "Y"});
+    auto edit = [](const char* component, const char* qty) {
+        return [=](clsDB& db) {
+            cBillStore(db).Save(Head("P"), false, Head("P"), {Line("U", component, true, qty)});
+        };
+    };
+    const auto [a, b] = Race(edit("X", "2"), edit("Y", "3"));
+    EXPECT_EQ(a, 0);
+    EXPECT_EQ(b, 0);
+    EXPECT_EQ(Rows("SELECT MATSE, MAQTY FROM MDISB2 WHERE MATID = 'P' ORDER BY MATSE").size(), 2);
+    EXPECT_EQ(DB().GetFieldVal("MDISB2", "MAQTY", "MATSE = 'X'").value<Quantity>(), Q("2"));
+    EXPECT_EQ(DB().GetFieldVal("MDISB2", "MAQTY", "MATSE = 'Y'").value<Quantity>(), Q("3"));
+}
+
+} // namespace
