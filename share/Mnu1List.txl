@@ -53,6 +53,12 @@
     </Distinte>
     <Vesmaro Caption="Sostituzione articolo" AUTH="" ToolTxt="Genera lo script che sostituisce un articolo con un altro" Icon="61"/>
   </Articoli>
+  <Produzione Caption="Produzione" AUTH="" ToolTxt="Ordini di produzione e controllo del conto lavoro">
+    <NOdp Caption="Nuovo ordine di produzione" AUTH="TPRD3" ToolTxt="Crea un nuovo ordine di produzione" Icon="12"/>
+    <OdpLst Caption="Ordini di produzione" AUTH="TPRD4" ToolTxt="Elenco degli ordini di produzione per documento" Icon="17"/>
+    <OdpDet Caption="Righe ordini di produzione" AUTH="TPRD4" ToolTxt="Elenco degli ordini di produzione per riga" Icon="18"/>
+    <Talmora Caption="Controllo conto lavoro" AUTH="ADMIN1" ToolTxt="Controllo e ricalcolo del materiale in conto lavoro del cliente" Icon="17"/>
+  </Produzione>
   <Tabelle Caption="Tabelle" AUTH="" ToolTxt="Tabelle dei codici di base">
     <dfUDM1 Caption="Unità di misura" AUTH="" ToolTxt="Definizione delle unità di misura" Icon="22"/>
     <dfCIVA Caption="Codici IVA" AUTH="" ToolTxt="Definizione dei codici IVA" Icon="22"/>

@@ -47,6 +47,12 @@
     <Vesmaro2 AUTH="" ToolTxt="Crea in una volta molte distinte base di una posizione" Icon="6">Genera distinte</Vesmaro2>
     <Vesmaro AUTH="" ToolTxt="Genera lo script che sostituisce un articolo con un altro" Icon="1">Sostituzione articolo</Vesmaro>
   </Articoli>
+  <Produzione Caption="Produzione" AUTH="" ToolTxt="Ordini di produzione e controllo del conto lavoro">
+    <NOdp AUTH="TPRD3" ToolTxt="Crea un nuovo ordine di produzione" Icon="5">Nuovo ordine di produzione</NOdp>
+    <OdpLst AUTH="TPRD4" ToolTxt="Elenco degli ordini di produzione per documento" Icon="5">Ordini di produzione</OdpLst>
+    <OdpDet AUTH="TPRD4" ToolTxt="Elenco degli ordini di produzione per riga" Icon="5">Righe ordini di produzione</OdpDet>
+    <Talmora AUTH="ADMIN1" ToolTxt="Controllo e ricalcolo del materiale in conto lavoro del cliente" Icon="5">Controllo conto lavoro</Talmora>
+  </Produzione>
   <Tabelle Caption="Tabelle" AUTH="" ToolTxt="Tabelle dei codici di base">
     <dfUDM1 AUTH="" ToolTxt="Definizione delle unità di misura" Icon="10">Unità di misura</dfUDM1>
     <dfCIVA AUTH="" ToolTxt="Definizione dei codici IVA" Icon="10">Codici IVA</dfCIVA>

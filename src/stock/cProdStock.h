@@ -154,4 +154,51 @@ private:
     cApplication& m_app;
     Hooks m_hooks;
     MovPosting::Options m_postingOptions;
+    // -- production and purchasing follow-up: begin
+public:
+    // The hooks of production, purchasing and sales used below
+    // (ProdOrderHooks.h).
+    struct ProdOrderHooks& orderHooks() { return *m_orderHooks; }
+
+    // Production-order entry points. Each reports its own failures
+    // ("Modulo di classe cProdStock->AddDoc" and the like); an empty hook
+    // says the function is not available. "NEWODP" chooses the kind of a new
+    // order; a failed read of it creates nothing.
+    void AddDoc(qint32 eType, const QString& sBPSID);
+    // Rights "TPRD4" to open, "TPRD3" to edit (bEdit comes back false
+    // without it). With "NEWODP" the order's NEWOP chooses the kind.
+    void showDoc(const QString& sDocID, bool& bEdit);
+    // The order list by order and by position, "OOP" headers never shown.
+    void ShowOrdList();
+    void ShowOrdDet();
+    // The next order number of the year, all types together. Call it inside
+    // the transaction that writes the order (RetryingUnit::Run): UQ_DODP1_NR
+    // refuses a number taken meanwhile and the unit runs again. Throws on a
+    // failure, never gives 0.
+    qint32 GetNextDocID(const QString& sYear);
+
+    // Printouts through the production hook. PrintOdpEx passes its failures
+    // to the caller; PrintOdpNew reports them in the English box.
+    void PrintOdpEx(const QString& sDocID, bool bFabbDet);
+    void PrintOdpNew(const QString& sDocID, const QString& rType, const QString& nFase);
+
+    // One purchase request per supplier for the bought components of the
+    // order not covered by the availability, all in one transaction.
+    // Failures pass to the caller.
+    void ParseODPFabb(qint32 lOdpID);
+    // The sales-order follow-up (see ProdOrders). AllocOdaQty joins the
+    // caller's transaction and trims the caller's item code; it and
+    // CancelOdvOdp pass failures to the caller. CancelOdvOdp shows the
+    // refusal and gives false when the orders are in work; CloseAllODP
+    // reports its failures and gives false.
+    void AllocOdaQty(qint32 docId, qint32 posId, QString& matId, Quantity qty);
+    bool CancelOdvOdp(qint32 docId);
+    bool CloseAllODP(qint32 docId);
+
+private:
+    bool pNewOdpFlag();
+    void pShowOdpList(int mode, const char* place);
+    static std::shared_ptr<ProdOrderHooks> pNewOrderHooks();
+    std::shared_ptr<ProdOrderHooks> m_orderHooks = pNewOrderHooks();
+    // -- production and purchasing follow-up: end
 };

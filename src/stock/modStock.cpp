@@ -11,6 +11,7 @@
 #include "modMessage.h"
 // stock views and snapshots
 #include "StockViews.h"
+#include "modProdOrders.h" // production and purchasing follow-up
 
 namespace modStock {
 
@@ -79,6 +80,7 @@ void Attach(cApplication& app)
         mat->SetStockService(app.Own(new cStockBook(app)));
     // stock views and snapshots
     StockViews::Attach(app);
+    modProdOrders::Attach(app); // production and purchasing follow-up
 }
 
 } // namespace modStock
