@@ -18,8 +18,9 @@
 // since a deadlock has rolled back the caller's work as well.
 namespace RetryingUnit {
 
-// Attempts before the failure is handed to the caller.
-inline constexpr int kAttempts = 3;
+// Attempts before the failure is handed to the caller: the first and at most
+// three more (a unit is run again at most three times).
+inline constexpr int kAttempts = 4;
 
 // A duplicate key (another workstation took the number), MariaDB's deadlock
 // (1213) and lock-wait timeout (1205), SQLite's busy codes.

@@ -1,7 +1,9 @@
 #include "modSales.h"
 
 #include "cApplication.h"
+#include "ProdOrderHooks.h"
 #include "cDocs.h"
+#include "cProdStock.h"
 #include "cSalesDelivery.h"
 
 namespace modSales {
@@ -29,6 +31,10 @@ void Attach(cApplication& app)
             docs->SetOpener(QLatin1String(invoice),
                             [sd](const QString&, const QString& id, bool edit) { sd->ShowInvoice(id, edit); });
     }
+
+    // "Apri ODV" of the contract-work stock window.
+    if (cProdStock* pes = app.PeS())
+        pes->orderHooks().OpenSalesDoc = [sd](const QString& id, bool edit) { sd->showDoc(id, edit); };
 }
 
 } // namespace modSales

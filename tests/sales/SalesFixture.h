@@ -14,6 +14,7 @@
 #include "modModal.h"
 #include "modPartners.h"
 #include "modSales.h"
+#include "modStock.h"
 
 #include <QSet>
 #include <QStringList>
@@ -112,6 +113,7 @@ protected:
         modDocs::Attach(*app);
         modItems::Attach(*app);
         modPartners::Attach(*app);
+        modStock::Attach(*app);
         modSales::Attach(*app);
         for (const char* sql : {
                  "INSERT INTO MBPS1 (BPSID, BPTYP, NAME1, ADDR1, CIVNR, ZIPCD, CITYN, LANID, TELP1, EMAIL, VALEN, BPDEF) "

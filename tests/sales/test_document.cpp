@@ -1,5 +1,7 @@
 // The sales document as a user meets it: new documents from the menu codes,
 // opening with and without the lock, confirming, and the service's rights.
+#include "ProdOrderHooks.h"
+#include "cProdStock.h"
 #include "SalesFixture.h"
 #include "cDocLock.h"
 #include "cDocOrder.h"
@@ -450,6 +452,9 @@ TEST_P(SalesDocument, AReferencedSalesDocumentOpensThroughTheService)
     });
     app->Docs()->OpenRifDoc(QStringLiteral("O"), QString::number(id), false);
     EXPECT_EQ(shown, 1);
+    // "Apri ODV" of the contract-work stock window goes the same way.
+    app->PeS()->orderHooks().OpenSalesDoc(QString::number(id), false);
+    EXPECT_EQ(shown, 2);
     EXPECT_TRUE(boxes.Messages().isEmpty());
 }
 
