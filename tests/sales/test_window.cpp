@@ -4,6 +4,7 @@
 #include "CMatBox.h"
 #include "SalesFixture.h"
 #include "cDocOrder.h"
+#include "cBase.h"
 #include "cParamStore.h"
 #include "cSalesDelivery.h"
 #include "controls/cExplorerBar.h"
@@ -12,6 +13,7 @@
 #include "services/modServices.h"
 #include "windows/frmOdvDoc.h"
 #include "windows/frmOdvItem.h"
+#include "windows/frmSearchBP.h"
 
 #include <QAction>
 #include <QApplication>
@@ -20,6 +22,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTreeWidget>
 
 using namespace sales_test;
 
@@ -300,6 +303,73 @@ TEST_P(SalesWindow, SdNewShowsOneWindowWithoutADocument)
     w->cmdDel->click();
     EXPECT_FALSE(w->OK);
     EXPECT_TRUE(boxes.Messages().isEmpty());
+}
+
+TEST_P(SalesWindow, TheCustomerByKeyAndItsTermsAndAnAgentLine)
+{
+    for (const char* sql : {"UPDATE MBPS1 SET FNKEY = 'ALFA', PAYID = 4, TYDID = 2 WHERE BPSID = 1",
+                            "INSERT INTO MBPS1 (BPSID, BPTYP, NAME1, FNKEY, VALEN, BPDEF) VALUES "
+                            "(5, 'S', 'Alfa Forniture', 'ALFA', 0, 0), (7, 'C', 'Zeta Uno', 'ZETA1', 0, 0), "
+                            "(8, 'C', 'Zeta Due', 'ZETA2', 0, 0)",
+                            "UPDATE MBPS1 SET FNKEY = 'DELTA' WHERE BPSID = 4"})
+        DB().Exec(QString::fromUtf8(sql));
+    QStringList searches;
+    modModal::ScopedHandler<frmSearchBP> search([&](frmSearchBP& frm) {
+        searches << frm.windowTitle();
+        const QList<QTreeWidgetItem*> agent = frm.lvList->findItems(QStringLiteral("Delta Agente"), Qt::MatchExactly, 0);
+        if (agent.size() == 1) {
+            frm.lvList->setCurrentItem(agent[0]);
+            agent[0]->setSelected(true);
+            frm.cmdOk->click();
+        } else {
+            frm.cmdCancel->click();
+        }
+    });
+    modModal::ScopedHandler<frmOdvDoc> user([&](frmOdvDoc& w) {
+        // Without a customer: the bank and the three address kinds ask for one.
+        w.cmbBank->showPopup();
+        for (QAction* a : {w.Cont, w.AddrPa, w.AddAge})
+            a->trigger();
+        EXPECT_EQ(boxes.Prompts(), QStringList(4, QStringLiteral("Selezionare prima il cliente")));
+        EXPECT_EQ(w.grdAddr->Rows(), 0);
+        // Typing in a date box changes nothing.
+        const QString date = w.cmbDtOrd->currentText();
+        QKeyEvent typed(QEvent::KeyPress, Qt::Key_1, Qt::NoModifier, QStringLiteral("1"));
+        QApplication::sendEvent(w.cmbDtOrd->lineEdit(), &typed);
+        EXPECT_EQ(w.cmbDtOrd->currentText(), date);
+
+        modServices::SetControlTag(w.cmbBank, QStringLiteral("9"));
+        w.txtBPFast->setText(QStringLiteral("ALF"));
+        Release(w.txtBPFast, Qt::Key_Return);
+        EXPECT_TRUE(w.txtBPSID->text().isEmpty());
+        // The supplier sharing the key is not found: the one customer, without a window.
+        Release(w.txtBPFast, Qt::Key_Alt);
+        EXPECT_TRUE(searches.isEmpty());
+        EXPECT_EQ(w.txtBPSID->text(), QStringLiteral("1"));
+        EXPECT_EQ(w.txtBPName->text(), QStringLiteral("Alfa Spa"));
+        EXPECT_EQ(w.cmbCity->currentText(), QStringLiteral("Milano"));
+        EXPECT_EQ(Tag(w.cmbCPag), QStringLiteral("4"));
+        EXPECT_EQ(w.cmbCPag->currentText(), app->Base()->GetPaymentText(QStringLiteral("4")));
+        EXPECT_EQ(Tag(w.cmbTrap), QStringLiteral("2"));
+        EXPECT_EQ(Tag(w.cmbBank), QStringLiteral("9"));
+        // Several customers: the search window, cancelled; no match: nothing.
+        w.txtBPFast->setText(QStringLiteral("ZETA"));
+        Release(w.txtBPFast, Qt::Key_Alt);
+        EXPECT_EQ(searches, QStringList{QStringLiteral("Ricerca per ZETA")});
+        w.txtBPFast->setText(QStringLiteral("XYZ"));
+        Release(w.txtBPFast, Qt::Key_Alt);
+        EXPECT_EQ(w.txtBPSID->text(), QStringLiteral("1"));
+        // An agent line.
+        w.AddAge->trigger();
+        ASSERT_EQ(w.grdAddr->Rows(), 1);
+        EXPECT_EQ(w.grdAddr->CellText(1, 1), QStringLiteral("I"));
+        EXPECT_EQ(w.grdAddr->CellText(1, 2), QStringLiteral("Agente"));
+        EXPECT_EQ(w.grdAddr->CellText(1, 3), QStringLiteral("Delta Agente"));
+        EXPECT_EQ(w.grdAddr->CellText(1, 8), QStringLiteral("A"));
+        EXPECT_EQ(w.grdAddr->CellText(1, 9), QStringLiteral("4"));
+        w.cmdCancel->click();
+    });
+    app->RunFCode(QStringLiteral("NOrd"));
 }
 
 TEST(SalesActions, TheActionsFollowKindStateAndFlags)

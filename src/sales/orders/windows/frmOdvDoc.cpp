@@ -123,9 +123,9 @@ frmOdvDoc::frmOdvDoc(cApplication& app, QWidget* owner) : QDialog(owner), m_app(
         }
     }
     auto* dates = Frame(Frame1, "fraDates", QStringLiteral("Date"));
-    cmbDtOrd = Combo(dates, "cmbDtOrd");
-    cmbDtCons = Combo(dates, "cmbDtCons");
-    cmbDtConsRic = Combo(dates, "cmbDtConsRic");
+    cmbDtOrd = Term(dates, "cmbDtOrd");
+    cmbDtCons = Term(dates, "cmbDtCons");
+    cmbDtConsRic = Term(dates, "cmbDtConsRic");
     txtOrdAcq = Text(dates, "txtOrdAcq");
     cmbPrio = new QComboBox(dates);
     cmbPrio->setObjectName(QStringLiteral("cmbPrio"));
@@ -263,8 +263,19 @@ frmOdvDoc::frmOdvDoc(cApplication& app, QWidget* owner) : QDialog(owner), m_app(
     AddrPa->setObjectName(QStringLiteral("AddrPa"));
     AddAge = Addr->addAction(QStringLiteral("Agente"));
     AddAge->setObjectName(QStringLiteral("AddAge"));
-    for (QAction* a : {Cont, AddrPa, AddAge})
-        connect(a, &QAction::triggered, this, [] { cApplication::ShowNotAvailable(); });
+    connect(Cont, &QAction::triggered, this, [this] { pAddRole(QStringLiteral("CN")); });
+    connect(AddrPa, &QAction::triggered, this, [this] { pAddRole(QStringLiteral("A")); });
+    connect(AddAge, &QAction::triggered, this, [this] { pAddRole(QStringLiteral("Age")); });
+    connect(cmdFindBB, &QPushButton::clicked, this, [this] { cmdFindBB_Click(); });
+    for (cPickCombo* d : {cmbDtOrd, cmbDtCons, cmbDtConsRic}) {
+        connect(d, &cPickCombo::dropDown, this, [this, d] { DateDropDown(d); });
+        // Typed characters are discarded: the dates change through the dialog only.
+        d->lineEdit()->installEventFilter(this);
+    }
+    for (cPickCombo* t : {cmbBank, cmbCPag, cmbReason, cmbTrap, cmbSped})
+        connect(t, &cPickCombo::dropDown, this, [this, t] { TermDropDown(t); });
+    connect(grdAddr, &cGrid::requestEdit, this, [this](int row, int) { grdAddr_DblClick(row); });
+    txtDocRif->installEventFilter(this);
 
     m_section = 1;
     pShowFrame(Frame1);
@@ -331,6 +342,19 @@ void frmOdvDoc::p_scroll(int step) { ShowSection(m_section + step); }
 
 bool frmOdvDoc::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::KeyPress
+        && (watched == cmbDtOrd->lineEdit() || watched == cmbDtCons->lineEdit() || watched == cmbDtConsRic->lineEdit())
+        && !static_cast<QKeyEvent*>(event)->text().isEmpty())
+        return true;
+    if (watched == txtDocRif && event->type() == QEvent::MouseButtonDblClick) {
+        txtDocRif_DblClick();
+        return true;
+    }
+    if (watched == txtBPFast && event->type() == QEvent::KeyRelease
+        && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Alt) {
+        txtBPFast_AltUp();
+        return true;
+    }
     if (event->type() == QEvent::KeyRelease) {
         auto* w = qobject_cast<QWidget*>(watched);
         const int key = static_cast<QKeyEvent*>(event)->key();

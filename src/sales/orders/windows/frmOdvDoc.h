@@ -54,6 +54,15 @@ public:
     void cmdDel_Click();
     void grdDet_DblClick(int row);
     void ebcShow_ItemClick(const QString& key);
+    // The header and the address lines.
+    void txtBPFast_AltUp();
+    void cmdFindBB_Click();
+    void pSetCustomer(qint32 id);
+    void DateDropDown(cPickCombo* box);
+    void TermDropDown(cPickCombo* box);
+    void txtDocRif_DblClick();
+    void pAddRole(const QString& kind);
+    void grdAddr_DblClick(int row);
 
     // The section shown, 1 to 5; another number changes nothing.
     int Section() const { return m_section; }
@@ -86,9 +95,9 @@ public:
     QComboBox* cmbProv = nullptr;
     QComboBox* cmbLand = nullptr;
     QPushButton* cmdFindBB = nullptr;
-    QComboBox* cmbDtOrd = nullptr;
-    QComboBox* cmbDtCons = nullptr;
-    QComboBox* cmbDtConsRic = nullptr;
+    cPickCombo* cmbDtOrd = nullptr;
+    cPickCombo* cmbDtCons = nullptr;
+    cPickCombo* cmbDtConsRic = nullptr;
     QLineEdit* txtOrdAcq = nullptr;
     QComboBox* cmbPrio = nullptr;
     QLineEdit* txtDocProg = nullptr;
