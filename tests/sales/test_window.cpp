@@ -14,6 +14,7 @@
 #include "windows/frmOdvDoc.h"
 #include "windows/frmOdvItem.h"
 #include "windows/frmSearchBP.h"
+#include "windows/frmBParItem.h"
 
 #include <QAction>
 #include <QApplication>
@@ -370,6 +371,91 @@ TEST_P(SalesWindow, TheCustomerByKeyAndItsTermsAndAnAgentLine)
         w.cmdCancel->click();
     });
     app->RunFCode(QStringLiteral("NOrd"));
+}
+
+TEST_P(SalesWindow, AnOpenedDeliveredDocumentItsNumbersFlagsAndDeliveredQuantities)
+{
+    cPositionSet stored;
+    AddPosition(stored, QStringLiteral("A1"), QStringLiteral("2"), QStringLiteral("10"), QStringLiteral("2.2"));
+    AddPosition(stored, QStringLiteral("B2"), QStringLiteral("1"), QStringLiteral("5"), QStringLiteral("0.5"));
+    stored.Rs().SetValue(QStringLiteral("POSID"), 5);
+    stored.Rs().Update();
+    OrderInput in = Input(stored);
+    in.header.state = QStringLiteral("CP");
+    const qint32 docid = cOrderStore(DB()).SaveNew(in).docid;
+
+    QList<std::function<void(frmOdvItem&)>> users = {
+        // Unchanged: the row still counts as changed.
+        [](frmOdvItem& d) {
+            EXPECT_FALSE(d.txtCons->isHidden());
+            EXPECT_EQ(d.txtCons->text(), QStringLiteral("0,00"));
+            d.cmdOk->click();
+        },
+        // Delivered at least the ordered quantity: closed; less (0 too): partly delivered.
+        [](frmOdvItem& d) {
+            d.txtCons->setText(QStringLiteral("2"));
+            d.cmdOk->click();
+        },
+        [](frmOdvItem& d) {
+            d.txtCons->setText(QStringLiteral("0"));
+            d.cmdOk->click();
+        },
+        [](frmOdvItem& d) {
+            d.txtCons->setText(QStringLiteral("0"));
+            d.cmdOk->click();
+        },
+        [](frmOdvItem& d) { Enter(d, QStringLiteral("B2"), QStringLiteral("1"), QStringLiteral("1")); },
+    };
+    int next = 0;
+    modModal::ScopedHandler<frmOdvItem> dialog([&](frmOdvItem& d) {
+        ASSERT_LT(next, users.size());
+        users[next++](d);
+    });
+    bool card = false;
+    modModal::ScopedHandler<frmBParItem> cardUser([&](frmBParItem& frm) {
+        card = true;
+        frm.hide();
+    });
+    auto flag = [](cPositionSet& set, int posid, const char* field) {
+        EXPECT_TRUE(set.Seek(posid));
+        return set.Rs().Value(QLatin1String(field)).toString().trimmed();
+    };
+    modModal::ScopedHandler<frmOdvDoc> user([&](frmOdvDoc& w) {
+        cPositionSet& set = w.Document()->Positions();
+        EXPECT_EQ(set.Counter(), 5);
+        w.cmdFindBB->click();
+        EXPECT_TRUE(card);
+        w.ShowSection(2);
+        ASSERT_EQ(w.grdDet->Rows(), 2);
+        w.grdDet_DblClick(1);
+        EXPECT_EQ(flag(set, 1, "STATE"), QStringLiteral("U"));
+        EXPECT_EQ(flag(set, 1, "PSTAT"), QStringLiteral("OP"));
+        w.grdDet_DblClick(1);
+        EXPECT_EQ(flag(set, 1, "PSTAT"), QStringLiteral("CN"));
+        w.grdDet_DblClick(1);
+        EXPECT_EQ(flag(set, 1, "PSTAT"), QStringLiteral("CP"));
+        w.grdDet_DblClick(2);
+        EXPECT_EQ(flag(set, 5, "PSTAT"), QStringLiteral("OP")); // 0 delivered before and after
+        // Deleted loaded rows are hidden and kept as "D".
+        for (int i = 0; i < 2; ++i) {
+            w.grdDet->SetSelectedRow(1);
+            boxes.Queue(modMessage::Yes);
+            w.cmdDel->click();
+        }
+        EXPECT_EQ(flag(set, 5, "STATE"), QStringLiteral("D"));
+        EXPECT_EQ(w.grdDet->Rows(), 0);
+        EXPECT_EQ(w.txtNPos->text(), QStringLiteral("0"));
+        for (QLineEdit* e : {w.txtValNet, w.txtIVA, w.txtTotVal})
+            EXPECT_EQ(e->text(), QStringLiteral("0,00"));
+        // Numbers go on from the highest loaded one.
+        w.cmdAdd->click();
+        ASSERT_EQ(w.grdDet->Rows(), 1);
+        EXPECT_EQ(w.grdDet->CellText(1, 2), QStringLiteral("6"));
+        w.cmdCancel->click();
+    });
+    bool edit = true;
+    app->SD()->showDoc(QString::number(docid), edit);
+    EXPECT_EQ(next, 5);
 }
 
 TEST(SalesActions, TheActionsFollowKindStateAndFlags)
