@@ -22,6 +22,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTreeWidget>
 
@@ -269,11 +270,13 @@ TEST_P(SalesWindow, SectionsAndTheirButtons)
         // A new sales order: "Vendita" alone.
         EXPECT_EQ(BarKeys(*w.ebcShow), QStringList{"SHOW"});
         EXPECT_EQ(ItemKeys(*w.ebcShow, "SHOW"), QStringList({"VIEW1", "VIEW2", "VIEW5", "VIEW3", "VIEW4"}));
-        // Section 3's add button offers the address kinds, not yet available.
+        // Section 3's add button offers the address kinds; its delete button does nothing.
         w.ShowSection(3);
         w.cmdAdd->click();
-        w.Cont->trigger();
-        EXPECT_EQ(boxes.Prompts(), QStringList{NotAvailable});
+        EXPECT_TRUE(w.Addr->isVisible());
+        w.Addr->hide();
+        w.cmdDel->click();
+        EXPECT_TRUE(boxes.Messages().isEmpty());
         w.cmdCancel->click();
         EXPECT_FALSE(w.OK);
     });
@@ -456,6 +459,49 @@ TEST_P(SalesWindow, AnOpenedDeliveredDocumentItsNumbersFlagsAndDeliveredQuantiti
     bool edit = true;
     app->SD()->showDoc(QString::number(docid), edit);
     EXPECT_EQ(next, 5);
+}
+
+TEST_P(SalesWindow, TheBarByModeAndTheActionsNotYetAvailable)
+{
+    cPositionSet stored;
+    AddPosition(stored, QStringLiteral("A1"), QStringLiteral("2"), QStringLiteral("10"), QStringLiteral("2.2"));
+    OrderInput in = Input(stored);
+    in.header.state = QStringLiteral("OP");
+    const qint32 docid = cOrderStore(DB()).SaveNew(in).docid;
+    int opened = 0;
+    modModal::ScopedHandler<frmOdvItem> dialog([&](frmOdvItem& d) {
+        ++opened;
+        EXPECT_EQ(d.windowTitle(), QStringLiteral("Visualizza posizione di vendita"));
+        d.cmdCancel->click();
+    });
+    modModal::ScopedHandler<frmOdvDoc> user([&](frmOdvDoc& w) {
+        boxes.Clear();
+        if (w.Document()->Mode() == cDocOrder::EditMode) {
+            EXPECT_EQ(BarKeys(*w.ebcShow), QStringList({"SHOW", "ACT", "OPT"}));
+            EXPECT_EQ(ItemKeys(*w.ebcShow, "ACT"), QStringList({"DL", "CANC"}));
+            EXPECT_EQ(ItemKeys(*w.ebcShow, "OPT"), QStringList{"PRTC"});
+            for (const char* key : {"DL", "CANC", "PRTC", "SCO"})
+                w.ebcShow_ItemClick(QLatin1String(key));
+            EXPECT_EQ(boxes.Prompts(), QStringList(4, NotAvailable));
+        } else if (w.Document()->Mode() == cDocOrder::ViewMode) {
+            EXPECT_EQ(BarKeys(*w.ebcShow), QStringList({"SHOW", "OPT"}));
+            w.ShowSection(2);
+            w.cmdAdd->click();
+            EXPECT_EQ(w.grdDet->Rows(), 1);
+            w.grdDet_DblClick(1);
+            EXPECT_EQ(opened, 1);
+        } else {
+            EXPECT_EQ(BarKeys(*w.ebcShow), QStringList({"SHOW", "ACT"}));
+            EXPECT_EQ(ItemKeys(*w.ebcShow, "ACT"), QStringList{"SCO"});
+        }
+        w.cmdCancel->click();
+    });
+    bool edit = true;
+    app->SD()->showDoc(QString::number(docid), edit);
+    edit = false;
+    app->SD()->showDoc(QString::number(docid), edit);
+    cParamStore(DB()).SetFlag(QStringLiteral("ODV_DISC_MAT"), true);
+    app->RunFCode(QStringLiteral("NOrd"));
 }
 
 TEST(SalesActions, TheActionsFollowKindStateAndFlags)
