@@ -338,9 +338,13 @@ void cDocOrder::pRefreshPos()
                          {amount("VALTOT"), 2},
                          {HasValue(del) ? modFormat::FormatStandard(del.value<Quantity>()) : QString(), 2},
                          {DateBox(date), 0}};
-            const int r = grid.AddRow();
-            for (int c = 0; c < int(std::size(cells)) && c < grid.Columns(); ++c)
-                grid.SetCellDetails(r, c + 1, cells[c].text, cells[c].align, -1, cGrid::DefaultColor);
+            QStringList texts;
+            QList<qint32> aligns;
+            for (const auto& cell : cells) {
+                texts << cell.text;
+                aligns << cell.align;
+            }
+            grid.AddRow(texts, aligns);
         }
         grid.SetRedraw(true);
         const cPositionSet::Totals t = m_positions.ComputeTotals();

@@ -115,6 +115,17 @@ int cGrid::AddRow()
     return r + 1;
 }
 
+int cGrid::AddRow(const QStringList& texts, const QList<qint32>& aligns)
+{
+    const int r = AddRow();
+    for (int c = 0; c < texts.size() && c < columnCount(); ++c) {
+        auto* it = new QTableWidgetItem(texts.at(c));
+        it->setTextAlignment(ToAlignment(c < aligns.size() ? aligns.at(c) : 0));
+        setItem(r - 1, c, it);
+    }
+    return r;
+}
+
 void cGrid::RemoveRow(int row)
 {
     if (row < 1 || row > rowCount())
