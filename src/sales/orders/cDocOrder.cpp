@@ -305,46 +305,35 @@ void cDocOrder::pRefreshPos()
         grid.setRowCount(0);
         // One state text per distinct state and redraw.
         QHash<QString, QString> stateTexts;
-        auto amount = [&rs](const char* field) {
-            const QVariant v = rs.Value(QLatin1String(field));
+        // The columns by position, looked up once per redraw.
+        const auto field = [&rs](const char* name) { return rs.FieldIndex(QLatin1String(name)); };
+        const int fState = field("STATE"), fPstat = field("PSTAT"), fPos = field("POSID"), fMat = field("MATID"),
+                  fText = field("MTEXT"), fQty = field("QTY"), fUnit = field("UMQTY"), fPrice = field("PRZNET"),
+                  fDisc = field("VALSCO"), fTotal = field("VALTOT"), fDel = field("QTYDEL"), fDate = field("DTCON");
+        const auto text = [&rs](int f) { return modDBMain::NullToStr(rs.Value(f)); };
+        const auto amount = [&rs](int f) {
+            const QVariant v = rs.Value(f);
             return HasValue(v) ? modFormat::FormatAmount(v.value<Currency>()) : QString();
         };
+        static const QList<qint32> aligns = {0, 0, 0, 0, 0, 2, 1, 2, 0, 2, 2, 0};
         int shown = 0;
         for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext()) {
-            if (Str(rs, "STATE").trimmed() == QLatin1String("D"))
+            if (text(fState).trimmed() == QLatin1String("D"))
                 continue;
             ++shown;
-            const QString state = Str(rs, "PSTAT").trimmed();
+            const QString state = text(fPstat).trimmed();
             auto it = stateTexts.find(state);
             if (it == stateTexts.end())
                 it = stateTexts.insert(state, docs ? docs->GetDocStateText(state) : state);
-            const QVariant qty = rs.Value(QStringLiteral("QTY"));
-            const QVariant disc = rs.Value(QStringLiteral("VALSCO"));
-            const QVariant del = rs.Value(QStringLiteral("QTYDEL"));
-            const QVariant date = rs.Value(QStringLiteral("DTCON"));
-            const struct
-            {
-                QString text;
-                qint32 align;
-            } cells[] = {{QString(), 0},
-                         {Str(rs, "POSID"), 0},
-                         {*it, 0},
-                         {Str(rs, "MATID"), 0},
-                         {Str(rs, "MTEXT"), 0},
-                         {HasValue(qty) ? modFormat::FormatQuantity(qty.value<Quantity>()) : QString(), 2},
-                         {Str(rs, "UMQTY"), 1},
-                         {amount("PRZNET"), 2},
-                         {HasValue(disc) ? modFormat::FormatStandard(disc.value<Rate>()) : QString(), 0},
-                         {amount("VALTOT"), 2},
-                         {HasValue(del) ? modFormat::FormatStandard(del.value<Quantity>()) : QString(), 2},
-                         {DateBox(date), 0}};
-            QStringList texts;
-            QList<qint32> aligns;
-            for (const auto& cell : cells) {
-                texts << cell.text;
-                aligns << cell.align;
-            }
-            grid.AddRow(texts, aligns);
+            const QVariant qty = rs.Value(fQty);
+            const QVariant disc = rs.Value(fDisc);
+            const QVariant del = rs.Value(fDel);
+            grid.AddRow({QString(), text(fPos), *it, text(fMat), text(fText),
+                         HasValue(qty) ? modFormat::FormatQuantity(qty.value<Quantity>()) : QString(), text(fUnit),
+                         amount(fPrice), HasValue(disc) ? modFormat::FormatStandard(disc.value<Rate>()) : QString(),
+                         amount(fTotal), HasValue(del) ? modFormat::FormatStandard(del.value<Quantity>()) : QString(),
+                         DateBox(rs.Value(fDate))},
+                        aligns);
         }
         grid.SetRedraw(true);
         const cPositionSet::Totals t = m_positions.ComputeTotals();

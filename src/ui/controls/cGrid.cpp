@@ -117,7 +117,9 @@ int cGrid::AddRow()
 
 int cGrid::AddRow(const QStringList& texts, const QList<qint32>& aligns)
 {
-    const int r = AddRow();
+    // A new row takes the default height by itself.
+    const int r = rowCount() + 1;
+    insertRow(r - 1);
     for (int c = 0; c < texts.size() && c < columnCount(); ++c) {
         auto* it = new QTableWidgetItem(texts.at(c));
         it->setTextAlignment(ToAlignment(c < aligns.size() ? aligns.at(c) : 0));
