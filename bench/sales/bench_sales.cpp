@@ -12,6 +12,7 @@
 #include "TestDatabase.h"
 #include "cOrderStore.h"
 #include "cPositionSet.h"
+#include "SalesBenchRows.h"
 
 #include <QCoreApplication>
 #include <QLocale>
@@ -45,28 +46,6 @@ std::map<Backend, BenchDb>& Dbs()
     return dbs;
 }
 
-void FillSet(cPositionSet& set)
-{
-    for (int i = 0; i < Lines; ++i) {
-        set.AppendNew();
-        Recordset& rs = set.Rs();
-        rs.SetValue(QStringLiteral("MATID"), QStringLiteral("ART%1").arg(i, 5, 10, QLatin1Char('0')));
-        rs.SetValue(QStringLiteral("QTY"), QVariant::fromValue(*Quantity::Parse(QStringLiteral("3.5"))));
-        rs.SetValue(QStringLiteral("UMQTY"), QStringLiteral("PZ"));
-        rs.SetValue(QStringLiteral("MTEXT"), QStringLiteral("Articolo di prova %1").arg(i));
-        rs.SetValue(QStringLiteral("PRZNET"), QVariant::fromValue(*Currency::Parse(QStringLiteral("12.34"))));
-        rs.SetValue(QStringLiteral("VALNET"), QVariant::fromValue(*Currency::Parse(QStringLiteral("43.19"))));
-        rs.SetValue(QStringLiteral("VALSCO"), QVariant::fromValue(*Rate::Parse(QStringLiteral("5"))));
-        rs.SetValue(QStringLiteral("VALIVA"), QVariant::fromValue(*Currency::Parse(QStringLiteral("9.50"))));
-        rs.SetValue(QStringLiteral("VALTOT"), QVariant::fromValue(*Currency::Parse(QStringLiteral("52.69"))));
-        rs.SetValue(QStringLiteral("PRZLST"), QVariant::fromValue(*Currency::Parse(QStringLiteral("13"))));
-        rs.SetValue(QStringLiteral("LISID"), QStringLiteral("L1"));
-        rs.SetValue(QStringLiteral("GRIVA"), QStringLiteral("22"));
-        rs.SetValue(QStringLiteral("DTCON"), QDate(2026, 6, 1));
-        rs.Update();
-    }
-}
-
 OrderInput Input(cPositionSet& set)
 {
     OrderInput in;
@@ -97,7 +76,7 @@ BenchDb& Get(Backend b)
         d.db->DB().SetAuditUser(QStringLiteral("vendite"));
         d.plain = bench::PlainConnection(*d.db, QStringLiteral("plain_sales_%1").arg(int(b)));
         d.set = std::make_unique<cPositionSet>();
-        FillSet(*d.set);
+        FillSet(*d.set, Lines);
         d.stored = cOrderStore(d.db->DB()).SaveNew(Input(*d.set)).docid;
     }
     return d;

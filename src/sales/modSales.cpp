@@ -5,6 +5,9 @@
 #include "cDocs.h"
 #include "cProdStock.h"
 #include "cSalesDelivery.h"
+#include "windows/frmOdvDoc.h"
+
+#include <QPointer>
 
 namespace modSales {
 
@@ -21,6 +24,16 @@ void Attach(cApplication& app)
     } creators[] = {{"NOrd", 0}, {"NOff", 1}, {"NCom", 2}, {"NOCL", 3}};
     for (const auto& c : creators)
         app.RegisterFCode(QLatin1String(c.code), [sd, kind = c.kind] { sd->AddDoc(kind, QString()); });
+
+    // One shared window without a document, modeless and without owner: its
+    // buttons find no document and do nothing.
+    auto* empty = app.Own(new QPointer<frmOdvDoc>());
+    app.RegisterFCode(QStringLiteral("SdNew"), [&app, empty] {
+        if (!*empty)
+            *empty = app.Own(new frmOdvDoc(app));
+        (*empty)->show();
+        (*empty)->raise();
+    });
 
     // Referenced documents of the sales classes open through the service.
     if (cDocs* docs = app.Docs()) {

@@ -24,6 +24,7 @@ struct LeftOut
     QString reason;
 };
 const QList<LeftOut> kLeftOutOfMenus = {
+    {QStringLiteral("SdNew"), QStringLiteral("a window without a document")},
 };
 
 // Authorisation codes outside BAUTH, so that the rights editor cannot grant

@@ -21,12 +21,17 @@
 #include "modModal.h"
 #include "services/modServices.h"
 #include "windows/frmOdvDoc.h"
+#include "windows/frmOdvItem.h"
+#include "controls/modFormat.h"
+#include "cMaterials.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QHash>
+#include <QPushButton>
 
 namespace {
 
@@ -287,13 +292,233 @@ void cDocOrder::pLoadItem(Recordset& rows)
 
 void cDocOrder::pRefreshPos()
 {
-    if (!m_window)
-        return;
-    const cPositionSet::Totals t = m_positions.ComputeTotals();
-    m_window->txtNPos->setText(QString::number(m_positions.ShownCount()));
-    m_window->txtValNet->setText(t.net.ToDisplay(2));
-    m_window->txtIVA->setText(t.vat.ToDisplay(2));
-    m_window->txtTotVal->setText(t.total.ToDisplay(2));
+    try {
+        if (!m_window)
+            return;
+        frmOdvDoc& w = *m_window;
+        cGrid& grid = *w.grdDet;
+        cDocs* docs = m_app.Docs();
+        Recordset& rs = m_positions.Rs();
+        rs.SetFilter(QString());
+        grid.SetRedraw(false);
+        grid.clearSelection();
+        grid.setRowCount(0);
+        // One state text per distinct state and redraw.
+        QHash<QString, QString> stateTexts;
+        // The columns by position, looked up once per redraw.
+        const auto field = [&rs](const char* name) { return rs.FieldIndex(QLatin1String(name)); };
+        const int fState = field("STATE"), fPstat = field("PSTAT"), fPos = field("POSID"), fMat = field("MATID"),
+                  fText = field("MTEXT"), fQty = field("QTY"), fUnit = field("UMQTY"), fPrice = field("PRZNET"),
+                  fDisc = field("VALSCO"), fTotal = field("VALTOT"), fDel = field("QTYDEL"), fDate = field("DTCON");
+        const auto text = [&rs](int f) { return modDBMain::NullToStr(rs.Value(f)); };
+        const auto amount = [&rs](int f) {
+            const QVariant v = rs.Value(f);
+            return HasValue(v) ? modFormat::FormatAmount(v.value<Currency>()) : QString();
+        };
+        static const QList<qint32> aligns = {0, 0, 0, 0, 0, 2, 1, 2, 0, 2, 2, 0};
+        int shown = 0;
+        for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext()) {
+            if (text(fState).trimmed() == QLatin1String("D"))
+                continue;
+            ++shown;
+            const QString state = text(fPstat).trimmed();
+            auto it = stateTexts.find(state);
+            if (it == stateTexts.end())
+                it = stateTexts.insert(state, docs ? docs->GetDocStateText(state) : state);
+            const QVariant qty = rs.Value(fQty);
+            const QVariant disc = rs.Value(fDisc);
+            const QVariant del = rs.Value(fDel);
+            grid.AddRow({QString(), text(fPos), *it, text(fMat), text(fText),
+                         HasValue(qty) ? modFormat::FormatQuantity(qty.value<Quantity>()) : QString(), text(fUnit),
+                         amount(fPrice), HasValue(disc) ? modFormat::FormatStandard(disc.value<Rate>()) : QString(),
+                         amount(fTotal), HasValue(del) ? modFormat::FormatStandard(del.value<Quantity>()) : QString(),
+                         DateBox(rs.Value(fDate))},
+                        aligns);
+        }
+        grid.SetRedraw(true);
+        const cPositionSet::Totals t = m_positions.ComputeTotals();
+        w.txtNPos->setText(QString::number(shown));
+        w.txtValNet->setText(t.net.ToDisplay(2));
+        w.txtIVA->setText(t.vat.ToDisplay(2));
+        w.txtTotVal->setText(t.total.ToDisplay(2));
+    } catch (...) {
+        if (m_window)
+            m_window->grdDet->SetRedraw(true);
+        modMessage::ReportCurrentError(Place("pRefreshPos"));
+    }
+}
+
+// ---- Positions ----------------------------------------------------------------------
+
+bool cDocOrder::pSeekRow(int row)
+{
+    if (!m_window || row < 1 || row > m_window->grdDet->Rows())
+        return false;
+    const QString posid = m_window->grdDet->CellText(row, 2).trimmed();
+    bool ok = false;
+    const qint32 n = posid.toInt(&ok);
+    return ok && m_positions.Seek(n);
+}
+
+void cDocOrder::AddPos()
+{
+    try {
+        frmOdvItem dlg(m_window.get());
+        dlg.txtPos->setText(QStringLiteral("***"));
+        dlg.DocOrder = this;
+        dlg.SetPosState(QStringLiteral("OP"));
+        dlg.setWindowTitle(QStringLiteral("Nuova posizione di vendita"));
+        dlg.cmbDtCons->setEditText(m_window ? m_window->cmbDtConsRic->currentText() : QString());
+        dlg.BPSID = QString::number(CustomerID());
+        modModal::ShowModal(dlg);
+        if (!dlg.OK)
+            return;
+        // The whole record first: a value that cannot be read adds nothing.
+        const OdvPosition pos = dlg.ReadPosition();
+        m_positions.AppendNew();
+        if (!pSetItem(pos))
+            m_positions.DeleteCurrent();
+        pRefreshPos();
+    } catch (...) {
+        modMessage::ReportCurrentError(Place("AddPos"));
+    }
+}
+
+void cDocOrder::pFillItem(frmOdvItem& dlg)
+{
+    Recordset& rs = m_positions.Rs();
+    cBase* base = m_app.Base();
+    cMaterials* mat = m_app.MatMan();
+    auto amount = [&rs](const char* field) {
+        const QVariant v = rs.Value(QLatin1String(field));
+        return HasValue(v) ? modFormat::FormatAmount(v.value<Currency>()) : QString();
+    };
+    auto standard = [&rs](const char* field) {
+        const QVariant v = rs.Value(QLatin1String(field));
+        return HasValue(v) ? modFormat::FormatStandard(v.value<Rate>()) : QString();
+    };
+    const QString item = Str(rs, "MATID").trimmed();
+    dlg.txtPos->setText(Str(rs, "POSID"));
+    dlg.cmbMatID->setEditText(item);
+    dlg.lblMatText->setText(mat ? mat->GetMaterialAttr(0, item).toString() : QString());
+    dlg.txtPText->setText(Str(rs, "MTEXT"));
+    const QVariant qty = rs.Value(QStringLiteral("QTY"));
+    dlg.txtQty->setText(HasValue(qty) ? modFormat::FormatQuantity(qty.value<Quantity>()) : QString());
+    const QString unit = Str(rs, "UMQTY").trimmed();
+    modServices::SetControlTag(dlg.cmbUM, unit);
+    dlg.cmbUM->setEditText(base ? base->GetUnitDescription(unit) : unit);
+    dlg.txtPrz->setText(amount("PRZNET"));
+    dlg.txtDiscount->setText(standard("VALSCO"));
+    const QString list = Str(rs, "LISID").trimmed();
+    modServices::SetControlTag(dlg.cmbList, list);
+    dlg.cmbList->setEditText(mat ? mat->GetListText(list, QStringLiteral("S")) : list);
+    const QVariant listPrice = rs.Value(QStringLiteral("PRZLST"));
+    dlg.txtPrzList->setText(HasValue(listPrice) ? modFormat::FormatStandard(listPrice.value<Currency>()) : QString());
+    const QString vat = Str(rs, "GRIVA").trimmed();
+    modServices::SetControlTag(dlg.cmbGIVA, vat);
+    dlg.cmbGIVA->setEditText(base ? base->GetCIVAText(vat) : vat);
+    const Rate rate = base && !vat.isEmpty() ? base->GetCIVAPerc(vat) : Rate();
+    modServices::SetControlTag(dlg.txtIvaPerc, rate.ToString());
+    dlg.txtIvaPerc->setText(rate.ToPlainDisplay() + QLatin1Char('%'));
+    // The stored amounts after the inputs: what the dialog shows on opening.
+    dlg.txtTotVal->setText(amount("VALTOT"));
+    dlg.txtIVA->setText(amount("VALIVA"));
+    dlg.txtValNet->setText(amount("VALNET"));
+    dlg.txtEText->setPlainText(Str(rs, "ETEXT"));
+    dlg.txtCtext->setPlainText(Str(rs, "CTEXT"));
+}
+
+void cDocOrder::OpenItem(int row)
+{
+    try {
+        if (!pSeekRow(row))
+            return;
+        Recordset& rs = m_positions.Rs();
+        frmOdvItem dlg(m_window.get());
+        dlg.DocOrder = this;
+        pFillItem(dlg);
+        dlg.SetPosState(Str(rs, "PSTAT"));
+        dlg.cmbDtCons->setEditText(DateBox(rs.Value(QStringLiteral("DTCON"))));
+        dlg.BPSID = QString::number(CustomerID());
+        const bool delivered = m_docState == QLatin1String("CP") || m_docState == QLatin1String("CN");
+        dlg.lblCons->setVisible(delivered);
+        dlg.txtCons->setVisible(delivered);
+        if (delivered) {
+            const QVariant del = rs.Value(QStringLiteral("QTYDEL"));
+            dlg.txtCons->setText(HasValue(del) ? modFormat::FormatQuantity(del.value<Quantity>()) : QString());
+            dlg.txtCons->setReadOnly(false);
+            dlg.txtCons->setEnabled(true);
+            dlg.cmdOk->setVisible(true);
+        }
+        const qint32 posid = rs.Value(QStringLiteral("POSID")).toInt();
+        modModal::ShowModal(dlg);
+        if (!dlg.OK)
+            return;
+        const OdvPosition pos = dlg.ReadPosition();
+        if (!m_positions.Seek(posid))
+            return;
+        m_positions.MarkChanged();
+        pSetItem(pos);
+        pRefreshPos();
+    } catch (...) {
+        modMessage::ReportCurrentError(Place("OpenItem"));
+    }
+}
+
+void cDocOrder::DelItem(int row)
+{
+    try {
+        if (!pSeekRow(row))
+            return;
+        m_positions.DeleteCurrent();
+        if (m_window)
+            m_window->grdDet->clearSelection();
+        pRefreshPos();
+    } catch (...) {
+        modMessage::ReportCurrentError(Place("DelItem"));
+    }
+}
+
+bool cDocOrder::pSetItem(const OdvPosition& pos)
+{
+    Recordset& rs = m_positions.Rs();
+    try {
+        auto set = [&rs](const char* field, const QVariant& v) { rs.SetValue(QLatin1String(field), v); };
+        QString state = pos.state;
+        set("MATID", pos.matId);
+        set("MTEXT", pos.text);
+        set("QTY", QVariant::fromValue(pos.qty));
+        set("UMQTY", pos.unit);
+        set("PRZNET", QVariant::fromValue(pos.price));
+        set("VALSCO", QVariant::fromValue(pos.discount));
+        set("VALTOT", QVariant::fromValue(pos.total));
+        set("LISID", pos.list);
+        set("PRZLST", QVariant::fromValue(pos.listPrice));
+        set("GRIVA", pos.vat);
+        set("VALIVA", QVariant::fromValue(pos.vatAmount));
+        set("VALNET", QVariant::fromValue(pos.net));
+        set("ETEXT", pos.etext);
+        set("CTEXT", pos.ctext);
+        set("DTCON", pos.delivery.isValid() ? QVariant(pos.delivery) : QVariant());
+        if (pos.delivered) {
+            const QVariant was = rs.Value(QStringLiteral("QTYDEL"));
+            const Quantity before = HasValue(was) ? was.value<Quantity>() : Quantity();
+            if (*pos.delivered != before) {
+                set("QTYDEL", QVariant::fromValue(*pos.delivered));
+                state = pos.qty <= *pos.delivered ? QStringLiteral("CN") : QStringLiteral("CP");
+            }
+        }
+        set("PSTAT", state);
+        rs.Update();
+        return true;
+    } catch (...) {
+        try {
+            rs.CancelUpdate();
+        } catch (...) {
+        }
+        modMessage::ReportCurrentError(Place("pSetItem"));
+        return false;
+    }
 }
 
 // ---- Saving ------------------------------------------------------------------------
@@ -406,9 +631,5 @@ bool cDocOrder::CloseDoc()
     return false;
 }
 void cDocOrder::ChangeState(const QString& /*action*/) { cApplication::ShowNotAvailable(); }
-void cDocOrder::AddPos() { cApplication::ShowNotAvailable(); }
-void cDocOrder::OpenItem(int /*row*/) { cApplication::ShowNotAvailable(); }
-void cDocOrder::DelItem(int /*row*/) { cApplication::ShowNotAvailable(); }
-void cDocOrder::pSetItem() { cApplication::ShowNotAvailable(); }
 void cDocOrder::pDelivery() { cApplication::ShowNotAvailable(); }
 void cDocOrder::pCreateODP() { cApplication::ShowNotAvailable(); }

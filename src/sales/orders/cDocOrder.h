@@ -9,6 +9,8 @@
 
 class cApplication;
 class frmOdvDoc;
+class frmOdvItem;
+struct OdvPosition;
 
 // One sales document for one request: a sales order ("ODV"), an offer
 // ("OFF"), or a made-to-order document ("ODC", "OCL"). The service creates
@@ -60,7 +62,11 @@ private:
     void pFillTerms(Recordset& terms);
     void pFillPartners(Recordset& partners);
     void pSetOrdType(const QString& typeCode);
-    void pSetItem();
+    // The record into the current row; false after its failure, reported.
+    bool pSetItem(const OdvPosition& pos);
+    // The position shown in that grid row becomes current; false when none.
+    bool pSeekRow(int row);
+    void pFillItem(frmOdvItem& dlg);
     void pDelivery();
     void pCreateODP();
     // What the window holds, as the store writes it.

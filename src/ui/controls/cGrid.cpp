@@ -115,6 +115,19 @@ int cGrid::AddRow()
     return r + 1;
 }
 
+int cGrid::AddRow(const QStringList& texts, const QList<qint32>& aligns)
+{
+    // A new row takes the default height by itself.
+    const int r = rowCount() + 1;
+    insertRow(r - 1);
+    for (int c = 0; c < texts.size() && c < columnCount(); ++c) {
+        auto* it = new QTableWidgetItem(texts.at(c));
+        it->setTextAlignment(ToAlignment(c < aligns.size() ? aligns.at(c) : 0));
+        setItem(r - 1, c, it);
+    }
+    return r;
+}
+
 void cGrid::RemoveRow(int row)
 {
     if (row < 1 || row > rowCount())

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QList>
+#include <QStringList>
 #include <QTableWidget>
 
 class cImageList;
@@ -34,6 +36,9 @@ public:
 
     // A new last row; its number.
     int AddRow();
+    // A new row with its cells' texts and alignments from column 1, each cell
+    // built before it enters the grid (one change per cell: a long fill stays fast).
+    int AddRow(const QStringList& texts, const QList<qint32>& aligns);
     int Rows() const { return rowCount(); }
     void RemoveRow(int row);
     bool RowVisible(int row) const { return !isRowHidden(row - 1); }

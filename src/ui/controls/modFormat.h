@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringView>
 
+#include "Fixed.h"
+
 // Numbers formatted with the masks the windows use, in the locale's notation.
 namespace modFormat {
 
@@ -22,5 +24,26 @@ QString ShortestText(double value, const QLocale& locale = QLocale());
 // ignored ("12abc" 12, " 1 2.5x" 12.5, "-3e2" -300); 0 when the text does not
 // start with one.
 double LeadingNumber(QStringView text);
+
+// A fixed-point value in a mask of the form "#,##0.00#": grouped thousands,
+// rounded half away from zero to maxDecimals, trailing zeros dropped down to
+// minDecimals. No pass through double.
+template <int S>
+QString FormatFixed(Fixed<S> value, int minDecimals, int maxDecimals)
+{
+    QString text = value.Rounded(maxDecimals).ToDisplay(maxDecimals);
+    for (int d = maxDecimals; d > minDecimals && text.endsWith(u'0'); --d)
+        text.chop(1);
+    if (text.endsWith(u','))
+        text.chop(1);
+    return text;
+}
+// "#,##0.00#" (position amounts and prices), "#,##0.00###" (quantities), "standard".
+template <int S>
+QString FormatAmount(Fixed<S> value) { return FormatFixed(value, 2, 3); }
+template <int S>
+QString FormatQuantity(Fixed<S> value) { return FormatFixed(value, 2, 5); }
+template <int S>
+QString FormatStandard(Fixed<S> value) { return FormatFixed(value, 2, 2); }
 
 } // namespace modFormat

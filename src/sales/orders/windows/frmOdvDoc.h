@@ -2,9 +2,17 @@
 
 #include <QDialog>
 
+#include <QList>
+#include <QStringList>
+
+#include <functional>
 #include <memory>
 
+class QAction;
 class QCheckBox;
+class QMenu;
+class Line3D;
+class cExplorerBar;
 class QComboBox;
 class QGroupBox;
 class QLabel;
@@ -42,6 +50,36 @@ public:
 
     void cmdOk_Click();
     void cmdCancel_Click();
+    void cmdAdd_Click();
+    void cmdDel_Click();
+    void grdDet_DblClick(int row);
+    void ebcShow_ItemClick(const QString& key);
+    // The header and the address lines.
+    void txtBPFast_AltUp();
+    void cmdFindBB_Click();
+    void pSetCustomer(qint32 id);
+    void DateDropDown(cPickCombo* box);
+    void TermDropDown(cPickCombo* box);
+    void txtDocRif_DblClick();
+    void pAddRole(const QString& kind);
+    void grdAddr_DblClick(int row);
+
+    // The section shown, 1 to 5; another number changes nothing.
+    int Section() const { return m_section; }
+    void ShowSection(int section);
+    void p_scroll(int step);
+
+    // The "Azioni" keys of an opened document of that kind and state; flag
+    // answers for the company parameters.
+    static QStringList ActionKeys(qint32 kind, const QString& state, const std::function<bool(const QString&)>& flag);
+
+    cExplorerBar* ebcShow = nullptr;
+    Line3D* vLine = nullptr;
+    // The pop-up menu of section 3's add button.
+    QMenu* Addr = nullptr;
+    QAction* Cont = nullptr;
+    QAction* AddrPa = nullptr;
+    QAction* AddAge = nullptr;
 
     // Section 1: the final flag, the customer, the dates, the references.
     QGroupBox* Frame1 = nullptr;
@@ -57,9 +95,9 @@ public:
     QComboBox* cmbProv = nullptr;
     QComboBox* cmbLand = nullptr;
     QPushButton* cmdFindBB = nullptr;
-    QComboBox* cmbDtOrd = nullptr;
-    QComboBox* cmbDtCons = nullptr;
-    QComboBox* cmbDtConsRic = nullptr;
+    cPickCombo* cmbDtOrd = nullptr;
+    cPickCombo* cmbDtCons = nullptr;
+    cPickCombo* cmbDtConsRic = nullptr;
     QLineEdit* txtOrdAcq = nullptr;
     QComboBox* cmbPrio = nullptr;
     QLineEdit* txtDocProg = nullptr;
@@ -95,7 +133,16 @@ public:
     QPushButton* cmdAdd = nullptr;
     QPushButton* cmdDel = nullptr;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    QList<QGroupBox*> Frames() const;
+    void pShowFrame(QGroupBox* frame);
+    void pSetCmdBar();
+    void pSetDetColumns(bool restricted);
+
+    int m_section = 1;
     cApplication& m_app;
     cDocOrder* m_doc = nullptr;
 };
