@@ -174,8 +174,16 @@ bool cCicLav::pCheckProg(const QString& sMatID, const QString& sProg)
     }
 }
 
+QString cCicLav::ProposedNumber(const QString& sMatID) const
+{
+    if (!sMatID.isEmpty() && cMaterials::CodeMatBase(sMatID) == m_base)
+        return cMaterials::CodeMatProg(sMatID);
+    return QString::number(Counter + 1) + u'0';
+}
+
 int cCicLav::AddPhase(Phase phase)
 {
+    ++Counter;
     phase.state = QStringLiteral("I");
     phase.loadedNr.reset();
     phase.type = m_type;

@@ -48,11 +48,14 @@ public:
 
     // ---- The phases in memory ------------------------------------------------------
     std::vector<Phase>& Phases() { return m_phases; }
-    // A new phase, flagged "I"; its index.
+    // The number proposed for a new phase: the counter plus one followed by
+    // "0", or the progressive part of sMatID when its base part is the cycle's.
+    QString ProposedNumber(const QString& sMatID) const;
+    // A new phase confirmed, flagged "I": the counter goes up; its index.
     int AddPhase(Phase phase);
     // A phase changed: "U", unless it is new ("I" stays).
     void ChangePhase(int index, const Phase& phase);
-    // A phase deleted: "D" whatever it had; the row stays.
+    // A phase deleted: "D" whatever it had; the row stays (the counter stays too).
     void DeletePhase(int index);
 
     QString HText, EText; // the header's bound texts

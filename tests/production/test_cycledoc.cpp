@@ -183,6 +183,25 @@ TEST_P(CycleDoc, RowFlags)
     EXPECT_TRUE(doc.Show("A1", "", true));
 }
 
+TEST_P(CycleDoc, ProposedNumbers)
+{
+    Cycle("AB-7_1", {10, 20, 30});
+    user = [](cCicLav& d) {
+        EXPECT_EQ(d.ProposedNumber(""), "10");
+        d.Counter = 3; // as the window sets it from its list
+        EXPECT_EQ(d.ProposedNumber(""), "40");
+        EXPECT_EQ(d.ProposedNumber("AB-9_2"), "9");
+        EXPECT_EQ(d.ProposedNumber("ZZ-9_2"), "40");
+        // A cancelled new phase adds nothing; a confirmed one raises the counter, a delete does not lower it.
+        EXPECT_EQ(d.ProposedNumber(""), "40");
+        d.DeletePhase(d.AddPhase(Row("", 0, 40)));
+        EXPECT_EQ(d.ProposedNumber(""), "50");
+        return false;
+    };
+    cCicLav doc(*app);
+    EXPECT_TRUE(doc.Show("AB-7_1", "", true));
+}
+
 TEST_P(CycleDoc, CheckProg)
 {
     Cycle("A1", {});
