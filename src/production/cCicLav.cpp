@@ -2,6 +2,7 @@
 
 #include "TorvikError.h"
 #include "cApplication.h"
+#include "cBase.h"
 #include "cHGlass.h"
 #include "cMaterials.h"
 #include "clsDB.h"
@@ -203,3 +204,16 @@ void cCicLav::ChangePhase(int index, const Phase& phase)
 }
 
 void cCicLav::DeletePhase(int index) { m_phases.at(std::size_t(index)).state = QStringLiteral("D"); }
+
+bool cCicLav::DeleteItem(int index)
+{
+    const Phase& p = m_phases.at(std::size_t(index));
+    const QString oper = m_app.Base() ? m_app.Base()->GetOperText(p.operId) : QString();
+    if (modMessage::MsgBox(QStringLiteral("Eliminare la posizione con materiale '") + oper
+                               + QStringLiteral("' dalla distinta?"),
+                           modMessage::YesNo | modMessage::Question, modMessage::UserTitle)
+        != modMessage::Yes)
+        return false;
+    DeletePhase(index);
+    return true;
+}

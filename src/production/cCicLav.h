@@ -57,6 +57,9 @@ public:
     void ChangePhase(int index, const Phase& phase);
     // A phase deleted: "D" whatever it had; the row stays (the counter stays too).
     void DeletePhase(int index);
+    // The delete command on one phase (the list row's own phase, never one
+    // found by the number shown): asks, then flags it "D"; true when deleted.
+    bool DeleteItem(int index);
 
     QString HText, EText; // the header's bound texts
 

@@ -202,6 +202,31 @@ TEST_P(CycleDoc, ProposedNumbers)
     EXPECT_TRUE(doc.Show("AB-7_1", "", true));
 }
 
+TEST_P(CycleDoc, DeleteItemAsksAndActsOnItsOwnPhase)
+{
+    DB().Exec("INSERT INTO MOPER (OPERID, STEXT) VALUES ('OP1', 'Tornitura')");
+    // A phase stored as 0 is deleted as itself, never as phase 10.
+    Cycle("A1", {0, 10});
+    user = [this](cCicLav& d) {
+        const int zero = d.Phases()[0].posNr == 0 ? 0 : 1;
+        boxes.Queue(modMessage::No);
+        EXPECT_FALSE(d.DeleteItem(zero));
+        EXPECT_EQ(d.Phases()[std::size_t(zero)].state, "");
+        boxes.Queue(modMessage::Yes);
+        EXPECT_TRUE(d.DeleteItem(zero));
+        EXPECT_EQ(d.Phases()[std::size_t(zero)].state, "D");
+        EXPECT_EQ(d.Phases()[std::size_t(1 - zero)].state, "");
+        return Ok(d);
+    };
+    cCicLav doc(*app);
+    EXPECT_TRUE(doc.Show("A1", "", true));
+    ASSERT_EQ(boxes.Messages().size(), 2);
+    EXPECT_EQ(boxes.Messages()[0].prompt, "Eliminare la posizione con materiale 'Tornitura' dalla distinta?");
+    EXPECT_EQ(boxes.Messages()[0].style, modMessage::YesNo | modMessage::Question);
+    EXPECT_EQ(boxes.Messages()[0].title, "Brantel Torvik.");
+    EXPECT_EQ(Phases("A1"), QStringList{"10:F10"});
+}
+
 TEST_P(CycleDoc, CheckProg)
 {
     Cycle("A1", {});
