@@ -2,6 +2,7 @@
 
 #include "cApplication.h"
 #include "cBillService.h"
+#include "cCicLav.h"
 #include "cDisBas.h"
 #include "cMaterials.h"
 #include "cProdStock.h"
@@ -68,6 +69,20 @@ void Attach(cApplication& app)
         return bills->GetCompDBList(matId, qty, type, all, exclude);
     };
     h.CheckBillPair = &cBillService::CheckPair;
+    // Work cycles: the document says itself when its window is not available;
+    // the cycle list hook stays empty until the list window exists.
+    h.ShowCycle = [&app, mat](const QString& matId, const QString& type, bool edit) {
+        cCicLav doc(app);
+        doc.Materials = mat;
+        (void)doc.Show(matId, type, edit);
+    };
+    h.NewCycle = [&app, mat](const QString& /*type*/, const QString& matId) {
+        cCicLav doc(app);
+        doc.Materials = mat;
+        QString t;
+        QString m = matId;
+        return doc.NewCIC(t, m);
+    };
 }
 
 } // namespace modProduction

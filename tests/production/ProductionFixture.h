@@ -8,6 +8,11 @@
 #include <QAbstractButton>
 #include <QHash>
 
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <thread>
+
 namespace production_test {
 
 // The item fixture with the production area attached, a stock figure per
@@ -71,6 +76,27 @@ protected:
     {
         ASSERT_TRUE(b);
         b->click();
+    }
+
+    // Two workstations, each saving on its own connection at the same moment:
+    // the numbers of the errors they ended with (0 for a committed save).
+    std::pair<long, long> Race(const std::function<void(clsDB&)>& first, const std::function<void(clsDB&)>& second)
+    {
+        std::unique_ptr<clsDB> a = Database().OpenAnother();
+        std::unique_ptr<clsDB> b = Database().OpenAnother();
+        std::atomic<int> ready{0};
+        long ra = 0, rb = 0;
+        auto run = [&](clsDB& db, const std::function<void(clsDB&)>& f, long& result) {
+            ++ready;
+            while (ready < 2)
+                std::this_thread::yield();
+            result = testdb::ErrorNumber([&] { f(db); });
+        };
+        std::thread ta(run, std::ref(*a), std::cref(first), std::ref(ra));
+        std::thread tb(run, std::ref(*b), std::cref(second), std::ref(rb));
+        ta.join();
+        tb.join();
+        return {ra, rb};
     }
 
     cBillService* bills = nullptr;

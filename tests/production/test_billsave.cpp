@@ -4,9 +4,6 @@
 #include "TorvikError.h"
 #include "cBillStore.h"
 
-#include <atomic>
-#include <thread>
-
 using namespace production_test;
 
 namespace {
@@ -27,26 +24,6 @@ protected:
         l.maQty = Q(qty);
         l.umQty = QStringLiteral("PZ");
         return l;
-    }
-    // Two workstations, each saving on its own connection at the same moment:
-    // the numbers of the errors they ended with (0 for a committed save).
-    std::pair<long, long> Race(const std::function<void(clsDB&)>& first, const std::function<void(clsDB&)>& second)
-    {
-        std::unique_ptr<clsDB> a = Database().OpenAnother();
-        std::unique_ptr<clsDB> b = Database().OpenAnother();
-        std::atomic<int> ready{0};
-        long ra = 0, rb = 0;
-        auto run = [&](clsDB& db, const std::function<void(clsDB&)>& f, long& result) {
-            ++ready;
-            while (ready < 2)
-                std::this_thread::yield();
-            result = testdb::ErrorNumber([&] { f(db); });
-        };
-        std::thread ta(run, std::ref(*a), std::cref(first), std::ref(ra));
-        std::thread tb(run, std::ref(*b), std::cref(second), std::ref(rb));
-        ta.join();
-        tb.join();
-        return {ra, rb};
     }
 };
 

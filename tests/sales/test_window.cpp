@@ -480,9 +480,15 @@ TEST_P(SalesWindow, TheBarByModeAndTheActionsNotYetAvailable)
             EXPECT_EQ(BarKeys(*w.ebcShow), QStringList({"SHOW", "ACT", "OPT"}));
             EXPECT_EQ(ItemKeys(*w.ebcShow, "ACT"), QStringList({"DL", "CANC"}));
             EXPECT_EQ(ItemKeys(*w.ebcShow, "OPT"), QStringList{"PRTC"});
-            for (const char* key : {"DL", "CANC", "PRTC", "SCO"})
+            for (const char* key : {"DL", "CANC", "SCO"})
                 w.ebcShow_ItemClick(QLatin1String(key));
-            EXPECT_EQ(boxes.Prompts(), QStringList(4, NotAvailable));
+            EXPECT_EQ(boxes.Prompts(), QStringList(3, NotAvailable));
+            // The confirmation prints through its template; this program
+            // folder has none, which the user is told plainly.
+            boxes.Clear();
+            w.ebcShow_ItemClick(QStringLiteral("PRTC"));
+            EXPECT_EQ(boxes.Prompts(), QStringList{QStringLiteral("Errore 31001 (Modello di stampa non trovato: confdoc.rep) "
+                                                                  "nella procedura Form frmOdvDoc->ebcShow_ItemClick")});
         } else if (w.Document()->Mode() == cDocOrder::ViewMode) {
             EXPECT_EQ(BarKeys(*w.ebcShow), QStringList({"SHOW", "OPT"}));
             w.ShowSection(2);

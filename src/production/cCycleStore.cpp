@@ -1,0 +1,154 @@
+#include "cCycleStore.h"
+
+#include "DataError.h"
+#include "RetryingUnit.h"
+#include "TorvikError.h"
+#include "ValueRules.h"
+#include "Variant.h"
+#include "clsDB.h"
+
+#include <QList>
+#include <QStringList>
+#include <QVariantList>
+
+namespace {
+
+QVariant Nullable(const QString& text) { return text.isEmpty() ? QVariant() : QVariant(text); }
+QVariant Nullable(const std::optional<Quantity>& q) { return q ? QVariant::fromValue(*q) : QVariant(); }
+
+std::optional<Quantity> QuantityOf(const QVariant& v)
+{
+    const QVariant q = ValueRules::Coerce(v, ColumnKind::Decimal6, 0, false, QStringLiteral("QTY"));
+    return HasValue(q) ? std::optional<Quantity>(q.value<Quantity>()) : std::nullopt;
+}
+
+QString Text(const QVariant& v) { return v.isNull() ? QString() : v.toString(); }
+
+const QString kPhaseColumns = QStringLiteral(
+    "MATID, POSNR, TDCIC, OPERID, CDLID, TCIC1, TCIC2, TCIC3, TCIC4, UMTC1, UMTC2, UMTC3, UMTC4, "
+    "PCIC1, PCIC2, PCIC3, PCIC4, MATSE, PTEXT, ETEXT, CTEXT, NFQTY");
+
+} // namespace
+
+cCycleStore::cCycleStore(clsDB& db)
+    : m_db(db)
+{
+}
+
+std::optional<cCycleStore::Header> cCycleStore::ReadHeader(const QString& matId)
+{
+    std::optional<Header> out;
+    m_db.ReadRows(QStringLiteral("SELECT MATID, TDCIC, HTEXT, ETEXT FROM MCIC1 WHERE MATID = ?"), {matId},
+                  [&](const QVariantList& r) { out = Header{Text(r[0]), Text(r[1]), Text(r[2]), Text(r[3])}; });
+    return out;
+}
+
+std::vector<cCycleStore::Phase> cCycleStore::ReadPhases(const QString& matId)
+{
+    std::vector<Phase> out;
+    m_db.ReadRows(QStringLiteral("SELECT ") + kPhaseColumns + QStringLiteral(" FROM MCIC2 WHERE MATID = ?"), {matId},
+                  [&](const QVariantList& r) {
+                      Phase p;
+                      p.posNr = r[1].toInt();
+                      p.loadedNr = p.posNr;
+                      p.type = Text(r[2]);
+                      p.operId = Text(r[3]);
+                      p.cdlId = Text(r[4]);
+                      for (int i = 0; i < 4; ++i) {
+                          p.tcic[i] = QuantityOf(r[5 + i]);
+                          p.umtc[i] = Text(r[9 + i]);
+                          p.pcic[i] = QuantityOf(r[13 + i]);
+                      }
+                      p.matSe = Text(r[17]);
+                      p.pText = Text(r[18]);
+                      p.eText = Text(r[19]);
+                      p.cText = Text(r[20]);
+                      p.nfQty = QuantityOf(r[21]);
+                      out.push_back(std::move(p));
+                  });
+    return out;
+}
+
+int cCycleStore::Run(const QString& sql, const QVariantList& params)
+{
+    const int n = m_db.Exec(sql, params);
+    if (AfterStatement)
+        AfterStatement(sql);
+    return n;
+}
+
+void cCycleStore::WritePhase(const Header& h, const Phase& p)
+{
+    // Another workstation may hold the number meanwhile: the later save prevails.
+    static const QStringList columns = kPhaseColumns.split(QStringLiteral(", "));
+    QVariantList v{h.matId, p.posNr, Nullable(p.type), Nullable(p.operId), Nullable(p.cdlId)};
+    for (const auto& t : p.tcic)
+        v << Nullable(t);
+    for (const auto& u : p.umtc)
+        v << Nullable(u);
+    for (const auto& q : p.pcic)
+        v << Nullable(q);
+    v << Nullable(p.matSe) << Nullable(p.pText) << Nullable(p.eText) << Nullable(p.cText) << Nullable(p.nfQty);
+    Run(m_db.Dialect().Upsert(QStringLiteral("MCIC2"), columns, {QStringLiteral("MATID"), QStringLiteral("POSNR")}),
+        v);
+}
+
+void cCycleStore::Save(const Header& header, bool isNew, const std::vector<Phase>& phases)
+{
+    auto is = [](const Phase& p, const char* flag) { return p.state == QLatin1String(flag); };
+    RetryingUnit::Run(m_db, [&] {
+        if (!isNew) {
+            // The header first: editors of one cycle queue on it, and a cycle
+            // deleted meanwhile is refused before anything is written.
+            QString probe = QStringLiteral("SELECT MATID FROM MCIC1 WHERE MATID = ?");
+            if (m_db.Kind() == DbKind::MariaDB)
+                probe += QStringLiteral(" FOR UPDATE");
+            bool present = false;
+            m_db.ReadRows(probe, {header.matId}, [&](const QVariantList&) { present = true; });
+            if (!present)
+                throw TorvikError(HeaderMissing, QStringLiteral("cCycleStore"), header.matId);
+        }
+        // "U": every old key a changed number leaves goes before any row is
+        // written, so that two numbers can be swapped.
+        for (const Phase& p : phases)
+            if (is(p, "U") && p.loadedNr && *p.loadedNr != p.posNr)
+                Run(QStringLiteral("DELETE FROM MCIC2 WHERE MATID = ? AND POSNR = ?"), {header.matId, *p.loadedNr});
+        for (const Phase& p : phases)
+            if (is(p, "U"))
+                WritePhase(header, p);
+        // "D": by the loaded number; a row never stored or already gone is
+        // done, and a number a changed row now holds stays.
+        QList<qint32> taken;
+        for (const Phase& p : phases)
+            if (is(p, "U"))
+                taken << p.posNr;
+        for (const Phase& p : phases)
+            if (is(p, "D") && p.loadedNr && !taken.contains(*p.loadedNr))
+                Run(QStringLiteral("DELETE FROM MCIC2 WHERE MATID = ? AND POSNR = ?"), {header.matId, *p.loadedNr});
+        for (const Phase& p : phases)
+            if (is(p, "I"))
+                WritePhase(header, p);
+        if (!isNew) {
+            Run(QStringLiteral("UPDATE MCIC1 SET HTEXT = ?, ETEXT = ? WHERE MATID = ?"),
+                {Nullable(header.hText), Nullable(header.eText), header.matId});
+            return;
+        }
+        try {
+            Run(QStringLiteral("INSERT INTO MCIC1 (MATID, TDCIC, HTEXT, ETEXT) VALUES (?, ?, ?, ?)"),
+                {header.matId, Nullable(header.type), Nullable(header.hText), Nullable(header.eText)});
+        } catch (const TorvikError& e) {
+            if (e.Number() != DataError::DuplicateKey)
+                throw;
+            // Not a retry: the item's cycle exists.
+            throw TorvikError(HeaderExists, QStringLiteral("cCycleStore"), e.Description());
+        }
+    });
+}
+
+void cCycleStore::Delete(const QString& matId)
+{
+    RetryingUnit::Run(m_db, [&] {
+        Run(QStringLiteral("DELETE FROM MCIC1 WHERE MATID = ?"), {matId});
+        Run(QStringLiteral("DELETE FROM MCIC2 WHERE MATID = ?"), {matId});
+    });
+}
