@@ -151,7 +151,7 @@ TEST_P(PriceEditor, LoadEditSaveKeepsFourDecimalsAndAFractionalDiscount)
     const int p1 = RowOf(frm, QStringLiteral("P1"));
     EXPECT_EQ(frm.grdPrz->CellText(p1, frmPrzList::colPrz), QStringLiteral("3,1234"));
     EXPECT_EQ(frm.grdPrz->CellText(RowOf(frm, QStringLiteral("P2")), frmPrzList::colUM), QStringLiteral("PZ"));
-    // O5/O6: editing only the discount of P1 and only the price of P2.
+    // Editing only the discount of P1 and only the price of P2: the other value stays exact.
     Edit(frm, QStringLiteral("P1"), frmPrzList::colSconto, QStringLiteral("15"));
     Edit(frm, QStringLiteral("P2"), frmPrzList::colPrz, QStringLiteral("0,5"));
     EXPECT_EQ(frm.grdPrz->CellText(p1, frmPrzList::colState), QStringLiteral("U"));
