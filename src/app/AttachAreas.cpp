@@ -13,6 +13,7 @@
 #include "modStock.h"
 #include "modSales.h"
 #include "modProduction.h"
+#include "modAccounting.h"
 #include "modUsers.h"
 #include "services/modServices.h"
 #include "windows/modDataWindows.h"
@@ -30,6 +31,7 @@ void AttachAreas(cApplication& app)
     modStock::Attach(app);
     modSales::Attach(app);
     modProduction::Attach(app);
+    modAccounting::Attach(app);
     modStatistics::Attach(app);
     modDBAdmin::Attach(app);
     modPurchasing::Attach(app);

@@ -149,6 +149,8 @@ void AddAccounting(clsDB& db, int id, int number, int year, const QString& causa
 
 void AddCausal(clsDB& db, const QString& causal, const QString& shortText, const QVariant& text)
 {
+    // The shipped schema seeds the invoice causals: the test's text replaces a seeded one.
+    db.Exec(QStringLiteral("DELETE FROM MFITP WHERE FITYP = ?"), {causal});
     db.Exec(QStringLiteral("INSERT INTO MFITP (FITYP, STEXT, MTEXT) VALUES (?, ?, ?)"), {causal, shortText, text});
 }
 

@@ -271,7 +271,7 @@ TEST_P(StoreTest, DeleteIsRefusedByEveryKindOfReference)
         {"DFAT4", "PARID INTEGER, PARCD VARCHAR(3)", "1, 'A'", invoices},
         {"DODA1", "BPSID INTEGER, DOCTP VARCHAR(3)", "1, 'ODA'", purchase},
         {"DODA4", "PARID INTEGER, PARCD VARCHAR(3), DOCID INTEGER", "1, 'A', 1", purchase},
-        {"DFIN1", "BPSID INTEGER", "1",
+        {"DFIN1", "FIDOC VARCHAR(1), DOCYE INTEGER, DOCNR INTEGER, BPSID INTEGER", "'C', 2024, 1, 1",
          "Attenzione: esistono documenti contabili per il business partner selezionato!"},
         {"DMOV2", "DOCID INTEGER, POSID INTEGER, MATID VARCHAR(50), BPSID INTEGER", "1, 1, 'A', 1", stock},
         {"STOCK",
