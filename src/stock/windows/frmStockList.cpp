@@ -233,12 +233,7 @@ void frmStockList::pSetCmdBar()
             add(bar, "MagCalc", "Calcola mag. a data..", 43, "Calcola magazzino alla data selezionata");
             cmbFast->setVisible(false);
         }
-        bar = ebList->AddBar(QStringLiteral("FILTER"), QStringLiteral("Filtra dati lista"));
-        bar->SetToolTipText(QStringLiteral("Esegue un filtro secondo le indicazioni"));
-        add(bar, "FILTER", "Fitro", 8, nullptr);
-        bar->AddControl(picFilter);
-        add(bar, "ADDFILT", "Esegui", 28, "Esegue il filtro selezionato");
-        add(bar, "REMFILT", "Rimuovi", 29, "Rimuove il filtro selezionato");
+        modServices::AddFilterBar(*ebList, picFilter);
         bar = ebList->AddBar(QStringLiteral("SEARCH"), QStringLiteral("Effettua ricerca"));
         bar->SetToolTipText(QStringLiteral("Esegue una ricerca avanzata"));
         add(bar, "SEARCH", "Fitro", 8, nullptr);
@@ -250,12 +245,7 @@ void frmStockList::pSetCmdBar()
             add(bar, "GRP1", "Magazzino", 28, "Raggruppa per Magazzino");
             add(bar, "GRP0", "Rimuovi", 29, "Rimuove il raggruppamento");
         }
-        bar = ebList->AddBar(QStringLiteral("VIEW"), QStringLiteral("Visualizzazione"));
-        bar->SetToolTipText(QStringLiteral("Tipo visualizzazione della lista"));
-        add(bar, "VIEW1", "Titoli", 18, nullptr);
-        add(bar, "VIEW2", "Icone", 17, nullptr);
-        add(bar, "VIEW3", "Elenco", 19, nullptr);
-        add(bar, "VIEW4", "Dettagli", 20, nullptr);
+        modServices::AddViewBar(*ebList);
         bar = ebList->AddBar(QStringLiteral("OPT"), QStringLiteral("Opzioni"));
         bar->SetToolTipText(QStringLiteral("Opzioni varie"));
         add(bar, "REFRESH", "Aggiorna", 26, "");
