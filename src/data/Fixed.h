@@ -173,6 +173,23 @@ using Quantity = Fixed<6>; // quantities, stock, times, measures: DECIMAL(19,6)
 using Rate = Fixed<4>;     // percentages, rates, cost factors: DECIMAL(9,4)
 using Factor = Fixed<9>;   // unit conversion factors: DECIMAL(19,9)
 
+// a x b / c with one rounding at the end (half away from zero), in a's scale:
+// shares and scaled quantities keep every digit ("10 x 3 / 3" is 10, where
+// (10 / 3) x 3 would lose one in the last place). c zero throws "Overflow".
+template <int S, int T, int U>
+Fixed<S> MulDiv(Fixed<S> a, Fixed<T> b, Fixed<U> c)
+{
+    if (c.Raw() == 0)
+        fixed_detail::ThrowOverflow();
+    __int128 num = __int128(a.Raw()) * b.Raw();
+    __int128 den = c.Raw();
+    if constexpr (U > T)
+        num *= fixed_detail::Pow10(U - T);
+    else if constexpr (T > U)
+        den *= fixed_detail::Pow10(T - U);
+    return Fixed<S>::FromRaw(fixed_detail::Narrow(fixed_detail::DivRound(num, den)));
+}
+
 Q_DECLARE_TYPEINFO(Fixed<4>, Q_PRIMITIVE_TYPE);
 Q_DECLARE_TYPEINFO(Fixed<6>, Q_PRIMITIVE_TYPE);
 Q_DECLARE_TYPEINFO(Fixed<9>, Q_PRIMITIVE_TYPE);

@@ -54,8 +54,7 @@ Quantity ToQty(const QVariant& v)
 // MAQTY x incoming / DBQTY: multiplied first, rounded once, half away from zero.
 Quantity Requirement(Quantity maQty, Quantity incoming, Quantity dbQty)
 {
-    const __int128 num = __int128(maQty.Raw()) * incoming.Raw();
-    return Quantity::FromRaw(fixed_detail::Narrow(fixed_detail::DivRound(num, dbQty.Raw())));
+    return MulDiv(maQty, incoming, dbQty);
 }
 
 // A whole number written in the text, trimmed; none otherwise.

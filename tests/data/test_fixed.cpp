@@ -53,6 +53,18 @@ TEST(Fixed, ArithmeticKeepsTheLeftScaleAndRefusesOverflow)
     }
 }
 
+TEST(Fixed, MulDivRoundsOnceAcrossScales)
+{
+    const Quantity ten(10), three(3);
+    EXPECT_EQ(MulDiv(ten, three, three), ten);                 // (10 / 3) x 3 would give 9,999999
+    EXPECT_EQ(MulDiv(Quantity(2), Quantity(1), three).ToString(), QStringLiteral("0.666667"));
+    EXPECT_EQ(MulDiv(Quantity(-2), Quantity(1), three).ToString(), QStringLiteral("-0.666667"));
+    // a price share: currency x quantity / quantity keeps the currency's scale
+    EXPECT_EQ(MulDiv(Currency::Parse(u"100").value(), Quantity(1), three).ToString(), QStringLiteral("33.3333"));
+    EXPECT_EQ(MulDiv(Quantity(1), Currency(1), Factor::Parse(u"0.5").value()), Quantity(2));
+    EXPECT_THROW(MulDiv(ten, three, Quantity(0)), TorvikError);
+}
+
 TEST(Fixed, LivesInVariants)
 {
     RegisterFixedTypes();
