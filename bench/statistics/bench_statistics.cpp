@@ -18,6 +18,7 @@
 #include "TestDatabase.h"
 #include "cApplication.h"
 #include "cStat.h"
+#include "windows/BICube.h"
 #include "windows/frmStat.h"
 
 #include <QApplication>

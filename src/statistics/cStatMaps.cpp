@@ -2,6 +2,7 @@
 
 #include "DataError.h"
 #include "Recordset.h"
+#include "RetryingUnit.h"
 #include "cCondItem.h"
 #include "cConditions.h"
 #include "clsDB.h"
@@ -22,8 +23,11 @@ std::optional<cStatMaps::Analysis> cStatMaps::Read(long mapId)
 
 long cStatMaps::Insert(const QString& statId, const QString& title, const QByteArray& map, const QDateTime& saved)
 {
-    const QVariant id = m_db.ExecInsert(QStringLiteral("INSERT INTO MSTAT (STATID, TITLE, STMAP, SAVED) VALUES (?, ?, ?, ?)"),
-                                        {statId, title, map, saved});
+    QVariant id;
+    RetryingUnit::Run(m_db, [&] {
+        id = m_db.ExecInsert(QStringLiteral("INSERT INTO MSTAT (STATID, TITLE, STMAP, SAVED) VALUES (?, ?, ?, ?)"),
+                             {statId, title, map, saved});
+    });
     if (id.isNull())
         DataError::Throw(DataError::RowNotFound, Source, QStringLiteral("L'analisi salvata non ha ricevuto il suo id"));
     return long(id.toLongLong());
@@ -31,8 +35,13 @@ long cStatMaps::Insert(const QString& statId, const QString& title, const QByteA
 
 void cStatMaps::Update(long mapId, const QString& statId, const QByteArray& map, const QDateTime& saved)
 {
-    const int n = m_db.Exec(QStringLiteral("UPDATE MSTAT SET STMAP = ?, SAVED = ? WHERE MAPID = ? AND STATID = ?"),
-                            {map, saved, qint64(mapId), statId});
+    // A delete or a save of another workstation on the same row can meet this
+    // one in a deadlock: the unit runs again and then finds the row or not.
+    int n = 0;
+    RetryingUnit::Run(m_db, [&] {
+        n = m_db.Exec(QStringLiteral("UPDATE MSTAT SET STMAP = ?, SAVED = ? WHERE MAPID = ? AND STATID = ?"),
+                      {map, saved, qint64(mapId), statId});
+    });
     if (n == 0)
         DataError::Throw(DataError::RowNotFound, Source,
                          QStringLiteral("L'analisi %1 non esiste più: è stata eliminata da un'altra postazione").arg(mapId));
@@ -42,5 +51,7 @@ int cStatMaps::Delete(long mapId)
 {
     cConditions cond;
     cond.Add(QStringLiteral("MAPID"), qint64(mapId), opEqual, relNone);
-    return m_db.DeleteData(QStringLiteral("MSTAT"), cond);
+    int n = 0;
+    RetryingUnit::Run(m_db, [&] { n = m_db.DeleteData(QStringLiteral("MSTAT"), cond); });
+    return n;
 }

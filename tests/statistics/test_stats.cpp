@@ -10,6 +10,7 @@
 #include "windows/BICube.h"
 #include "windows/frmStatID.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTreeWidget>
