@@ -264,7 +264,8 @@ void Stat1Compare(benchmark::State& state, Backend b)
         state, "aggregate_ms", "stat1_ms", [&d] { return PlainStatFat(d.plain); },
         [&app] {
             frmStat* w = app.Stat()->Stat1();
-            const bool ok = w && w->Cube().Engine().Cube().Facts() > 100000;
+            // The month wraps the dates, so the cube holds fewer facts than the query groups.
+            const bool ok = w && w->Cube().Engine().Cube().Facts() > 50000;
             delete w;
             return ok;
         });
