@@ -76,6 +76,16 @@
     <MsgMng AUTH="" ToolTxt="Cartelle dei messaggi ricevuti e spediti" Icon="7">Messaggi</MsgMng>
   </Messaggi>
   <Statistiche Caption="Statistiche" AUTH="" ToolTxt="Analisi statistiche">
+    <Stat1 AUTH="" ToolTxt="Fatturato per cliente, articolo e mese" Icon="9">Statistiche Fatturato</Stat1>
+    <Stat2 AUTH="" ToolTxt="Ordini e offerte di vendita" Icon="9">Statistiche di vendita</Stat2>
+    <Stat10 AUTH="" ToolTxt="Ordini di acquisto" Icon="9">Statistiche di acquisto</Stat10>
+    <Stat4 AUTH="" ToolTxt="Righe dei documenti di trasporto" Icon="9">Statistiche consegne</Stat4>
+    <Stat5 AUTH="" ToolTxt="Righe dei DDT dei fornitori" Icon="9">Statistiche DDT in ingresso</Stat5>
+    <Stat6 AUTH="" ToolTxt="Movimenti di magazzino" Icon="9">Statistiche Movimenti Magazzino</Stat6>
+    <Stat7 AUTH="" ToolTxt="Righe dei documenti contabili" Icon="9">Statistiche Contabilità</Stat7>
+    <Stat9 AUTH="" ToolTxt="Valutazioni delle consegne dei fornitori" Icon="9">Statistiche Valutazione Fornitori</Stat9>
+    <Stat8 AUTH="" ToolTxt="Consuntivo e ordini aperti, mese per mese" Icon="9">Statistiche Previsione di bilancio</Stat8>
+    <Stat3 AUTH="" ToolTxt="Ordini di produzione" Icon="9">Statistiche produzione</Stat3>
     <Stat AUTH="" ToolTxt="Statistica vuota: carica un cubo o una mappa salvati" Icon="9">Cubo statistico</Stat>
   </Statistiche>
   <Info Caption="Informazioni" AUTH="" ToolTxt="Informazioni sul programma">
