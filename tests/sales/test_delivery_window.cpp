@@ -111,6 +111,22 @@ TEST_P(DeliveryWindow, TheRightsAndTheStateDecideModeAndReversal)
         EXPECT_EQ(edit, c.editAfter);
     }
     EXPECT_TRUE(boxes.Messages().isEmpty()) << boxes.Prompts().join(u'|').toStdString();
+
+    // An id that is no whole number, or a note without its terms row: the
+    // standard box, no window.
+    const qint32 noTerms = Stored(QStringLiteral("OP"));
+    DB().Exec(QStringLiteral("DELETE FROM DDEL3 WHERE DOCID = ?"), {noTerms});
+    const int shown = modModal::ShownCount("frmDelDoc");
+    for (const QString& id : {QStringLiteral("12x"), QString::number(noTerms)}) {
+        SCOPED_TRACE(id.toStdString());
+        boxes.Clear();
+        bool edit = true;
+        cDocDelivery doc(*app);
+        doc.OpenDoc(id, edit);
+        ASSERT_EQ(boxes.Prompts().size(), 1);
+        EXPECT_TRUE(boxes.Prompts().front().contains(QStringLiteral("Modulo di classe cDocDelivery->OpenDoc")));
+    }
+    EXPECT_EQ(modModal::ShownCount("frmDelDoc"), shown);
 }
 
 TEST_P(DeliveryWindow, ThePanelFollowsModeStateAndRights)
