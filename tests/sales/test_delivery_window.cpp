@@ -316,7 +316,11 @@ TEST_P(DeliveryWindow, ThePartnerSearchByKindAndState)
     modModal::ScopedHandler<frmDelDoc> user([&](frmDelDoc& w) {
         w.cmdFindBB->click();
         chosen << w.txtBPName->text();
-        // The recipient boxes cannot be typed in.
+        // The recipient boxes cannot be typed in, nor the date boxes.
+        const QString date = w.cmbDtOrd->currentText();
+        QKeyEvent typed(QEvent::KeyPress, Qt::Key_1, Qt::NoModifier, QStringLiteral("1"));
+        QApplication::sendEvent(w.cmbDtOrd->lineEdit(), &typed);
+        EXPECT_EQ(w.cmbDtOrd->currentText(), date);
         EXPECT_FALSE(w.txtBPSID->isEnabled());
         EXPECT_TRUE(w.txtBPName->isReadOnly());
         w.cmdCancel->click();
