@@ -20,6 +20,10 @@
     <NOff Caption="Nuova offerta" AUTH="TSAL1" ToolTxt="Nuova offerta a un cliente" Icon="61"/>
     <NCom Caption="Nuovo ordine con produzione" AUTH="TSAL1" ToolTxt="Nuovo ordine con produzione" Icon="61"/>
     <NOCL Caption="Nuovo ordine conto lavorazione" AUTH="TSAL1" ToolTxt="Nuovo ordine conto lavorazione" Icon="61"/>
+    <NDelS Caption="Nuovo DDT a cliente" AUTH="TDEL1" ToolTxt="Nuovo documento di consegna a un cliente" Icon="61"/>
+    <NDelA Caption="Nuovo DDT a fornitore" AUTH="TDEL1" ToolTxt="Nuovo documento di consegna a un fornitore" Icon="61"/>
+    <NDclS Caption="Nuovo reso c/lavorazione" AUTH="TDEL1" ToolTxt="Reso al cliente del materiale in conto lavorazione" Icon="61"/>
+    <NDclA Caption="Nuovo invio c/lavorazione" AUTH="TDEL1" ToolTxt="Invio di materiale a un terzista in conto lavorazione" Icon="61"/>
   </Vendite>
   <Articoli Caption="Articoli" AUTH="" ToolTxt="Anagrafica articoli, listini, magazzino e distinte base">
     <MatNew Caption="Nuovo articolo" AUTH="IMAT1" ToolTxt="Crea un nuovo articolo nell'anagrafica" Icon="61"/>

@@ -18,6 +18,10 @@
     <NOff AUTH="TSAL1" ToolTxt="Nuova offerta a un cliente" Icon="2">Nuova offerta</NOff>
     <NCom AUTH="TSAL1" ToolTxt="Nuovo ordine con produzione" Icon="2">Nuovo ordine con produzione</NCom>
     <NOCL AUTH="TSAL1" ToolTxt="Nuovo ordine conto lavorazione" Icon="2">Nuovo ordine conto lavorazione</NOCL>
+    <NDelS AUTH="TDEL1" ToolTxt="Nuovo documento di consegna a un cliente" Icon="2">Nuovo DDT a cliente</NDelS>
+    <NDelA AUTH="TDEL1" ToolTxt="Nuovo documento di consegna a un fornitore" Icon="2">Nuovo DDT a fornitore</NDelA>
+    <NDclS AUTH="TDEL1" ToolTxt="Reso al cliente del materiale in conto lavorazione" Icon="2">Nuovo reso c/lavorazione</NDclS>
+    <NDclA AUTH="TDEL1" ToolTxt="Invio di materiale a un terzista in conto lavorazione" Icon="2">Nuovo invio c/lavorazione</NDclA>
   </Vendite>
   <Articoli Caption="Articoli" AUTH="" ToolTxt="Anagrafica articoli, listini, magazzino e distinte base">
     <MatNew AUTH="IMAT1" ToolTxt="Crea un nuovo articolo nell'anagrafica" Icon="1">Nuovo articolo</MatNew>

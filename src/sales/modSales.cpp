@@ -25,6 +25,15 @@ void Attach(cApplication& app)
     for (const auto& c : creators)
         app.RegisterFCode(QLatin1String(c.code), [sd, kind = c.kind] { sd->AddDoc(kind, QString()); });
 
+    // The new delivery notes: the kinds 0 to 3, no partner preset.
+    const struct
+    {
+        const char* code;
+        qint32 kind;
+    } deliveries[] = {{"NDelS", 0}, {"NDelA", 1}, {"NDclS", 2}, {"NDclA", 3}};
+    for (const auto& d : deliveries)
+        app.RegisterFCode(QLatin1String(d.code), [sd, kind = d.kind] { sd->AddDelivery(kind, QString()); });
+
     // One shared window without a document, modeless and without owner: its
     // buttons find no document and do nothing.
     auto* empty = app.Own(new QPointer<frmOdvDoc>());

@@ -418,7 +418,9 @@ TEST_P(SalesDocument, TheServiceChecksTheRightsToOpenAndToEdit)
     }
     EXPECT_EQ(Count(QStringLiteral("DLOCK")), 0);
 
-    // Delivery notes: the same rights, then the delivery-note class (not there yet).
+    // Delivery notes: the same rights, then the delivery-note class, which
+    // finds no note 1 and says so.
+    const QString noNote = QStringLiteral("Modulo di classe cDocDelivery->OpenDoc");
     const struct
     {
         QSet<QString> rights;
@@ -426,8 +428,8 @@ TEST_P(SalesDocument, TheServiceChecksTheRightsToOpenAndToEdit)
         bool editAfter;
         const QString* box;
     } deliveries[] = {{{}, true, true, &NoRights},
-                      {{QStringLiteral("TDEL2")}, true, false, &NotAvailable},
-                      {{QStringLiteral("TDEL2")}, false, false, &NotAvailable}};
+                      {{QStringLiteral("TDEL2")}, true, false, &noNote},
+                      {{QStringLiteral("TDEL2")}, false, false, &noNote}};
     for (const auto& d : deliveries) {
         boxes.Clear();
         session.rights = d.rights;
@@ -435,7 +437,9 @@ TEST_P(SalesDocument, TheServiceChecksTheRightsToOpenAndToEdit)
         bool edit = d.edit;
         app->SD()->ShowDelivery(QStringLiteral("1"), edit);
         EXPECT_EQ(edit, d.editAfter);
-        EXPECT_EQ(boxes.Prompts(), QStringList{*d.box});
+        ASSERT_EQ(boxes.Prompts().size(), 1);
+        EXPECT_TRUE(boxes.Prompts().front().contains(*d.box)) << boxes.Prompts().front().toStdString();
+        EXPECT_EQ(modModal::ShownCount("frmDelDoc"), 0);
         EXPECT_EQ(session.asked.contains(QStringLiteral("TDEL1")), d.edit && !d.rights.isEmpty());
     }
 }

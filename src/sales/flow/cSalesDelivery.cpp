@@ -3,6 +3,7 @@
 #include "DataError.h"
 #include "cApplication.h"
 #include "cDocNumbering.h"
+#include "cDocDelivery.h"
 #include "cDocOrder.h"
 #include "cUserManage.h"
 #include "clsDB.h"
@@ -48,15 +49,25 @@ void cSalesDelivery::showDoc(const QString& sDocID, bool& bEdit)
     }
 }
 
-void cSalesDelivery::ShowDelivery(const QString& /*sDocID*/, bool& bEdit)
+void cSalesDelivery::ShowDelivery(const QString& sDocID, bool& bEdit)
 {
     try {
         if (!CheckOpen("TDEL2", "TDEL1", bEdit))
             return;
-        // The delivery-note class comes with the delivery notes.
-        cApplication::ShowNotAvailable();
+        cDocDelivery doc(m_app);
+        doc.OpenDoc(sDocID, bEdit);
     } catch (...) {
         modMessage::ReportCurrentError(Place("ShowDelivery"));
+    }
+}
+
+void cSalesDelivery::AddDelivery(qint32 eType, const QString& sBPSID)
+{
+    try {
+        cDocDelivery doc(m_app);
+        doc.NewDoc(eType, sBPSID);
+    } catch (...) {
+        modMessage::ReportCurrentError(Place("AddDelivery"));
     }
 }
 
@@ -103,7 +114,6 @@ qint32 cSalesDelivery::DelToInv(const QString& /*sDocID*/)
     cApplication::ShowNotAvailable();
     return 0;
 }
-void cSalesDelivery::AddDelivery(qint32 /*eType*/, const QString& /*sBPSID*/) { cApplication::ShowNotAvailable(); }
 void cSalesDelivery::AddInvoice(qint32 /*eType*/, const QString& /*sBPSID*/) { cApplication::ShowNotAvailable(); }
 void cSalesDelivery::ShowInvoice(const QString& /*sDocID*/, bool /*bEdit*/) { cApplication::ShowNotAvailable(); }
 void cSalesDelivery::ShowOrdList(const QString& /*sDocType*/) { cApplication::ShowNotAvailable(); }

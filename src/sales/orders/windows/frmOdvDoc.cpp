@@ -4,6 +4,7 @@
 #include "cDocOrder.h"
 #include "frmOdvItem.h"
 #include "cImageList.h"
+#include "SalesWidgets.h"
 #include "cSalesDelivery.h"
 #include "cUserManage.h"
 #include "cBase.h"
@@ -38,47 +39,11 @@ QGroupBox* Frame(QWidget* parent, const char* name, const QString& caption)
     return f;
 }
 
-QLineEdit* Text(QWidget* parent, const char* name, const char* field = nullptr, bool locked = false)
-{
-    auto* e = new QLineEdit(parent);
-    e->setObjectName(QLatin1String(name));
-    if (field)
-        e->setProperty(modServices::DataFieldProperty, QLatin1String(field));
-    e->setReadOnly(locked);
-    return e;
-}
+using SalesWidgets::Button;
+using SalesWidgets::Combo;
+using SalesWidgets::Text;
 
-QComboBox* Combo(QWidget* parent, const char* name, const char* field = nullptr)
-{
-    auto* c = new QComboBox(parent);
-    c->setObjectName(QLatin1String(name));
-    c->setEditable(true);
-    c->setInsertPolicy(QComboBox::NoInsert);
-    if (field)
-        c->setProperty(modServices::DataFieldProperty, QLatin1String(field));
-    return c;
-}
-
-cPickCombo* Term(QWidget* parent, const char* name)
-{
-    auto* c = new cPickCombo(parent);
-    c->setObjectName(QLatin1String(name));
-    c->setEditable(true);
-    c->setInsertPolicy(QComboBox::NoInsert);
-    c->setProperty(modServices::TagProperty, QString());
-    return c;
-}
-
-QPushButton* Button(QWidget* parent, const char* name, const QString& caption, const QIcon& icon,
-                    const QString& tip = QString())
-{
-    auto* b = new QPushButton(icon, caption, parent);
-    b->setObjectName(QLatin1String(name));
-    b->setAutoDefault(false);
-    if (!tip.isEmpty())
-        b->setToolTip(tip);
-    return b;
-}
+cPickCombo* Term(QWidget* parent, const char* name) { return SalesWidgets::Pick(parent, name); }
 
 } // namespace
 

@@ -14,6 +14,7 @@
 #include "controls/cPickCombo.h"
 #include "controls/modFormat.h"
 #include "modMessage.h"
+#include "SalesWidgets.h"
 #include "modModal.h"
 #include "services/modServices.h"
 #include "windows/frmConvUM.h"
@@ -419,19 +420,7 @@ void frmOdvItem::cmbGIVA_DropDown()
     pCalcPos();
 }
 
-void frmOdvItem::cmbUM_DropDown()
-{
-    MatchDef def;
-    def.sSource = QStringLiteral("BUDM1");
-    def.sCodeField = QStringLiteral("UDMID");
-    def.sTextField = QStringLiteral("stext");
-    def.sCaption = QStringLiteral("Seleziona Unità di misura");
-    def.sCode = Code(cmbUM);
-    if (!modServices::ShowMatchList(def))
-        return;
-    modServices::SetControlTag(cmbUM, def.sCode);
-    cmbUM->setEditText(def.sCode.isEmpty() ? QString() : def.sText);
-}
+void frmOdvItem::cmbUM_DropDown() { SalesWidgets::PickUnit(cmbUM); }
 
 void frmOdvItem::cmbDtCons_DropDown()
 {

@@ -1,0 +1,112 @@
+#pragma once
+
+#include "Fixed.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QList>
+#include <QString>
+
+// Row flags of positions and roles: "" as loaded, "I" added, "U" a loaded row
+// changed, "D" a row to delete at the next save.
+
+// One position of a delivery note (DDEL2).
+struct DeliveryPosition
+{
+    QString flag;
+    bool stored = false; // the row is in DDEL2: a "D" row never stored is dropped unwritten
+    qint32 posid = 0;
+    QString state;        // POSST
+    QString matId, text;  // MATID, MATXT
+    Quantity qty;         // ORQTY
+    QString unit;         // UMQTY
+    QString note;         // PTEXT
+    QString printText;    // CTEXT
+    QString serials;      // MATSN, ", " between them; empty is stored as NULL
+    // The source of a position, as the flows that make notes wrote it: kept as read.
+    QString rfTyp;
+    qint32 rfDoc = 0; // NULL reads as 0
+    qint32 posRf = 0;
+};
+
+// One partner role of a delivery note (DDEL4), with the address texts the
+// window shows.
+struct DeliveryRole
+{
+    QString flag;
+    qint64 recid = 0; // the stored row's key; 0 until saved
+    qint32 parid = 0;
+    QString parcd;
+    QString roleText, name, city, street, phone, email;
+};
+
+// The transport terms (DDEL3). The codes are 0 when none was chosen.
+struct DeliveryTerms
+{
+    qint32 carrier = 0;   // DELID, a partner id
+    qint32 reason = 0;    // TYDID
+    qint32 transport = 0; // TRAID
+    qint32 pack = 0;      // PAKID
+    qint32 packages = 0;  // PAKNR; 0 leaves the stored value
+    Quantity weight;      // PAKWE; 0 leaves the stored value
+    QString start;        // STSTA, free text of the start of transport
+    QDateTime dtdel;      // DTDEL, the transport document's date; invalid: none
+    qint32 year = 0, number = 0; // the transport document's, given at the goods issue
+};
+
+struct DeliveryHeader
+{
+    QString docType; // DOCTP
+    QString state;   // DOCST, as held
+    qint32 partner = 0;
+    QDate orderDate, deliveryDate; // ORDDT, CONDT
+    QString customerOrder;         // ORDNR
+    QString text;                  // HTEXT
+    QString rfTyp;                 // the source document, written by the first save
+    qint32 rfDoc = 0;
+    qint32 year = 0, number = 0;
+};
+
+// What a save gave the note; the model takes it only after the commit.
+struct DeliverySaved
+{
+    qint32 docid = 0;
+    qint32 year = 0, number = 0;
+    qint32 transportYear = 0, transportNumber = 0;
+    QDateTime dtdel;
+    QList<qint64> roleIds; // the key of each role row, by index (0: not stored)
+    int attempts = 0;      // runs of the unit, 1 without a retry
+    int statements = 0;
+};
+
+// One delivery note as typed values: the working copy the window shows and
+// the save writes. The flag and counter rules live here.
+class cDeliveryNote
+{
+public:
+    qint32 docid = 0;
+    DeliveryHeader header;
+    DeliveryTerms terms;
+    QList<DeliveryPosition> positions;
+    QList<DeliveryRole> roles;
+    // The last position number given: never lowered, so numbers are not reused.
+    qint32 counter = 0;
+    // Set by the goods issue; the next save then numbers the transport document.
+    QDate goodsIssue;
+
+    // A new position: the counter plus one, flag "I". Its index.
+    int AddPosition(DeliveryPosition p);
+    // The entries of position i changed: "U", unless it was added ("I" stays);
+    // the position state becomes "OP". Number and source stay.
+    void ChangePosition(int i, const DeliveryPosition& entries);
+    // A note never saved drops the row; a saved one flags it "D".
+    void DeletePosition(int i, bool newNote);
+    void DeleteRole(int i, bool newNote);
+    // After loading: the larger of the rows and the highest number.
+    void CountLoaded();
+    int ShownPositions() const;
+
+    // The committed save into the model: id and numbers, flags cleared,
+    // deleted rows gone.
+    void Accept(const DeliverySaved& saved);
+};

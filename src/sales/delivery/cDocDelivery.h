@@ -1,0 +1,90 @@
+#pragma once
+
+#include "cDeliveryNote.h"
+
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+class cApplication;
+class clsDB;
+class frmDelDoc;
+
+// One delivery note for one request: the service creates it, calls NewDoc,
+// OpenDoc or ActToUM once, and drops it. The note lives in the model
+// (cDeliveryNote) while its window is open; the window shows the model and
+// writes its boxes into it on OK. Its SQL is cDeliveryStore's.
+class cDocDelivery
+{
+public:
+    explicit cDocDelivery(cApplication& app);
+    ~cDocDelivery();
+    cDocDelivery(const cDocDelivery&) = delete;
+    cDocDelivery& operator=(const cDocDelivery&) = delete;
+
+    enum DocMode : qint32 { NewMode = 0, EditMode = 1, ViewMode = 2 };
+
+    bool NewDoc(qint32& eType, const QString& sBPSID);
+    qint32 OrdType() const { return m_ordType; }
+    // bEdit, when true on entry, says afterwards whether editing was allowed.
+    void OpenDoc(const QString& lDocID, bool& bEdit);
+    qint32 ActToUM(const QString& sDocID, const QString& sBPSID);
+    qint32 Docid() const { return m_note.docid; }
+    bool DelGrp();
+
+    void ChangeState(const QString& action);
+    void AddPos();
+    void OpenItem(int row);
+    // Deletes the position or role shown in that grid row (1 = first).
+    void DelItem(int row);
+    void DelRole(int row);
+    bool Validate();
+    qint32 Mode() const { return m_mode; }
+    QString DocState() const { return m_note.header.state.trimmed(); }
+    bool IsReversible() const { return m_reversible; }
+    // The note was opened with an edit request the rights allowed.
+    bool EditGranted() const { return m_editGranted; }
+
+    // The kind that governs a position (a grouped note: its source note's).
+    qint32 pGetPosOrdType(const QString& posid);
+    void pLoadBPS(const QString& bpsid, frmDelDoc& w);
+
+    // Set by the goods issue, the delivery to a subcontractor and the flows.
+    void SetGoodsIssueDate(const QDate& date) { m_note.goodsIssue = date; }
+    void SetSourceRef(const QString& kind, const QString& doc);
+    void SetDocState(const QString& state) { m_note.header.state = state; }
+
+    cDeliveryNote& Note() { return m_note; }
+    frmDelDoc* Window() const { return m_window.get(); }
+
+    // The one writer of a note: see cDeliveryStore::Save. Throws, shows
+    // nothing; the model takes the result once the unit is committed (at
+    // once outside a transaction, else through AcceptPending after the
+    // caller's commit).
+    static DeliverySaved Write(clsDB& db, cDeliveryNote& note);
+    void AcceptPending();
+
+    // The positions and roles of the model into the window's grids.
+    void pRefreshGrids();
+    void pSumTotal();
+
+private:
+    bool pSaveNew(const QString& typeCode);
+    bool pUpdate();
+    bool pSave(const char* place);
+    void pReadWindow();
+    void pFillWindow();
+    void pFillRole(DeliveryRole& role);
+    int pPositionIndex(int row) const;
+    QString Place(const char* member) const;
+
+    cApplication& m_app;
+    qint32 m_ordType = 0;
+    qint32 m_mode = NewMode;
+    bool m_reversible = false;
+    bool m_editGranted = false;
+    cDeliveryNote m_note;
+    std::optional<DeliverySaved> m_pending;
+    std::unique_ptr<frmDelDoc> m_window;
+};
