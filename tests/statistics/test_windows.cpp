@@ -353,10 +353,12 @@ TEST_F(Windows, TheTitleDialog)
         Click(*w, "TANL");
         EXPECT_EQ(w->Title, "   ");
     }
-    // The analysis commands wait for the statistics: they say so and change nothing.
+    // Without a company database the analysis commands report the missing
+    // connection once and change nothing.
     boxes.Clear();
     Click(*w, "SANL");
-    EXPECT_EQ(boxes.Prompts(), QStringList{"Funzione non disponibile in questa installazione."});
+    EXPECT_EQ(boxes.Prompts(),
+              QStringList{"Errore 91 (Connessione al database non impostata) nella procedura Modulo di classe cStat->SaveDbMapAS"});
     EXPECT_EQ(w->MapId, 0);
 }
 
