@@ -1,6 +1,8 @@
 #include "MovDocFixture.h"
 
+#include "ScopedExport.h"
 #include "TorvikError.h"
+#include "WorkbookReader.h"
 #include "layout/zPrinterDevice.h"
 
 #include <set>
@@ -420,6 +422,26 @@ TEST_P(MovDoc, AFailedSaveWritesNothingAndShowsTheWindowAgain)
     }
 }
 
+// A confirmation that cannot read the stock says so once and writes nothing.
+TEST_P(MovDoc, AFailingConfirmationIsReportedOnceAndNotRetried)
+{
+    DB().Exec(QStringLiteral("ALTER TABLE STOCK RENAME TO STOCKX"));
+    DB().ForgetCatalogue();
+    NewDoc(1, {[&](frmMovDoc& frm) {
+                   frm.SetReason(QStringLiteral("EM"), QString());
+                   Add(frm, {"A", 1, "1"});
+                   Confirm(frm);
+               },
+               [&](frmMovDoc& frm) { CloseBox(frm); }});
+    DB().Exec(QStringLiteral("ALTER TABLE STOCKX RENAME TO STOCK"));
+    DB().ForgetCatalogue();
+    EXPECT_EQ(shown, 2);
+    EXPECT_TRUE(confirmations.empty());
+    ASSERT_EQ(boxes.Messages().size(), 1) << boxes.Prompts().join(u'\n').toStdString();
+    EXPECT_TRUE(boxes.Prompts()[0].endsWith(QStringLiteral("nella procedura Modulo di classe cDocMovM->pShowAction")));
+    EXPECT_EQ(Count(QStringLiteral("DMOV1")), 0);
+}
+
 TEST_P(MovDoc, ASavedDocumentOpensLockedWithOnlyChiudi)
 {
     Put("A", 1, "", 0, "10");
@@ -505,6 +527,20 @@ TEST_P(MovDoc, PrintingLaysTheDocumentOutInThePreview)
            }});
     EXPECT_TRUE(unsaved.contains(QStringLiteral("Materiale")));
     EXPECT_FALSE(unsaved.contains(QStringLiteral("A")));
+    // "Esp. Excel": the positions under the window's caption.
+    ScopedExport exported;
+    NewDoc(1, {[&](frmMovDoc& frm) {
+               frm.SetReason(QStringLiteral("EM"), QString());
+               Add(frm, {"B", 2, "4"});
+               frm.ItemClick(QStringLiteral("2XLS"));
+               CloseBox(frm);
+           }});
+    ASSERT_EQ(exported.opened.size(), 1);
+    const std::vector<WorkbookSheet> sheets = WorkbookReader::Read(exported.opened[0]);
+    ASSERT_EQ(sheets.size(), 1u);
+    EXPECT_EQ(sheets[0].name, "Nuovo movimento di magazzino");
+    EXPECT_EQ(sheets[0].Value(0, 1).toString(), "Materiale");
+    EXPECT_EQ(sheets[0].Value(1, 1).toString(), "B");
     EXPECT_TRUE(boxes.Messages().isEmpty()) << boxes.Prompts().join(u'\n').toStdString();
     zPrinterDevice::SetInstalledPrinters(std::nullopt);
 }
