@@ -4,6 +4,7 @@
 #include "TorvikError.h"
 #include "WorkbookReader.h"
 #include "layout/zPrinterDevice.h"
+#include "windows/frmListDet.h"
 
 #include <set>
 
@@ -543,6 +544,30 @@ TEST_P(MovDoc, PrintingLaysTheDocumentOutInThePreview)
     EXPECT_EQ(sheets[0].Value(1, 1).toString(), "B");
     EXPECT_TRUE(boxes.Messages().isEmpty()) << boxes.Prompts().join(u'\n').toStdString();
     zPrinterDevice::SetInstalledPrinters(std::nullopt);
+}
+
+TEST_P(MovDoc, TheShortageListShowsTheCheckedPositions)
+{
+    cDocMovM doc(*app);
+    RecordsetPtr rs = doc.pInitRsCheck();
+    ASSERT_EQ(rs->FieldCount(), 6);
+    rs->AddNew();
+    rs->SetValue(QStringLiteral("POSID"), 3);
+    rs->SetValue(QStringLiteral("MATID"), QStringLiteral("A"));
+    rs->SetValue(QStringLiteral("MATXT"), QStringLiteral("Articolo A"));
+    rs->SetValue(QStringLiteral("QTY"), QVariant::fromValue(Q("2.5")));
+    rs->SetValue(QStringLiteral("UMQTY"), QStringLiteral("PZ"));
+    rs->SetValue(QStringLiteral("ETEXT"), QStringLiteral("Manca"));
+    rs->Update();
+    QStringList seen;
+    modModal::ScopedHandler<frmListDet> h([&](frmListDet& l) {
+        seen << l.windowTitle() << QString::number(l.Action) << QString::number(l.MaterialCol);
+        for (int c = 0; c < l.lvList->columnCount(); ++c)
+            seen << l.lvList->headerItem()->text(c) + u'=' + l.lvList->topLevelItem(0)->text(c);
+    });
+    doc.pShowDispoError(*rs);
+    EXPECT_EQ(seen, (QStringList{"Lista materiali senza disponibilità per movimento di magazzino ", "4", "1", "Pos=3",
+                                 "Materiale=A", "Descrizione=Articolo A", "Qtà nec.=2,5", "UM=PZ", "Note=Manca"}));
 }
 
 // Two workstations saving documents on one item and store at once: every
