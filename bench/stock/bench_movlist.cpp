@@ -104,6 +104,17 @@ bool ListOnce(BenchDb& d, const char* limit, int expected)
     return d.list->lvList->topLevelItemCount() == expected;
 }
 
+void QueryOnly(benchmark::State& state, Backend b)
+{
+    BenchDb& d = Get(b);
+    bench::CompareAlternating(state, "plain_join_ms", "query_only_ms", [&] { return PlainOnce(d.db->DB()); },
+                              [&] {
+                                  RecordsetPtr rs = d.db->DB().GetDataRSTop(QStringLiteral("LMOVDET"), nullptr, &d.list->oCond,
+                                                                             QStringList{"MOVDT", "DOCID", "POSID"}, false, 0);
+                                  return rs->RecordCount() == DocsPerDay * LinesPerDoc;
+                              });
+}
+
 void Unlimited(benchmark::State& state, Backend b)
 {
     BenchDb& d = Get(b);
@@ -130,6 +141,10 @@ int main(int argc, char** argv)
     for (Backend b : {Backend::SQLite, Backend::MariaDB})
         benchmark::RegisterBenchmark(
             ("MovListByLineLimit200" + std::string(b == Backend::SQLite ? "/SQLite" : "/MariaDB")).c_str(), Limited, b)
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(3);
+    for (Backend b : {Backend::SQLite, Backend::MariaDB})
+        benchmark::RegisterBenchmark(("MovListQuery" + std::string(b == Backend::SQLite ? "/SQLite" : "/MariaDB")).c_str(), QueryOnly, b)
             ->Unit(benchmark::kMillisecond)
             ->Iterations(3);
     bench::RunOnBothBackends<BenchDb>(argc, argv, "MovListByLineAll", 3, Unlimited);

@@ -9,6 +9,7 @@
 #include "cHGlass.h"
 #include "cImageList.h"
 #include "cMaterials.h"
+#include "cRsFields.h"
 #include "clsDB.h"
 #include "controls/cExplorerBar.h"
 #include "controls/cListViews.h"
@@ -300,8 +301,17 @@ void frmMovList::LoadList()
         QStringList order{QStringLiteral("MOVDT"), QStringLiteral("DOCID")};
         if (m_mode == 1)
             order << QStringLiteral("POSID");
+        // Only the columns the list shows.
+        cRsFields fields;
+        QStringList columns{QStringLiteral("DOCID"), QStringLiteral("MOVDT"), QStringLiteral("STEXT"), QStringLiteral("HTEXT"),
+                            QStringLiteral("TDCRIF"), QStringLiteral("DOCRIF")};
+        if (m_mode == 1)
+            columns << QStringLiteral("POSID") << QStringLiteral("MATID") << QStringLiteral("MTEXT") << QStringLiteral("MVQTY")
+                    << QStringLiteral("UMMOV") << QStringLiteral("DISPO") << QStringLiteral("NAME1");
+        for (const QString& c : columns)
+            fields.Add(c);
         const int limit = RowLimit();
-        rsList = db->GetDataRSTop(m_mode == 1 ? QStringLiteral("LMOVDET") : QStringLiteral("LHMOV"), nullptr, &oCond, order,
+        rsList = db->GetDataRSTop(m_mode == 1 ? QStringLiteral("LMOVDET") : QStringLiteral("LHMOV"), &fields, &oCond, order,
                                   limit > 0, limit);
     } catch (...) {
         modMessage::ReportCurrentError(QStringLiteral("LoadList "));
