@@ -410,6 +410,15 @@ RecordsetPtr clsDB::GetDataRSTop(const QString& sSource, const cRsFields* oField
     return DataRS(sSource, oFields, oCondition, 0, false, -1, order, maxRows);
 }
 
+RecordsetPtr clsDB::GetDataRSTop(const QString& sSource, const cRsFields* oFields, const cConditions* oCondition,
+                                 const QStringList& orderFields, bool descending, int maxRows)
+{
+    QStringList order;
+    for (const QString& f : orderFields)
+        order << SqlDialect::Quote(f) + (descending ? QStringLiteral(" DESC") : QString());
+    return DataRS(sSource, oFields, oCondition, 0, false, -1, order.join(QStringLiteral(", ")), maxRows);
+}
+
 RecordsetPtr clsDB::GetRS(const QString& strSql) { return GetRS(strSql, QVariantList(), 1); }
 
 RecordsetPtr clsDB::GetRS(const QString& strSql, int /*CursorType*/, int LockType, int /*CursorLocation*/,

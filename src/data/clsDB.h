@@ -117,6 +117,9 @@ public:
     // server sends no more than that.
     RecordsetPtr GetDataRSTop(const QString& sSource, const cRsFields* oFields, const cConditions* oCondition,
                               const QString& orderField, bool descending, int maxRows);
+    // The same, sorted by each of orderFields in turn, all one way.
+    RecordsetPtr GetDataRSTop(const QString& sSource, const cRsFields* oFields, const cConditions* oCondition,
+                              const QStringList& orderFields, bool descending, int maxRows);
     // A whole statement, read-only. Every GetRS also takes the two data-shape
     // forms "SHAPE {sql} AS name" and "SHAPE {sql} AS name APPEND ({sql} AS
     // child RELATE [a] TO [b]) AS chapter" (see RecordsetShape.h).

@@ -142,43 +142,6 @@ Quantity SumFor(const std::map<std::tuple<QString, qint32, qint32>, std::array<Q
     return total;
 }
 
-// On MariaDB a posting of the outermost unit runs at READ COMMITTED: its
-// updates of stock rows that do not exist yet then take no gap locks, which
-// deadlock two workstations creating rows side by side. Every change is one
-// atomic statement, so nothing relies on repeatable reads. The session's own
-// level is put back afterwards.
-class ReadCommitted
-{
-public:
-    explicit ReadCommitted(clsDB& db) : m_db(db)
-    {
-        if (db.Dialect().Kind() != DbKind::MariaDB || db.TransactionDepth() > 0)
-            return;
-        m_previous = db.GetFieldVal(QStringLiteral("(SELECT @@SESSION.tx_isolation AS L) T"), QStringLiteral("L")).toString();
-        if (m_previous == u"READ-COMMITTED" || m_previous.isEmpty()) {
-            m_previous.clear();
-            return;
-        }
-        db.Exec(QStringLiteral("SET SESSION TRANSACTION ISOLATION LEVEL READ COMMITTED"));
-    }
-    ~ReadCommitted()
-    {
-        if (m_previous.isEmpty())
-            return;
-        try {
-            m_db.Exec(QStringLiteral("SET SESSION TRANSACTION ISOLATION LEVEL %1").arg(QString(m_previous).replace(u'-', u' ')));
-        } catch (...) {
-            // A lost connection keeps no session to restore.
-        }
-    }
-    ReadCommitted(const ReadCommitted&) = delete;
-    ReadCommitted& operator=(const ReadCommitted&) = delete;
-
-private:
-    clsDB& m_db;
-    QString m_previous;
-};
-
 std::vector<Position> Plan(const Posting& p)
 {
     std::vector<Position> out;
@@ -249,6 +212,29 @@ std::vector<Position> Plan(const Posting& p)
 }
 
 } // namespace
+
+ReadCommitted::ReadCommitted(clsDB& db) : m_db(db)
+{
+    if (db.Dialect().Kind() != DbKind::MariaDB || db.TransactionDepth() > 0)
+        return;
+    m_previous = db.GetFieldVal(QStringLiteral("(SELECT @@SESSION.tx_isolation AS L) T"), QStringLiteral("L")).toString();
+    if (m_previous == u"READ-COMMITTED" || m_previous.isEmpty()) {
+        m_previous.clear();
+        return;
+    }
+    db.Exec(QStringLiteral("SET SESSION TRANSACTION ISOLATION LEVEL READ COMMITTED"));
+}
+
+ReadCommitted::~ReadCommitted()
+{
+    if (m_previous.isEmpty())
+        return;
+    try {
+        m_db.Exec(QStringLiteral("SET SESSION TRANSACTION ISOLATION LEVEL %1").arg(QString(m_previous).replace(u'-', u' ')));
+    } catch (...) {
+        // A lost connection keeps no session to restore.
+    }
+}
 
 std::vector<std::vector<int>> PositionNumbers(const std::vector<std::vector<int>>& ruleNumbers)
 {

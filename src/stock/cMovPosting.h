@@ -125,6 +125,24 @@ std::vector<std::vector<int>> PositionNumbers(const std::vector<std::vector<int>
 Quantity OnHand(clsDB& db, const QString& matId, qint32 store, const QString& kind, const QString& lot,
                 qint32 bpsid);
 
+// On MariaDB a write of the outermost unit runs at READ COMMITTED: its
+// updates of stock rows that do not exist yet then take no gap locks, which
+// deadlock two workstations creating rows side by side. Every change is one
+// atomic statement, so nothing relies on repeatable reads. The session's own
+// level is put back afterwards.
+class ReadCommitted
+{
+public:
+    explicit ReadCommitted(clsDB& db);
+    ~ReadCommitted();
+    ReadCommitted(const ReadCommitted&) = delete;
+    ReadCommitted& operator=(const ReadCommitted&) = delete;
+
+private:
+    clsDB& m_db;
+    QString m_previous;
+};
+
 // ---- Reversal ---------------------------------------------------------------------
 enum class ReverseKind { MovMag, MovDoc, DocMov };
 

@@ -12,6 +12,7 @@
 // stock views and snapshots
 #include "StockViews.h"
 #include "modProdOrders.h" // production and purchasing follow-up
+#include "MovDocs.h" // movement documents entered by hand
 
 namespace modStock {
 
@@ -81,6 +82,7 @@ void Attach(cApplication& app)
     // stock views and snapshots
     StockViews::Attach(app);
     modProdOrders::Attach(app); // production and purchasing follow-up
+    MovDocs::Attach(app); // movement documents entered by hand
 }
 
 } // namespace modStock
