@@ -143,6 +143,18 @@ TEST_P(PurchStore, ThreeSeriesPerYear)
     EXPECT_NE(testdb::ErrorNumber([&] { RetryingUnit::Run(DB(), [&] { app->Purch()->GetNextDocID(QStringLiteral("anno"), QStringLiteral("ODA")); }); }), 0);
 }
 
+TEST_P(PurchStore, AnOpenDocumentReferringToASalesOrder)
+{
+    for (const char* sql : {"INSERT INTO DODA1 (DOCID, DOCTP, DOCST, DOCYE, DOCNR, SERIE, RFTYP, RFDOC) VALUES "
+                            "(7, 'DTA', 'CL', 2026, 1, 'DTA', 'O', 40), (8, 'ODA', 'OP', 2026, 1, 'ODA', 'A', 40), "
+                            "(9, 'DTA', 'OP', 2026, 2, 'DTA', 'O', 40), (10, 'ACT', 'OP', 2026, 2, 'ODA', 'O', 40), "
+                            "(11, 'DTA', 'CL', 2026, 3, 'DTA', 'O', 41)"})
+        DB().Exec(QLatin1String(sql));
+    EXPECT_EQ(app->Purch()->CheckDDTFromODV(QStringLiteral("40")), 9); // any open type counts
+    EXPECT_EQ(app->Purch()->CheckDDTFromODV(QStringLiteral("41")), 0);
+    EXPECT_NE(testdb::ErrorNumber([&] { app->Purch()->CheckDDTFromODV(QStringLiteral("x")); }), 0);
+}
+
 // A row the database refuses after the first ones: nothing of the document
 // stays, and the next document takes the same number.
 TEST_P(PurchStore, ARefusedRowLeavesNothing)

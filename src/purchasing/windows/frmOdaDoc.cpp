@@ -12,6 +12,7 @@
 #include "controls/cPickCombo.h"
 #include "modMessage.h"
 #include "services/modServices.h"
+#include "windows/DocWindows.h"
 
 #include <QAction>
 #include <QApplication>
@@ -29,56 +30,14 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
+using DocWindows::Button;
+using DocWindows::Combo;
+using DocWindows::Frame;
+using DocWindows::Text;
+
 namespace {
 
 const QString Place = QStringLiteral("Form frmOdaDoc->");
-
-template <class F>
-void Guarded(const char* handler, F&& step)
-{
-    try {
-        step();
-    } catch (...) {
-        modMessage::ReportCurrentError(Place + QLatin1String(handler));
-    }
-}
-
-QGroupBox* Frame(QWidget* parent, const char* name, const QString& caption)
-{
-    auto* f = new QGroupBox(caption, parent);
-    f->setObjectName(QLatin1String(name));
-    return f;
-}
-
-QLineEdit* Text(QWidget* parent, const char* name, const char* field = nullptr, bool locked = false)
-{
-    auto* e = new QLineEdit(parent);
-    e->setObjectName(QLatin1String(name));
-    if (field)
-        e->setProperty(modServices::DataFieldProperty, QLatin1String(field));
-    e->setReadOnly(locked);
-    return e;
-}
-
-QComboBox* Combo(QWidget* parent, const char* name, const char* field)
-{
-    auto* c = new QComboBox(parent);
-    c->setObjectName(QLatin1String(name));
-    c->setEditable(true);
-    c->setInsertPolicy(QComboBox::NoInsert);
-    c->setProperty(modServices::DataFieldProperty, QLatin1String(field));
-    return c;
-}
-
-cPickCombo* Pick(QWidget* parent, const char* name)
-{
-    auto* c = new cPickCombo(parent);
-    c->setObjectName(QLatin1String(name));
-    c->setEditable(true);
-    c->setInsertPolicy(QComboBox::NoInsert);
-    modServices::SetControlTag(c, QString());
-    return c;
-}
 
 QLabel* Label(QWidget* parent, const char* name, const QString& text)
 {
@@ -87,15 +46,12 @@ QLabel* Label(QWidget* parent, const char* name, const QString& text)
     return l;
 }
 
-QPushButton* Button(QWidget* parent, const char* name, const QString& caption, const QIcon& icon,
-                    const QString& tip = QString())
+
+// Nothing leaves a handler: a failure is reported with this window's place.
+template <class F>
+void Guarded(const char* handler, F&& step)
 {
-    auto* b = new QPushButton(icon, caption, parent);
-    b->setObjectName(QLatin1String(name));
-    b->setAutoDefault(false);
-    if (!tip.isEmpty())
-        b->setToolTip(tip);
-    return b;
+    DocWindows::Guarded(Place, handler, std::forward<F>(step));
 }
 
 struct ItemText
@@ -190,11 +146,11 @@ frmOdaDoc::frmOdaDoc(cApplication& app, QWidget* owner) : QDialog(owner), m_app(
     }
     fre3 = Frame(Frame1, "fre3", QStringLiteral("Ordine"));
     lblDtDoc = Label(fre3, "lblDtDoc", QStringLiteral("Data Ordine:"));
-    cmbDtOrd = Pick(fre3, "cmbDtOrd");
+    cmbDtOrd = DocWindows::Term(fre3, "cmbDtOrd");
     lblDtConP = Label(fre3, "lblDtConP", QStringLiteral("Data consegna richiesta"));
-    cmbDtCons = Pick(fre3, "cmbDtCons");
+    cmbDtCons = DocWindows::Term(fre3, "cmbDtCons");
     lblDtConR = Label(fre3, "lblDtConR", QStringLiteral("Data  richiesta dal cliente"));
-    cmbDtConsRic = Pick(fre3, "cmbDtConsRic");
+    cmbDtConsRic = DocWindows::Term(fre3, "cmbDtConsRic");
     lblRif = Label(fre3, "lblRif", QStringLiteral("Ord. riferimento"));
     txtOrdAcq = Text(fre3, "txtOrdAcq");
     {
@@ -263,16 +219,16 @@ frmOdaDoc::frmOdaDoc(cApplication& app, QWidget* owner) : QDialog(owner), m_app(
         f->addRow(QStringLiteral("N° Posizioni"), txtNPos);
     }
     FreComm = Frame(Frame5, "FreComm", QStringLiteral("Dati commerciali"));
-    cmbCPag = Pick(FreComm, "cmbCPag");
-    cmbBank = Pick(FreComm, "cmbBank");
+    cmbCPag = DocWindows::Term(FreComm, "cmbCPag");
+    cmbBank = DocWindows::Term(FreComm, "cmbBank");
     {
         auto* f = new QFormLayout(FreComm);
         f->addRow(QStringLiteral("Condizione di pagamento"), cmbCPag);
         f->addRow(QStringLiteral("Banca appoggio "), cmbBank);
     }
     FreCons = Frame(Frame5, "FreCons", QStringLiteral("Dati rilevanti per la consegna"));
-    cmbTrap = Pick(FreCons, "cmbTrap");
-    cmbReason = Pick(FreCons, "cmbReason");
+    cmbTrap = DocWindows::Term(FreCons, "cmbTrap");
+    cmbReason = DocWindows::Term(FreCons, "cmbReason");
     {
         auto* f = new QFormLayout(FreCons);
         f->addRow(QStringLiteral("Mezzo Trasporto"), cmbTrap);

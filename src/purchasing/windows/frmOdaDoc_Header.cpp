@@ -13,6 +13,7 @@
 #include "modDBMain.h"
 #include "modMessage.h"
 #include "services/modServices.h"
+#include "windows/DocWindows.h"
 
 #include <QLineEdit>
 
@@ -53,12 +54,7 @@ void frmOdaDoc::pLoadPartner(qint32 id)
     cmbCPag->setEditText(base ? base->GetPaymentText(payment) : QString());
 }
 
-void frmOdaDoc::DateDropDown(cPickCombo* box)
-{
-    QString date = box->currentText();
-    if (m_app.Cal() && m_app.Cal()->GetSingleDate(date, box))
-        box->setEditText(date);
-}
+void frmOdaDoc::DateDropDown(cPickCombo* box) { DocWindows::PickDate(box); }
 
 void frmOdaDoc::TermDropDown(cPickCombo* box)
 {

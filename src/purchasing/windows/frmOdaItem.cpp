@@ -16,7 +16,7 @@
 #include "controls/modFormat.h"
 #include "modMessage.h"
 #include "services/modServices.h"
-#include "windows/frmConvUM.h"
+#include "windows/DocWindows.h"
 
 #include <QCloseEvent>
 #include <QEvent>
@@ -27,50 +27,20 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
+using DocWindows::Box;
+using DocWindows::Label;
+using DocWindows::Pick;
+
 namespace {
 
 const QString Place = QStringLiteral("Form frmOdaItem->");
 const QString Purchase = QStringLiteral("A");
 
+// Nothing leaves a handler: a failure is reported with this window's place.
 template <class F>
 void Guarded(const char* handler, F&& step)
 {
-    try {
-        step();
-    } catch (...) {
-        modMessage::ReportCurrentError(Place + QLatin1String(handler));
-    }
-}
-
-QLabel* Label(QWidget* parent, const QString& text, QRect at, const char* name = nullptr)
-{
-    auto* l = new QLabel(text, parent);
-    if (name)
-        l->setObjectName(QLatin1String(name));
-    l->setGeometry(at);
-    return l;
-}
-
-QLineEdit* Box(QWidget* parent, const char* name, QRect at, bool right = false, bool locked = false)
-{
-    auto* e = new QLineEdit(parent);
-    e->setObjectName(QLatin1String(name));
-    e->setGeometry(at);
-    if (right)
-        e->setAlignment(Qt::AlignRight);
-    e->setReadOnly(locked);
-    return e;
-}
-
-cPickCombo* Pick(QWidget* parent, const char* name, QRect at)
-{
-    auto* c = new cPickCombo(parent);
-    c->setObjectName(QLatin1String(name));
-    c->setEditable(true);
-    c->setInsertPolicy(QComboBox::NoInsert);
-    c->setGeometry(at);
-    modServices::SetControlTag(c, QString());
-    return c;
+    DocWindows::Guarded(Place, handler, std::forward<F>(step));
 }
 
 QGroupBox* Section(QWidget* parent, const char* name, const QString& caption)
@@ -371,42 +341,18 @@ void frmOdaItem::cmbGIVA_DropDown()
     pCalcPos();
 }
 
-void frmOdaItem::cmbUM_DropDown()
-{
-    MatchDef def;
-    def.sSource = QStringLiteral("BUDM1");
-    def.sCodeField = QStringLiteral("UDMID");
-    def.sTextField = QStringLiteral("stext");
-    def.sCaption = QStringLiteral("Seleziona Unità di misura");
-    def.sCode = Code(cmbUM);
-    if (!modServices::ShowMatchList(def))
-        return;
-    modServices::SetControlTag(cmbUM, def.sCode.trimmed());
-    cmbUM->setEditText(def.sText);
-}
+void frmOdaItem::cmbUM_DropDown() { DocWindows::PickUnit(cmbUM); }
 
-void frmOdaItem::cmbDtCons_DropDown()
-{
-    QString date = cmbDtCons->currentText();
-    if (App().Cal() && App().Cal()->GetSingleDate(date, cmbDtCons))
-        cmbDtCons->setEditText(date);
-}
+void frmOdaItem::cmbDtCons_DropDown() { DocWindows::PickDate(cmbDtCons); }
 
 void frmOdaItem::cmdConv_Click()
 {
     const QString item = cmbMatID->currentText().trimmed();
     if (item.isEmpty())
         return;
-    frmConvUM conv(this);
-    modServices::SetControlTag(conv.UMFrom, Code(cmbUM));
     const QString base = App().MatMan()->GetMaterialAttr(6, item).toString().trimmed();
-    modServices::SetControlTag(conv.UMTo, base);
-    conv.UMTo->setEditText(App().Base()->GetUnitDescription(base));
-    conv.init(item, txtQty->text(), cmbUM->currentText());
-    if (conv.OK) {
-        txtQty->setText(conv.QtyFrom->text());
+    if (DocWindows::ConvertUnit(this, item, base, cmbUM, txtQty))
         pCalcPos();
-    }
 }
 
 // ---- Amounts, check, confirmation ------------------------------------------------------

@@ -13,6 +13,7 @@
 #include "controls/cGrid.h"
 #include "controls/cPickCombo.h"
 #include "services/modServices.h"
+#include "windows/DocWindows.h"
 
 #include <QCheckBox>
 #include <QFormLayout>
@@ -29,58 +30,11 @@
 #include <QKeyEvent>
 #include <QMenu>
 
-namespace {
-
-QGroupBox* Frame(QWidget* parent, const char* name, const QString& caption)
-{
-    auto* f = new QGroupBox(caption, parent);
-    f->setObjectName(QLatin1String(name));
-    return f;
-}
-
-QLineEdit* Text(QWidget* parent, const char* name, const char* field = nullptr, bool locked = false)
-{
-    auto* e = new QLineEdit(parent);
-    e->setObjectName(QLatin1String(name));
-    if (field)
-        e->setProperty(modServices::DataFieldProperty, QLatin1String(field));
-    e->setReadOnly(locked);
-    return e;
-}
-
-QComboBox* Combo(QWidget* parent, const char* name, const char* field = nullptr)
-{
-    auto* c = new QComboBox(parent);
-    c->setObjectName(QLatin1String(name));
-    c->setEditable(true);
-    c->setInsertPolicy(QComboBox::NoInsert);
-    if (field)
-        c->setProperty(modServices::DataFieldProperty, QLatin1String(field));
-    return c;
-}
-
-cPickCombo* Term(QWidget* parent, const char* name)
-{
-    auto* c = new cPickCombo(parent);
-    c->setObjectName(QLatin1String(name));
-    c->setEditable(true);
-    c->setInsertPolicy(QComboBox::NoInsert);
-    c->setProperty(modServices::TagProperty, QString());
-    return c;
-}
-
-QPushButton* Button(QWidget* parent, const char* name, const QString& caption, const QIcon& icon,
-                    const QString& tip = QString())
-{
-    auto* b = new QPushButton(icon, caption, parent);
-    b->setObjectName(QLatin1String(name));
-    b->setAutoDefault(false);
-    if (!tip.isEmpty())
-        b->setToolTip(tip);
-    return b;
-}
-
-} // namespace
+using DocWindows::Button;
+using DocWindows::Combo;
+using DocWindows::Frame;
+using DocWindows::Term;
+using DocWindows::Text;
 
 frmOdvDoc::frmOdvDoc(cApplication& app, QWidget* owner) : QDialog(owner), m_app(app)
 {
