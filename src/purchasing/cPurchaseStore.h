@@ -72,7 +72,8 @@ public:
     static QString LockClass(const QString& typeCode);
 
     // The next number of the type's series in the year, inside the caller's
-    // transaction; throws outside one and on any failure, never 0.
+    // transaction (on MariaDB holding the series' row of BDOCT to the
+    // commit); throws outside one and on any failure, never 0.
     static qint32 NextNumber(clsDB& db, int year, const QString& typeCode);
 
     struct Number
