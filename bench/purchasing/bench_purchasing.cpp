@@ -7,6 +7,7 @@
 // Run: build/bench/bench_purchasing (a MariaDB server is started for the run).
 #include "BenchCompare.h"
 #include "BenchPlainDb.h"
+#include "SqliteCollation.h"
 #include "TestDatabase.h"
 #include "cPositionSet.h"
 #include "cPurchaseStore.h"
@@ -90,6 +91,9 @@ BenchDb& Get(Backend b)
             std::abort();
         d.db->DB().SetAuditUser(QStringLiteral("acquisti"));
         d.plain = bench::PlainConnection(*d.db, QStringLiteral("plain_purch_%1").arg(int(b)));
+        // The header's unique key compares SERIE with the company collation.
+        if (b == Backend::SQLite && !SqliteCollation::Register(d.plain))
+            std::abort();
         d.set = std::make_unique<cPositionSet>();
         Fill(*d.set);
     }
