@@ -25,6 +25,16 @@
     <NDclS Caption="Nuovo reso c/lavorazione" AUTH="TDEL1" ToolTxt="Reso al cliente del materiale in conto lavorazione" Icon="61"/>
     <NDclA Caption="Nuovo invio c/lavorazione" AUTH="TDEL1" ToolTxt="Invio di materiale a un terzista in conto lavorazione" Icon="61"/>
   </Vendite>
+  <Acquisti Caption="Acquisti" AUTH="" ToolTxt="Documenti d'acquisto: ordini, richieste, conto lavoro, DDT in ingresso e fatture">
+    <NAcq Caption="Nuovo ordine d'acquisto" AUTH="TPUR1" ToolTxt="Nuovo ordine d'acquisto a un fornitore" Icon="61"/>
+    <NRda Caption="Nuova richiesta d'acquisto" AUTH="TPUR1" ToolTxt="Nuova richiesta d'acquisto" Icon="61"/>
+    <NCTer Caption="Nuovo documento conto lavoro" AUTH="TPUR1" ToolTxt="Nuovo documento di lavorazione presso terzi" Icon="61"/>
+    <NDdt Caption="Nuovo DDT in ingresso" AUTH="IMAT4" ToolTxt="Registra un documento di trasporto in ingresso" Icon="61"/>
+    <NInvA Caption="Nuova fattura d'acquisto" AUTH="TPUR1" ToolTxt="Registra una fattura d'acquisto" Icon="61"/>
+    <NDebA Caption="Nuova nota di debito" AUTH="TPUR1" ToolTxt="Registra una nota di debito d'acquisto" Icon="61"/>
+    <NCreA Caption="Nuova nota di credito" AUTH="TPUR1" ToolTxt="Registra una nota di credito d'acquisto" Icon="61"/>
+    <InvLstA Caption="Fatture d'acquisto" AUTH="TPUR0" ToolTxt="Lista dei documenti di fatturazione d'acquisto" Icon="61"/>
+  </Acquisti>
   <Articoli Caption="Articoli" AUTH="" ToolTxt="Anagrafica articoli, listini, magazzino e distinte base">
     <MatNew Caption="Nuovo articolo" AUTH="IMAT1" ToolTxt="Crea un nuovo articolo nell'anagrafica" Icon="61"/>
     <MatAdm Caption="Elenco articoli" AUTH="" ToolTxt="Elenco, filtri e gestione dell'anagrafica articoli" Icon="61"/>

@@ -23,6 +23,16 @@
     <NDclS AUTH="TDEL1" ToolTxt="Reso al cliente del materiale in conto lavorazione" Icon="2">Nuovo reso c/lavorazione</NDclS>
     <NDclA AUTH="TDEL1" ToolTxt="Invio di materiale a un terzista in conto lavorazione" Icon="2">Nuovo invio c/lavorazione</NDclA>
   </Vendite>
+  <Acquisti Caption="Acquisti" AUTH="" ToolTxt="Documenti d'acquisto: ordini, richieste, conto lavoro, DDT in ingresso e fatture">
+    <NAcq AUTH="TPUR1" ToolTxt="Nuovo ordine d'acquisto a un fornitore" Icon="2">Nuovo ordine d'acquisto</NAcq>
+    <NRda AUTH="TPUR1" ToolTxt="Nuova richiesta d'acquisto" Icon="2">Nuova richiesta d'acquisto</NRda>
+    <NCTer AUTH="TPUR1" ToolTxt="Nuovo documento di lavorazione presso terzi" Icon="2">Nuovo documento conto lavoro</NCTer>
+    <NDdt AUTH="IMAT4" ToolTxt="Registra un documento di trasporto in ingresso" Icon="2">Nuovo DDT in ingresso</NDdt>
+    <NInvA AUTH="TPUR1" ToolTxt="Registra una fattura d'acquisto" Icon="2">Nuova fattura d'acquisto</NInvA>
+    <NDebA AUTH="TPUR1" ToolTxt="Registra una nota di debito d'acquisto" Icon="2">Nuova nota di debito</NDebA>
+    <NCreA AUTH="TPUR1" ToolTxt="Registra una nota di credito d'acquisto" Icon="2">Nuova nota di credito</NCreA>
+    <InvLstA AUTH="TPUR0" ToolTxt="Lista dei documenti di fatturazione d'acquisto" Icon="2">Fatture d'acquisto</InvLstA>
+  </Acquisti>
   <Articoli Caption="Articoli" AUTH="" ToolTxt="Anagrafica articoli, listini, magazzino e distinte base">
     <MatNew AUTH="IMAT1" ToolTxt="Crea un nuovo articolo nell'anagrafica" Icon="1">Nuovo articolo</MatNew>
     <MatAdm AUTH="" ToolTxt="Elenco, filtri e gestione dell'anagrafica articoli" Icon="1">Elenco articoli</MatAdm>

@@ -126,3 +126,19 @@ int cDocLock::RemoveListedLock(const QString& DocClass, qint32 Docid, const QVar
     }
     return m_db.Exec(sql, params);
 }
+
+cDocLock::Hold cDocLock::CheckHeld(const QString& docClass, qint32 docId, Holder* holder)
+{
+    if (m_db.Kind() == DbKind::MariaDB)
+        m_db.ReadRows(QStringLiteral("SELECT DOCID FROM DLOCK WHERE RFDOC = ? AND DOCID = ? FOR UPDATE"),
+                      {docClass, docId}, [](const QVariantList&) {});
+    const Holder h = ReadHolder(docClass, docId);
+    if (holder)
+        *holder = h;
+    if (!h.found)
+        return Hold::Gone;
+    if (h.login.trimmed().compare(m_login.trimmed(), Qt::CaseInsensitive) != 0
+        || h.host.trimmed().compare(m_computer.trimmed(), Qt::CaseInsensitive) != 0)
+        return Hold::HeldByOther;
+    return Hold::Mine;
+}

@@ -47,6 +47,13 @@ public:
 
     // The holder of a document's lock; found is false without one.
     Holder ReadHolder(const QString& docClass, qint32 docId);
+    // Inside the caller's write transaction, before a save of the document:
+    // whether this login on this computer still holds its lock (a lock freed
+    // in the lock list and perhaps taken by another user is no longer
+    // mine). On MariaDB the lock row is read with a lock, so the lock list
+    // cannot free it between the check and the commit.
+    enum class Hold { Mine, HeldByOther, Gone };
+    Hold CheckHeld(const QString& docClass, qint32 docId, Holder* holder = nullptr);
     // "Attenzione il documento è bloccato dall'utente " ... " dalla postazione " ...
     static QString LockedText(const Holder& holder);
 

@@ -1,7 +1,13 @@
 #include "cPurchase.h"
 
+#include "DataError.h"
 #include "Recordset.h"
 #include "cApplication.h"
+#include "cDocLock.h"
+#include "cDocNumbering.h"
+#include "cDocPurch.h"
+#include "cPurchaseStore.h"
+#include "cUserManage.h"
 #include "cPurchasePrintFlags.h"
 #include "cReportJob.h"
 #include "clsDB.h"
@@ -10,6 +16,101 @@
 #include "modMessage.h"
 
 cPurchase::cPurchase(cApplication& app) : m_app(app) {}
+
+QString cPurchase::Place(const char* member) const
+{
+    return QStringLiteral("Modulo di classe cPurchase->") + QLatin1String(member);
+}
+
+qint32 cPurchase::ODaToInv(const QString&)
+{
+    cApplication::ShowNotAvailable();
+    return 0;
+}
+
+void cPurchase::PrintDocAcq(const QString&) { cApplication::ShowNotAvailable(); }
+
+void cPurchase::ShowInvList() { cApplication::ShowNotAvailable(); }
+
+void cPurchase::AddInvoice(qint32, const QString&) { cApplication::ShowNotAvailable(); }
+
+void cPurchase::AddDoc(qint32 eType, const QString& sBPSID)
+{
+    try {
+        cDocPurch doc(m_app);
+        doc.NewDoc(eType, sBPSID);
+    } catch (...) {
+        modMessage::ReportCurrentError(Place("AddDoc"));
+    }
+}
+
+qint32 cPurchase::AddODAFromODV(const QString& sDocID, const QString& sBPSID)
+{
+    OdvToODA(sDocID, sBPSID);
+    return 0;
+}
+
+qint32 cPurchase::AddDdTFromODV(const QString&, const QString&)
+{
+    cApplication::ShowNotAvailable();
+    return 0;
+}
+
+qint32 cPurchase::OdvToODA(const QString&, const QString&)
+{
+    cApplication::ShowNotAvailable();
+    return 0;
+}
+
+qint32 cPurchase::CheckDDTFromODV(const QString& sDocID)
+{
+    const qint32 order = cDocLock::CheckedDocumentId(sDocID);
+    qint32 found = 0;
+    m_app.DB()->ReadRows(QStringLiteral("SELECT DOCID FROM DODA1 WHERE RFTYP = ? AND RFDOC = ? AND DOCST = ? "
+                                        "ORDER BY DOCID"),
+                         {QStringLiteral("O"), order, QStringLiteral("OP")}, [&found](const QVariantList& r) {
+                             if (found == 0)
+                                 found = r[0].toInt();
+                         });
+    return found;
+}
+
+void cPurchase::showDoc(const QString& sDocID, const QString& dClass, bool& bEdit)
+{
+    try {
+        if (dClass == u"A") {
+            if (!m_app.CheckAuth(QStringLiteral("TPUR0"))) {
+                cUserManage::ShowNoRights();
+                return;
+            }
+            if (bEdit)
+                bEdit = m_app.CheckAuth(QStringLiteral("TPUR1"));
+        } else if (!m_app.CheckAuth(QStringLiteral("IMAT5"))) {
+            cUserManage::ShowNoRights();
+            return;
+        }
+        cDocPurch doc(m_app);
+        doc.OpenDoc(sDocID, bEdit);
+    } catch (...) {
+        modMessage::ReportCurrentError(Place("ShowDoc"));
+    }
+}
+
+void cPurchase::ShowOrdList() { cApplication::ShowNotAvailable(); }
+void cPurchase::ShowOrdDetails() { cApplication::ShowNotAvailable(); }
+void cPurchase::ShowDTADetails() { cApplication::ShowNotAvailable(); }
+void cPurchase::ShowPlanList() { cApplication::ShowNotAvailable(); }
+void cPurchase::ShowDTAList() { cApplication::ShowNotAvailable(); }
+
+qint32 cPurchase::GetNextDocID(const QString& sYear, const QString& DocType)
+{
+    return NextDocID(*m_app.DB(), cDocNumbering::YearOf(sYear), DocType);
+}
+
+qint32 cPurchase::NextDocID(clsDB& db, qint32 year, const QString& DocType)
+{
+    return cPurchaseStore::NextNumber(db, year, DocType);
+}
 
 void cPurchase::PrintOrderEx(const QString& sDocID, bool)
 {

@@ -1,9 +1,17 @@
 #include "windows/DocWindows.h"
 
 #include "cApplication.h"
+#include "cBase.h"
+#include "cCalendar.h"
 #include "cImageList.h"
+#include "controls/cPickCombo.h"
 #include "modMessage.h"
+#include "services/modServices.h"
+#include "windows/frmConvUM.h"
 
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 
 namespace DocWindows {
@@ -20,6 +28,117 @@ QPushButton* Button(QWidget* parent, const char* name, const QString& caption, c
 void ReportHandlerError(const QString& place, const char* handler)
 {
     modMessage::ReportCurrentError(place + QLatin1String(handler));
+}
+
+QGroupBox* Frame(QWidget* parent, const char* name, const QString& caption)
+{
+    auto* f = new QGroupBox(caption, parent);
+    f->setObjectName(QLatin1String(name));
+    return f;
+}
+
+QLineEdit* Text(QWidget* parent, const char* name, const char* field, bool locked)
+{
+    auto* e = new QLineEdit(parent);
+    e->setObjectName(QLatin1String(name));
+    if (field)
+        e->setProperty(modServices::DataFieldProperty, QLatin1String(field));
+    e->setReadOnly(locked);
+    return e;
+}
+
+QComboBox* Combo(QWidget* parent, const char* name, const char* field)
+{
+    auto* c = new QComboBox(parent);
+    c->setObjectName(QLatin1String(name));
+    c->setEditable(true);
+    c->setInsertPolicy(QComboBox::NoInsert);
+    if (field)
+        c->setProperty(modServices::DataFieldProperty, QLatin1String(field));
+    return c;
+}
+
+cPickCombo* Term(QWidget* parent, const char* name)
+{
+    auto* c = new cPickCombo(parent);
+    c->setObjectName(QLatin1String(name));
+    c->setEditable(true);
+    c->setInsertPolicy(QComboBox::NoInsert);
+    c->setProperty(modServices::TagProperty, QString());
+    return c;
+}
+
+QPushButton* Button(QWidget* parent, const char* name, const QString& caption, const QIcon& icon, const QString& tip)
+{
+    auto* b = new QPushButton(icon, caption, parent);
+    b->setObjectName(QLatin1String(name));
+    b->setAutoDefault(false);
+    if (!tip.isEmpty())
+        b->setToolTip(tip);
+    return b;
+}
+
+QLabel* Label(QWidget* parent, const QString& text, QRect at, const char* name)
+{
+    auto* l = new QLabel(text, parent);
+    if (name)
+        l->setObjectName(QLatin1String(name));
+    l->setGeometry(at);
+    return l;
+}
+
+QLineEdit* Box(QWidget* parent, const char* name, QRect at, bool right, bool locked)
+{
+    auto* e = new QLineEdit(parent);
+    e->setObjectName(QLatin1String(name));
+    e->setGeometry(at);
+    if (right)
+        e->setAlignment(Qt::AlignRight);
+    e->setReadOnly(locked);
+    return e;
+}
+
+cPickCombo* Pick(QWidget* parent, const char* name, QRect at)
+{
+    cPickCombo* c = Term(parent, name);
+    c->setGeometry(at);
+    return c;
+}
+
+void PickUnit(cPickCombo* box)
+{
+    MatchDef def;
+    def.sSource = QStringLiteral("BUDM1");
+    def.sCodeField = QStringLiteral("UDMID");
+    def.sTextField = QStringLiteral("stext");
+    def.sCaption = QStringLiteral("Seleziona Unità di misura");
+    def.sCode = modServices::ControlTag(box).trimmed();
+    if (!modServices::ShowMatchList(def))
+        return;
+    modServices::SetControlTag(box, def.sCode);
+    box->setEditText(def.sCode.isEmpty() ? QString() : def.sText);
+}
+
+void PickDate(cPickCombo* box)
+{
+    QString date = box->currentText();
+    if (App().Cal() && App().Cal()->GetSingleDate(date, box))
+        box->setEditText(date);
+}
+
+bool ConvertUnit(QWidget* owner, const QString& item, const QString& base, cPickCombo* unitBox, QLineEdit* qtyBox)
+{
+    if (item.trimmed().isEmpty())
+        return false;
+    frmConvUM conv(owner);
+    modServices::SetControlTag(conv.UMFrom, modServices::ControlTag(unitBox).trimmed());
+    modServices::SetControlTag(conv.UMTo, base);
+    conv.UMTo->setEditText(App().Base()->GetUnitDescription(base));
+    conv.init(item.trimmed(), qtyBox->text(), unitBox->currentText());
+    if (!conv.OK)
+        return false;
+    qtyBox->setText(conv.QtyFrom->text());
+    return true;
 }
 
 } // namespace DocWindows

@@ -3,8 +3,14 @@
 #include <QRect>
 #include <QString>
 
+class QComboBox;
+class QGroupBox;
+class QIcon;
+class QLabel;
+class QLineEdit;
 class QPushButton;
 class QWidget;
+class cPickCombo;
 
 // What the document dialogs share in building and running their windows.
 namespace DocWindows {
@@ -18,6 +24,33 @@ template <class F>
 void Guarded(const QString& place, const char* handler, F&& step);
 
 void ReportHandlerError(const QString& place, const char* handler);
+
+// ---- The document windows' controls, built by name --------------------------------
+// A section of a document window.
+QGroupBox* Frame(QWidget* parent, const char* name, const QString& caption);
+// A text box, bound to a partner field when field is given.
+QLineEdit* Text(QWidget* parent, const char* name, const char* field = nullptr, bool locked = false);
+// An editable combo box of the partner block, bound to field when given.
+QComboBox* Combo(QWidget* parent, const char* name, const char* field = nullptr);
+// A code picker with its code in the Tag (empty at first).
+cPickCombo* Term(QWidget* parent, const char* name);
+// A button of a document window (no default on Enter).
+QPushButton* Button(QWidget* parent, const char* name, const QString& caption, const QIcon& icon,
+                    const QString& tip = QString());
+// The position dialogs' controls, placed at fixed places.
+QLabel* Label(QWidget* parent, const QString& text, QRect at, const char* name = nullptr);
+QLineEdit* Box(QWidget* parent, const char* name, QRect at, bool right = false, bool locked = false);
+cPickCombo* Pick(QWidget* parent, const char* name, QRect at);
+
+// ---- The position dialogs' shared pickers ----------------------------------------------
+// The unit of measure from BUDM1 into the box (code in its Tag).
+void PickUnit(cPickCombo* box);
+// A date from the calendar dialog into the box.
+void PickDate(cPickCombo* box);
+// The quantity in unitBox's unit converted through the conversion window,
+// against the item's base unit; true when the user confirmed (qtyBox then
+// holds the converted quantity). An empty item does nothing.
+bool ConvertUnit(QWidget* owner, const QString& item, const QString& base, cPickCombo* unitBox, QLineEdit* qtyBox);
 
 template <class F>
 void Guarded(const QString& place, const char* handler, F&& step)

@@ -4,12 +4,12 @@
 #include "RetryingUnit.h"
 #include "cCalendar.h"
 #include "cDocNumbering.h"
+#include "cDocRowWriter.h"
 #include "cPositionSet.h"
 #include "clsDB.h"
 #include "Variant.h"
 #include "modDBMain.h"
 
-#include <QHash>
 
 namespace {
 
@@ -46,11 +46,7 @@ const QString SelectPositions = QStringLiteral("SELECT * FROM DODV2 WHERE DOCID 
 const QString SelectPartners = QStringLiteral("SELECT * FROM DODV4 WHERE DOCID = ? ORDER BY RECID");
 
 // The position set's fields and the DODV2 columns they are saved to.
-const struct
-{
-    const char* field;
-    const char* column;
-} PositionColumns[] = {{"POSID", "POSID"},   {"PSTAT", "POSST"},   {"MATID", "MATID"},   {"MTEXT", "MATXT"},
+const cDocRowWriter::Column PositionColumns[] = {{"POSID", "POSID"},   {"PSTAT", "POSST"},   {"MATID", "MATID"},   {"MTEXT", "MATXT"},
                        {"QTY", "ORQTY"},     {"UMQTY", "UMQTY"},   {"LISID", "LISID"},   {"PRZLST", "LISPR"},
                        {"PRZNET", "NETPR"},  {"VALSCO", "SCOPR"},  {"VALNET", "NETVL"},  {"GRIVA", "IVAID"},
                        {"VALIVA", "IVAVL"},  {"VALTOT", "TOTVL"},  {"ETEXT", "PTEXT"},   {"CTEXT", "CTEXT"},
@@ -82,94 +78,29 @@ void cOrderStore::WriteTerms(qint32 docid, const OrderTerms& t, bool stored)
         const QString* tag;
     } terms[] = {{"DELID", &t.carrier}, {"PAYID", &t.payment}, {"BNKID", &t.bank},
                  {"TYDID", &t.reason},  {"TRAID", &t.transport}};
-    QStringList columns;
-    QVariantList values;
+    QList<cDocRowWriter::Term> chosen;
     for (const auto& term : terms) {
         const QString tag = term.tag->trimmed();
         // A term not chosen is not written: a saved document keeps its stored one.
         if (tag.isEmpty() || (stored && tag == QLatin1String("0")))
             continue;
-        columns << QLatin1String(term.column);
-        values << Id(tag, term.column);
+        chosen.append({QLatin1String(term.column), Id(tag, term.column)});
     }
-    // The terms row is keyed by the document alone (SQLite's row id), so it
-    // is written by statement rather than through a recordset.
-    bool exists = false;
-    if (stored)
-        m_db.ReadRows(QStringLiteral("SELECT DOCID FROM DODV3 WHERE DOCID = ?"), {docid},
-                      [&exists](const QVariantList&) { exists = true; });
-    if (exists) {
-        if (columns.isEmpty())
-            return;
-        values << docid;
-        m_db.Exec(QStringLiteral("UPDATE DODV3 SET %1 = ? WHERE DOCID = ?").arg(columns.join(QStringLiteral(" = ?, "))),
-                  values);
-        return;
-    }
-    columns.prepend(QStringLiteral("DOCID"));
-    values.prepend(docid);
-    QStringList marks;
-    for (qsizetype i = 0; i < columns.size(); ++i)
-        marks << QStringLiteral("?");
-    m_db.Exec(QStringLiteral("INSERT INTO DODV3 (%1) VALUES (%2)").arg(columns.join(QStringLiteral(", ")),
-                                                                       marks.join(QStringLiteral(", "))),
-              values);
+    cDocRowWriter::WriteTerms(m_db, QStringLiteral("DODV3"), docid, chosen, stored);
 }
 
 void cOrderStore::WritePositions(qint32 docid, cPositionSet& set, bool stored)
 {
-    Recordset& pos = set.Rs();
-    pos.SetFilter(QString());
-    RecordsetPtr rows = m_db.GetRS(SelectPositions, {stored ? docid : 0}, 2);
-    // The stored rows by number, for the changed and deleted ones.
-    QHash<qint32, int> at;
-    if (stored)
-        for (rows->MoveFirst(); !rows->Eof(); rows->MoveNext())
-            at.insert(rows->Value(QStringLiteral("POSID")).toInt(), rows->AbsolutePosition());
-    int fieldIndex[std::size(PositionColumns)];
-    for (size_t i = 0; i < std::size(PositionColumns); ++i)
-        fieldIndex[i] = pos.FieldIndex(QLatin1String(PositionColumns[i].field));
-    for (pos.MoveFirst(); !pos.Eof(); pos.MoveNext()) {
-        const QString flag = modDBMain::NullToStr(pos.Value(0)).trimmed();
-        if (flag.isEmpty())
-            continue;
-        const qint32 posid = pos.Value(QStringLiteral("POSID")).toInt();
-        if (flag == QLatin1String("D")) {
-            // By its key, so the rows read keep their places; one deleted
-            // meanwhile leaves nothing to delete.
-            m_db.Exec(QStringLiteral("DELETE FROM DODV2 WHERE DOCID = ? AND POSID = ?"), {docid, posid});
-            continue;
-        }
-        if (flag == QLatin1String("I")) {
-            rows->AddNew();
-            rows->SetValue(QStringLiteral("DOCID"), docid);
-        } else {
-            const auto it = at.constFind(posid);
-            if (it == at.cend())
-                DataError::Throw(DataError::RowNotFound, Source,
-                                 QStringLiteral("La posizione %1 del documento non esiste più").arg(posid));
-            rows->SetAbsolutePosition(*it);
-        }
-        for (size_t i = 0; i < std::size(PositionColumns); ++i)
-            rows->SetValue(QLatin1String(PositionColumns[i].column), pos.Value(fieldIndex[i]));
-        rows->Update();
-    }
+    cDocRowWriter::WritePositions(m_db, QStringLiteral("DODV2"), docid, set.Rs(), PositionColumns, stored);
 }
 
 void cOrderStore::WritePartners(qint32 docid, const QList<OrderPartner>& partners)
 {
-    RecordsetPtr rows;
-    for (const OrderPartner& p : partners) {
-        if (p.flag.trimmed() != QLatin1String("I"))
-            continue;
-        if (!rows)
-            rows = m_db.GetRS(SelectPartners, {0}, 2);
-        rows->AddNew();
-        rows->SetValue(QStringLiteral("DOCID"), docid);
-        rows->SetValue(QStringLiteral("PARID"), Id(p.id, "PARID"));
-        rows->SetValue(QStringLiteral("PARCD"), p.role.trimmed());
-        rows->Update();
-    }
+    QList<cDocRowWriter::Partner> rows;
+    for (const OrderPartner& p : partners)
+        if (p.flag.trimmed() == QLatin1String("I"))
+            rows.append({p.flag, Id(p.id, "PARID"), p.role});
+    cDocRowWriter::WritePartners(m_db, QStringLiteral("DODV4"), docid, rows);
 }
 
 cOrderStore::Number cOrderStore::SaveNew(const OrderInput& in)
@@ -207,21 +138,10 @@ cOrderStore::Outcome cOrderStore::Update(qint32 docid, const OrderInput& in, con
     Outcome out;
     RetryingUnit::Run(m_db, [&] {
         out = Outcome();
-        // The lock is read first and held to the commit, so that the lock
-        // list cannot free it between the check and the writes.
-        if (m_db.Kind() == DbKind::MariaDB)
-            m_db.ReadRows(QStringLiteral("SELECT DOCID FROM DLOCK WHERE RFDOC = ? AND DOCID = ? FOR UPDATE"),
-                          {QStringLiteral("O"), docid}, [](const QVariantList&) {});
-        cDocLock locks(m_db, owner.login, owner.computer);
-        const cDocLock::Holder holder = locks.ReadHolder(QStringLiteral("O"), docid);
-        if (!holder.found) {
-            out.lock = Lock::Gone;
-            return;
-        }
-        if (holder.login.trimmed().compare(owner.login.trimmed(), Qt::CaseInsensitive) != 0
-            || holder.host.trimmed().compare(owner.computer.trimmed(), Qt::CaseInsensitive) != 0) {
-            out.lock = Lock::HeldByOther;
-            out.holder = holder;
+        const cDocLock::Hold hold =
+            cDocLock(m_db, owner.login, owner.computer).CheckHeld(QStringLiteral("O"), docid, &out.holder);
+        if (hold != cDocLock::Hold::Mine) {
+            out.lock = hold == cDocLock::Hold::Gone ? Lock::Gone : Lock::HeldByOther;
             return;
         }
         RecordsetPtr head = m_db.GetRS(SelectHeader, {docid}, 2);

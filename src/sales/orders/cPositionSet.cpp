@@ -108,10 +108,10 @@ cPositionSet::Totals cPositionSet::ComputeTotals()
             continue;
         t.net += amount("VALNET");
         t.vat += amount("VALIVA");
-        t.total += amount("VALTOT");
     }
     t.net = t.net.Rounded(2);
     t.vat = t.vat.Rounded(2);
-    t.total = t.total.Rounded(2);
+    // The total is what the two shown amounts add up to.
+    t.total = t.net + t.vat;
     return t;
 }

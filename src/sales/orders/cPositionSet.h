@@ -46,8 +46,9 @@ public:
     {
         Currency net, vat, total;
     };
-    // The three totals of the positions not flagged "D": summed exactly and
-    // rounded to the cent, the values the totals boxes show and the header stores.
+    // The three totals of the positions not flagged "D": net and VAT summed
+    // exactly and rounded to the cent, the total their sum; the values the
+    // totals boxes show and the header stores.
     Totals ComputeTotals();
 
 private:

@@ -7,7 +7,6 @@
 #include "cDocDelivery.h"
 #include "cDocs.h"
 #include "cImageList.h"
-#include "SalesWidgets.h"
 #include "cSalesDelivery.h"
 #include "controls/Line3D.h"
 #include "controls/cAnchor.h"
@@ -51,13 +50,18 @@ QGroupBox* NewPage(QWidget* parent, const char* name, const QString& caption)
     return f;
 }
 
-using SalesWidgets::Button;
-using SalesWidgets::Pick;
-using SalesWidgets::Text;
+using DocWindows::Text;
+
+QPushButton* Button(QWidget* parent, const char* name, const QString& caption, const QIcon& icon,
+                    const QString& tip = QString())
+{
+    return DocWindows::Button(parent, name, caption, icon, tip);
+}
+cPickCombo* Pick(QWidget* parent, const char* name) { return DocWindows::Term(parent, name); }
 
 QComboBox* Combo(QWidget* parent, const char* name, const char* field)
 {
-    QComboBox* c = SalesWidgets::Combo(parent, name, field);
+    QComboBox* c = DocWindows::Combo(parent, name, field);
     c->lineEdit()->setReadOnly(true);
     return c;
 }

@@ -2,7 +2,7 @@
 
 #include "CMatBox.h"
 #include "Fixed.h"
-#include "SalesWidgets.h"
+#include "windows/DocWindows.h"
 #include "cApplication.h"
 #include "cBase.h"
 #include "cImageList.h"
@@ -58,7 +58,7 @@ QLineEdit* Box(QWidget* parent, const char* name, QRect at)
 
 cPickCombo* Pick(QWidget* parent, const char* name, QRect at)
 {
-    cPickCombo* c = SalesWidgets::Pick(parent, name);
+    cPickCombo* c = DocWindows::Term(parent, name);
     c->setGeometry(at);
     return c;
 }
@@ -226,7 +226,7 @@ void frmDelItem::cMat_MaterialFound()
     txtQty->setFocus();
 }
 
-void frmDelItem::cmbUM_DropDown() { SalesWidgets::PickUnit(cmbUM); }
+void frmDelItem::cmbUM_DropDown() { DocWindows::PickUnit(cmbUM); }
 
 void frmDelItem::cmdSplit_Click()
 {

@@ -4,7 +4,6 @@
 #include "cDocOrder.h"
 #include "frmOdvItem.h"
 #include "cImageList.h"
-#include "SalesWidgets.h"
 #include "cSalesDelivery.h"
 #include "cUserManage.h"
 #include "cBase.h"
@@ -14,6 +13,7 @@
 #include "controls/cGrid.h"
 #include "controls/cPickCombo.h"
 #include "services/modServices.h"
+#include "windows/DocWindows.h"
 
 #include <QCheckBox>
 #include <QFormLayout>
@@ -30,22 +30,11 @@
 #include <QKeyEvent>
 #include <QMenu>
 
-namespace {
-
-QGroupBox* Frame(QWidget* parent, const char* name, const QString& caption)
-{
-    auto* f = new QGroupBox(caption, parent);
-    f->setObjectName(QLatin1String(name));
-    return f;
-}
-
-using SalesWidgets::Button;
-using SalesWidgets::Combo;
-using SalesWidgets::Text;
-
-cPickCombo* Term(QWidget* parent, const char* name) { return SalesWidgets::Pick(parent, name); }
-
-} // namespace
+using DocWindows::Button;
+using DocWindows::Combo;
+using DocWindows::Frame;
+using DocWindows::Term;
+using DocWindows::Text;
 
 frmOdvDoc::frmOdvDoc(cApplication& app, QWidget* owner) : QDialog(owner), m_app(app)
 {

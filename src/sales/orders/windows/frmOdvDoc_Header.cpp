@@ -14,6 +14,7 @@
 #include "controls/cPickCombo.h"
 #include "modMessage.h"
 #include "services/modServices.h"
+#include "windows/DocWindows.h"
 
 #include <QLineEdit>
 
@@ -69,12 +70,7 @@ void frmOdvDoc::pSetCustomer(qint32 id)
     }
 }
 
-void frmOdvDoc::DateDropDown(cPickCombo* box)
-{
-    QString date = box->currentText();
-    if (m_app.Cal() && m_app.Cal()->GetSingleDate(date, box))
-        box->setEditText(date);
-}
+void frmOdvDoc::DateDropDown(cPickCombo* box) { DocWindows::PickDate(box); }
 
 void frmOdvDoc::TermDropDown(cPickCombo* box)
 {

@@ -14,10 +14,9 @@
 #include "controls/cPickCombo.h"
 #include "controls/modFormat.h"
 #include "modMessage.h"
-#include "SalesWidgets.h"
 #include "modModal.h"
 #include "services/modServices.h"
-#include "windows/frmConvUM.h"
+#include "windows/DocWindows.h"
 
 #include <QEvent>
 #include <QGroupBox>
@@ -26,6 +25,10 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+
+using DocWindows::Box;
+using DocWindows::Label;
+using DocWindows::Pick;
 
 namespace {
 
@@ -39,36 +42,6 @@ void Guarded(const char* handler, F&& step)
     } catch (...) {
         modMessage::ReportCurrentError(Place + QLatin1String(handler));
     }
-}
-
-QLabel* Label(QWidget* parent, const QString& text, QRect at, const char* name = nullptr)
-{
-    auto* l = new QLabel(text, parent);
-    if (name)
-        l->setObjectName(QLatin1String(name));
-    l->setGeometry(at);
-    return l;
-}
-
-QLineEdit* Box(QWidget* parent, const char* name, QRect at, bool right = false)
-{
-    auto* e = new QLineEdit(parent);
-    e->setObjectName(QLatin1String(name));
-    e->setGeometry(at);
-    if (right)
-        e->setAlignment(Qt::AlignRight);
-    return e;
-}
-
-cPickCombo* Pick(QWidget* parent, const char* name, QRect at)
-{
-    auto* c = new cPickCombo(parent);
-    c->setObjectName(QLatin1String(name));
-    c->setEditable(true);
-    c->setInsertPolicy(QComboBox::NoInsert);
-    c->setGeometry(at);
-    modServices::SetControlTag(c, QString());
-    return c;
 }
 
 QGroupBox* Section(QWidget* parent, const char* name, const QString& caption)
@@ -420,30 +393,18 @@ void frmOdvItem::cmbGIVA_DropDown()
     pCalcPos();
 }
 
-void frmOdvItem::cmbUM_DropDown() { SalesWidgets::PickUnit(cmbUM); }
+void frmOdvItem::cmbUM_DropDown() { DocWindows::PickUnit(cmbUM); }
 
-void frmOdvItem::cmbDtCons_DropDown()
-{
-    QString date = cmbDtCons->currentText();
-    if (App().Cal() && App().Cal()->GetSingleDate(date, cmbDtCons))
-        cmbDtCons->setEditText(date);
-}
+void frmOdvItem::cmbDtCons_DropDown() { DocWindows::PickDate(cmbDtCons); }
 
 void frmOdvItem::cmdConv_Click()
 {
     const QString item = cmbMatID->currentText().trimmed();
     if (item.isEmpty())
         return;
-    frmConvUM conv(this);
-    modServices::SetControlTag(conv.UMFrom, Code(cmbUM));
     const QString base = App().MatMan()->GetMaterialAttr(6, item).toString().trimmed();
-    modServices::SetControlTag(conv.UMTo, base);
-    conv.UMTo->setEditText(App().Base()->GetUnitDescription(base));
-    conv.init(item, txtQty->text(), cmbUM->currentText());
-    if (conv.OK) {
-        txtQty->setText(conv.QtyFrom->text());
+    if (DocWindows::ConvertUnit(this, item, base, cmbUM, txtQty))
         pCalcPos();
-    }
 }
 
 void frmOdvItem::txtQty_Enter()

@@ -1,0 +1,96 @@
+#pragma once
+
+#include "cPositionSet.h"
+#include "cPurchaseStore.h"
+
+#include <QList>
+#include <QString>
+
+#include <memory>
+
+class cApplication;
+class frmOdaDoc;
+class frmOdaItem;
+struct OdaPosition;
+
+// One purchase document for one request: a purchase order ("ODA", kind 0),
+// a purchase request ("RDA", 1), a subcontracting document ("ACT", 2) or an
+// incoming delivery note ("DTA", 3). The service creates it, calls NewDoc or
+// OpenDoc once, and drops it. It holds the document as typed values (the
+// positions in the position set, the roles in a list) and owns the window
+// while it is shown; its SQL is cPurchaseStore's.
+class cDocPurch
+{
+public:
+    explicit cDocPurch(cApplication& app);
+    ~cDocPurch();
+    cDocPurch(const cDocPurch&) = delete;
+    cDocPurch& operator=(const cDocPurch&) = delete;
+
+    enum DocMode : qint32 { NewMode = 0, EditMode = 1, ViewMode = 2 };
+
+    // Members in their slot order.
+    void NewDoc(qint32& eType, const QString& sBPSID);
+    qint32 OdvToEM(const QString& sDocID, const QString& sBPSID);
+    qint32 OdaToEM(const QString& sDocID, const QString& sBPSID);
+    qint32 OrdType() const { return m_ordType; }
+    void OpenDoc(const QString& lDocID, bool& bEdit);
+    qint32 Docid() const { return m_docid; }
+    QString BpsType() const;
+    void AddPos();
+    void ChangeState(const QString& action);
+    void OpenItem(int row);
+    bool Validate();
+    qint32 Mode() const { return m_mode; }
+    QString DocState() const { return m_docState.trimmed(); }
+    void SumTotal();
+
+    // The roles, for the window's address grid.
+    void AddRole(const PurchRole& role);
+    const QList<PurchRole>& Roles() const { return m_roles; }
+    // The position shown in that grid row, deleted: a new document's or an
+    // added row leaves the set, a stored one is flagged "D" and hidden.
+    void DelItem(int row);
+    cPositionSet& Positions() { return m_positions; }
+    qint32 Counter() const { return m_positions.Counter(); }
+    frmOdaDoc* Window() const { return m_window.get(); }
+
+    // What the window holds, as the store writes it (positions and roles
+    // the object's own).
+    PurchInput ReadWindow();
+
+    // The save of the window's document, throwing and showing nothing; joins
+    // a caller's transaction. New documents are numbered; a stored one is
+    // written only while this workstation holds its lock.
+    cPurchaseStore::Outcome Save();
+
+private:
+    qint32 pDelivery();
+    bool pUpdate(); // false: nothing written (the lock was lost), told
+    void pSetOrdType(const QString& typeCode);
+    bool pSaveNew(const QString& typeCode);
+    void pSumTotal();
+    void pSetBPartner(const QString& sBPSID);
+    bool pCreateEM();
+    void pSetValFor();
+
+    void pRefreshPos();
+    void pRefreshRoles();
+    bool pSeekRow(int row);
+    void pFillItem(frmOdaItem& dlg);
+    void pSetItem(const OdaPosition& pos);
+    void pFillWindow(const cPurchaseStore::Loaded& doc);
+    QString Place(const char* member) const;
+    QDate DeliveryDate() const;
+
+    cApplication& m_app;
+    qint32 m_docid = 0;
+    qint32 m_ordType = 0;
+    qint32 m_mode = NewMode;
+    QString m_docState;
+    QString m_refType;
+    QString m_refDoc;
+    std::unique_ptr<frmOdaDoc> m_window;
+    cPositionSet m_positions;
+    QList<PurchRole> m_roles;
+};
