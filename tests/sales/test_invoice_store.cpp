@@ -232,14 +232,16 @@ TEST_P(InvoiceStore, ANewInvoiceIsStoredUnnumberedWithExactTotalsAndReadBack)
     EXPECT_EQ(Count(QStringLiteral("DFAT4"), QStringLiteral("DOCID = ?"), {id}), 1);
     EXPECT_EQ(doc.roles.size(), 1);
 
-    // A numbered invoice edited keeps its number, year, type and class.
-    DB().Exec(QStringLiteral("UPDATE DFAT1 SET DOCNR = 7 WHERE DOCID = ?"), {id});
+    // Posted meanwhile (numbered and closed), then edited: it keeps its
+    // number, year, type, class and state.
+    DB().Exec(QStringLiteral("UPDATE DFAT1 SET DOCNR = 7, DOCST = 'CL' WHERE DOCID = ?"), {id});
     doc.header.docDate = QDate(2026, 1, 5);
     doc.header.docType = QStringLiteral("NAC");
     doc.header.fType = QStringLiteral("V");
     store->Update(id, doc);
     const InvoiceDoc again = store->Load(id);
     EXPECT_EQ(again.header.number, 7);
+    EXPECT_EQ(again.header.state, QStringLiteral("CL"));
     EXPECT_EQ(again.header.year, 2025);
     EXPECT_EQ(again.header.docType, QStringLiteral("FAT"));
     EXPECT_EQ(again.header.fType, QStringLiteral("C"));
@@ -423,9 +425,10 @@ TEST_P(InvoiceStore, WorkstationsSavingAndNumberingKeepTheSeriesWhole)
             const bool last = saversDone.load() == kSavers;
             bool any = false, found = false;
             const bool fail = s == 0 && mine == 3 && injected.load() == 0;
+            int attempts = 0;
             try {
                 RetryingUnit::Run(db, [&] {
-                    ++retries;
+                    ++attempts;
                     any = false;
                     qint32 id = 0;
                     QString cls;
@@ -448,12 +451,14 @@ TEST_P(InvoiceStore, WorkstationsSavingAndNumberingKeepTheSeriesWhole)
                     any = true;
                 });
             } catch (const TorvikError& e) {
+                retries += attempts - 1;
                 if (fail && e.Number() == DataError::Refused) {
                     ++injected;
                     continue;
                 }
                 throw;
             }
+            retries += attempts - 1;
             if (any) {
                 ++numbered;
                 ++mine;
@@ -497,7 +502,7 @@ TEST_P(InvoiceStore, WorkstationsSavingAndNumberingKeepTheSeriesWhole)
     }
     ASSERT_EQ(failures.load(), 0);
     EXPECT_EQ(injected.load(), 1);
-    std::printf("[          ] %d numbered, %d unit runs (numbering attempts and retries)\n", numbered.load(), retries.load());
+    std::printf("[          ] %d numbered, %d units run again\n", numbered.load(), retries.load());
 
     std::map<std::pair<QString, int>, std::vector<int>> series;
     int unnumbered = 0;
