@@ -9,6 +9,7 @@
 // Run: build/bench/bench_invoice (a MariaDB server is started for the run).
 #include "BenchCompare.h"
 #include "BenchPlainDb.h"
+#include "SqliteCollation.h"
 #include "TestDatabase.h"
 #include "cApplication.h"
 #include "cDocInvoice.h"
@@ -20,6 +21,7 @@
 #include <QElapsedTimer>
 #include <QLocale>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <benchmark/benchmark.h>
@@ -86,6 +88,9 @@ BenchDb& Get(Backend b)
             std::abort();
         d.db->DB().SetAuditUser(QStringLiteral("vendite"));
         d.plain = bench::PlainConnection(*d.db, QStringLiteral("plain_invoice_%1").arg(int(b)));
+        // The invoice key holds a text column: SQLite needs its collation to keep it.
+        if (b == Backend::SQLite && !SqliteCollation::Register(d.plain))
+            std::abort();
         d.doc = Invoice();
         d.stored = cInvoiceStore(d.db->DB()).SaveNew(d.doc).docid;
     }
@@ -133,6 +138,9 @@ bool PlainSave(BenchDb& d)
         ok = l.exec();
     }
     if (!ok) {
+        for (const QSqlQuery* s : {&q, &t, &l})
+            if (s->lastError().isValid())
+                qWarning("plain save: %s", qPrintable(s->lastError().text()));
         p.rollback();
         return false;
     }

@@ -399,6 +399,7 @@ TEST_P(InvoiceStore, WorkstationsSavingAndNumberingKeepTheSeriesWhole)
     constexpr int kSavers = 8, kNumberers = 4, kEach = 25;
     std::atomic<int> failures{0}, retries{0}, injected{0}, numbered{0};
     std::atomic<int> saversDone{0};
+    std::atomic<bool> failTaken{false};
     std::map<int, int> expectedRows; // docid -> rows
     std::mutex rowsLock;
     std::barrier start(maria ? kSavers + kNumberers : 1);
@@ -419,12 +420,10 @@ TEST_P(InvoiceStore, WorkstationsSavingAndNumberingKeepTheSeriesWhole)
         }
     };
     // Numbers one unnumbered invoice of its class in the year of its date, as posting does.
-    auto numberer = [&](int s, clsDB& db) {
-        int mine = 0;
+    auto numberer = [&](int, clsDB& db) {
         for (;;) {
             const bool last = saversDone.load() == kSavers;
-            bool any = false, found = false;
-            const bool fail = s == 0 && mine == 3 && injected.load() == 0;
+            bool any = false, found = false, threw = false;
             int attempts = 0;
             try {
                 RetryingUnit::Run(db, [&] {
@@ -446,23 +445,24 @@ TEST_P(InvoiceStore, WorkstationsSavingAndNumberingKeepTheSeriesWhole)
                     const qint32 nr = cDocNumbering::Next(db, date.year(), cDocNumbering::kInvoice, cls);
                     if (db.Exec(QStringLiteral("UPDATE DFAT1 SET DOCNR = ? WHERE DOCID = ? AND DOCNR = 0"), {nr, id}) == 0)
                         return; // numbered meanwhile by another
-                    if (fail)
+                    // The first numbering of all fails after taking its number.
+                    if (!failTaken.exchange(true)) {
+                        threw = true;
                         DataError::Throw(DataError::Refused, QStringLiteral("test"), QStringLiteral("dopo il numero"));
+                    }
                     any = true;
                 });
             } catch (const TorvikError& e) {
                 retries += attempts - 1;
-                if (fail && e.Number() == DataError::Refused) {
+                if (threw && e.Number() == DataError::Refused) {
                     ++injected;
                     continue;
                 }
                 throw;
             }
             retries += attempts - 1;
-            if (any) {
+            if (any)
                 ++numbered;
-                ++mine;
-            }
             if (!found && last)
                 return;
         }
