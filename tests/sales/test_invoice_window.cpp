@@ -512,3 +512,39 @@ TEST_P(InvoiceWindow, BanksGroupDeleteRolesAndDates)
 }
 
 } // namespace
+
+namespace {
+
+// What an opened invoice keeps for its posting: the source delivery note only
+// for a note, the number, year and invoice date as stored.
+TEST_P(InvoiceWindow, AnOpenedInvoiceKeepsItsSourceNoteNumberAndDates)
+{
+    const struct
+    {
+        const char* refType;
+        qint32 refDoc;
+        qint32 source;
+        qint32 number;
+    } cases[] = {{"C", 55, 55, 4}, {"O", 56, 0, 5}, {"", 0, 0, 6}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.refType);
+        const qint32 id = Stored(QStringLiteral("C"), QStringLiteral("OP"));
+        DB().Exec(QStringLiteral("UPDATE DFAT1 SET RFTYP = ?, RFDOC = ?, DOCNR = ?, CONDT = ? WHERE DOCID = ?"),
+                  {QLatin1String(c.refType), c.refDoc, c.number, QDate(2026, 5, 9), id});
+        modModal::ScopedHandler<frmFatDoc> h([&](frmFatDoc& w) {
+            const cDocInvoice& d = *w.Document();
+            EXPECT_EQ(d.SourceDelivery(), c.source);
+            EXPECT_EQ(d.DocNumber(), c.number);
+            EXPECT_EQ(d.DocYear(), QStringLiteral("2026"));
+            EXPECT_EQ(d.InvoiceDate(), QDate(2026, 5, 9));
+            EXPECT_EQ(w.txtDocNum->text(), QStringLiteral("%1.2026").arg(c.number));
+            EXPECT_EQ(w.txtDocProg->text(), QString::number(id));
+            w.cmdCancel->click();
+        });
+        bool edit = true;
+        cDocInvoice doc(*app);
+        doc.OpenDoc(QString::number(id), edit);
+    }
+}
+
+} // namespace
