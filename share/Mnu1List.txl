@@ -24,6 +24,9 @@
     <NDelA Caption="Nuovo DDT a fornitore" AUTH="TDEL1" ToolTxt="Nuovo documento di consegna a un fornitore" Icon="61"/>
     <NDclS Caption="Nuovo reso c/lavorazione" AUTH="TDEL1" ToolTxt="Reso al cliente del materiale in conto lavorazione" Icon="61"/>
     <NDclA Caption="Nuovo invio c/lavorazione" AUTH="TDEL1" ToolTxt="Invio di materiale a un terzista in conto lavorazione" Icon="61"/>
+    <NInv Caption="Nuova fattura di vendita" AUTH="TSAL1" ToolTxt="Nuova fattura di vendita" Icon="61"/>
+    <NDeb Caption="Nuova nota di debito" AUTH="TSAL1" ToolTxt="Nuova nota di debito a un cliente" Icon="61"/>
+    <NCre Caption="Nuova nota di credito" AUTH="TSAL1" ToolTxt="Nuova nota di credito a un cliente" Icon="61"/>
   </Vendite>
   <Acquisti Caption="Acquisti" AUTH="" ToolTxt="Documenti d'acquisto: ordini, richieste, conto lavoro, DDT in ingresso e fatture">
     <NAcq Caption="Nuovo ordine d'acquisto" AUTH="TPUR1" ToolTxt="Nuovo ordine d'acquisto a un fornitore" Icon="61"/>

@@ -22,6 +22,9 @@
     <NDelA AUTH="TDEL1" ToolTxt="Nuovo documento di consegna a un fornitore" Icon="2">Nuovo DDT a fornitore</NDelA>
     <NDclS AUTH="TDEL1" ToolTxt="Reso al cliente del materiale in conto lavorazione" Icon="2">Nuovo reso c/lavorazione</NDclS>
     <NDclA AUTH="TDEL1" ToolTxt="Invio di materiale a un terzista in conto lavorazione" Icon="2">Nuovo invio c/lavorazione</NDclA>
+    <NInv AUTH="TSAL1" ToolTxt="Nuova fattura di vendita" Icon="2">Nuova fattura</NInv>
+    <NDeb AUTH="TSAL1" ToolTxt="Nuova nota di debito a un cliente" Icon="2">Nuova nota di debito</NDeb>
+    <NCre AUTH="TSAL1" ToolTxt="Nuova nota di credito a un cliente" Icon="2">Nuova nota di credito</NCre>
   </Vendite>
   <Acquisti Caption="Acquisti" AUTH="" ToolTxt="Documenti d'acquisto: ordini, richieste, conto lavoro, DDT in ingresso e fatture">
     <NAcq AUTH="TPUR1" ToolTxt="Nuovo ordine d'acquisto a un fornitore" Icon="2">Nuovo ordine d'acquisto</NAcq>

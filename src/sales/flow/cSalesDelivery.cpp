@@ -4,6 +4,7 @@
 #include "cApplication.h"
 #include "cDocNumbering.h"
 #include "cDocDelivery.h"
+#include "cDocInvoice.h"
 #include "cDocOrder.h"
 #include "cUserManage.h"
 #include "clsDB.h"
@@ -71,6 +72,28 @@ void cSalesDelivery::AddDelivery(qint32 eType, const QString& sBPSID)
     }
 }
 
+void cSalesDelivery::AddInvoice(qint32 eType, const QString& sBPSID)
+{
+    try {
+        cDocInvoice doc(m_app);
+        QString cls = QStringLiteral("C");
+        doc.NewDoc(eType, sBPSID, cls);
+    } catch (...) {
+        modMessage::ReportCurrentError(Place("AddInvoice"));
+    }
+}
+
+// The invoice checks the rights of its own class.
+void cSalesDelivery::ShowInvoice(const QString& sDocID, bool bEdit)
+{
+    try {
+        cDocInvoice doc(m_app);
+        doc.OpenDoc(sDocID, bEdit);
+    } catch (...) {
+        modMessage::ReportCurrentError(Place("ShowInvoice"));
+    }
+}
+
 // ---- Numbering ----------------------------------------------------------------------
 
 qint32 cSalesDelivery::GetNextDocID(const QString& sYear, qint32 sDoc)
@@ -114,8 +137,6 @@ qint32 cSalesDelivery::DelToInv(const QString& /*sDocID*/)
     cApplication::ShowNotAvailable();
     return 0;
 }
-void cSalesDelivery::AddInvoice(qint32 /*eType*/, const QString& /*sBPSID*/) { cApplication::ShowNotAvailable(); }
-void cSalesDelivery::ShowInvoice(const QString& /*sDocID*/, bool /*bEdit*/) { cApplication::ShowNotAvailable(); }
 void cSalesDelivery::ShowOrdList(const QString& /*sDocType*/) { cApplication::ShowNotAvailable(); }
 void cSalesDelivery::ShowOrdDetList() { cApplication::ShowNotAvailable(); }
 void cSalesDelivery::ShowInvList() { cApplication::ShowNotAvailable(); }
