@@ -5,7 +5,9 @@
 
 #include "CMatBox.h"
 #include "TorvikError.h"
+#include "cBase.h"
 #include "cDocProduction.h"
+#include "cDocs.h"
 #include "cProdStock.h"
 #include "controls/cExplorerBar.h"
 #include "controls/cGrid.h"
@@ -132,7 +134,15 @@ protected:
         DB().Exec(QStringLiteral("INSERT INTO STOCK (MATID, STOID, LOTID, BPSID, FREQY, CLIQY) VALUES (?, 1, '', ?, ?, ?)"),
                   {QString::fromLatin1(item), partner, QVariant::fromValue(Q(free)), QVariant::fromValue(Q(customer))});
     }
-    static QStringList Prompts(const modMessage::ScriptedResponder& r) { return r.Prompts(); }
+    // A stored open order of one position of B; its id.
+    qint32 StoredOrder()
+    {
+        auto doc = Doc("B", "1");
+        doc->Order().head.docSt = QStringLiteral("OP");
+        doc->Order().head.docYe = 2024;
+        doc->pSaveNew();
+        return doc->Docid();
+    }
 };
 
 TORVIK_ON_BOTH_BACKENDS(OdpDoc);
@@ -448,12 +458,7 @@ TEST_P(OdpDoc, StoredOrderOpensByStateAndShowsItsTree)
 TEST_P(OdpDoc, FailedSaveOfAnEditedOrderShowsTheStoredOrderAgain)
 {
     modMessage::ScriptedResponder boxes;
-    auto doc = Doc("B", "1");
-    doc->Order().head.docTp = QStringLiteral("ODP");
-    doc->Order().head.docSt = QStringLiteral("OP");
-    doc->Order().head.docYe = 2024;
-    doc->pSaveNew();
-    const qint32 id = doc->Docid();
+    const qint32 id = StoredOrder();
     int shown = 0;
     QStringList notes;
     modModal::ScopedHandler<frmOdpDoc> window([&](frmOdpDoc& w) {
@@ -475,6 +480,39 @@ TEST_P(OdpDoc, FailedSaveOfAnEditedOrderShowsTheStoredOrderAgain)
     ASSERT_EQ(boxes.Prompts().size(), 1);
     EXPECT_TRUE(boxes.Prompts()[0].endsWith(QStringLiteral("Modulo di classe cDocProduction->OpenDoc")));
     EXPECT_EQ(Rows(QStringLiteral("SELECT ORDNR FROM DODP1")), QStringList{"ACQ-2"});
+}
+
+TEST_P(OdpDoc, StockAreaAndReferencesReachTheOrder)
+{
+    modMessage::ScriptedResponder boxes;
+    const QString id = QString::number(StoredOrder());
+    QStringList opened, printed;
+    modModal::ScopedHandler<frmOdpDoc> window([&](frmOdpDoc& w) {
+        opened << w.windowTitle() + u' ' + w.txtDocProg->text();
+        if (printed.isEmpty()) {
+            // The test's program folder holds no templates: one box, the window stays.
+            boxes.Clear();
+            emit w.ebcShow->ItemClick(w.ebcShow->BarByKey(QStringLiteral("OPT"))->ItemByKey(QStringLiteral("PRTO")));
+            printed = boxes.Prompts();
+        }
+        w.cmdCancel->click();
+    });
+    bool edit = true;
+    app->PeS()->showDoc(id, edit);
+    app->Docs()->OpenRifDoc(QStringLiteral("P"), id, false);
+    EXPECT_EQ(opened, (QStringList{"Documento Ordine prod. " + id, "Documento Ordine prod. " + id}));
+    EXPECT_EQ(printed, QStringList{"Errore 31001 (Modello di stampa non trovato: OdpDoc.rep) nella procedura Form "
+                                   "frmOdpDoc->ebcShow_ItemClick"});
+    // An order with phases is not available yet, from the menu and when opened.
+    app->Base()->SetParamFlag(QStringLiteral("NEWODP"), true);
+    DB().Exec(QStringLiteral("UPDATE DODP1 SET NEWOP = 1"));
+    opened.clear();
+    boxes.Clear();
+    app->PeS()->showDoc(id, edit);
+    app->PeS()->AddDoc(0, QString());
+    EXPECT_TRUE(opened.isEmpty());
+    EXPECT_EQ(boxes.Prompts(), (QStringList{"Funzione non disponibile in questa installazione.",
+                                            "Funzione non disponibile in questa installazione."}));
 }
 
 } // namespace
