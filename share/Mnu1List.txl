@@ -20,6 +20,9 @@
     <NOff Caption="Nuova offerta" AUTH="TSAL1" ToolTxt="Nuova offerta a un cliente" Icon="61"/>
     <NCom Caption="Nuovo ordine con produzione" AUTH="TSAL1" ToolTxt="Nuovo ordine con produzione" Icon="61"/>
     <NOCL Caption="Nuovo ordine conto lavorazione" AUTH="TSAL1" ToolTxt="Nuovo ordine conto lavorazione" Icon="61"/>
+    <NInv Caption="Nuova fattura di vendita" AUTH="TSAL1" ToolTxt="Nuova fattura di vendita" Icon="61"/>
+    <NDeb Caption="Nuova nota di debito" AUTH="TSAL1" ToolTxt="Nuova nota di debito a un cliente" Icon="61"/>
+    <NCre Caption="Nuova nota di credito" AUTH="TSAL1" ToolTxt="Nuova nota di credito a un cliente" Icon="61"/>
   </Vendite>
   <Articoli Caption="Articoli" AUTH="" ToolTxt="Anagrafica articoli, listini, magazzino e distinte base">
     <MatNew Caption="Nuovo articolo" AUTH="IMAT1" ToolTxt="Crea un nuovo articolo nell'anagrafica" Icon="61"/>

@@ -18,6 +18,9 @@
     <NOff AUTH="TSAL1" ToolTxt="Nuova offerta a un cliente" Icon="2">Nuova offerta</NOff>
     <NCom AUTH="TSAL1" ToolTxt="Nuovo ordine con produzione" Icon="2">Nuovo ordine con produzione</NCom>
     <NOCL AUTH="TSAL1" ToolTxt="Nuovo ordine conto lavorazione" Icon="2">Nuovo ordine conto lavorazione</NOCL>
+    <NInv AUTH="TSAL1" ToolTxt="Nuova fattura di vendita" Icon="2">Nuova fattura</NInv>
+    <NDeb AUTH="TSAL1" ToolTxt="Nuova nota di debito a un cliente" Icon="2">Nuova nota di debito</NDeb>
+    <NCre AUTH="TSAL1" ToolTxt="Nuova nota di credito a un cliente" Icon="2">Nuova nota di credito</NCre>
   </Vendite>
   <Articoli Caption="Articoli" AUTH="" ToolTxt="Anagrafica articoli, listini, magazzino e distinte base">
     <MatNew AUTH="IMAT1" ToolTxt="Crea un nuovo articolo nell'anagrafica" Icon="1">Nuovo articolo</MatNew>

@@ -319,7 +319,7 @@ std::shared_ptr<const TableInfo> DbConnection::LoadTable(const QString& name)
             info->name = s.Query().value(0).toString();
             info->isView = s.Query().value(1).toString() == u"VIEW";
         }
-        Statement s = Run(QStringLiteral("SELECT COLUMN_NAME, COLUMN_TYPE, IS_NULLABLE, COLUMN_KEY, EXTRA "
+        Statement s = Run(QStringLiteral("SELECT COLUMN_NAME, COLUMN_TYPE, IS_NULLABLE, COLUMN_KEY, EXTRA, IS_GENERATED "
                                          "FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = DATABASE() "
                                          "AND TABLE_NAME = ? ORDER BY ORDINAL_POSITION"),
                           {info->name});
@@ -330,6 +330,7 @@ std::shared_ptr<const TableInfo> DbConnection::LoadTable(const QString& name)
             c.nullable = s.Query().value(2).toString() == u"YES";
             c.key = s.Query().value(3).toString() == u"PRI";
             c.autoIncrement = s.Query().value(4).toString().contains(QLatin1StringView("auto_increment"));
+            c.generated = s.Query().value(5).toString() == u"ALWAYS";
             info->columns.push_back(c);
         }
         break;

@@ -175,7 +175,7 @@ RecordsetPtr LoadRecordset(const std::shared_ptr<DbConnection>& conn, const Load
             const ColumnInfo* bc = base->Column(f.name);
             f.keyColumn = bc && bc->key;
             f.autoIncrement = bc && bc->autoIncrement;
-            f.writable = bc && !bc->autoIncrement && refusal.isEmpty();
+            f.writable = bc && !bc->autoIncrement && !bc->generated && refusal.isEmpty();
             if (bc)
                 f.baseColumn = bc->name;
         }

@@ -77,10 +77,33 @@ QString SqlDialect::LimitRows(const QString& select, int n) const
     return select + QStringLiteral(" LIMIT ") + QString::number(n);
 }
 
+namespace {
+
+// The lines of one backend: a line led by another backend's marker goes, the
+// marker of this one goes and its line stays.
+QString KeepBackendLines(const QString& script, DbKind kind)
+{
+    static const QLatin1StringView Lite("{SQLITE}"), Maria("{MARIADB}");
+    if (!script.contains(Lite) && !script.contains(Maria))
+        return script;
+    QStringList kept;
+    for (const QString& line : script.split(u'\n')) {
+        const QString lead = line.trimmed();
+        const bool lite = lead.startsWith(Lite), maria = lead.startsWith(Maria);
+        if (!lite && !maria)
+            kept << line;
+        else if ((lite && kind == DbKind::SQLite) || (maria && kind == DbKind::MariaDB))
+            kept << lead.mid(lite ? Lite.size() : Maria.size());
+    }
+    return kept.join(u'\n');
+}
+
+} // namespace
+
 QString SqlDialect::ExpandSchema(const QString& script) const
 {
     const DbKind kind = m_kind;
-    const QString expanded = SqlText::ExpandPlaceholders(script, [kind](QStringView name) -> std::optional<QString> {
+    const QString expanded = SqlText::ExpandPlaceholders(KeepBackendLines(script, kind), [kind](QStringView name) -> std::optional<QString> {
         const bool lite = kind == DbKind::SQLite;
         const bool maria = kind == DbKind::MariaDB;
         if (name == u"IDENTITY")

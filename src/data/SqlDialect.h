@@ -21,6 +21,9 @@ enum class DbKind : int { None = 0, SQLServer = 1, MariaDB = 2, SQLite = 3 };
 //   {BLOB}           the binary type (MariaDB's plain BLOB holds only 64 KB)
 //   {INSERT_IGNORE}  an INSERT that skips rows whose key already exists
 //   {IF_NOT_EXISTS}  "IF NOT EXISTS" where only MariaDB accepts it (ADD COLUMN)
+// and, where one declaration cannot serve both engines, the line markers
+//   {SQLITE}, {MARIADB}  at the start of a line: the rest of the line is kept
+//                        on that backend only, and the line dropped elsewhere
 //
 // The width rule: a text longer than its declared VARCHAR(n)/CHAR(n) width is
 // refused on every backend, counted in characters once trailing blanks go

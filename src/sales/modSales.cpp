@@ -25,6 +25,15 @@ void Attach(cApplication& app)
     for (const auto& c : creators)
         app.RegisterFCode(QLatin1String(c.code), [sd, kind = c.kind] { sd->AddDoc(kind, QString()); });
 
+    // The new-invoice codes: sales invoice, debit note, credit note.
+    const struct
+    {
+        const char* code;
+        qint32 kind;
+    } invoices[] = {{"NInv", 0}, {"NDeb", 1}, {"NCre", 2}};
+    for (const auto& c : invoices)
+        app.RegisterFCode(QLatin1String(c.code), [sd, kind = c.kind] { sd->AddInvoice(kind, QString()); });
+
     // One shared window without a document, modeless and without owner: its
     // buttons find no document and do nothing.
     auto* empty = app.Own(new QPointer<frmOdvDoc>());

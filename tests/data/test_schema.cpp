@@ -324,3 +324,47 @@ TEST(SchemaUpgrade, AnOverlongTextStoredBeforeTheRuleStopsTheUpgradeWithNothingL
 }
 
 } // namespace
+
+// A key over numbered rows only: each engine runs its own lines of one script.
+// MariaDB's generated key column is invisible, never written, and leaves
+// SELECT * and column-list inserts as they are.
+TEST_P(Schema, BackendLinesGiveAKeyOverNumberedRowsOnly)
+{
+    DB().ExecScript(DB().Dialect().ExpandSchema(QStringLiteral(
+        "CREATE TABLE TNUM (\n"
+        "  ID {IDENTITY},\n"
+        "  NR INTEGER NOT NULL DEFAULT 0,\n"
+        "{MARIADB}  NRQ INTEGER AS (NULLIF(NR, 0)) PERSISTENT INVISIBLE,\n"
+        "  TX VARCHAR(5) {CI}\n"
+        ");\n"
+        "{SQLITE}CREATE UNIQUE INDEX UQ_TNUM ON TNUM (NR) WHERE NR <> 0;\n"
+        "  {MARIADB}CREATE UNIQUE INDEX UQ_TNUM ON TNUM (NRQ)")));
+    DB().Exec(QStringLiteral("INSERT INTO TNUM (NR, TX) VALUES (0, 'a')"));
+    DB().Exec(QStringLiteral("INSERT INTO TNUM (NR, TX) VALUES (0, 'b')"));
+    DB().Exec(QStringLiteral("INSERT INTO TNUM (NR, TX) VALUES (1, 'c')"));
+    long refused = 0;
+    try {
+        DB().Exec(QStringLiteral("INSERT INTO TNUM (NR, TX) VALUES (1, 'd')"));
+    } catch (...) {
+        refused = TorvikError::FromCurrent().Number();
+    }
+    EXPECT_EQ(refused, DataError::DuplicateKey);
+    // The width rule still reaches the kept lines.
+    EXPECT_THROW(DB().Exec(QStringLiteral("INSERT INTO TNUM (NR, TX) VALUES (2, 'abcdef')")), std::exception);
+
+    RecordsetPtr all = DB().GetRS(QStringLiteral("SELECT * FROM TNUM ORDER BY ID"));
+    EXPECT_EQ(all->FieldCount(), 3);
+    EXPECT_EQ(all->RecordCount(), 3);
+    const auto info = DB().TableInfoOf(QStringLiteral("TNUM"));
+    ASSERT_TRUE(info);
+    for (const ColumnInfo& c : info->columns)
+        EXPECT_EQ(c.generated, c.name == u"NRQ") << c.name.toStdString();
+    // A write-through set never writes the generated column, even when it reads it.
+    RecordsetPtr rs = DB().GetRS(QStringLiteral("SELECT ID, NR, TX") +
+                                     (DB().Kind() == DbKind::MariaDB ? QStringLiteral(", NRQ") : QString()) +
+                                     QStringLiteral(" FROM TNUM WHERE ID = 0"), 0, 3, 3, 0);
+    rs->AddNew();
+    rs->SetValue(QStringLiteral("NR"), 5);
+    rs->Update();
+    EXPECT_EQ(DB().GetFieldVal(QStringLiteral("TNUM"), QStringLiteral("COUNT(*)"), QStringLiteral("NR = 5")).toInt(), 1);
+}

@@ -3,6 +3,7 @@
 #include "DataError.h"
 #include "cApplication.h"
 #include "cDocNumbering.h"
+#include "cDocInvoice.h"
 #include "cDocOrder.h"
 #include "cUserManage.h"
 #include "clsDB.h"
@@ -60,6 +61,28 @@ void cSalesDelivery::ShowDelivery(const QString& /*sDocID*/, bool& bEdit)
     }
 }
 
+void cSalesDelivery::AddInvoice(qint32 eType, const QString& sBPSID)
+{
+    try {
+        cDocInvoice doc(m_app);
+        QString cls = QStringLiteral("C");
+        doc.NewDoc(eType, sBPSID, cls);
+    } catch (...) {
+        modMessage::ReportCurrentError(Place("AddInvoice"));
+    }
+}
+
+// The invoice checks the rights of its own class.
+void cSalesDelivery::ShowInvoice(const QString& sDocID, bool bEdit)
+{
+    try {
+        cDocInvoice doc(m_app);
+        doc.OpenDoc(sDocID, bEdit);
+    } catch (...) {
+        modMessage::ReportCurrentError(Place("ShowInvoice"));
+    }
+}
+
 // ---- Numbering ----------------------------------------------------------------------
 
 qint32 cSalesDelivery::GetNextDocID(const QString& sYear, qint32 sDoc)
@@ -104,8 +127,6 @@ qint32 cSalesDelivery::DelToInv(const QString& /*sDocID*/)
     return 0;
 }
 void cSalesDelivery::AddDelivery(qint32 /*eType*/, const QString& /*sBPSID*/) { cApplication::ShowNotAvailable(); }
-void cSalesDelivery::AddInvoice(qint32 /*eType*/, const QString& /*sBPSID*/) { cApplication::ShowNotAvailable(); }
-void cSalesDelivery::ShowInvoice(const QString& /*sDocID*/, bool /*bEdit*/) { cApplication::ShowNotAvailable(); }
 void cSalesDelivery::ShowOrdList(const QString& /*sDocType*/) { cApplication::ShowNotAvailable(); }
 void cSalesDelivery::ShowOrdDetList() { cApplication::ShowNotAvailable(); }
 void cSalesDelivery::ShowInvList() { cApplication::ShowNotAvailable(); }

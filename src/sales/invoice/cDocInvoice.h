@@ -1,0 +1,84 @@
+#pragma once
+
+#include "cInvoiceData.h"
+
+#include <QDate>
+#include <QString>
+
+#include <memory>
+
+class cApplication;
+class frmFatDoc;
+
+// One invoice, debit note or credit note, of sales (class "C") or purchase
+// (class "V"), for one request: the service creates it, calls NewDoc or
+// OpenDoc once and drops it. The invoice lives in its model while the window
+// is open; the window shows the model and the position operations change it.
+// Its SQL is cInvoiceStore's.
+class cDocInvoice
+{
+public:
+    explicit cDocInvoice(cApplication& app);
+    ~cDocInvoice();
+    cDocInvoice(const cDocInvoice&) = delete;
+    cDocInvoice& operator=(const cDocInvoice&) = delete;
+
+    enum DocMode : qint32 { NewMode = 0, EditMode = 1, ViewMode = 2 };
+
+    // The members whose actions come later say so.
+    void DiscountDoc();
+    // A new invoice of kind eType (0 "FAT", 1 "NAD", 2 "NAC") and class fType;
+    // no partner preset and no right checked here. Always false.
+    bool NewDoc(qint32& eType, const QString& sBPSID, QString& fType);
+    qint32 OrdType() const { return m_ordType; }
+    // Opens a stored invoice by the rights of its class; bEdit says afterwards
+    // whether editing was granted (unchanged on a refusal).
+    void OpenDoc(const QString& lDocID, bool& bEdit);
+    void ReplaceFI();
+    qint32 Docid() const { return m_docid; }
+    bool ToFI() const { return m_toFI; }
+    void DocToFI();
+    QString DocState() const { return m_doc.header.state; }
+    QString FType() const { return m_doc.header.fType; }
+    QString CType() const { return m_doc.header.cType; }
+    QString pGetTypeTxt() const;
+
+    void AddPos();
+    void OpenItem(int row);
+    void DelItem(int row);
+    bool Validate();
+    qint32 Mode() const { return m_mode; }
+    // The partner the window shows now.
+    qint32 PartnerID() const;
+
+    // The values an opened invoice keeps for its posting.
+    qint32 SourceDelivery() const { return m_sourceDelivery; }
+    qint32 DocNumber() const { return m_docNumber; }
+    QString DocYear() const { return m_docYear; }
+    QDate InvoiceDate() const { return m_invoiceDate; }
+
+    // The model the window shows.
+    InvoiceDoc& Model() { return m_doc; }
+    // A position appended with its amounts computed, the grid and totals refreshed.
+    void AppendPosition(InvoicePosition pos);
+    // The totals of the model into the window.
+    void pSumTotal();
+    frmFatDoc* Window() const { return m_window.get(); }
+
+private:
+    bool pSaveNew();
+    bool pUpdate();
+    QString Place(const char* member) const;
+
+    cApplication& m_app;
+    InvoiceDoc m_doc;
+    qint32 m_docid = 0;
+    qint32 m_ordType = 0;
+    qint32 m_mode = NewMode;
+    bool m_toFI = false;
+    qint32 m_sourceDelivery = 0;
+    qint32 m_docNumber = 0;
+    QString m_docYear;
+    QDate m_invoiceDate;
+    std::unique_ptr<frmFatDoc> m_window;
+};
