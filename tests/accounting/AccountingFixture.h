@@ -27,29 +27,6 @@ namespace acctest {
 
 inline Currency C(const char* text) { return *Currency::ParseDisplay(QString::fromUtf8(text)); }
 
-// The invoice tables as the posting reads them, for databases whose schema
-// does not ship them yet.
-inline void EnsureInvoiceTables(clsDB& db)
-{
-    const QString id = db.Kind() == DbKind::SQLite ? QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT")
-                                                          : QStringLiteral("INTEGER PRIMARY KEY AUTO_INCREMENT");
-    db.Exec(QStringLiteral("CREATE TABLE IF NOT EXISTS DFAT1 (DOCID %1, DOCTP VARCHAR(3) NOT NULL, DOCST VARCHAR(2), "
-                           "FTYPE VARCHAR(1) NOT NULL, CTYPE VARCHAR(1), DOCYE INTEGER, DOCNR INTEGER NOT NULL DEFAULT 0, "
-                           "BPSID INTEGER, HTEXT VARCHAR(250), ORDDT DATE, CONDT DATE, REQDT DATE, ORDNR VARCHAR(20), "
-                           "RFTYP VARCHAR(1), RFDOC INTEGER, NETVL DECIMAL(19,4), IVAVL DECIMAL(19,4), "
-                           "TOTVL DECIMAL(19,4), USRADD VARCHAR(50), DTADD DATETIME, USRMOD VARCHAR(50), "
-                           "DTMOD DATETIME)")
-                .arg(id));
-    db.Exec(QStringLiteral("CREATE TABLE IF NOT EXISTS DFAT2 (DOCID INTEGER NOT NULL, POSID INTEGER NOT NULL, "
-                           "POSST VARCHAR(2), MATID VARCHAR(50), MATXT VARCHAR(100), ORQTY DECIMAL(19,6), "
-                           "UMQTY VARCHAR(5), PTEXT TEXT, LISID VARCHAR(4), LISPR DECIMAL(19,4), NETPR DECIMAL(19,4), "
-                           "SCOPR DECIMAL(9,4), IVAID VARCHAR(3), NETVL DECIMAL(19,4), IVAVL DECIMAL(19,4), "
-                           "TOTVL DECIMAL(19,4), POSRF INTEGER, RFTYP VARCHAR(1), RFDOC INTEGER, USRADD VARCHAR(50), "
-                           "DTADD DATETIME, USRMOD VARCHAR(50), DTMOD DATETIME, PRIMARY KEY (DOCID, POSID))"));
-    db.Exec(QStringLiteral("CREATE TABLE IF NOT EXISTS DFAT3 (DOCID INTEGER NOT NULL PRIMARY KEY, PAYID INTEGER, "
-                           "BNKID INTEGER)"));
-}
-
 struct Line
 {
     const char* vat; // nullptr: no VAT code
@@ -57,7 +34,7 @@ struct Line
     const char* vatAmount;
 };
 
-// A company with the shipped schema, the invoice tables and an application
+// A company with the shipped schema and an application
 // object with the base data, documents and accounting attached.
 class AccountingTest : public testdb::BothBackends
 {
@@ -66,7 +43,6 @@ protected:
     {
         BothBackends::SetUp();
         ASSERT_TRUE(Database().ApplyShippedSchema().ok);
-        EnsureInvoiceTables(DB());
         DB().SetAuditUser(QStringLiteral("ROSSI"));
         modEnvironment::SetNow(QDateTime(QDate(2024, 6, 1), QTime(9, 0)));
         app = std::make_unique<cApplication>(QStringLiteral("Torvik"), cApplication::DefaultDBName);

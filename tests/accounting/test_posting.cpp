@@ -325,6 +325,36 @@ TEST_P(Posting, GeneratedInvoicesAddUpExactly)
     EXPECT_EQ(DocumentsNotAddingUp(), QStringList());
 }
 
+// The schedule and payment views carry the source invoice.
+TEST_P(Posting, TheViewsShowTheSourceInvoice)
+{
+    const qint32 id = AddInvoice(DB(), "V", "FAT", QDate(2024, 5, 3), 8, 2024, {{"22", "100", "22"}}, 0,
+                                 QStringLiteral("A/77"));
+    ConfirmGrid grid;
+    ASSERT_TRUE(Post(id, "V"));
+    const QVariant doc = Val("DFIN1", "DOCID", "RFDOC = ?", {id});
+    DB().Exec(QStringLiteral("UPDATE DFIN4 SET SCATX = 'Rimessa' WHERE DOCID = ?"), {doc});
+    const qint64 pay = DB().ExecInsert(QStringLiteral("INSERT INTO DFIN5 (RDDOC, DTDOC, DTPAY, IMPSL, PAYID, TPYID, "
+                                                      "BCODE, FICID) VALUES (?, ?, ?, 22, 'PP', 8, 'COMP', 'D')"),
+                                       {doc, QDate(2024, 5, 3), QDate(2024, 5, 20)}).toLongLong();
+    const QString w = QStringLiteral("DOCID = ?");
+    EXPECT_EQ(Val("LSCADDET", "RIFNR", w, {doc}).toInt(), 8);
+    EXPECT_EQ(Val("LSCADDET", "RIFYE", w, {doc}).toInt(), 2024);
+    EXPECT_EQ(Val("LSCADDET", "ORDNR", w, {doc}).toString(), "A/77");
+    EXPECT_EQ(Val("LSCADDET", "FITXT", w, {doc}).toString(), "Fattura fornitore");
+    EXPECT_EQ(Val("LSCADDET", "DTPAY", w, {doc}).toDate(), QDate(2024, 5, 20));
+    EXPECT_EQ(Val("LPAYMENT", "PAYNR", w, {doc}).toLongLong(), pay);
+    EXPECT_EQ(Val("LPAYMENT", "MPTXT", w, {doc}).toString(), "Compensazione");
+    EXPECT_EQ(Val("LPAYMENT", "SCATX", w, {doc}).toString(), "Rimessa");
+    EXPECT_EQ(Val("LPAYMENT", "ORDNR", w, {doc}).toString(), "A/77");
+    // A general document has no source invoice.
+    DB().Exec(QStringLiteral("INSERT INTO DFIN1 (FIDOC, DOCYE, DOCNR, DOCST) VALUES ('G', 2024, 99, 'OP')"));
+    const QVariant general = Val("DFIN1", "DOCID", "DOCNR = 99");
+    DB().Exec(QStringLiteral("INSERT INTO DFIN4 (DOCID, DTSCA, IMPTT) VALUES (?, ?, 5)"), {general, QDate(2024, 6, 1)});
+    EXPECT_TRUE(Val("LSCADDET", "RIFNR", w, {general}).isNull());
+    EXPECT_EQ(Count("LSCADDET"), 2);
+}
+
 // ---- Several workstations ------------------------------------------------------------
 
 // Prepare's plan, read without a window: what the grid proposes unchanged.
