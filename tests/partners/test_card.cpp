@@ -331,8 +331,7 @@ TEST_P(Card, SideBarPagesPickersAndPrivacy)
 
 TEST_P(Card, DeleteAsksChecksAndRemovesTheThreeTables)
 {
-    DB().Exec(QStringLiteral("CREATE TABLE DFAT1 (BPSID INTEGER)"));
-    DB().Exec(QStringLiteral("INSERT INTO DFAT1 VALUES (1)"));
+    DB().Exec(QStringLiteral("INSERT INTO DFAT1 (DOCTP, FTYPE, BPSID) VALUES ('FAT', 'C', 1)"));
     DB().ForgetCatalogue();
     auto remove = [&](qint32 id) {
         bool ok = true;

@@ -232,14 +232,16 @@ TEST_P(InvoiceStore, ANewInvoiceIsStoredUnnumberedWithExactTotalsAndReadBack)
     EXPECT_EQ(Count(QStringLiteral("DFAT4"), QStringLiteral("DOCID = ?"), {id}), 1);
     EXPECT_EQ(doc.roles.size(), 1);
 
-    // A numbered invoice edited keeps its number, year, type and class.
-    DB().Exec(QStringLiteral("UPDATE DFAT1 SET DOCNR = 7 WHERE DOCID = ?"), {id});
+    // Posted meanwhile (numbered and closed), then edited: it keeps its
+    // number, year, type, class and state.
+    DB().Exec(QStringLiteral("UPDATE DFAT1 SET DOCNR = 7, DOCST = 'CL' WHERE DOCID = ?"), {id});
     doc.header.docDate = QDate(2026, 1, 5);
     doc.header.docType = QStringLiteral("NAC");
     doc.header.fType = QStringLiteral("V");
     store->Update(id, doc);
     const InvoiceDoc again = store->Load(id);
     EXPECT_EQ(again.header.number, 7);
+    EXPECT_EQ(again.header.state, QStringLiteral("CL"));
     EXPECT_EQ(again.header.year, 2025);
     EXPECT_EQ(again.header.docType, QStringLiteral("FAT"));
     EXPECT_EQ(again.header.fType, QStringLiteral("C"));
@@ -397,6 +399,7 @@ TEST_P(InvoiceStore, WorkstationsSavingAndNumberingKeepTheSeriesWhole)
     constexpr int kSavers = 8, kNumberers = 4, kEach = 25;
     std::atomic<int> failures{0}, retries{0}, injected{0}, numbered{0};
     std::atomic<int> saversDone{0};
+    std::atomic<bool> failTaken{false};
     std::map<int, int> expectedRows; // docid -> rows
     std::mutex rowsLock;
     std::barrier start(maria ? kSavers + kNumberers : 1);
@@ -417,15 +420,14 @@ TEST_P(InvoiceStore, WorkstationsSavingAndNumberingKeepTheSeriesWhole)
         }
     };
     // Numbers one unnumbered invoice of its class in the year of its date, as posting does.
-    auto numberer = [&](int s, clsDB& db) {
-        int mine = 0;
+    auto numberer = [&](int, clsDB& db) {
         for (;;) {
             const bool last = saversDone.load() == kSavers;
-            bool any = false, found = false;
-            const bool fail = s == 0 && mine == 3 && injected.load() == 0;
+            bool any = false, found = false, threw = false;
+            int attempts = 0;
             try {
                 RetryingUnit::Run(db, [&] {
-                    ++retries;
+                    ++attempts;
                     any = false;
                     qint32 id = 0;
                     QString cls;
@@ -443,21 +445,24 @@ TEST_P(InvoiceStore, WorkstationsSavingAndNumberingKeepTheSeriesWhole)
                     const qint32 nr = cDocNumbering::Next(db, date.year(), cDocNumbering::kInvoice, cls);
                     if (db.Exec(QStringLiteral("UPDATE DFAT1 SET DOCNR = ? WHERE DOCID = ? AND DOCNR = 0"), {nr, id}) == 0)
                         return; // numbered meanwhile by another
-                    if (fail)
+                    // The first numbering of all fails after taking its number.
+                    if (!failTaken.exchange(true)) {
+                        threw = true;
                         DataError::Throw(DataError::Refused, QStringLiteral("test"), QStringLiteral("dopo il numero"));
+                    }
                     any = true;
                 });
             } catch (const TorvikError& e) {
-                if (fail && e.Number() == DataError::Refused) {
+                retries += attempts - 1;
+                if (threw && e.Number() == DataError::Refused) {
                     ++injected;
                     continue;
                 }
                 throw;
             }
-            if (any) {
+            retries += attempts - 1;
+            if (any)
                 ++numbered;
-                ++mine;
-            }
             if (!found && last)
                 return;
         }
@@ -497,7 +502,7 @@ TEST_P(InvoiceStore, WorkstationsSavingAndNumberingKeepTheSeriesWhole)
     }
     ASSERT_EQ(failures.load(), 0);
     EXPECT_EQ(injected.load(), 1);
-    std::printf("[          ] %d numbered, %d unit runs (numbering attempts and retries)\n", numbered.load(), retries.load());
+    std::printf("[          ] %d numbered, %d units run again\n", numbered.load(), retries.load());
 
     std::map<std::pair<QString, int>, std::vector<int>> series;
     int unnumbered = 0;

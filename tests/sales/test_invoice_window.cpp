@@ -12,7 +12,9 @@
 #include "windows/frmFatDoc.h"
 #include "windows/frmFatItem.h"
 
+#include <QApplication>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -428,6 +430,121 @@ TEST_P(InvoiceWindow, APurchaseCreditNoteNeedsItsReference)
     EXPECT_EQ(Value(QStringLiteral("SELECT DOCTP FROM DFAT1")).toString(), QStringLiteral("NAC"));
     EXPECT_EQ(Value(QStringLiteral("SELECT CTYPE FROM DFAT1")).toString(), QStringLiteral("C"));
     EXPECT_EQ(Value(QStringLiteral("SELECT TOTVL FROM DFAT1")).value<Currency>(), *Currency::Parse(QStringLiteral("3.66")));
+}
+
+} // namespace
+
+namespace {
+
+// The bank needs a partner, a sales credit note offers the partner's banks,
+// deleting a delivered row deletes its note's rows, a role row goes after its
+// question, and typed characters never reach a date.
+TEST_P(InvoiceWindow, BanksGroupDeleteRolesAndDates)
+{
+    InvoiceDoc stored;
+    stored.header.docType = QStringLiteral("NAC");
+    stored.header.fType = QStringLiteral("C");
+    stored.header.cType = QStringLiteral("C");
+    stored.header.partner = 1;
+    stored.header.docDate = stored.header.invoiceDate = QDate(2026, 5, 2);
+    for (qint32 note : {71, 72, 71, 71}) {
+        InvoicePosition p;
+        p.item = QStringLiteral("A1");
+        p.qty = Quantity::FromInt(1);
+        p.netPrice = Currency::FromInt(note == 71 ? 10 : 1);
+        p.net = p.netPrice;
+        p.total = p.net;
+        p.refType = QStringLiteral("C");
+        p.refDoc = note;
+        InvoiceData::Append(stored, p);
+    }
+    InvoiceRole r;
+    r.flag = QStringLiteral("I");
+    r.parid = 11;
+    r.role = QStringLiteral("DM");
+    stored.roles << r;
+    const qint32 id = cInvoiceStore(DB()).SaveNew(stored).docid;
+
+    modModal::ScopedHandler<frmFatDoc> h([&](frmFatDoc& w) {
+        EXPECT_TRUE(w.optB->isChecked());
+        w.txtBPSID->clear();
+        w.TermDropDown(w.cmbBank);
+        EXPECT_EQ(boxes.Prompts(), QStringList{QStringLiteral("Selezionare prima il business partner")});
+        w.txtBPSID->setText(QStringLiteral("1"));
+
+        const QString date = w.cmbDtOrd->currentText();
+        QKeyEvent key(QEvent::KeyPress, Qt::Key_5, Qt::NoModifier, QStringLiteral("5"));
+        QApplication::sendEvent(w.cmbDtOrd->lineEdit(), &key);
+        EXPECT_EQ(w.cmbDtOrd->currentText(), date);
+
+        boxes.Clear();
+        w.pShowFrame(2);
+        w.grdDet->SetSelectedRow(1);
+        boxes.Queue(modMessage::No);
+        w.cmdDel->click();
+        EXPECT_EQ(w.Document()->Model().positions[0].flag, QString());
+        boxes.Queue(modMessage::Yes);
+        w.cmdDel->click();
+        EXPECT_EQ(boxes.Prompts().back(),
+                  QStringLiteral("La posizione 1 è relativa ad una consegna che può avere altre posizioni nel documento "
+                                 "attuale.\nCancellare la posizione selezionata e tutte le posizioni della stessa "
+                                 "consegna?"));
+        for (int row : {1, 3, 4})
+            EXPECT_FALSE(w.grdDet->RowVisible(row)) << row;
+        EXPECT_TRUE(w.grdDet->RowVisible(2));
+        EXPECT_EQ(w.txtTotVal->text(), QStringLiteral("1,00"));
+
+        w.pShowFrame(3);
+        ASSERT_EQ(w.grdAddr->Rows(), 1);
+        w.grdAddr->SetSelectedRow(1);
+        boxes.Queue(modMessage::Yes);
+        w.cmdDel->click();
+        EXPECT_TRUE(boxes.Prompts().back().startsWith(QStringLiteral("Cancellare il "))) << boxes.Prompts().back().toStdString();
+        EXPECT_FALSE(w.grdAddr->RowVisible(1));
+        w.cmdOk->click();
+    });
+    bool edit = true;
+    cDocInvoice doc(*app);
+    doc.OpenDoc(QString::number(id), edit);
+    EXPECT_EQ(Count(QStringLiteral("DFAT2"), QStringLiteral("DOCID = ?"), {id}), 1);
+    EXPECT_EQ(Count(QStringLiteral("DFAT4"), QStringLiteral("DOCID = ?"), {id}), 0);
+    EXPECT_EQ(Value(QStringLiteral("SELECT TOTVL FROM DFAT1 WHERE DOCID = ?"), {id}).value<Currency>(), Currency::FromInt(1));
+}
+
+} // namespace
+
+namespace {
+
+// What an opened invoice keeps for its posting: the source delivery note only
+// for a note, the number, year and invoice date as stored.
+TEST_P(InvoiceWindow, AnOpenedInvoiceKeepsItsSourceNoteNumberAndDates)
+{
+    const struct
+    {
+        const char* refType;
+        qint32 refDoc;
+        qint32 source;
+        qint32 number;
+    } cases[] = {{"C", 55, 55, 4}, {"O", 56, 0, 5}, {"", 0, 0, 6}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.refType);
+        const qint32 id = Stored(QStringLiteral("C"), QStringLiteral("OP"));
+        DB().Exec(QStringLiteral("UPDATE DFAT1 SET RFTYP = ?, RFDOC = ?, DOCNR = ?, CONDT = ? WHERE DOCID = ?"),
+                  {QLatin1String(c.refType), c.refDoc, c.number, QDate(2026, 5, 9), id});
+        modModal::ScopedHandler<frmFatDoc> h([&](frmFatDoc& w) {
+            const cDocInvoice& d = *w.Document();
+            EXPECT_EQ(d.SourceDelivery(), c.source);
+            EXPECT_EQ(d.DocNumber(), c.number);
+            EXPECT_EQ(d.DocYear(), QStringLiteral("2026"));
+            EXPECT_EQ(d.InvoiceDate(), QDate(2026, 5, 9));
+            EXPECT_EQ(w.txtDocNum->text(), QStringLiteral("%1.2026").arg(c.number));
+            EXPECT_EQ(w.txtDocProg->text(), QString::number(id));
+            w.cmdCancel->click();
+        });
+        bool edit = true;
+        cDocInvoice doc(*app);
+        doc.OpenDoc(QString::number(id), edit);
+    }
 }
 
 } // namespace

@@ -27,7 +27,7 @@ const QString InsertHeader = QStringLiteral(
     "RFTYP, RFDOC, NETVL, IVAVL, TOTVL, USRADD, DTADD) VALUES (?, ?, ?, ?, ?, 0, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
 const QString UpdateHeader = QStringLiteral(
     "UPDATE DFAT1 SET HTEXT = ?, BPSID = ?, ORDDT = ?, CONDT = ?, ORDNR = ?, NETVL = ?, IVAVL = ?, TOTVL = ?, "
-    "DOCST = ?, USRMOD = ?, DTMOD = ? WHERE DOCID = ?");
+    "USRMOD = ?, DTMOD = ? WHERE DOCID = ?");
 const QString InsertPosition = QStringLiteral(
     "INSERT INTO DFAT2 (DOCID, POSID, POSST, MATID, MATXT, ORQTY, UMQTY, PTEXT, LISID, LISPR, NETPR, SCOPR, IVAID, "
     "NETVL, IVAVL, TOTVL, POSRF, RFTYP, RFDOC, USRADD, DTADD) "
@@ -160,17 +160,19 @@ cInvoiceStore::Saved cInvoiceStore::Update(qint32 docid, const InvoiceDoc& doc)
 {
     const InvoiceHeader& h = doc.header;
     const InvoiceTotals t = InvoiceData::Totals(doc.positions);
-    const QString state = h.state == QLatin1String("WT") && InvoiceData::ReadyToOpen(doc) ? QStringLiteral("OP") : h.state;
+    const bool opens = h.state == QLatin1String("WT") && InvoiceData::ReadyToOpen(doc);
     Saved out;
     RetryingUnit::Run(m_db, [&] {
         out = Saved();
-        // The state is written as read (or opened): the state of another row is never copied here.
         if (m_db.Exec(UpdateHeader, {TextOrNull(h.text), IdOrNull(h.partner), DateOrNull(h.docDate),
                                      DateOrNull(h.invoiceDate), TextOrNull(h.reference), Num(t.net), Num(t.vat),
-                                     Num(t.total), TextOrNull(state), m_db.AuditUser(),
-                                     DbDateTime(modEnvironment::Now()), docid})
+                                     Num(t.total), m_db.AuditUser(), DbDateTime(modEnvironment::Now()), docid})
             == 0)
             Overtaken();
+        // The state changes only by the waiting rule; a posting made meanwhile stays.
+        out.state = h.state;
+        if (opens && m_db.Exec(QStringLiteral("UPDATE DFAT1 SET DOCST = 'OP' WHERE DOCID = ? AND DOCST = 'WT'"), {docid}) > 0)
+            out.state = QStringLiteral("OP");
         // A term not chosen is 0 once the invoice was saved again.
         const QVariantList terms{h.payment.value_or(0), h.bank.value_or(0), docid};
         if (m_db.Exec(QStringLiteral("UPDATE DFAT3 SET PAYID = ?, BNKID = ? WHERE DOCID = ?"), terms) == 0)
@@ -180,7 +182,6 @@ cInvoiceStore::Saved cInvoiceStore::Update(qint32 docid, const InvoiceDoc& doc)
         out.roleIds = WriteRoles(docid, doc);
         ReopenNotes(notes);
         out.docid = docid;
-        out.state = state;
     });
     return out;
 }

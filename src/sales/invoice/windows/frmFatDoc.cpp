@@ -30,8 +30,11 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QStackedWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -293,6 +296,9 @@ void frmFatDoc::InitForm(cDocInvoice* doc)
         adjustSize();
         setMinimumSize(size());
         setMaximumWidth(width() + width() / 2);
+        // At most the screen's height less 1000 twips (about 67 pixels).
+        if (const QScreen* s = screen())
+            setMaximumHeight(std::max(height(), s->availableGeometry().height() - 67));
     } catch (...) {
         modMessage::ReportCurrentError(QStringLiteral("Form frmFatDoc->InitForm"));
     }
