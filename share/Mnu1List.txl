@@ -76,6 +76,12 @@
     <OdpDet Caption="Righe ordini di produzione" AUTH="TPRD4" ToolTxt="Elenco degli ordini di produzione per riga" Icon="18"/>
     <Talmora Caption="Controllo conto lavoro" AUTH="ADMIN1" ToolTxt="Controllo e ricalcolo del materiale in conto lavoro del cliente" Icon="17"/>
   </Produzione>
+  <Contabilita Caption="Contabilità" AUTH="" ToolTxt="Documenti contabili, scadenze e pagamenti">
+    <dfFITyp Caption="Causali contabili" AUTH="" ToolTxt="Definizione delle causali dei documenti contabili" Icon="22"/>
+    <dfCoGe Caption="Conti di gestione" AUTH="" ToolTxt="Definizione dei conti di gestione" Icon="22"/>
+    <dfSca Caption="Rate delle condizioni di pagamento" AUTH="" ToolTxt="Rate e scadenze delle condizioni di pagamento" Icon="22"/>
+    <dfMPag Caption="Modalità di pagamento" AUTH="" ToolTxt="Definizione delle modalità di pagamento e incasso" Icon="22"/>
+  </Contabilita>
   <Tabelle Caption="Tabelle" AUTH="" ToolTxt="Tabelle dei codici di base">
     <dfUDM1 Caption="Unità di misura" AUTH="" ToolTxt="Definizione delle unità di misura" Icon="22"/>
     <dfCIVA Caption="Codici IVA" AUTH="" ToolTxt="Definizione dei codici IVA" Icon="22"/>

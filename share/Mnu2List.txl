@@ -70,6 +70,12 @@
     <OdpDet AUTH="TPRD4" ToolTxt="Elenco degli ordini di produzione per riga" Icon="5">Righe ordini di produzione</OdpDet>
     <Talmora AUTH="ADMIN1" ToolTxt="Controllo e ricalcolo del materiale in conto lavoro del cliente" Icon="5">Controllo conto lavoro</Talmora>
   </Produzione>
+  <Contabilita Caption="Contabilità" AUTH="" ToolTxt="Documenti contabili, scadenze e pagamenti">
+    <dfFITyp AUTH="" ToolTxt="Definizione delle causali dei documenti contabili" Icon="10">Causali contabili</dfFITyp>
+    <dfCoGe AUTH="" ToolTxt="Definizione dei conti di gestione" Icon="10">Conti di gestione</dfCoGe>
+    <dfSca AUTH="" ToolTxt="Rate e scadenze delle condizioni di pagamento" Icon="10">Rate delle condizioni di pagamento</dfSca>
+    <dfMPag AUTH="" ToolTxt="Definizione delle modalità di pagamento e incasso" Icon="10">Modalità di pagamento</dfMPag>
+  </Contabilita>
   <Tabelle Caption="Tabelle" AUTH="" ToolTxt="Tabelle dei codici di base">
     <dfUDM1 AUTH="" ToolTxt="Definizione delle unità di misura" Icon="10">Unità di misura</dfUDM1>
     <dfCIVA AUTH="" ToolTxt="Definizione dei codici IVA" Icon="10">Codici IVA</dfCIVA>

@@ -1,14 +1,18 @@
 #include "modAccounting.h"
 
 #include "cApplication.h"
+#include "cFinancial.h"
 
 namespace modAccounting {
 
 void Attach(cApplication& app)
 {
-    // Nothing to hand over yet: the accounting service and its function codes
-    // come with their windows, so no code is offered that could not open.
-    (void)app;
+    cFinancial* fi = app.Own(new cFinancial(app));
+    app.SetFI(fi);
+    app.RegisterFCode(QStringLiteral("dfFITyp"), [fi] { fi->DefineFIDocType(true); });
+    app.RegisterFCode(QStringLiteral("dfCoGe"), [fi] { fi->DefineCoGe(true); });
+    app.RegisterFCode(QStringLiteral("dfSca"), [fi] { fi->DefinePayRate(true); });
+    app.RegisterFCode(QStringLiteral("dfMPag"), [fi] { fi->DefineMPay(true); });
 }
 
 } // namespace modAccounting
