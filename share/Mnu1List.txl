@@ -58,6 +58,9 @@
     <OdpLst Caption="Ordini di produzione" AUTH="TPRD4" ToolTxt="Elenco degli ordini di produzione per documento" Icon="17"/>
     <OdpDet Caption="Righe ordini di produzione" AUTH="TPRD4" ToolTxt="Elenco degli ordini di produzione per riga" Icon="18"/>
     <Talmora Caption="Controllo conto lavoro" AUTH="ADMIN1" ToolTxt="Controllo e ricalcolo del materiale in conto lavoro del cliente" Icon="17"/>
+    <!-- planning and standard cost -->
+    <MRP Caption="Risultati MRP" AUTH="TPRD1" ToolTxt="Pianificazione dei fabbisogni: risultati ed esecuzione MRP" Icon="18"/>
+    <!-- end of planning and standard cost -->
   </Produzione>
   <Tabelle Caption="Tabelle" AUTH="" ToolTxt="Tabelle dei codici di base">
     <dfUDM1 Caption="Unità di misura" AUTH="" ToolTxt="Definizione delle unità di misura" Icon="22"/>

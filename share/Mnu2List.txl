@@ -52,6 +52,9 @@
     <OdpLst AUTH="TPRD4" ToolTxt="Elenco degli ordini di produzione per documento" Icon="5">Ordini di produzione</OdpLst>
     <OdpDet AUTH="TPRD4" ToolTxt="Elenco degli ordini di produzione per riga" Icon="5">Righe ordini di produzione</OdpDet>
     <Talmora AUTH="ADMIN1" ToolTxt="Controllo e ricalcolo del materiale in conto lavoro del cliente" Icon="5">Controllo conto lavoro</Talmora>
+    <!-- planning and standard cost -->
+    <MRP AUTH="TPRD1" ToolTxt="Pianificazione dei fabbisogni: risultati ed esecuzione MRP" Icon="5">Risultati MRP</MRP>
+    <!-- end of planning and standard cost -->
   </Produzione>
   <Tabelle Caption="Tabelle" AUTH="" ToolTxt="Tabelle dei codici di base">
     <dfUDM1 AUTH="" ToolTxt="Definizione delle unità di misura" Icon="10">Unità di misura</dfUDM1>
