@@ -520,6 +520,21 @@ BillRows cBillService::Compact(const Structure& s, const QHash<QString, Quantity
 {
     BillRows rows;
     QHash<QString, size_t> index;
+    // One more occurrence of a position in a compact row.
+    auto Add = [&sMatID](BillRow& r, const Position& p, Quantity req) {
+        r.level += 1;
+        r.qty += req;
+        r.dbQty += p.maQty;
+        r.matId = sMatID;
+        r.matSe = p.matSe;
+        r.umQty = p.umQty;
+        r.dbText = p.pText;
+        r.maText = p.mText;
+        r.typMid = p.typMid;
+        r.state = p.state;
+        r.tipAp = p.tipAp;
+        r.supId = p.suppId;
+    };
     // The structure has no cycle: the recursion ends.
     std::function<void(const QString&, Quantity, Quantity*, bool)> level = [&](const QString& x, Quantity q,
                                                                               Quantity* caller, bool N) {
@@ -535,24 +550,26 @@ BillRows cBillService::Compact(const Structure& s, const QHash<QString, Quantity
             const QString& key = p.key;
             const Quantity req = Requirement(p.maQty, q, b->dbQty);
             const auto at = index.constFind(key);
+            if (explodeAll) {
+                // Every row is kept: updated in place, without a copy.
+                const size_t pos = at != index.constEnd() ? *at : rows.size();
+                if (pos == rows.size()) {
+                    index.insert(key, pos);
+                    rows.emplace_back();
+                    rows.back().dispo = dispo.value(key);
+                }
+                BillRow& r = rows[pos];
+                Add(r, p, req);
+                level(p.matSe, req, nullptr, true);
+                continue;
+            }
             BillRow r;
             if (at != index.constEnd()) {
                 r = rows[*at];
             } else {
                 r.dispo = dispo.value(key);
             }
-            r.level += 1;
-            r.qty += req;
-            r.dbQty += p.maQty;
-            r.matId = sMatID;
-            r.matSe = p.matSe;
-            r.umQty = p.umQty;
-            r.dbText = p.pText;
-            r.maText = p.mText;
-            r.typMid = p.typMid;
-            r.state = p.state;
-            r.tipAp = p.tipAp;
-            r.supId = p.suppId;
+            Add(r, p, req);
             auto keep = [&] {
                 if (at != index.constEnd()) {
                     rows[*at] = r;

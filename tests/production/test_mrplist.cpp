@@ -2,8 +2,10 @@
 
 #include "cProdStock.h"
 #include "cSetting.h"
+#include "services/modServices.h"
 #include "windows/frmListDet.h"
 #include "windows/frmMRPList.h"
+#include "windows/frmSearchMat.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -269,6 +271,36 @@ TEST_P(MrpList, RunsFromTheListAndOpensTheLinesBehindARequirement)
     EXPECT_TRUE(boxes.Messages()[1].prompt.endsWith("nella procedura Modulo di classe cProdStock->Main_MRP"));
     EXPECT_EQ(LatestRun(), good);
     EXPECT_EQ(Items(*f), (QStringList{"A", "N", "P"}));
+    DB().Exec("DELETE FROM MDISB2 WHERE MATID = 'C'");
+
+    // "Esegui Singolo": a cancelled search changes nothing; a chosen item runs for it alone.
+    bool pick = false;
+    modModal::ScopedHandler<frmSearchMat> search([&](frmSearchMat& s) {
+        if (!pick) {
+            s.cmdCancel_Click();
+            return;
+        }
+        s.SetConditions(cConditions());
+        s.RefreshList();
+        for (int i = 0; i < s.lvList->topLevelItemCount(); ++i)
+            if (s.lvList->topLevelItem(i)->text(0) == u"A")
+                s.lvList->setCurrentItem(s.lvList->topLevelItem(i));
+        s.cmdOk_Click();
+    });
+    f->ItemClick("CMD6");
+    EXPECT_EQ(LatestRun(), good);
+    pick = true;
+    f->ItemClick("CMD6");
+    EXPECT_GT(LatestRun(), good);
+    EXPECT_EQ(Count("DMRP1"), 2); // the full run stays
+    f->cmbFast->setCurrentIndex(4);
+    EXPECT_EQ(Items(*f), QStringList{"A"});
+
+    // The printout carries the caption.
+    modServices::AttachPrintLibrary();
+    const QString printed = PreviewTexts([&] { f->ItemClick("PRTL"); }).join(u'\n');
+    EXPECT_TRUE(printed.contains(f->windowTitle())) << printed.toStdString();
+    EXPECT_TRUE(f->windowTitle().startsWith(frmMRPList::CaptionPrefix + QDate::currentDate().toString("dd/MM/yyyy")));
 }
 
 } // namespace
