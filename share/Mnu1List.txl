@@ -75,6 +75,9 @@
     <OdpLst Caption="Ordini di produzione" AUTH="TPRD4" ToolTxt="Elenco degli ordini di produzione per documento" Icon="17"/>
     <OdpDet Caption="Righe ordini di produzione" AUTH="TPRD4" ToolTxt="Elenco degli ordini di produzione per riga" Icon="18"/>
     <Talmora Caption="Controllo conto lavoro" AUTH="ADMIN1" ToolTxt="Controllo e ricalcolo del materiale in conto lavoro del cliente" Icon="17"/>
+    <!-- planning and standard cost -->
+    <MRP Caption="Risultati MRP" AUTH="TPRD1" ToolTxt="Pianificazione dei fabbisogni: risultati ed esecuzione MRP" Icon="18"/>
+    <!-- end of planning and standard cost -->
   </Produzione>
   <Contabilita Caption="Contabilità" AUTH="" ToolTxt="Documenti contabili, scadenze e pagamenti">
     <dfFITyp Caption="Causali contabili" AUTH="" ToolTxt="Definizione delle causali dei documenti contabili" Icon="22"/>

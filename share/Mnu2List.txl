@@ -69,6 +69,9 @@
     <OdpLst AUTH="TPRD4" ToolTxt="Elenco degli ordini di produzione per documento" Icon="5">Ordini di produzione</OdpLst>
     <OdpDet AUTH="TPRD4" ToolTxt="Elenco degli ordini di produzione per riga" Icon="5">Righe ordini di produzione</OdpDet>
     <Talmora AUTH="ADMIN1" ToolTxt="Controllo e ricalcolo del materiale in conto lavoro del cliente" Icon="5">Controllo conto lavoro</Talmora>
+    <!-- planning and standard cost -->
+    <MRP AUTH="TPRD1" ToolTxt="Pianificazione dei fabbisogni: risultati ed esecuzione MRP" Icon="5">Risultati MRP</MRP>
+    <!-- end of planning and standard cost -->
   </Produzione>
   <Contabilita Caption="Contabilità" AUTH="" ToolTxt="Documenti contabili, scadenze e pagamenti">
     <dfFITyp AUTH="" ToolTxt="Definizione delle causali dei documenti contabili" Icon="10">Causali contabili</dfFITyp>

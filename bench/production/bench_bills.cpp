@@ -13,6 +13,7 @@
 // - The cycle check of a save near the top of the catalogue against one plain
 //   read of the rows it walks. Goal: at most 3x.
 // Run: build/bench/bench_bills (a MariaDB server is started for the run).
+#include "BillCatalogue.h"
 #include "SqliteCollation.h"
 #include "TestDatabase.h"
 #include "TransactionScope.h"
@@ -38,119 +39,12 @@ using testdb::Backend;
 
 namespace {
 
-// Items per tier (tier 0 the products) and components per bill of each tier.
-constexpr int TierSize[] = {100, 300, 600, 1200, 2000, 2500, 3300};
-constexpr int Branch[] = {6, 4, 3, 3, 2, 2};
-constexpr int Tiers = 7;
-// Direct purchased parts of the measured product, to reach 1,700 lines.
-constexpr int Extra = 86;
+using namespace bill_catalogue;
+
 constexpr int Runs = 9;
 
-QString Code(int tier, int i) { return QStringLiteral("T%1-%2").arg(tier).arg(i, 5, 10, QLatin1Char('0')); }
-
-void InsertMany(clsDB& db, const QString& head, const QString& marksOfRow, const std::vector<QVariantList>& rows)
-{
-    constexpr int PerStatement = 400;
-    TransactionScope t(db);
-    for (size_t first = 0; first < rows.size(); first += PerStatement) {
-        QStringList marks;
-        QVariantList params;
-        for (size_t i = first; i < std::min(rows.size(), first + PerStatement); ++i) {
-            marks << marksOfRow;
-            params += rows[i];
-        }
-        db.Exec(head + marks.join(u','), params);
-    }
-    t.Commit();
-}
-
-struct Catalogue
-{
-    std::unique_ptr<testdb::TestDatabase> db;
-    std::unique_ptr<cApplication> app;
-    std::unique_ptr<cProdStock> stock;
-    QSqlDatabase plain;
-    ~Catalogue()
-    {
-        if (!plain.isValid())
-            return;
-        const QString name = plain.connectionName();
-        plain = QSqlDatabase();
-        QSqlDatabase::removeDatabase(name);
-    }
-};
-
-void Fill(Catalogue& c, Backend b)
-{
-    c.db = std::make_unique<testdb::TestDatabase>(b);
-    if (!c.db->ApplyShippedSchema().ok)
-        std::abort();
-    clsDB& db = c.db->DB();
-    std::vector<QVariantList> items, headers, positions, stock;
-    for (int t = 0; t < Tiers; ++t)
-        for (int i = 0; i < TierSize[t]; ++i) {
-            const bool customer = t == Tiers - 1 && i % 10 == 0;
-            items.push_back({Code(t, i), QStringLiteral("Articolo %1/%2").arg(t).arg(i),
-                             customer ? QStringLiteral("CL") : QStringLiteral("PR")});
-            stock.push_back({Code(t, i), QVariant::fromValue(Quantity::FromInt(5 + i % 3)),
-                             QVariant::fromValue(Quantity::FromInt(customer ? 2 : 0))});
-        }
-    for (int t = 0; t + 1 < Tiers; ++t)
-        for (int i = 0; i < TierSize[t]; ++i) {
-            headers.push_back({Code(t, i), QVariant::fromValue(Quantity::FromInt(1 + i % 2))});
-            const int n = Branch[t] + (t == 0 && i == 0 ? Extra : 0);
-            for (int k = 0; k < n; ++k) {
-                // Spread over the next tier, shared between parents; the extra parts are leaves.
-                const int tier = k < Branch[t] ? t + 1 : Tiers - 1;
-                const int child = int((qint64(i) * 7919 + qint64(k) * 104729) % TierSize[tier]);
-                positions.push_back({Code(t, i), Code(tier, (child + k) % TierSize[tier]), QString::number(10 * (k + 1)),
-                                     1 + k % 2, QVariant::fromValue(Quantity::FromInt(1 + k % 3))});
-            }
-        }
-    InsertMany(db, QStringLiteral("INSERT INTO MMAT1 (MATID, MTEXT, TIPAP, UMBAS) VALUES "), QStringLiteral("(?, ?, ?, 'PZ')"),
-               items);
-    InsertMany(db, QStringLiteral("INSERT INTO STOCK (MATID, STOID, LOTID, BPSID, FREQY, CLIQY) VALUES "),
-               QStringLiteral("(?, 1, '', 0, ?, ?)"), stock);
-    InsertMany(db, QStringLiteral("INSERT INTO MDISB1 (MATID, TDBID, DBQTY, UMQTY) VALUES "), QStringLiteral("(?, 'DB', ?, 'PZ')"),
-               headers);
-    // A child drawn twice for one bill keeps its first position.
-    QSet<QString> seen;
-    std::vector<QVariantList> unique;
-    for (const QVariantList& p : positions)
-        if (!seen.contains(p[0].toString() + u'|' + p[1].toString())) {
-            seen.insert(p[0].toString() + u'|' + p[1].toString());
-            unique.push_back(p);
-        }
-    InsertMany(db, QStringLiteral("INSERT INTO MDISB2 (MATID, TDBID, MATSE, POSNR, SEQNR, MAQTY, UMQTY) VALUES "),
-               QStringLiteral("(?, 'DB', ?, ?, ?, ?, 'PZ')"), unique);
-
-    const QString name = b == Backend::SQLite ? QStringLiteral("bench_bills_sqlite") : QStringLiteral("bench_bills_maria");
-    if (b == Backend::SQLite) {
-        c.plain = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        c.plain.setDatabaseName(c.db->Name());
-    } else {
-        c.plain = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), name);
-        c.plain.setConnectOptions(QStringLiteral("UNIX_SOCKET=") + testdb::MariaDBSocket());
-        c.plain.setUserName(QStringLiteral("root"));
-        c.plain.setDatabaseName(c.db->Name());
-    }
-    if (!c.plain.open() || (b == Backend::SQLite && !SqliteCollation::Register(c.plain)))
-        std::abort();
-}
-
 // The median of the runs, in milliseconds.
-double Median(const std::function<void()>& f, int runs = Runs)
-{
-    std::vector<double> ms;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer t;
-        t.start();
-        f();
-        ms.push_back(double(t.nsecsElapsed()) / 1e6);
-    }
-    std::sort(ms.begin(), ms.end());
-    return ms[ms.size() / 2];
-}
+double Median(const std::function<void()>& f, int runs = Runs) { return MedianMs(f, runs); }
 
 // The distinct bills below item, found in memory from the explosion's rows.
 QStringList VisitedBills(const QString& item, const BillRows& rows)

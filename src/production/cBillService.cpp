@@ -203,7 +203,7 @@ void cBillService::FindDBUsed(const QString& sMatID)
 
 // ---- Reading the structure ----------------------------------------------------------------
 
-cBillService::Structure cBillService::Load(const QString& item, const QString& type, bool wholeStructure)
+cBillService::Structure cBillService::Load(const QStringList& items, const QString& type, bool wholeStructure)
 {
     Structure s;
     clsDB& db = DB();
@@ -237,8 +237,14 @@ cBillService::Structure cBillService::Load(const QString& item, const QString& t
     // and positions (in chunks); each bill is read once, however often it
     // is used, so a damaged (cyclic) structure ends too. The header view's
     // MATID, TDBID and DBQTY are the table's own: they are read there.
-    QStringList frontier{item};
-    QSet<QString> queued{Key(item)};
+    QStringList frontier;
+    QSet<QString> queued;
+    for (const QString& item : items) {
+        if (!queued.contains(Key(item))) {
+            queued.insert(Key(item));
+            frontier << item;
+        }
+    }
     while (!frontier.isEmpty()) {
         // Positions and headers of the level in one statement: a header row has no component.
         for (qsizetype at = 0; at < frontier.size(); at += Chunk) {
@@ -390,7 +396,7 @@ QHash<QString, Quantity> cBillService::Availability(const Structure& s, const QS
 
 BillRows cBillService::MultiRows(const QString& sMatID, Quantity& dQty, const QString& sDBType)
 {
-    const Structure s = Load(sMatID, sDBType, true);
+    const Structure s = Load({sMatID}, sDBType, true);
     CheckCycles(s, sMatID);
     BillRows rows;
     if (!Visit(s, sMatID, sDBType))
@@ -445,7 +451,7 @@ BillRows cBillService::MultiRows(const QString& sMatID, Quantity& dQty, const QS
 
 BillRows cBillService::LevelRows(const QString& sMatID, Quantity& dQty, const QString& sDBType, bool getDispo)
 {
-    const Structure s = Load(sMatID, sDBType, false);
+    const Structure s = Load({sMatID}, sDBType, false);
     BillRows rows;
     const Bill* b = Visit(s, sMatID, sDBType);
     if (!b)
@@ -479,13 +485,56 @@ BillRows cBillService::LevelRows(const QString& sMatID, Quantity& dQty, const QS
 BillRows cBillService::CompactRows(const QString& sMatID, Quantity& dQty, const QString& sDBType, bool explodeAll,
                                    bool excludeNotDispo)
 {
-    const Structure s = Load(sMatID, sDBType, true);
+    const Structure s = Load({sMatID}, sDBType, true);
     CheckCycles(s, sMatID);
-    BillRows rows;
     if (!Visit(s, sMatID, sDBType))
-        return rows;
+        return {};
     const QHash<QString, Quantity> dispo = Availability(s, sMatID, true);
+    return Compact(s, dispo, sMatID, dQty, sDBType, explodeAll, excludeNotDispo);
+}
+
+std::vector<BillRows> cBillService::CompactRowsSet(const QStringList& items, const std::vector<Quantity>& qtys,
+                                                   const QString& sDBType, bool withDispo)
+{
+    std::vector<BillRows> lists(size_t(items.size()));
+    if (items.isEmpty())
+        return lists;
+    const Structure s = Load(items, sDBType, true);
+    for (const QString& item : items)
+        CheckCycles(s, item);
+    // The availability of every component once, for all the lists.
+    QHash<QString, Quantity> dispo;
+    if (withDispo)
+        dispo = Availability(s, QString(), true);
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        if (!Visit(s, items[i], sDBType))
+            continue;
+        Quantity q = i < qsizetype(qtys.size()) ? qtys[size_t(i)] : Quantity();
+        lists[size_t(i)] = Compact(s, dispo, items[i], q, sDBType, true, true);
+    }
+    return lists;
+}
+
+BillRows cBillService::Compact(const Structure& s, const QHash<QString, Quantity>& dispo, const QString& sMatID,
+                               Quantity& dQty, const QString& sDBType, bool explodeAll, bool excludeNotDispo) const
+{
+    BillRows rows;
     QHash<QString, size_t> index;
+    // One more occurrence of a position in a compact row.
+    auto Add = [&sMatID](BillRow& r, const Position& p, Quantity req) {
+        r.level += 1;
+        r.qty += req;
+        r.dbQty += p.maQty;
+        r.matId = sMatID;
+        r.matSe = p.matSe;
+        r.umQty = p.umQty;
+        r.dbText = p.pText;
+        r.maText = p.mText;
+        r.typMid = p.typMid;
+        r.state = p.state;
+        r.tipAp = p.tipAp;
+        r.supId = p.suppId;
+    };
     // The structure has no cycle: the recursion ends.
     std::function<void(const QString&, Quantity, Quantity*, bool)> level = [&](const QString& x, Quantity q,
                                                                               Quantity* caller, bool N) {
@@ -501,24 +550,26 @@ BillRows cBillService::CompactRows(const QString& sMatID, Quantity& dQty, const 
             const QString& key = p.key;
             const Quantity req = Requirement(p.maQty, q, b->dbQty);
             const auto at = index.constFind(key);
+            if (explodeAll) {
+                // Every row is kept: updated in place, without a copy.
+                const size_t pos = at != index.constEnd() ? *at : rows.size();
+                if (pos == rows.size()) {
+                    index.insert(key, pos);
+                    rows.emplace_back();
+                    rows.back().dispo = dispo.value(key);
+                }
+                BillRow& r = rows[pos];
+                Add(r, p, req);
+                level(p.matSe, req, nullptr, true);
+                continue;
+            }
             BillRow r;
             if (at != index.constEnd()) {
                 r = rows[*at];
             } else {
                 r.dispo = dispo.value(key);
             }
-            r.level += 1;
-            r.qty += req;
-            r.dbQty += p.maQty;
-            r.matId = sMatID;
-            r.matSe = p.matSe;
-            r.umQty = p.umQty;
-            r.dbText = p.pText;
-            r.maText = p.mText;
-            r.typMid = p.typMid;
-            r.state = p.state;
-            r.tipAp = p.tipAp;
-            r.supId = p.suppId;
+            Add(r, p, req);
             auto keep = [&] {
                 if (at != index.constEnd()) {
                     rows[*at] = r;

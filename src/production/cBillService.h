@@ -76,6 +76,13 @@ public:
     BillRows LevelRows(const QString& sMatID, Quantity& dQty, const QString& sDBType, bool getDispo);
     BillRows CompactRows(const QString& sMatID, Quantity& dQty, const QString& sDBType, bool explodeAll,
                          bool excludeNotDispo);
+    // The all-level compact list (explode all, exclude not available) of many
+    // parents at once, each for its quantity (0: the bill's base quantity):
+    // the structure reachable from all of them is read once, level by level.
+    // One list per parent, in the order given, each equal to CompactRows for
+    // that parent; the availability is read only when withDispo.
+    std::vector<BillRows> CompactRowsSet(const QStringList& items, const std::vector<Quantity>& qtys,
+                                         const QString& sDBType, bool withDispo);
     enum class ListKind { Multi, Level, Compact };
     static RecordsetPtr ToRecordset(const BillRows& rows, ListKind kind);
 
@@ -134,7 +141,9 @@ public:
 
 private:
     clsDB& DB() const;
-    Structure Load(const QString& item, const QString& type, bool wholeStructure);
+    Structure Load(const QStringList& items, const QString& type, bool wholeStructure);
+    BillRows Compact(const Structure& s, const QHash<QString, Quantity>& dispo, const QString& sMatID, Quantity& dQty,
+                     const QString& sDBType, bool explodeAll, bool excludeNotDispo) const;
     void CheckCycles(const Structure& s, const QString& item) const;
     const Bill* Visit(const Structure& s, const QString& item, const QString& type) const;
     QHash<QString, Quantity> Availability(const Structure& s, const QString& item, bool wholeStructure);

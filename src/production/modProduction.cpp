@@ -10,9 +10,18 @@
 #include "cCicLav.h"
 #include "cDisBas.h"
 #include "cMaterials.h"
+#include "cMrpRun.h"
+#include "windows/frmMRPList.h"
+#include "DataError.h"
+#include "TorvikError.h"
+#include "clsDB.h"
+#include "modMessage.h"
 #include "cProdStock.h"
 
 #include <QHash>
+#include <QPointer>
+
+#include <memory>
 
 namespace modProduction {
 
@@ -34,6 +43,58 @@ struct Registration
 } // namespace
 
 cBillService* BillService(const cApplication& app) { return Services().value(&app); }
+
+void RunMrp(cApplication& app, const QString& material)
+{
+    clsDB* db = app.DB();
+    if (!db)
+        throw TorvikError(DataError::NotOpen, cMrpRun::Place, QStringLiteral("Nessuna connessione al database"));
+    cMrpRun(*db).Run(material);
+}
+
+void AttachPlanning(cApplication& app)
+{
+    if (cProdStock* stock = app.PeS()) {
+        stock->mrpHooks().Run = [&app](const QString& material) { RunMrp(app, material); };
+        // The result list: built at each opening and deleted on close; the
+        // run shown lives as long as the program.
+        struct ListState
+        {
+            QString runId;
+            QPointer<frmMRPList> window;
+        };
+        auto state = std::make_shared<ListState>();
+        stock->mrpHooks().Show = [&app, state] {
+            try {
+                if (state->window) {
+                    state->window->show();
+                    state->window->raise();
+                    state->window->activateWindow();
+                    state->window->LoadList(state->window->conditions);
+                    return;
+                }
+                state->window = new frmMRPList(app, state->runId);
+                state->window->setAttribute(Qt::WA_DeleteOnClose);
+                state->window->show();
+                state->window->InitList(nullptr);
+            } catch (...) {
+                modMessage::ReportCurrentError(QStringLiteral("Modulo di classe cProdStock->MRP_Show"));
+            }
+        };
+        app.RegisterFCode(QStringLiteral("MRP"), [stock] { stock->MRP_Show(); });
+    }
+    // The unattended full run: its outcome goes to the log, never to a box.
+    app.hooks().MrpJob = [&app](QString& logText) {
+        try {
+            RunMrp(app, QString());
+            logText = QStringLiteral("Calcolo MRP Eseguito");
+            return true;
+        } catch (...) {
+            logText = modMessage::ErrorText(TorvikError::FromCurrent(), cMrpRun::Place);
+            return false;
+        }
+    };
+}
 
 void WireAvailability(cBillService& bills, cProdStock& stock)
 {
@@ -102,6 +163,7 @@ void Attach(cApplication& app)
         WireAvailability(*bills, *stock);
         AttachOrders(app, *stock);
     }
+    AttachPlanning(app);
 
     cMaterials* mat = app.MatMan();
     if (!mat)

@@ -3,6 +3,7 @@
 class cApplication;
 class cBillService;
 class cProdStock;
+class QString;
 
 // The production area in the program: the bill-of-materials service, and the
 // bill-of-materials calls of the areas below it.
@@ -14,5 +15,9 @@ cBillService* BillService(const cApplication& app);
 // The explosions' availability: the stock service's set reads (the general
 // availability, and the customer material held in house for "CL" components).
 void WireAvailability(cBillService& bills, cProdStock& stock);
+// The planning run on the application's connection; throws its failure.
+void RunMrp(cApplication& app, const QString& material);
+// The stock service's planning hooks and the "/M" job (part of Attach).
+void AttachPlanning(cApplication& app);
 
 } // namespace modProduction

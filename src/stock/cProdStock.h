@@ -201,4 +201,29 @@ private:
     static std::shared_ptr<ProdOrderHooks> pNewOrderHooks();
     std::shared_ptr<ProdOrderHooks> m_orderHooks = pNewOrderHooks();
     // -- production and purchasing follow-up: end
+    // -- planning: begin
+public:
+    // The planning run and its result list, filled by the production area.
+    struct MrpHooks
+    {
+        // Runs for every item ("") or one; throws on a failure.
+        std::function<void(const QString& material)> Run;
+        std::function<void()> Show;
+    };
+    MrpHooks& mrpHooks() { return m_mrpHooks; }
+    // The planning run with the hourglass: true once committed; a failure is
+    // reported once ("Modulo di classe cProdStock->Main_MRP") and gives false.
+    // Throws when the production area has not filled the hook.
+    bool Main_MRP(const QString& material);
+    // The result list; says the function is not available without the hook.
+    void MRP_Show();
+    // GetDispoMat and GetGiacMat (every store, no batch) of every item with
+    // stock rows in one grouped read on db: item in upper case -> quantity.
+    // Failures pass to the caller.
+    static QHash<QString, Quantity> GetDispoMatAll(clsDB& db);
+    static QHash<QString, Quantity> GetGiacMatAll(clsDB& db, const QString& tStock, qint32 BPSID);
+
+private:
+    MrpHooks m_mrpHooks;
+    // -- planning: end
 };

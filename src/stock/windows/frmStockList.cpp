@@ -11,6 +11,7 @@
 #include "clsDB.h"
 #include "controls/cExplorerBar.h"
 #include "controls/cListViews.h"
+#include "controls/cValueSortItem.h"
 #include "controls/cPickCombo.h"
 #include "modDBMain.h"
 #include "modDDIC.h"
@@ -27,23 +28,9 @@
 
 namespace {
 
-// The quantity behind a numeric cell, for sorting.
-constexpr int SortValueRole = Qt::UserRole + 2;
+constexpr int SortValueRole = cValueSortItem::SortValueRole;
 constexpr int FirstQtyColumn = 3; // "Giag."
 constexpr int LastQtyColumn = 8;  // "Q.Sic."
-
-class StockItem : public cListItem
-{
-public:
-    using cListItem::cListItem;
-    bool operator<(const QTreeWidgetItem& other) const override
-    {
-        const int col = treeWidget() ? treeWidget()->sortColumn() : 0;
-        if (col >= FirstQtyColumn && col <= LastQtyColumn)
-            return data(col, SortValueRole).toLongLong() < other.data(col, SortValueRole).toLongLong();
-        return QTreeWidgetItem::operator<(other);
-    }
-};
 
 struct Column
 {
@@ -380,7 +367,7 @@ void frmStockList::RefreshList()
         if (rsStock->RecordCount() > 0)
             rsStock->MoveFirst();
         for (; !rsStock->Eof(); rsStock->MoveNext()) {
-            auto* item = new StockItem;
+            auto* item = new cValueSortItem;
             item->setText(0, modDBMain::NullToStr(rsStock->Value(at[0])));
             item->setData(0, Qt::UserRole, modDBMain::NullToStr(rsStock->Value(storeAt)));
             item->setText(1, modDBMain::NullToStr(rsStock->Value(at[1])));

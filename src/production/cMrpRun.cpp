@@ -1,0 +1,212 @@
+#include "cMrpRun.h"
+
+#include "RetryingUnit.h"
+#include "cBillService.h"
+#include "cProdStock.h"
+#include "modEnvironment.h"
+
+#include <QElapsedTimer>
+#include <QHash>
+
+#include <algorithm>
+
+namespace {
+
+// Codes compare as the database compares them: without case.
+QString Key(const QString& code) { return code.toUpper(); }
+
+bool IsProduced(const QString& tipAp) { return tipAp.trimmed().compare(QLatin1String("PR"), Qt::CaseInsensitive) == 0; }
+
+// One requirement row of the run's lists.
+struct Need
+{
+    QString matId;
+    Quantity qtyUm, qtyEm, dispo;
+    std::optional<Quantity> qyMin;
+    QString tipAp, tiImp, matPa;
+};
+
+// A list of requirement rows looked up by item, kept in the order the rows
+// were appended.
+class NeedList
+{
+public:
+    Need* Find(const QString& item)
+    {
+        const auto it = m_index.constFind(Key(item));
+        return it == m_index.constEnd() ? nullptr : &m_rows[*it];
+    }
+    Need& Append(Need n)
+    {
+        m_index.insert(Key(n.matId), m_rows.size());
+        m_rows.push_back(std::move(n));
+        return m_rows.back();
+    }
+    std::vector<Need>& Rows() { return m_rows; }
+
+private:
+    std::vector<Need> m_rows;
+    QHash<QString, size_t> m_index;
+};
+
+} // namespace
+
+cMrpRun::cMrpRun(clsDB& db)
+    : m_db(db)
+{
+}
+
+qint32 cMrpRun::Run(const QString& material)
+{
+    qint32 id = 0;
+    m_statements = 0;
+    m_rows = 0;
+    // Every attempt starts again from its first read.
+    RetryingUnit::Run(m_db, [&] { id = Attempt(material); });
+    return id;
+}
+
+qint32 cMrpRun::Attempt(const QString& material)
+{
+    cMrpStore store(m_db);
+    store.afterResultChunk = afterResultChunk;
+    cBillService bills(m_db);
+    m_rows = 0;
+    struct Count
+    {
+        cMrpRun& run;
+        cMrpStore& store;
+        cBillService& bills;
+        qint64 base;
+        // The two stock reads are the stock service's.
+        ~Count() { run.m_statements = base + 2 + store.Statements() + bills.Statements(); }
+    } count{*this, store, bills, m_statements};
+
+    const bool full = material.isEmpty();
+    const QDateTime start = modEnvironment::Now();
+
+    // ---- Reads ------------------------------------------------------------------
+    const std::vector<cMrpStore::Item> master = store.Items();
+    QHash<QString, const cMrpStore::Item*> attrs;
+    for (const cMrpStore::Item& i : master)
+        attrs.insert(Key(i.matId), &i);
+    auto qtyMin = [&](const QString& item) -> std::optional<Quantity> {
+        const cMrpStore::Item* i = attrs.value(Key(item));
+        return i ? i->qtyMin : std::nullopt;
+    };
+    auto tipApOf = [&](const QString& item) {
+        const cMrpStore::Item* i = attrs.value(Key(item));
+        return i ? i->tipAp : QString();
+    };
+    const std::vector<cMrpStore::Total> outgoing = store.Totals(true, material);
+    const std::vector<cMrpStore::Total> incoming = store.Totals(false, material);
+    const QHash<QString, Quantity> free = cProdStock::GetGiacMatAll(m_db, QStringLiteral("Stock"), 0);
+    const QHash<QString, Quantity> dispo = cProdStock::GetDispoMatAll(m_db);
+
+    NeedList main;
+    // Outgoing totals: the free stock of STOCK.
+    for (const cMrpStore::Total& t : outgoing) {
+        if (Need* n = main.Find(t.matId)) {
+            n->qtyUm += t.qyTot;
+            continue;
+        }
+        main.Append({t.matId, t.qyTot, Quantity(), free.value(Key(t.matId)), qtyMin(t.matId), t.tipAp,
+                     QStringLiteral("1"), QString()});
+    }
+
+    // The gross explosion of the produced items with an outgoing quantity,
+    // in code order: the whole outgoing quantity, never the shortage.
+    std::vector<const Need*> parents;
+    for (const Need& n : main.Rows())
+        if (IsProduced(n.tipAp) && n.qtyUm > Quantity())
+            parents.push_back(&n);
+    std::sort(parents.begin(), parents.end(), [](const Need* a, const Need* b) { return Key(a->matId) < Key(b->matId); });
+    QStringList parentIds;
+    std::vector<Quantity> parentQtys;
+    for (const Need* p : parents) {
+        parentIds << p->matId;
+        parentQtys.push_back(p->qtyUm);
+    }
+    const std::vector<BillRows> lists = bills.CompactRowsSet(parentIds, parentQtys, QStringLiteral("DB"), false);
+    NeedList dependent;
+    for (size_t i = 0; i < lists.size(); ++i) {
+        for (const BillRow& r : lists[i]) {
+            if (Need* d = dependent.Find(r.matSe)) {
+                d->qtyUm += r.qty;
+                continue;
+            }
+            dependent.Append({r.matSe, r.qty, Quantity(), dispo.value(Key(r.matSe)), qtyMin(r.matSe),
+                              r.tipAp.isEmpty() ? tipApOf(r.matSe) : r.tipAp, QStringLiteral("2"),
+                              parentIds[qsizetype(i)]});
+        }
+    }
+    // Merge: a primary row keeps its kind and takes the dependent quantity.
+    for (Need& d : dependent.Rows()) {
+        if (Need* n = main.Find(d.matId))
+            n->qtyUm += d.qtyUm;
+        else
+            main.Append(std::move(d));
+    }
+    // Incoming totals.
+    for (const cMrpStore::Total& t : incoming) {
+        if (Need* n = main.Find(t.matId)) {
+            n->qtyEm = t.qyTot;
+            continue;
+        }
+        main.Append({t.matId, Quantity(), t.qyTot, dispo.value(Key(t.matId)), qtyMin(t.matId),
+                     t.tipAp.isEmpty() ? tipApOf(t.matId) : t.tipAp, QStringLiteral("1"), QString()});
+    }
+    // The items without requirement.
+    for (const cMrpStore::Item& i : master) {
+        if (!main.Find(i.matId))
+            main.Append({i.matId, Quantity(), Quantity(), dispo.value(Key(i.matId)), i.qtyMin, i.tipAp,
+                         QStringLiteral("3"), QString()});
+    }
+
+    // The document lines of the primary requirements: each view read once.
+    std::vector<std::vector<cMrpStore::Line>> lines;
+    std::vector<QHash<QString, std::vector<size_t>>> byItem;
+    bool anyPrimary = false;
+    for (const Need& n : main.Rows())
+        anyPrimary = anyPrimary || n.tiImp == QLatin1String("1");
+    if (anyPrimary) {
+        for (const cMrpStore::LineView& v : cMrpStore::LineViews()) {
+            lines.push_back(store.Lines(v, material));
+            QHash<QString, std::vector<size_t>> index;
+            for (size_t i = 0; i < lines.back().size(); ++i)
+                index[Key(lines.back()[i].matId)].push_back(i);
+            byItem.push_back(std::move(index));
+        }
+    }
+
+    // ---- Writes -----------------------------------------------------------------
+    QElapsedTimer writing;
+    writing.start();
+    if (full)
+        store.DeleteAll();
+    const qint32 id = store.InsertRun(start);
+    std::vector<cMrpStore::Result> results;
+    std::vector<cMrpStore::Detail> details;
+    results.reserve(main.Rows().size());
+    for (const Need& n : main.Rows()) {
+        results.push_back({n.tiImp, n.matId, n.dispo, n.tipAp, n.qtyUm, n.qtyEm, n.qyMin, n.matPa});
+        if (n.tiImp != QLatin1String("1") || lines.empty())
+            continue;
+        qint32 counter = 1;
+        for (size_t v = 0; v < lines.size(); ++v) {
+            const auto it = byItem[v].constFind(Key(n.matId));
+            if (it == byItem[v].constEnd())
+                continue;
+            for (size_t at : *it) {
+                const cMrpStore::Line& l = lines[v][at];
+                details.push_back({l.matId, QLatin1String(cMrpStore::LineViews()[v].sign), counter++, &l});
+            }
+        }
+    }
+    store.InsertResults(id, results);
+    store.InsertDetails(id, details);
+    store.FinishRun(id, modEnvironment::Now());
+    m_rows = qint64(results.size() + details.size()) + 1;
+    m_writeNs = writing.nsecsElapsed();
+    return id;
+}
