@@ -45,6 +45,8 @@ void Attach(cApplication& app)
     Services().insert(&app, bills);
     if (cProdStock* stock = app.PeS())
         WireAvailability(*bills, *stock);
+    // Production orders with phases.
+    AttachPhasedOrders(app);
 
     cMaterials* mat = app.MatMan();
     if (!mat)

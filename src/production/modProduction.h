@@ -14,5 +14,8 @@ cBillService* BillService(const cApplication& app);
 // The explosions' availability: the stock service's set reads (the general
 // availability, and the customer material held in house for "CL" components).
 void WireAvailability(cBillService& bills, cProdStock& stock);
+// The orders with phases: their window, and the "with phases" branch of the
+// stock service's new-order and open-order hooks.
+void AttachPhasedOrders(cApplication& app);
 
 } // namespace modProduction
