@@ -2,6 +2,11 @@
 
 #include "cApplication.h"
 #include "cBillService.h"
+#include "cDocProduction.h"
+#include "cDocs.h"
+#include "cReportJob.h"
+#include "ProdOrderHooks.h"
+#include "clsDB.h"
 #include "cCicLav.h"
 #include "cDisBas.h"
 #include "cMaterials.h"
@@ -38,13 +43,65 @@ void WireAvailability(cBillService& bills, cProdStock& stock)
                           });
 }
 
+namespace {
+
+void PrintOrder(cApplication& app, const OdpPrintout& p)
+{
+    cReportJob job;
+    // The stock service names the template as "\res\<file>": the folder is the job's own.
+    job.SetTemplateFile(p.reportFile.section(u'\\', -1));
+    job.SetConnection(QStringLiteral("BRANTEL"), *app.DB());
+    job.SetParam(QStringLiteral("DOCID"), p.docId);
+    job.SetParam(QStringLiteral("NEWLINE"), p.newLine);
+    if (p.posId)
+        job.SetParam(QStringLiteral("POSID"), *p.posId);
+    job.SetPreview(true);
+    job.SetShowProgress(false);
+    job.SetLanguage(6);
+    if (p.title)
+        job.SetTitle(*p.title);
+    job.Run();
+}
+
+void AttachOrders(cApplication& app, cProdStock& stock)
+{
+    ProdOrderHooks& h = stock.orderHooks();
+    // Orders with phases have a window of their own, not yet in this installation.
+    h.NewOrder = [&app](bool withPhases, qint32 eType, const QString& sBPSID) {
+        if (withPhases) {
+            cApplication::ShowNotAvailable();
+            return;
+        }
+        cDocProduction doc(app);
+        (void)doc.NewDoc(eType, sBPSID);
+    };
+    h.OpenOrder = [&app](bool withPhases, const QString& sDocID, bool bEdit) {
+        if (withPhases) {
+            cApplication::ShowNotAvailable();
+            return;
+        }
+        cDocProduction doc(app);
+        doc.OpenDoc(sDocID, bEdit);
+    };
+    h.Print = [&app](const OdpPrintout& p) { PrintOrder(app, p); };
+    if (cDocs* docs = app.Docs())
+        docs->SetOpener(QStringLiteral("P"), [&stock](const QString&, const QString& sDocID, bool bEdit) {
+            bool edit = bEdit;
+            stock.showDoc(sDocID, edit);
+        });
+}
+
+} // namespace
+
 void Attach(cApplication& app)
 {
     cBillService* bills = app.Own(new cBillService(app));
     app.Own(new Registration{&app});
     Services().insert(&app, bills);
-    if (cProdStock* stock = app.PeS())
+    if (cProdStock* stock = app.PeS()) {
         WireAvailability(*bills, *stock);
+        AttachOrders(app, *stock);
+    }
     // Production orders with phases.
     AttachPhasedOrders(app);
 

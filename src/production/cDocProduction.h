@@ -1,0 +1,135 @@
+#pragma once
+
+#include "cBillService.h"
+#include "cOdpStore.h"
+
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+class cApplication;
+class clsDB;
+class frmOdpDoc;
+
+// The document of one production order without phases: the order in memory
+// (typed rows with row flags), its window, the position editor, the explosion
+// of positions into sub-positions and requirement rows, the availability
+// check and the check list. The stock area makes one per order and calls one
+// of NewDoc or OpenDoc. Changes of a command are made on a copy and taken
+// over only when the command completes; the save is one unit of the storage
+// class, and what it changes in memory is taken over once it has committed.
+class cDocProduction
+{
+public:
+    explicit cDocProduction(cApplication& app);
+    // An order on another connection (the benchmark, a second workstation).
+    cDocProduction(cApplication& app, clsDB& db);
+    ~cDocProduction();
+    cDocProduction(const cDocProduction&) = delete;
+    cDocProduction& operator=(const cDocProduction&) = delete;
+
+    // A new order of the type (0 "ODP", 1 "OPP", 2 "ODL") through the window;
+    // always false (the partner is not used).
+    bool NewDoc(qint32 eType, const QString& sBPSID);
+    // The stored order, for editing when bEdit and the order is neither closed nor cancelled.
+    void OpenDoc(const QString& sDocID, bool bEdit);
+
+    qint32 OrdType() const { return m_ordType; }
+    qint32 Docid() const { return m_docId; }
+    qint32 Mode() const { return m_mode; }
+    QString DocState() const { return m_order.head.docSt.trimmed(); }
+    bool OpenedReadOnly() const { return m_readOnly; }
+    qint32 LastPos() const { return m_lastPos; }
+
+    // The confirm button's check: at least one position not deleted.
+    bool Validate();
+    void pSumTotal();
+
+    // ---- Positions ------------------------------------------------------------
+    void AddPos();
+    void OpenItem(qint32 posId);
+    void DelItem(int gridRow);
+    // Appends a position row (reference 0: the position itself).
+    static void pAddPosRow(OdpOrder& order, const QString& matId, Quantity qty, const QString& umQty,
+                           const QString& pText, const QString& pStat, const QString& state, qint32 posId,
+                           Quantity qtyEm, const QString& eText, qint32 posRf);
+
+    // ---- Explosion ----------------------------------------------------------------
+    struct CheckRow
+    {
+        qint32 posId = 0;
+        QString matId, matTxt;
+        Quantity qty;
+        QString umQty, eText;
+    };
+    // What one explosion of a position gives, before it replaces anything.
+    struct Explosion
+    {
+        std::vector<OdpSub> subs;
+        std::vector<OdpFabb> fabbs;
+        std::vector<CheckRow> warnings; // item descriptions not filled yet
+    };
+    // The walk over a multi-level explosion: sub-positions for semi-finished
+    // items the stock cannot supply, requirement rows for the rest. No
+    // question, no box, no statement.
+    static Explosion WalkRows(const BillRows& rows, qint32 posId, const QString& matId);
+    // Explodes the position of order (on the side: the caller takes the order
+    // over when it returns). kind: "DB" or "DL", on return the kind used.
+    // Asks about the other kind of bill, lists the warnings. Throws on an
+    // explosion that fails, changing nothing.
+    void pExplodePos(OdpOrder& order, const QString& matId, qint32 posId, Quantity qty, QString& kind);
+    // Without the list shown (the benchmark and the conversion of sales orders).
+    bool ShowWarnings = true;
+
+    // ---- Check list and availability ----------------------------------------------
+    void pInitRsCheck();
+    void pAddCheckRow(qint32 posId, const QString& matId, Quantity qty, const QString& umQty, const QString& note);
+    // Mode 1 the materials without availability, 2 the master-data warnings.
+    void pShowDispoError(int mode);
+    // Checks the position's materials for qty (0: the remaining quantity,
+    // written back). True when nothing is missing; otherwise the list is shown.
+    bool pCheckDispo(qint32 posId, Quantity& qty);
+    void CheckAvailability(qint32 posId);
+    const std::vector<CheckRow>& CheckList() const { return m_check; }
+
+    // ---- Window and storage -----------------------------------------------------
+    void pFillGrid();
+    // Loads lDocID into memory; false after a failure (reported).
+    bool pLoadDoc();
+    // Inserts the order in memory; throws, changing nothing, on failure.
+    void pSaveNew();
+    // Rewrites the edited order; throws, changing nothing, on failure.
+    bool pSaveDoc();
+    // "Stampa O.d.P.".
+    void PrintOrder();
+
+    OdpOrder& Order() { return m_order; }
+    const OdpOrder& Order() const { return m_order; }
+    frmOdpDoc* Window() const { return m_frm; }
+    cOdpStore& Store() { return m_store; }
+    cBillService& Bills();
+    // Type code of a type number; "" for another.
+    static QString TypeCode(qint32 eType);
+
+private:
+    clsDB& DB() const { return m_db; }
+    void pShowHeader();
+    void ReadHeaderFromWindow(bool withType);
+    void Report(const char* operation);
+    OdpPosition* FindPos(OdpOrder& order, qint32 posId);
+    QString KindFor() const;
+
+    cApplication& m_app;
+    clsDB& m_db;
+    cOdpStore m_store;
+    std::unique_ptr<cBillService> m_ownBills;
+    OdpOrder m_order;
+    std::vector<CheckRow> m_check;
+    frmOdpDoc* m_frm = nullptr;
+    qint32 m_lastPos = 0;
+    qint32 m_ordType = 0;
+    qint32 m_docId = 0;
+    qint32 m_mode = 0;
+    bool m_readOnly = false;
+};

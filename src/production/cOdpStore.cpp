@@ -1,0 +1,302 @@
+#include "cOdpStore.h"
+
+#include "DataError.h"
+#include "RetryingUnit.h"
+#include "StockValues.h"
+#include "TorvikError.h"
+#include "Variant.h"
+#include "clsDB.h"
+#include "modEnvironment.h"
+
+#include <QDateTime>
+#include <QVariantList>
+
+
+namespace {
+
+const QString kSource = QStringLiteral("cOdpStore");
+
+QVariant TextOrNull(const QString& s) { return s.isNull() ? QVariant() : QVariant(s); }
+QVariant DateOrNull(const QDate& d) { return d.isValid() ? QVariant(d) : QVariant(); }
+QVariant Qty(const Quantity& q) { return QVariant::fromValue(q); }
+QVariant QtyOrNull(const std::optional<Quantity>& q) { return q ? QVariant::fromValue(*q) : QVariant(); }
+
+QString Text(const QVariant& v) { return HasValue(v) ? v.toString() : QString(); }
+QString Trimmed(const QVariant& v) { return Text(v).trimmed(); }
+qint32 Int(const QVariant& v) { return HasValue(v) ? qint32(v.toLongLong()) : 0; }
+QDate Date(const QVariant& v)
+{
+    if (!HasValue(v))
+        return {};
+    if (v.metaType().id() == QMetaType::QDateTime)
+        return v.toDateTime().date();
+    return v.toDate();
+}
+std::optional<Quantity> OptQty(const QVariant& v)
+{
+    if (!HasValue(v))
+        return std::nullopt;
+    return StockValues::ToQty(v);
+}
+
+bool Is(const QString& flag, const char* value) { return flag == QLatin1String(value); }
+
+const QString kInsertPos = QStringLiteral(
+    "INSERT INTO DODP2 (DOCID, POSID, POSST, MATID, ORQTY, UMQTY, QTYUM, PTEXT, POSRF, USRADD, DTADD) "
+    "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+const QString kInsertSub = QStringLiteral(
+    "INSERT INTO DODP4 (DOCID, POSID, LEVPS, POSST, MATID, ORQTY, UMQTY, QTYUM, PTEXT) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)");
+const QString kInsertFabb = QStringLiteral(
+    "INSERT INTO DODP3 (DOCID, POSID, SUBPS, FABID, MATID, ORQTY, UMQTY, QTYUM, PTEXT) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)");
+
+} // namespace
+
+cOdpStore::cOdpStore(clsDB& db)
+    : m_db(db)
+{
+}
+
+int cOdpStore::Exec(const QString& sql, const QVariantList& params)
+{
+    ++m_statements;
+    return m_db.Exec(sql, params);
+}
+
+OdpOrder cOdpStore::Load(qint32 docId)
+{
+    OdpOrder o;
+    bool found = false;
+    const QVariantList id{docId};
+    auto read = [&](const QString& sql, const std::function<void(std::vector<QVariant>&)>& row) {
+        ++m_statements;
+        m_db.ReadForward(sql, id, [](const std::vector<ReadColumn>&) {}, row);
+    };
+    read(QStringLiteral("SELECT DOCTP, DOCST, DOCYE, DOCNR, HTEXT, ORDDT, CONDT, REQDT, ORDNR, RFDOC, RFTYP "
+                        "FROM DODP1 WHERE DOCID = ?"),
+         [&](std::vector<QVariant>& r) {
+             if (found)
+                 return;
+             found = true;
+             OdpHeader& h = o.head;
+             h.docTp = Text(r[0]);
+             h.docSt = Trimmed(r[1]);
+             h.docYe = Int(r[2]);
+             h.docNr = Int(r[3]);
+             h.hText = Text(r[4]);
+             h.ordDt = Date(r[5]);
+             h.conDt = Date(r[6]);
+             h.reqDt = Date(r[7]);
+             h.ordNr = Text(r[8]);
+             h.rfDoc = Int(r[9]);
+             h.rfTyp = Trimmed(r[10]);
+         });
+    if (!found)
+        throw TorvikError(OrderMissing, kSource,
+                          QStringLiteral("Ordine di produzione %1 non trovato").arg(docId));
+    read(QStringLiteral("SELECT POSID, POSST, MATID, ORQTY, UMQTY, QTYUM, PTEXT, POSRF FROM DODP2 "
+                        "WHERE DOCID = ? ORDER BY POSID"),
+         [&](std::vector<QVariant>& r) {
+             OdpPosition p;
+             p.posId = Int(r[0]);
+             p.pStat = Trimmed(r[1]);
+             p.matId = Trimmed(r[2]);
+             p.qty = StockValues::ToQty(r[3]);
+             p.umQty = Text(r[4]);
+             p.qtyEm = OptQty(r[5]);
+             p.dbText = HasValue(r[6]) ? r[6].toString() : QString();
+             // A missing reference means the row itself; a stored 0 stays 0.
+             p.posRf = HasValue(r[7]) ? Int(r[7]) : p.posId;
+             o.positions.push_back(std::move(p));
+         });
+    read(QStringLiteral("SELECT POSID, LEVPS, POSST, MATID, ORQTY, UMQTY, QTYUM, PTEXT FROM DODP4 "
+                        "WHERE DOCID = ? ORDER BY POSID, LEVPS"),
+         [&](std::vector<QVariant>& r) {
+             OdpSub s;
+             s.posId = Int(r[0]);
+             s.subId = Int(r[1]);
+             s.pStat = Trimmed(r[2]);
+             s.matSe = Trimmed(r[3]);
+             s.qty = StockValues::ToQty(r[4]);
+             s.umQty = Text(r[5]);
+             s.qtyEm = OptQty(r[6]);
+             s.dbText = HasValue(r[7]) ? r[7].toString() : QString();
+             o.subs.push_back(std::move(s));
+         });
+    read(QStringLiteral("SELECT POSID, SUBPS, FABID, MATID, ORQTY, UMQTY, QTYUM, PTEXT FROM DODP3 "
+                        "WHERE DOCID = ? ORDER BY POSID, SUBPS, FABID"),
+         [&](std::vector<QVariant>& r) {
+             OdpFabb f;
+             f.posId = Int(r[0]);
+             f.subId = Int(r[1]);
+             f.fabId = Int(r[2]);
+             f.matSe = Trimmed(r[3]);
+             f.qty = StockValues::ToQty(r[4]);
+             f.umQty = Text(r[5]);
+             f.qtyUm = StockValues::ToQty(r[6]);
+             f.dbText = Text(r[7]);
+             if (f.dbText.isNull())
+                 f.dbText = QStringLiteral("");
+             o.fabbs.push_back(std::move(f));
+         });
+    return o;
+}
+
+QString cOdpStore::DerivedState(const OdpOrder& order)
+{
+    const QString current = order.head.docSt.trimmed();
+    if (current == u"CL" || order.positions.empty())
+        return current;
+    for (const OdpPosition& p : order.positions) {
+        const QString s = p.pStat.trimmed();
+        if (s != u"CL")
+            return s == u"OW" ? QStringLiteral("OW") : current;
+    }
+    return QStringLiteral("CL");
+}
+
+void cOdpStore::WriteHeader(qint32 docId, const OdpHeader& h, const QString& docSt)
+{
+    Exec(QStringLiteral("UPDATE DODP1 SET DOCTP = ?, DOCST = ?, DOCYE = ?, DOCNR = ?, HTEXT = ?, ORDDT = ?, "
+                        "CONDT = ?, REQDT = ?, ORDNR = ?, RFDOC = ?, RFTYP = ?, USRMOD = ?, DTMOD = ? WHERE DOCID = ?"),
+         {h.docTp, docSt, h.docYe, h.docNr, TextOrNull(h.hText), DateOrNull(h.ordDt), DateOrNull(h.conDt),
+          DateOrNull(h.reqDt), TextOrNull(h.ordNr), h.rfDoc ? QVariant(h.rfDoc) : QVariant(), TextOrNull(h.rfTyp),
+          m_db.AuditUser(), modEnvironment::Now(), docId});
+}
+
+void cOdpStore::InsertPosition(qint32 docId, const OdpPosition& p)
+{
+    Exec(kInsertPos, {docId, p.posId, p.pStat, p.matId, Qty(p.qty), p.umQty, QtyOrNull(p.qtyEm), TextOrNull(p.dbText),
+                      p.posRf, m_db.AuditUser(), modEnvironment::Now()});
+}
+
+void cOdpStore::WritePositionRows(qint32 docId, const OdpOrder& order, qint32 posId)
+{
+    for (const OdpSub& s : order.subs)
+        if (s.posId == posId && !Is(s.state, "D"))
+            Exec(kInsertSub, {docId, s.posId, s.subId, s.pStat, s.matSe, Qty(s.qty), s.umQty, QtyOrNull(s.qtyEm),
+                              TextOrNull(s.dbText)});
+    for (const OdpFabb& f : order.fabbs)
+        if (f.posId == posId && !Is(f.state, "D"))
+            Exec(kInsertFabb, {docId, f.posId, f.subId, f.fabId, f.matSe, Qty(f.qty), f.umQty, Qty(f.qtyUm),
+                               TextOrNull(f.dbText)});
+}
+
+void cOdpStore::DeletePositionRows(qint32 docId, qint32 posId, bool withPosition)
+{
+    Exec(QStringLiteral("DELETE FROM DODP3 WHERE DOCID = ? AND POSID = ?"), {docId, posId});
+    Exec(QStringLiteral("DELETE FROM DODP4 WHERE DOCID = ? AND POSID = ?"), {docId, posId});
+    if (withPosition)
+        Exec(QStringLiteral("DELETE FROM DODP2 WHERE DOCID = ? AND POSID = ?"), {docId, posId});
+}
+
+cOdpStore::Saved cOdpStore::Insert(const OdpOrder& order)
+{
+    bool anyPosition = false;
+    for (const OdpPosition& p : order.positions)
+        anyPosition = anyPosition || !Is(p.state, "D");
+    if (!anyPosition)
+        throw TorvikError(DataError::Refused, kSource, QStringLiteral("Non è stata inserita nessuna posizione!"));
+    if (order.head.docYe <= 0)
+        throw TorvikError(DataError::InvalidArgument, kSource, QStringLiteral("Anno del documento non valido"));
+
+    Saved saved;
+    int attempts = 0;
+    RetryingUnit::Run(m_db, [&] {
+        ++attempts;
+        // Every attempt from the inputs: nothing of a rolled-back one is kept.
+        Saved s;
+        s.docSt = DerivedState(order);
+        ++m_statements;
+        const long long next = RetryingUnit::NextNumber(m_db, QStringLiteral("DODP1"), QStringLiteral("DOCNR"),
+                                                        QStringLiteral("DOCYE = ?"), {order.head.docYe});
+        s.docNr = qint32(next);
+        const OdpHeader& h = order.head;
+        ++m_statements;
+        const QVariant id = m_db.ExecInsert(
+            QStringLiteral("INSERT INTO DODP1 (DOCTP, DOCST, DOCYE, DOCNR, HTEXT, ORDDT, CONDT, REQDT, ORDNR, RFDOC, "
+                           "RFTYP, USRADD, DTADD) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+            {h.docTp, s.docSt, h.docYe, s.docNr, TextOrNull(h.hText), DateOrNull(h.ordDt), DateOrNull(h.conDt),
+             DateOrNull(h.reqDt), TextOrNull(h.ordNr), h.rfDoc ? QVariant(h.rfDoc) : QVariant(), TextOrNull(h.rfTyp),
+             m_db.AuditUser(), modEnvironment::Now()});
+        if (!HasValue(id) || id.toLongLong() <= 0)
+            throw TorvikError(DataError::Refused, kSource, QStringLiteral("Identificativo dell'ordine non assegnato"));
+        s.docId = qint32(id.toLongLong());
+        if (AfterHeader)
+            AfterHeader();
+        for (const OdpPosition& p : order.positions) {
+            if (Is(p.state, "D"))
+                continue;
+            InsertPosition(s.docId, p);
+            WritePositionRows(s.docId, order, p.posId);
+        }
+        saved = s;
+    });
+    m_retries = attempts - 1;
+    return saved;
+}
+
+bool cOdpStore::LockHeader(qint32 docId)
+{
+    // CLIENT_FOUND_ROWS: MariaDB counts the matched row of a no-op update.
+    return Exec(QStringLiteral("UPDATE DODP1 SET DOCID = DOCID WHERE DOCID = ?"), {docId}) > 0;
+}
+
+cOdpStore::Saved cOdpStore::Update(qint32 docId, const OdpOrder& order)
+{
+    Saved saved;
+    int attempts = 0;
+    RetryingUnit::Run(m_db, [&] {
+        ++attempts;
+        if (!LockHeader(docId))
+            throw TorvikError(OrderMissing, kSource,
+                              QStringLiteral("Ordine di produzione %1 non trovato").arg(docId));
+        Saved s;
+        s.docId = docId;
+        s.docNr = order.head.docNr;
+        s.docSt = DerivedState(order);
+        WriteHeader(docId, order.head, s.docSt);
+        if (AfterHeader)
+            AfterHeader();
+        for (const OdpPosition& p : order.positions)
+            if (Is(p.state, "D"))
+                DeletePositionRows(docId, p.posId, true);
+        for (const OdpPosition& p : order.positions) {
+            if (Is(p.state, "U")) {
+                DeletePositionRows(docId, p.posId, false);
+                // The row may be gone (another workstation): written again.
+                const int n = Exec(QStringLiteral("UPDATE DODP2 SET POSST = ?, MATID = ?, ORQTY = ?, UMQTY = ?, "
+                                                  "QTYUM = ?, PTEXT = ?, POSRF = ?, USRMOD = ?, DTMOD = ? "
+                                                  "WHERE DOCID = ? AND POSID = ?"),
+                                   {p.pStat, p.matId, Qty(p.qty), p.umQty, QtyOrNull(p.qtyEm), TextOrNull(p.dbText),
+                                    p.posRf, m_db.AuditUser(), modEnvironment::Now(), docId, p.posId});
+                if (n == 0)
+                    InsertPosition(docId, p);
+            } else if (Is(p.state, "I")) {
+                InsertPosition(docId, p);
+            } else {
+                continue;
+            }
+            WritePositionRows(docId, order, p.posId);
+        }
+        if (s.docSt == u"CL") {
+            Exec(QStringLiteral("UPDATE DODP2 SET POSST = 'CL' WHERE DOCID = ?"), {docId});
+            Exec(QStringLiteral("UPDATE DODP4 SET POSST = 'CL' WHERE DOCID = ?"), {docId});
+        }
+        saved = s;
+    });
+    m_retries = attempts - 1;
+    return saved;
+}
+
+void cOdpStore::Delete(qint32 docId)
+{
+    int attempts = 0;
+    RetryingUnit::Run(m_db, [&] {
+        ++attempts;
+        Exec(QStringLiteral("DELETE FROM DODP3 WHERE DOCID = ?"), {docId});
+        Exec(QStringLiteral("DELETE FROM DODP4 WHERE DOCID = ?"), {docId});
+        Exec(QStringLiteral("DELETE FROM DODP2 WHERE DOCID = ?"), {docId});
+        Exec(QStringLiteral("DELETE FROM DODP1 WHERE DOCID = ?"), {docId});
+    });
+    m_retries = attempts - 1;
+}
