@@ -1,6 +1,7 @@
 #include "cDocProdEx.h"
 
 #include "DataError.h"
+#include "OdpCheckList.h"
 #include "TorvikError.h"
 #include "cApplication.h"
 #include "cBase.h"
@@ -724,39 +725,16 @@ void cDocProdEx::pShowDispoError(int kind)
         TextCache desc([this](const QString& m) {
             return m_app.MatMan() ? m_app.MatMan()->GetMaterialAttr(0, m).toString() : QString();
         });
+        std::vector<OdpCheckRow> rows;
+        for (const CheckRow& r : *rsCheck)
+            rows.push_back({r.posId, r.matId, r.maTxt.isEmpty() ? desc(r.matId) : r.maTxt, r.qty, r.umQty, r.eText});
         QWidget* owner = Owner();
         if (!owner)
             owner = m_app.MainWindow(false);
-        auto* list = new frmListDet(owner);
-        if (kind == 1) {
-            QString num = mForm ? QString::number(rsHead.docNr) + u'.' + QString::number(rsHead.docYe) : QString();
-            if (mDocID == 0)
-                num.clear();
-            list->setWindowTitle(QStringLiteral("Lista materiali senza disponibilità per doc. ") + num);
-            list->Action = 4;
-        } else if (kind == 2) {
-            list->setWindowTitle(QStringLiteral("Lista avvertimenti anagarfica di base "));
-            list->Action = 1;
-        }
-        const bool narrow = kind == 2;
-        list->AddColumns({{"Pos", 500, 0},
-                          {"Materiale", 1440, 0},
-                          {"Descrizione", 2000, 0},
-                          {"Qtà nec.", narrow ? 0 : 900, 0},
-                          {"UM", narrow ? 0 : 500, 0},
-                          {"Note", narrow ? 2300 : 1440, 0}});
-        for (const CheckRow& r : *rsCheck) {
-            auto* item = new QTreeWidgetItem(list->lvList);
-            item->setText(0, r.posId ? QString::number(*r.posId) : QString());
-            item->setText(1, r.matId);
-            item->setText(2, r.maTxt.isEmpty() ? desc(r.matId) : r.maTxt);
-            item->setText(3, Plain(r.qty));
-            item->setText(4, r.umQty);
-            item->setText(5, r.eText);
-        }
-        list->MaterialCol = 1;
-        list->setAttribute(Qt::WA_DeleteOnClose);
-        list->show();
+        const QString num =
+            mDocID != 0 ? QString::number(rsHead.docNr) + u'.' + QString::number(rsHead.docYe) : QString();
+        // Beside the order window, without blocking.
+        ShowOdpCheckList(owner, kind, num, rows, false);
     } catch (...) {
         modMessage::ReportCurrentError(Place + QStringLiteral("pShowDispoError"));
     }
