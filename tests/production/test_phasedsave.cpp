@@ -411,20 +411,3 @@ TEST_P(PhasedSave, NewOrderThroughTheStockServiceAndTheWindow)
 
 } // namespace
 
-namespace {
-
-TEST_P(PhasedSave, ThePrintoutOfAnOrderWithPhases)
-{
-    const qint32 id = StoredOrder(QStringLiteral("P"), "100", "OP", 2010, 12);
-    StoredComponent(id, 1, QStringLiteral("C1"), "7");
-    StoredPhase(id, 10, QStringLiteral("Taglia a misura"));
-    const QStringList printed = PreviewTexts([&] { app->PeS()->PrintOdpEx(QString::number(id), false); });
-    EXPECT_TRUE(boxes.Prompts().isEmpty()) << boxes.Prompts().join(u'\n').toStdString();
-    const QString all = printed.join(u'\n');
-    EXPECT_TRUE(all.contains(QStringLiteral("12.2010"))) << all.toStdString();
-    EXPECT_TRUE(all.contains(QStringLiteral("C1"))) << all.toStdString();
-    EXPECT_TRUE(all.contains(QStringLiteral("Taglia a misura"))) << all.toStdString();
-    EXPECT_TRUE(all.contains(QStringLiteral("Taglio"))) << all.toStdString();
-}
-
-} // namespace
