@@ -1,5 +1,6 @@
 #include "modModal.h"
 
+#include <QEventLoop>
 #include <QHash>
 
 namespace modModal {
@@ -33,6 +34,30 @@ int ShowModal(QDialog& dialog)
     handler(dialog);
     if (dialog.isVisible())
         dialog.hide();
+    return dialog.result();
+}
+
+int ShowAndWait(QDialog& dialog)
+{
+    const QByteArray name = dialog.metaObject()->className();
+    Counts()[name] += 1;
+    dialog.setResult(QDialog::Rejected);
+    dialog.setWindowModality(Qt::NonModal);
+    const auto it = Handlers().constFind(name);
+    if (it != Handlers().constEnd()) {
+        dialog.show();
+        const Handler handler = it.value();
+        handler(dialog);
+        if (dialog.isVisible())
+            dialog.hide();
+        return dialog.result();
+    }
+    QEventLoop loop;
+    const auto done = QObject::connect(&dialog, &QDialog::finished, &loop, &QEventLoop::quit);
+    dialog.show();
+    if (dialog.isVisible())
+        loop.exec();
+    QObject::disconnect(done);
     return dialog.result();
 }
 

@@ -15,6 +15,12 @@ using Handler = std::function<void(QDialog&)>;
 // returns its result code.
 int ShowModal(QDialog& dialog);
 
+// Shows the dialog without making it modal and waits in a nested event loop
+// until it finishes (done, or the close box); the rest of the program stays
+// usable meanwhile. A registered handler runs in place of the loop, as for
+// ShowModal. Returns the result code.
+int ShowAndWait(QDialog& dialog);
+
 // Handlers are keyed by the window's class name (QMetaObject::className).
 void SetHandler(const QByteArray& className, Handler handler);
 void ClearHandler(const QByteArray& className);

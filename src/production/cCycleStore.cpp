@@ -51,6 +51,7 @@ std::vector<cCycleStore::Phase> cCycleStore::ReadPhases(const QString& matId)
                       Phase p;
                       p.posNr = r[1].toInt();
                       p.loadedNr = p.posNr;
+                      p.matId = matId;
                       p.type = Text(r[2]);
                       p.operId = Text(r[3]);
                       p.cdlId = Text(r[4]);

@@ -39,6 +39,8 @@ public:
         std::optional<Quantity> nfQty;
         // In memory only.
         QString operTx, cdlTx;
+        // The item the phase belongs to (the production orders keep it per phase).
+        QString matId;
     };
 
     explicit cCycleStore(clsDB& db);

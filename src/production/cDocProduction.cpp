@@ -1,5 +1,7 @@
 #include "cDocProduction.h"
 
+#include "OdpCheckList.h"
+
 #include "DataError.h"
 #include "TorvikError.h"
 #include "cApplication.h"
@@ -569,36 +571,10 @@ void cDocProduction::pAddCheckRow(qint32 posId, const QString& matId, Quantity q
 void cDocProduction::pShowDispoError(int mode)
 {
     try {
-        if (m_check.empty())
-            return;
-        frmListDet frm(m_frm);
-        if (mode == 1) {
-            frm.setWindowTitle(QStringLiteral("Lista materiali senza disponibilità per doc. ") +
-                               (m_frm ? m_frm->txtDocNum->text() : QString()));
-            frm.Action = 4;
-        } else if (mode == 2) {
-            frm.setWindowTitle(QStringLiteral("Lista avvertimenti anagarfica di base "));
-            frm.Action = 1;
-        }
-        const bool warnings = mode == 2;
-        frm.lvList->setVisible(false);
-        frm.AddColumns({{"Pos", 500, 2},
-                        {"Materiale", 1440, 0},
-                        {"Descrizione", 2000, 0},
-                        {"Qtà nec.", warnings ? 0 : 900, 2},
-                        {"UM", warnings ? 0 : 500, 0},
-                        {"Note", warnings ? 2300 : 1440, 0}});
-        frm.lvList->headerItem()->setTextAlignment(3, Qt::AlignRight | Qt::AlignVCenter);
-        frm.lvList->headerItem()->setTextAlignment(4, Qt::AlignCenter);
-        frm.lvList->setVisible(true);
-        for (const CheckRow& r : m_check) {
-            auto* item = new QTreeWidgetItem(frm.lvList, {QString::number(r.posId), r.matId, r.matTxt,
-                                                          r.qty.ToPlainDisplay(), r.umQty, r.eText});
-            item->setTextAlignment(3, Qt::AlignRight | Qt::AlignVCenter);
-            item->setTextAlignment(4, Qt::AlignCenter);
-        }
-        frm.MaterialCol = 1;
-        modModal::ShowModal(frm);
+        std::vector<OdpCheckRow> rows;
+        for (const CheckRow& r : m_check)
+            rows.push_back({r.posId, r.matId, r.matTxt, r.qty, r.umQty, r.eText});
+        ShowOdpCheckList(m_frm, mode, m_frm ? m_frm->txtDocNum->text() : QString(), rows, true);
     } catch (...) {
         Report("pShowDispoError");
     }

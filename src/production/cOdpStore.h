@@ -1,9 +1,12 @@
 #pragma once
 
 #include "Fixed.h"
+#include "OdpPhased.h"
 
 #include <QDate>
+#include <QHash>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <optional>
@@ -137,6 +140,44 @@ public:
     int LastRetries() const { return m_retries; }
     // Statements sent since the store was made.
     qint64 Statements() const { return m_statements; }
+
+    // -- production orders with phases: begin
+    // Another workstation changed the order's state or quantities meanwhile.
+    static constexpr long Conflict = 3245;
+    static inline const QString ConflictText =
+        QStringLiteral("Il documento è stato modificato da un'altra postazione: operazione annullata.");
+    // The stored order with its phased columns, components by SUBPS and RECID,
+    // phases by POSNR, confirmations and their times by CONID and POSNR; one
+    // read per table. Throws OrderMissing for an id without header row.
+    OdpExOrder LoadEx(qint32 docId);
+    // What the guard compares: the header's state and quantities, the
+    // components' quantities by RECID, the set of confirmations.
+    OdpExSnapshot ReadSnapshot(qint32 docId);
+    // A new phased order in one unit: the next number of its year, the
+    // header (its DOCID read back), the components, the phases.
+    Saved InsertEx(const OdpExOrder& order);
+    // An opened phased order in one unit: the header row locked, the stored
+    // order compared with loaded (Conflict when it differs, no retry), the
+    // header, the rows by their flags; for "CL" the DODP2/DODP4 rows closed.
+    Saved UpdateEx(qint32 docId, const OdpExOrder& order, const OdpExSnapshot& loaded);
+    // Description and supply type of a set of items, a few reads.
+    struct ItemInfo
+    {
+        QString mText, tipAp;
+    };
+    QHash<QString, ItemInfo> ItemInfos(const QStringList& items);
+    // Test seams: after each component inserted (its ordinal), and before an
+    // update's unit, after the order was loaded (another connection's change).
+    std::function<void(qint32 ordinal)> AfterComponent;
+    std::function<void()> BeforeWrite;
+
+private:
+    void WriteHeaderEx(qint32 docId, const OdpExHead& h, bool isNew, qint32 docNr);
+    void WriteRowsEx(qint32 docId, const OdpExOrder& order);
+    qint32 m_lastDocId = 0;
+
+public:
+    // -- production orders with phases: end
 
 private:
     int Exec(const QString& sql, const QVariantList& params);

@@ -164,6 +164,8 @@ void Attach(cApplication& app)
         AttachOrders(app, *stock);
     }
     AttachPlanning(app);
+    // Production orders with phases.
+    AttachPhasedOrders(app);
 
     cMaterials* mat = app.MatMan();
     if (!mat)

@@ -1,0 +1,105 @@
+#pragma once
+
+#include "Fixed.h"
+#include "cCycleStore.h"
+
+#include <QDate>
+#include <QString>
+
+#include <array>
+
+#include <optional>
+#include <vector>
+
+// A production order with phases as its document holds it. The header, the
+// component rows and the phases carry the row flag: empty as loaded, "I"
+// inserted, "U" changed, "D" deleted. Every quantity and time is a Quantity;
+// an empty value stays empty.
+struct OdpExHead
+{
+    QString docTp; // "ODP", "OPP", "ODL"
+    QString docSt; // "OP", "OW", "CF", "CL", "CA" (read trimmed)
+    qint32 docYe = 0;
+    qint32 docNr = 0;
+    QString hText;
+    QDate ordDt, conDt, reqDt; // null: no date
+    QString ordNr;
+    QString rfTyp;    // "O" a sales order; empty: entered by hand
+    qint32 rfDoc = 0; // 0: none
+    qint32 posRf = 0;
+    QString matId;
+    QString maTxt;
+    std::optional<Quantity> orQty;
+    QString umQty;
+    std::optional<Quantity> qtyUm;
+    bool newOp = true;
+    QString tdbId; // "DB", "DL"
+    QString tdCic;
+};
+
+struct OdpExComponent
+{
+    QString state;
+    qint32 recId = 0; // 0: not stored yet
+    qint32 posId = 0;
+    QString matId;
+    std::optional<Quantity> orQty;
+    QString umQty;
+    QString umTxt;
+    std::optional<Quantity> qtyUm;
+    std::optional<Quantity> cfQty;
+    QString dbText;
+};
+
+// The phases keep the work-cycle row's layout (matId the order's item).
+using OdpExPhase = cCycleStore::Phase;
+
+struct OdpExConf
+{
+    qint32 conId = 0;
+    QDate confDt;
+    QString eText;
+    Quantity cfQty;
+    QString note; // in memory only: the kind of confirmation
+};
+
+struct OdpExConfTime
+{
+    qint32 conId = 0;
+    qint32 posNr = 0;
+    QString operId, cdlId;
+    std::array<std::optional<Quantity>, 4> tcic;
+    std::array<QString, 4> umtc;
+    QString matSe, pText, eText;
+};
+
+// What a write compares with the stored order before it writes: another
+// workstation's change of these refuses the write.
+struct OdpExSnapshot
+{
+    QString docSt;
+    std::optional<Quantity> orQty, qtyUm;
+    struct Component
+    {
+        qint32 recId = 0;
+        std::optional<Quantity> orQty, qtyUm, cfQty;
+        bool operator==(const Component&) const = default;
+    };
+    std::vector<Component> components; // by RECID
+    std::vector<qint32> conIds;        // ascending
+    bool operator==(const OdpExSnapshot&) const = default;
+};
+
+struct OdpExOrder
+{
+    OdpExHead head;
+    std::vector<OdpExComponent> bom;
+    std::vector<OdpExPhase> phases;
+    std::vector<OdpExConf> conf;
+    std::vector<OdpExConfTime> confTimes;
+
+    // The snapshot of this order as loaded.
+    OdpExSnapshot Snapshot() const;
+    // "Quantità e tempi", "solo tempi", "solo quantità" from the time rows.
+    void SetConfNotes();
+};

@@ -1,0 +1,174 @@
+#pragma once
+
+#include "OdpPhased.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class QWidget;
+class cApplication;
+class cBillService;
+class clsDB;
+class cOdpStore;
+struct Recordset;
+
+// What the order document needs of its window: the entries it reads back, the
+// header and grids it shows, and the wait until the user closes it.
+struct OdpExEntries
+{
+    QString hText;
+    QDate ordDt, conDt, reqDt;
+    QString ordNr;
+    QString ordPos; // "Pos." of the source document
+    QString matId;  // the item box's text
+    QString maTxt;
+    QString qty;    // the quantity box's text
+    QString umCode; // the unit box's code
+};
+
+// The grids' cells as pRefreshPos fills them: one QStringList per row, the
+// columns in the grids' order (1-based in the window's enums).
+struct OdpExGrids
+{
+    QString docState, qty, openQty;
+    std::vector<QStringList> det, dis, conf, tot;
+};
+
+class IOdpExWindow
+{
+public:
+    virtual ~IOdpExWindow() = default;
+    // The owner of the dialogs and lists the document opens.
+    virtual QWidget* Widget() = 0;
+    virtual void SetCaption(const QString& caption) = 0;
+    // The header as the document holds it; docNum is "number.year" ("" for a new order).
+    virtual void ShowHead(const OdpExHead& head, const QString& stateText, const QString& docProg,
+                          const QString& docNum) = 0;
+    virtual OdpExEntries Entries() const = 0;
+    virtual void ShowGrids(const OdpExGrids& grids) = 0;
+    virtual void SetViewOnly() = 0;
+    // Shows the window (not modal, owned by the main window) and waits until it
+    // hides: true after "Conferma" passed Validate, false for "Annulla" and the close box.
+    virtual bool WaitForUser() = 0;
+};
+
+// One production order with phases for one opening: created, filled by NewDoc
+// or OpenDoc, dropped when the call returns. Its lists change only in memory;
+// a save is one unit, and the lists are taken over only after the commit.
+class cDocProdEx
+{
+public:
+    // The window a document opens; without one NewDoc and OpenDoc say the
+    // function is not available.
+    using WindowFactory = std::function<std::unique_ptr<IOdpExWindow>(cDocProdEx&)>;
+    static void SetWindowFactory(WindowFactory factory);
+    static bool HasWindow();
+
+    explicit cDocProdEx(cApplication& app);
+    // A document whose statements run on another connection (a second
+    // workstation, the benchmark).
+    cDocProdEx(cApplication& app, clsDB& db);
+    ~cDocProdEx();
+    cDocProdEx(const cDocProdEx&) = delete;
+    cDocProdEx& operator=(const cDocProdEx&) = delete;
+
+    static inline const QString Place = QStringLiteral("Modulo di classe cDocProdEx->");
+
+    // ---- Creating and opening --------------------------------------------------
+    bool NewDoc(qint32 eType, const QString& sBPSID = QString());
+    void OpenDoc(const QString& lDocID, bool bEdit);
+
+    qint32 OrdType() const { return mOrdType; }
+    qint32 Docid() const { return mDocID; }
+    qint32 Mode() const { return mMode; }
+    QString DocState() const { return rsHead.docSt.trimmed(); }
+    QString BOMType() const { return rsHead.tdbId.trimmed(); }
+    void SetBOMType(const QString& t) { rsHead.tdbId = t; }
+    QString CycleType() const { return rsHead.tdCic.trimmed(); }
+    void SetCycleType(const QString& t) { rsHead.tdCic = t; }
+    bool OpenedReadOnly() const { return mReadOnlyOpen; }
+
+    // ---- Explosion ---------------------------------------------------------------
+    // One level of the item's bill and the phases of its cycle, for the
+    // quantity; taken over only when the whole explosion succeeded.
+    void SelectedMaterial(const QString& sMatID, Quantity dQty, bool bSilent);
+
+    // ---- Phases -------------------------------------------------------------------
+    void AddPos();
+    void OpenItem(qint32 posNr);
+    // grdDet's row (1-based; 0 none).
+    void DelItem(int row);
+    // The grids from the lists; shown in the window when there is one.
+    OdpExGrids pRefreshPos();
+
+    // ---- Validation and saving -------------------------------------------------------
+    // The window's "Conferma": the item, the quantity, the phases.
+    bool Validate();
+    bool Validate(const QString& itemText, const QString& qtyText);
+    // Stores the new order in one unit; true once committed (reported otherwise).
+    bool pSaveNew();
+    // Stores the opened order in one unit behind the guard; true once committed.
+    bool pSaveDoc();
+    // Loads the order mDocID; false after a failure (reported once).
+    bool pLoadDoc();
+
+    // ---- Availability -------------------------------------------------------------------
+    struct CheckRow
+    {
+        std::optional<qint32> posId;
+        QString matId, maTxt;
+        std::optional<Quantity> qty;
+        QString umQty, eText;
+    };
+    void pInitRsCheck() { rsCheck = std::vector<CheckRow>(); }
+    void pAddCheck(const QString& item, std::optional<Quantity> qty, const QString& unit, const QString& note);
+    // Kind 1 the shortages, 2 the base-data warnings; without blocking.
+    void pShowDispoError(int kind);
+    void CheckAvailability(Quantity base);
+    bool pCheckDispo(Quantity& base);
+
+    // ---- The order in memory -------------------------------------------------------------
+    OdpExHead rsHead;
+    std::vector<OdpExComponent> rsBom;
+    std::vector<OdpExPhase> rsPhases;
+    std::vector<OdpExConf> rsConf;
+    std::vector<OdpExConfTime> rsConfTimes;
+    std::optional<std::vector<CheckRow>> rsCheck;
+    std::shared_ptr<Recordset> rsMov;
+    qint32 mDocID = 0; // 0 until a new order is stored
+    qint32 mPhaseCount = 0;
+    bool mChanged = false;
+    // What the order was when loaded: a save compares it with the stored order.
+    OdpExSnapshot mSnapshot;
+
+    IOdpExWindow* mForm = nullptr;
+    cOdpStore& Store();
+    cBillService& Bills();
+    // Set for the tests: the one shared time of a new order ("today").
+    static QDate Today();
+
+private:
+    QWidget* Owner() const;
+    QString ItemText() const;
+    QString UnitCode() const;
+    bool ChooseBillType(const QString& item, Quantity qty, std::vector<CheckRow>& checks);
+    void Explode(const QString& sMatID, Quantity dQty);
+    void TakeEntries(const OdpExEntries& e, bool isNew);
+    void ShowOrder(const QString& lDocID);
+    void ApplyLoaded(OdpExOrder order);
+    // Reports and reloads after a refused save of an opened order.
+    bool Reload();
+
+    cApplication& m_app;
+    clsDB& m_db;
+    std::unique_ptr<cOdpStore> m_store;
+    std::unique_ptr<cBillService> m_bills; // on another connection only
+    qint32 mOrdType = 0;
+    qint32 mMode = 0;
+    bool mReadOnlyOpen = false;
+};

@@ -1,0 +1,405 @@
+// The statements of the production orders with phases: the phased columns of
+// DODP1 and DODP3, the phases DODP5 and the confirmations DODP6/DODP7.
+#include "cOdpStore.h"
+
+#include "DataError.h"
+#include "RetryingUnit.h"
+#include "StockValues.h"
+#include "TorvikError.h"
+#include "Variant.h"
+#include "clsDB.h"
+#include "modEnvironment.h"
+
+#include <QDateTime>
+#include <QVariantList>
+
+#include <algorithm>
+
+namespace {
+
+const QString kSource = QStringLiteral("cOdpStore");
+
+QVariant TextOrNull(const QString& s) { return s.isEmpty() ? QVariant() : QVariant(s); }
+QVariant DateOrNull(const QDate& d) { return d.isValid() ? QVariant(d) : QVariant(); }
+QVariant QtyOrNull(const std::optional<Quantity>& q) { return q ? QVariant::fromValue(*q) : QVariant(); }
+QString Text(const QVariant& v) { return HasValue(v) ? v.toString() : QString(); }
+qint32 Int(const QVariant& v) { return HasValue(v) ? qint32(v.toLongLong()) : 0; }
+QDate Date(const QVariant& v)
+{
+    if (!HasValue(v))
+        return {};
+    if (v.metaType().id() == QMetaType::QDateTime)
+        return v.toDateTime().date();
+    return v.toDate();
+}
+std::optional<Quantity> OptQty(const QVariant& v)
+{
+    if (!HasValue(v))
+        return std::nullopt;
+    return StockValues::ToQty(v);
+}
+bool Is(const QString& flag, const char* value) { return flag == QLatin1String(value); }
+
+const QString kPhaseColumns = QStringLiteral(
+    "POSNR, TDCIC, MATID, OPERID, CDLID, TCIC1, TCIC2, TCIC3, TCIC4, UMTC1, UMTC2, UMTC3, UMTC4, "
+    "PCIC1, PCIC2, PCIC3, PCIC4, MATSE, PTEXT, ETEXT, CTEXT, NFQTY");
+
+OdpExPhase PhaseOf(const std::vector<QVariant>& r)
+{
+    OdpExPhase p;
+    p.posNr = Int(r[0]);
+    p.loadedNr = p.posNr;
+    p.type = Text(r[1]);
+    p.matId = Text(r[2]);
+    p.operId = Text(r[3]);
+    p.cdlId = Text(r[4]);
+    for (int i = 0; i < 4; ++i) {
+        p.tcic[i] = OptQty(r[5 + i]);
+        p.umtc[i] = Text(r[9 + i]);
+        p.pcic[i] = OptQty(r[13 + i]);
+    }
+    p.matSe = Text(r[17]);
+    p.pText = Text(r[18]);
+    p.eText = Text(r[19]);
+    p.cText = Text(r[20]);
+    p.nfQty = OptQty(r[21]);
+    return p;
+}
+
+QVariantList PhaseValues(const OdpExPhase& p)
+{
+    QVariantList v{p.posNr, TextOrNull(p.type), TextOrNull(p.matId), TextOrNull(p.operId), TextOrNull(p.cdlId)};
+    for (const auto& t : p.tcic)
+        v << QtyOrNull(t);
+    for (const auto& u : p.umtc)
+        v << TextOrNull(u);
+    for (const auto& q : p.pcic)
+        v << QtyOrNull(q);
+    v << TextOrNull(p.matSe) << TextOrNull(p.pText) << TextOrNull(p.eText) << TextOrNull(p.cText)
+      << QtyOrNull(p.nfQty);
+    return v;
+}
+
+} // namespace
+
+OdpExOrder cOdpStore::LoadEx(qint32 docId)
+{
+    OdpExOrder o;
+    bool found = false;
+    const QVariantList id{docId};
+    auto read = [&](const QString& sql, const std::function<void(std::vector<QVariant>&)>& row) {
+        ++m_statements;
+        m_db.ReadForward(sql, id, [](const std::vector<ReadColumn>&) {}, row);
+    };
+    read(QStringLiteral("SELECT DOCTP, DOCST, DOCYE, DOCNR, HTEXT, ORDDT, CONDT, REQDT, ORDNR, RFDOC, RFTYP, POSRF, "
+                        "MATID, MATXT, ORQTY, UMQTY, QTYUM, NEWOP, TDBID, TDCIC FROM DODP1 WHERE DOCID = ?"),
+         [&](std::vector<QVariant>& r) {
+             found = true;
+             OdpExHead& h = o.head;
+             h.docTp = Text(r[0]).trimmed();
+             h.docSt = Text(r[1]).trimmed();
+             h.docYe = Int(r[2]);
+             h.docNr = Int(r[3]);
+             h.hText = Text(r[4]);
+             h.ordDt = Date(r[5]);
+             h.conDt = Date(r[6]);
+             h.reqDt = Date(r[7]);
+             h.ordNr = Text(r[8]);
+             h.rfDoc = Int(r[9]);
+             h.rfTyp = Text(r[10]).trimmed();
+             h.posRf = Int(r[11]);
+             h.matId = Text(r[12]);
+             h.maTxt = Text(r[13]);
+             h.orQty = OptQty(r[14]);
+             h.umQty = Text(r[15]);
+             h.qtyUm = OptQty(r[16]);
+             h.newOp = Int(r[17]) != 0;
+             h.tdbId = Text(r[18]).trimmed();
+             h.tdCic = Text(r[19]).trimmed();
+         });
+    if (!found)
+        throw TorvikError(OrderMissing, kSource, QStringLiteral("Ordine di produzione %1 non trovato").arg(docId));
+    if (AfterHeader)
+        AfterHeader();
+    read(QStringLiteral("SELECT RECID, POSID, MATID, ORQTY, UMQTY, UMTXT, QTYUM, CFQTY, DBTEXT FROM DODP3 "
+                        "WHERE DOCID = ? ORDER BY SUBPS, RECID"),
+         [&](std::vector<QVariant>& r) {
+             OdpExComponent c;
+             c.recId = Int(r[0]);
+             c.posId = Int(r[1]);
+             c.matId = Text(r[2]);
+             c.orQty = OptQty(r[3]);
+             c.umQty = Text(r[4]);
+             c.umTxt = Text(r[5]);
+             c.qtyUm = OptQty(r[6]);
+             c.cfQty = OptQty(r[7]);
+             c.dbText = Text(r[8]);
+             o.bom.push_back(std::move(c));
+         });
+    read(QStringLiteral("SELECT ") + kPhaseColumns + QStringLiteral(" FROM DODP5 WHERE DOCID = ? ORDER BY POSNR"),
+         [&](std::vector<QVariant>& r) { o.phases.push_back(PhaseOf(r)); });
+    read(QStringLiteral("SELECT CONID, CONFDT, ETEXT, CFQTY FROM DODP6 WHERE DOCID = ? ORDER BY CONID"),
+         [&](std::vector<QVariant>& r) {
+             OdpExConf c;
+             c.conId = Int(r[0]);
+             c.confDt = Date(r[1]);
+             c.eText = Text(r[2]);
+             c.cfQty = OptQty(r[3]).value_or(Quantity());
+             o.conf.push_back(std::move(c));
+         });
+    // All the order's confirmed times at once.
+    read(QStringLiteral("SELECT t.CONID, t.POSNR, t.OPERID, t.CDLID, t.TCIC1, t.TCIC2, t.TCIC3, t.TCIC4, t.UMTC1, "
+                        "t.UMTC2, t.UMTC3, t.UMTC4, t.MATSE, t.PTEXT, t.ETEXT FROM DODP7 t "
+                        "JOIN DODP6 c ON c.CONID = t.CONID WHERE c.DOCID = ? ORDER BY t.CONID, t.POSNR"),
+         [&](std::vector<QVariant>& r) {
+             OdpExConfTime t;
+             t.conId = Int(r[0]);
+             t.posNr = Int(r[1]);
+             t.operId = Text(r[2]);
+             t.cdlId = Text(r[3]);
+             for (int i = 0; i < 4; ++i) {
+                 t.tcic[i] = OptQty(r[4 + i]);
+                 t.umtc[i] = Text(r[8 + i]);
+             }
+             t.matSe = Text(r[12]);
+             t.pText = Text(r[13]);
+             t.eText = Text(r[14]);
+             o.confTimes.push_back(std::move(t));
+         });
+    o.SetConfNotes();
+    return o;
+}
+
+OdpExSnapshot cOdpStore::ReadSnapshot(qint32 docId)
+{
+    OdpExSnapshot s;
+    const QVariantList id{docId};
+    ++m_statements;
+    m_db.ReadForward(QStringLiteral("SELECT DOCST, ORQTY, QTYUM FROM DODP1 WHERE DOCID = ?"), id,
+                     [](const std::vector<ReadColumn>&) {}, [&](std::vector<QVariant>& r) {
+                         s.docSt = Text(r[0]).trimmed();
+                         s.orQty = OptQty(r[1]);
+                         s.qtyUm = OptQty(r[2]);
+                     });
+    ++m_statements;
+    m_db.ReadForward(QStringLiteral("SELECT RECID, ORQTY, QTYUM, CFQTY FROM DODP3 WHERE DOCID = ? ORDER BY RECID"), id,
+                     [](const std::vector<ReadColumn>&) {}, [&](std::vector<QVariant>& r) {
+                         s.components.push_back({Int(r[0]), OptQty(r[1]), OptQty(r[2]), OptQty(r[3])});
+                     });
+    ++m_statements;
+    m_db.ReadForward(QStringLiteral("SELECT CONID FROM DODP6 WHERE DOCID = ? ORDER BY CONID"), id,
+                     [](const std::vector<ReadColumn>&) {},
+                     [&](std::vector<QVariant>& r) { s.conIds.push_back(Int(r[0])); });
+    return s;
+}
+
+void cOdpStore::WriteHeaderEx(qint32 docId, const OdpExHead& h, bool isNew, qint32 docNr)
+{
+    // The produced quantity follows the confirmations once there are any.
+    std::optional<Quantity> qtyUm = h.qtyUm;
+    if (!isNew) {
+        ++m_statements;
+        const QVariant sum = m_db.GetFieldVal(QStringLiteral("DODP6"), QStringLiteral("SUM(CFQTY)"),
+                                              QStringLiteral("DOCID = ?"), QString(), {docId});
+        const auto confirmed = OptQty(sum);
+        if (confirmed && *confirmed > Quantity())
+            qtyUm = confirmed;
+    }
+    const QVariantList values{h.docTp, h.docSt, h.docYe, docNr, TextOrNull(h.hText), DateOrNull(h.ordDt),
+                              DateOrNull(h.conDt), DateOrNull(h.reqDt), TextOrNull(h.ordNr),
+                              h.rfDoc ? QVariant(h.rfDoc) : QVariant(), TextOrNull(h.rfTyp), h.posRf,
+                              TextOrNull(h.matId), TextOrNull(h.maTxt), QtyOrNull(h.orQty), TextOrNull(h.umQty),
+                              QtyOrNull(qtyUm), 1, TextOrNull(h.tdbId), TextOrNull(h.tdCic)};
+    if (isNew) {
+        ++m_statements;
+        const QVariant id = m_db.ExecInsert(
+            QStringLiteral("INSERT INTO DODP1 (DOCTP, DOCST, DOCYE, DOCNR, HTEXT, ORDDT, CONDT, REQDT, ORDNR, RFDOC, "
+                           "RFTYP, POSRF, MATID, MATXT, ORQTY, UMQTY, QTYUM, NEWOP, TDBID, TDCIC, USRADD, DTADD) "
+                           "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+            QVariantList(values) << m_db.AuditUser() << modEnvironment::Now());
+        if (!HasValue(id) || id.toLongLong() <= 0)
+            throw TorvikError(DataError::Refused, kSource, QStringLiteral("Identificativo dell'ordine non assegnato"));
+        m_lastDocId = qint32(id.toLongLong());
+        return;
+    }
+    Exec(QStringLiteral("UPDATE DODP1 SET DOCTP = ?, DOCST = ?, DOCYE = ?, DOCNR = ?, HTEXT = ?, ORDDT = ?, CONDT = ?, "
+                        "REQDT = ?, ORDNR = ?, RFDOC = ?, RFTYP = ?, POSRF = ?, MATID = ?, MATXT = ?, ORQTY = ?, "
+                        "UMQTY = ?, QTYUM = ?, NEWOP = ?, TDBID = ?, TDCIC = ?, USRMOD = ?, DTMOD = ? "
+                        "WHERE DOCID = ?"),
+         QVariantList(values) << m_db.AuditUser() << modEnvironment::Now() << docId);
+    m_lastDocId = docId;
+}
+
+void cOdpStore::WriteRowsEx(qint32 docId, const OdpExOrder& order)
+{
+    // Phases: "D" by the number it was loaded with, "U" under its loaded key
+    // (inserted again when another workstation deleted it), "I" inserted.
+    // Every old key goes before any new one, so numbers can be swapped.
+    const QString setPhase = QStringLiteral(
+        "UPDATE DODP5 SET POSNR = ?, TDCIC = ?, MATID = ?, OPERID = ?, CDLID = ?, TCIC1 = ?, TCIC2 = ?, TCIC3 = ?, "
+        "TCIC4 = ?, UMTC1 = ?, UMTC2 = ?, UMTC3 = ?, UMTC4 = ?, PCIC1 = ?, PCIC2 = ?, PCIC3 = ?, PCIC4 = ?, "
+        "MATSE = ?, PTEXT = ?, ETEXT = ?, CTEXT = ?, NFQTY = ? WHERE DOCID = ? AND POSNR = ?");
+    const QString insPhase = QStringLiteral("INSERT INTO DODP5 (DOCID, ") + kPhaseColumns +
+                             QStringLiteral(") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    std::vector<const OdpExPhase*> moved;
+    for (const OdpExPhase& p : order.phases) {
+        if (!p.loadedNr)
+            continue;
+        if (Is(p.state, "D") || (Is(p.state, "U") && *p.loadedNr != p.posNr))
+            Exec(QStringLiteral("DELETE FROM DODP5 WHERE DOCID = ? AND POSNR = ?"), {docId, *p.loadedNr});
+    }
+    for (const OdpExPhase& p : order.phases) {
+        const bool update = Is(p.state, "U") && p.loadedNr && *p.loadedNr == p.posNr;
+        if (update) {
+            if (Exec(setPhase, PhaseValues(p) << docId << p.posNr) > 0)
+                continue;
+        } else if (!Is(p.state, "I") && !Is(p.state, "U")) {
+            continue;
+        }
+        // A new number may be held by a phase stored meanwhile: the later save prevails.
+        Exec(QStringLiteral("DELETE FROM DODP5 WHERE DOCID = ? AND POSNR = ?"), {docId, p.posNr});
+        Exec(insPhase, QVariantList{docId} << PhaseValues(p));
+    }
+    // Components: "D" by RECID (a row already gone counts as done), "U" by
+    // RECID (inserted again when gone), "I" inserted; SUBPS the ordinal.
+    const QString insComp = QStringLiteral(
+        "INSERT INTO DODP3 (DOCID, POSID, SUBPS, FABID, MATID, ORQTY, UMQTY, UMTXT, QTYUM, CFQTY, DBTEXT) "
+        "VALUES (?, ?, ?, 0, ?, ?, ?, ?, ?, ?, ?)");
+    qint32 ordinal = 0;
+    bool shifted = false; // a deleted row moves the ordinals of the rows after it
+    for (const OdpExComponent& c : order.bom) {
+        if (Is(c.state, "D")) {
+            if (c.recId > 0)
+                Exec(QStringLiteral("DELETE FROM DODP3 WHERE RECID = ? AND DOCID = ?"), {c.recId, docId});
+            shifted = true;
+            continue;
+        }
+        ++ordinal;
+        if (c.state.isEmpty() && shifted && c.recId > 0) {
+            // Only the ordinal: the row's quantities stay as another workstation may have left them.
+            Exec(QStringLiteral("UPDATE DODP3 SET SUBPS = ? WHERE RECID = ? AND DOCID = ?"), {ordinal, c.recId, docId});
+            continue;
+        }
+        const QVariantList v{c.posId, ordinal, TextOrNull(c.matId), QtyOrNull(c.orQty), TextOrNull(c.umQty),
+                             TextOrNull(c.umTxt), QtyOrNull(c.qtyUm), QtyOrNull(c.cfQty), TextOrNull(c.dbText)};
+        if (Is(c.state, "U") && c.recId > 0) {
+            if (Exec(QStringLiteral("UPDATE DODP3 SET POSID = ?, SUBPS = ?, MATID = ?, ORQTY = ?, UMQTY = ?, UMTXT = ?, "
+                                    "QTYUM = ?, CFQTY = ?, DBTEXT = ? WHERE RECID = ? AND DOCID = ?"),
+                     QVariantList(v) << c.recId << docId) > 0)
+                continue;
+        } else if (!Is(c.state, "I") && !Is(c.state, "U")) {
+            continue;
+        }
+        Exec(insComp, QVariantList{docId} << v);
+        if (AfterComponent)
+            AfterComponent(ordinal);
+    }
+}
+
+cOdpStore::Saved cOdpStore::InsertEx(const OdpExOrder& order)
+{
+    if (order.head.docYe <= 0)
+        throw TorvikError(DataError::InvalidArgument, kSource, QStringLiteral("Anno del documento non valido"));
+    Saved saved;
+    int attempts = 0;
+    RetryingUnit::Run(m_db, [&] {
+        ++attempts;
+        Saved s;
+        s.docSt = order.head.docSt;
+        ++m_statements;
+        s.docNr = qint32(RetryingUnit::NextNumber(m_db, QStringLiteral("DODP1"), QStringLiteral("DOCNR"),
+                                                  QStringLiteral("DOCYE = ?"), {order.head.docYe}));
+        WriteHeaderEx(0, order.head, true, s.docNr);
+        s.docId = m_lastDocId;
+        if (AfterHeader)
+            AfterHeader();
+        WriteRowsEx(s.docId, order);
+        saved = s;
+    });
+    m_retries = attempts - 1;
+    return saved;
+}
+
+cOdpStore::Saved cOdpStore::UpdateEx(qint32 docId, const OdpExOrder& order, const OdpExSnapshot& loaded)
+{
+    Saved saved;
+    int attempts = 0;
+    if (BeforeWrite)
+        BeforeWrite();
+    RetryingUnit::Run(m_db, [&] {
+        ++attempts;
+        if (!LockHeader(docId))
+            throw TorvikError(OrderMissing, kSource, QStringLiteral("Ordine di produzione %1 non trovato").arg(docId));
+        if (!(ReadSnapshot(docId) == loaded))
+            throw TorvikError(Conflict, kSource, ConflictText);
+        Saved s;
+        s.docId = docId;
+        s.docNr = order.head.docNr;
+        s.docSt = order.head.docSt.trimmed();
+        WriteHeaderEx(docId, order.head, false, order.head.docNr);
+        if (AfterHeader)
+            AfterHeader();
+        WriteRowsEx(docId, order);
+        if (s.docSt == u"CL") {
+            Exec(QStringLiteral("UPDATE DODP2 SET POSST = 'CL' WHERE DOCID = ?"), {docId});
+            Exec(QStringLiteral("UPDATE DODP4 SET POSST = 'CL' WHERE DOCID = ?"), {docId});
+        }
+        saved = s;
+    });
+    m_retries = attempts - 1;
+    return saved;
+}
+
+OdpExSnapshot OdpExOrder::Snapshot() const
+{
+    OdpExSnapshot s;
+    s.docSt = head.docSt.trimmed();
+    s.orQty = head.orQty;
+    s.qtyUm = head.qtyUm;
+    for (const OdpExComponent& c : bom)
+        if (c.recId > 0)
+            s.components.push_back({c.recId, c.orQty, c.qtyUm, c.cfQty});
+    std::sort(s.components.begin(), s.components.end(),
+              [](const auto& a, const auto& b) { return a.recId < b.recId; });
+    for (const OdpExConf& c : conf)
+        s.conIds.push_back(c.conId);
+    std::sort(s.conIds.begin(), s.conIds.end());
+    return s;
+}
+
+void OdpExOrder::SetConfNotes()
+{
+    for (OdpExConf& c : conf) {
+        const bool times = std::any_of(confTimes.begin(), confTimes.end(),
+                                       [&](const OdpExConfTime& t) { return t.conId == c.conId; });
+        c.note = !times ? QStringLiteral("solo quantità")
+                        : (c.cfQty > Quantity() ? QStringLiteral("Quantità e tempi") : QStringLiteral("solo tempi"));
+    }
+}
+
+QHash<QString, cOdpStore::ItemInfo> cOdpStore::ItemInfos(const QStringList& items)
+{
+    QHash<QString, ItemInfo> out;
+    constexpr qsizetype kChunk = 200;
+    for (qsizetype from = 0; from < items.size(); from += kChunk) {
+        const QStringList part = items.mid(from, kChunk);
+        QStringList marks;
+        QVariantList params;
+        for (const QString& i : part) {
+            marks << QStringLiteral("?");
+            params << i.trimmed();
+        }
+        ++m_statements;
+        m_db.ReadForward(QStringLiteral("SELECT MATID, MTEXT, TIPAP FROM LMATS02 WHERE MATID IN (") +
+                             marks.join(u',') + u')',
+                         params, [](const std::vector<ReadColumn>&) {}, [&](std::vector<QVariant>& r) {
+                             const QString key = Text(r[0]).trimmed().toUpper();
+                             out.insert(key, {Text(r[1]), Text(r[2])});
+                         });
+    }
+    // Every item given, by the code as given.
+    QHash<QString, ItemInfo> byCode;
+    for (const QString& i : items)
+        byCode.insert(i, out.value(i.trimmed().toUpper()));
+    return byCode;
+}

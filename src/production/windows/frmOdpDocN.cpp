@@ -1,0 +1,490 @@
+#include "windows/frmOdpDocN.h"
+
+#include "CMatBox.h"
+#include "cApplication.h"
+#include "cBase.h"
+#include "cCalendar.h"
+#include "cDocs.h"
+#include "cImageList.h"
+#include "cMaterials.h"
+#include "controls/CTexNum.h"
+#include "controls/Line3D.h"
+#include "controls/cAnchor.h"
+#include "controls/cExplorerBar.h"
+#include "controls/cGrid.h"
+#include "controls/cPickCombo.h"
+#include "modMessage.h"
+#include "modModal.h"
+#include "services/modServices.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStackedWidget>
+
+namespace {
+
+const QString Place = QStringLiteral("Form frmOdpDocN->");
+
+// Every handler reports at its boundary: nothing leaves a Qt event handler.
+template <class F>
+void Guarded(const char* handler, F&& step)
+{
+    try {
+        step();
+    } catch (...) {
+        modMessage::ReportCurrentError(Place + QLatin1String(handler));
+    }
+}
+
+QLabel* MakeLabel(QWidget* parent, const QString& text, QRect at)
+{
+    auto* l = new QLabel(text, parent);
+    l->setGeometry(at);
+    return l;
+}
+
+QLineEdit* Box(QWidget* parent, const char* name, QRect at, bool readOnly = false)
+{
+    auto* e = new QLineEdit(parent);
+    e->setObjectName(QLatin1String(name));
+    e->setGeometry(at);
+    e->setReadOnly(readOnly);
+    return e;
+}
+
+cPickCombo* Combo(QWidget* parent, const char* name, QRect at)
+{
+    auto* c = new cPickCombo(parent);
+    c->setObjectName(QLatin1String(name));
+    c->setEditable(true);
+    c->setGeometry(at);
+    return c;
+}
+
+QWidget* Panel(QStackedWidget* stack, const char* name)
+{
+    auto* w = new QWidget(stack);
+    w->setObjectName(QLatin1String(name));
+    stack->addWidget(w);
+    return w;
+}
+
+QString DateText(const QDate& d) { return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString(); }
+QDate DateOf(const QString& t) { return QDate::fromString(t.trimmed(), QStringLiteral("dd/MM/yyyy")); }
+
+void Fill(cGrid* grid, const std::vector<QStringList>& rows, const QList<qint32>& aligns)
+{
+    grid->SetRedraw(false);
+    grid->setRowCount(0);
+    for (const QStringList& r : rows)
+        grid->AddRow(r, aligns);
+    grid->SetRedraw(true);
+}
+
+} // namespace
+
+frmOdpDocN::frmOdpDocN(QWidget* owner)
+    : QDialog(owner, Qt::Window)
+{
+    setObjectName(QStringLiteral("frmOdpDocN"));
+    setWindowTitle(QStringLiteral("Documento di produzione"));
+    resize(720, 460);
+
+    ebcShow = new cExplorerBar(this);
+    ebcShow->setObjectName(QStringLiteral("ebcShow"));
+    ebcShow->setGeometry(0, 0, 190, 460);
+    vLine = new Line3D(this);
+    vLine->setObjectName(QStringLiteral("vLine"));
+    vLine->setGeometry(190, 0, 2, 460);
+
+    frames = new QStackedWidget(this);
+    frames->setGeometry(199, 9, 488, 364);
+    Frame1 = Panel(frames, "Frame1");
+    Frame2 = Panel(frames, "Frame2");
+    Frame3 = Panel(frames, "Frame3");
+    Frame4 = Panel(frames, "Frame4");
+    Frame5 = Panel(frames, "Frame5");
+
+    // Panel 1: the header, in its four groups.
+    auto* gOrd = new QGroupBox(QStringLiteral("Ordine"), Frame1);
+    gOrd->setGeometry(0, 0, 240, 130);
+    MakeLabel(gOrd, QStringLiteral("Data Documento"), {8, 20, 120, 22});
+    cmbDtOrd = Combo(gOrd, "cmbDtOrd", {130, 20, 100, 22});
+    MakeLabel(gOrd, QStringLiteral("Data prevista fine Prod."), {8, 46, 120, 22});
+    cmbDtConsRic = Combo(gOrd, "cmbDtConsRic", {130, 46, 100, 22});
+    MakeLabel(gOrd, QStringLiteral("Data prevista inizio Prod."), {8, 72, 120, 22});
+    cmbDtCons = Combo(gOrd, "cmbDtCons", {130, 72, 100, 22});
+    MakeLabel(gOrd, QStringLiteral("Ord. Acquisto:"), {8, 98, 120, 22});
+    txtOrdAcq = Box(gOrd, "txtOrdAcq", {130, 98, 100, 22});
+    txtOrdAcq->setMaxLength(15);
+    auto* gRif = new QGroupBox(QStringLiteral("Riferimenti"), Frame1);
+    gRif->setGeometry(248, 0, 240, 130);
+    MakeLabel(gRif, QStringLiteral("N° Interno"), {8, 20, 90, 22});
+    txtDocProg = Box(gRif, "txtDocProg", {100, 20, 130, 22}, true);
+    MakeLabel(gRif, QStringLiteral("N° Documento"), {8, 46, 90, 22});
+    txtDocNum = Box(gRif, "txtDocNum", {100, 46, 130, 22}, true);
+    lblDocRif = MakeLabel(gRif, QStringLiteral("Doc Riferim."), {8, 72, 90, 22});
+    txtDocRif = Box(gRif, "txtDocRif", {100, 72, 86, 22}, true);
+    txtOrdPos = Box(gRif, "txtOrdPos", {190, 72, 40, 22});
+    auto* gMat = new QGroupBox(QStringLiteral("Dettaglio Materiale"), Frame1);
+    gMat->setGeometry(0, 136, 488, 150);
+    MakeLabel(gMat, QStringLiteral("Codice Articolo"), {8, 20, 100, 22});
+    cmbMatID = Combo(gMat, "cmbMatID", {110, 20, 200, 22});
+    lblMatText = MakeLabel(gMat, QString(), {110, 44, 370, 22});
+    lblMatText->setObjectName(QStringLiteral("lblMatText"));
+    MakeLabel(gMat, QStringLiteral("Testo Pos."), {8, 68, 100, 22});
+    txtPText = Box(gMat, "txtPText", {110, 68, 370, 22});
+    txtPText->setMaxLength(60);
+    MakeLabel(gMat, QStringLiteral("Q.tà Tot.."), {8, 94, 100, 22});
+    txtQty = Box(gMat, "txtQty", {110, 94, 100, 22});
+    cmbUM = Combo(gMat, "cmbUM", {214, 94, 130, 22});
+    MakeLabel(gMat, QStringLiteral("Q.tà Rimanente"), {8, 120, 100, 22});
+    txtOpenQty = Box(gMat, "txtOpenQty", {110, 120, 100, 22}, true);
+    cmdSelect = new QPushButton(QStringLiteral("Ric."), gMat);
+    cmdSelect->setObjectName(QStringLiteral("cmdSelect"));
+    cmdSelect->setToolTip(QStringLiteral("Ricalcola Distinte e fasi"));
+    cmdSelect->setGeometry(350, 94, 60, 22);
+    auto* gSum = new QGroupBox(QStringLiteral("Riepilogo"), Frame1);
+    gSum->setGeometry(0, 292, 488, 60);
+    MakeLabel(gSum, QStringLiteral("Stato del documento"), {8, 22, 110, 22});
+    txtDocState = Box(gSum, "txtDocState", {120, 22, 120, 22}, true);
+    MakeLabel(gSum, QStringLiteral("N° Conferme"), {250, 22, 90, 22});
+    txtNPos = Box(gSum, "txtNPos", {340, 22, 60, 22}, true);
+
+    // Panels 2 to 5.
+    grdDet = new cGrid(Frame2);
+    grdDet->setObjectName(QStringLiteral("grdDet"));
+    grdDet->setGeometry(0, 0, 488, 364);
+    grdConf = new cGrid(Frame3);
+    grdConf->setObjectName(QStringLiteral("grdConf"));
+    grdConf->setGeometry(0, 0, 488, 170);
+    MakeLabel(Frame3, QStringLiteral("Totali tempi per fase"), {0, 174, 200, 20});
+    grdTot = new cGrid(Frame3);
+    grdTot->setObjectName(QStringLiteral("grdTot"));
+    grdTot->setGeometry(0, 196, 488, 168);
+    txtEText = new QPlainTextEdit(Frame4);
+    txtEText->setObjectName(QStringLiteral("txtEText"));
+    txtEText->setGeometry(0, 0, 488, 364);
+    grdDis = new cGrid(Frame5);
+    grdDis->setObjectName(QStringLiteral("grdDis"));
+    grdDis->setGeometry(0, 0, 488, 364);
+    grdDis->setSelectionBehavior(QAbstractItemView::SelectRows);
+
+    // Loading: the pictures, the item box and the quantity box.
+    const cImageList& icons = App().imlBar16();
+    cmdOk = new QPushButton(icons.Icon(QStringLiteral("OK")), QStringLiteral("Conferma"), this);
+    cmdOk->setObjectName(QStringLiteral("cmdOk"));
+    cmdOk->setGeometry(480, 420, 100, 30);
+    cmdCancel = new QPushButton(icons.Icon(QStringLiteral("Cancel")), QStringLiteral("Annulla"), this);
+    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
+    cmdCancel->setGeometry(588, 420, 100, 30);
+    cmdAdd = new QPushButton(icons.Icon(QStringLiteral("ADD")), QString(), this);
+    cmdAdd->setObjectName(QStringLiteral("cmdAdd"));
+    cmdAdd->setToolTip(QStringLiteral("Aggiunge riga"));
+    cmdAdd->setGeometry(199, 414, 28, 28);
+    cmdDel = new QPushButton(icons.Icon(QStringLiteral("DEL")), QString(), this);
+    cmdDel->setObjectName(QStringLiteral("cmdDel"));
+    cmdDel->setToolTip(QStringLiteral("Elmina riga"));
+    cmdDel->setGeometry(231, 414, 28, 28);
+    for (QPushButton* b : {cmdOk, cmdCancel, cmdAdd, cmdDel})
+        b->setAutoDefault(false);
+
+    cMat = new CMatBox(this);
+    cMat->ShowMaster = true;
+    cMat->ShowToolTip = true;
+    cMat->SelectOnEntry = true;
+    cMat->SetMatBox(cmbMatID);
+    cQty = new CTexNum(this);
+    cQty->IsDecimal = true;
+    cQty->FormatMask = QStringLiteral("#,##0.00###");
+    cQty->SelectOnEntry = true;
+    cQty->SetTextBox(txtQty);
+
+    connect(cMat, &CMatBox::MaterialFound, this, [this] { Guarded("cMat_MaterialFound", [this] { cMat_MaterialFound(); }); });
+    connect(cmdSelect, &QPushButton::clicked, this, [this] { Guarded("cmdSelect_Click", [this] { cmdSelect_Click(); }); });
+    connect(cmbUM, &cPickCombo::dropDown, this, [this] { Guarded("cmbUM_DropDown", [this] { cmbUM_DropDown(); }); });
+    for (cPickCombo* d : {cmbDtOrd, cmbDtConsRic, cmbDtCons})
+        connect(d, &cPickCombo::dropDown, this, [this, d] { Guarded("cmbDt_DropDown", [this, d] { DateDropDown(d); }); });
+    connect(cmdAdd, &QPushButton::clicked, this, [this] { Guarded("cmdAdd_Click", [this] { cmdAdd_Click(); }); });
+    connect(cmdDel, &QPushButton::clicked, this, [this] { Guarded("cmdDel_Click", [this] { cmdDel_Click(); }); });
+    connect(cmdOk, &QPushButton::clicked, this, [this] { Guarded("cmdOk_Click", [this] { cmdOk_Click(); }); });
+    connect(cmdCancel, &QPushButton::clicked, this, [this] { Guarded("cmdCancel_Click", [this] { cmdCancel_Click(); }); });
+    connect(grdDet, &cGrid::requestEdit, this,
+            [this](int row, int) { Guarded("grdDet_DblClick", [this, row] { grdDet_DblClick(row); }); });
+    connect(grdDis, &cGrid::requestEdit, this,
+            [this](int row, int) { Guarded("grdDis_DblClick", [this, row] { grdDis_DblClick(row); }); });
+    connect(ebcShow, &cExplorerBar::ItemClick, this, [this](cExplorerBar::Item* item) {
+        Guarded("ebcShow_ItemClick", [this, item] {
+            const QString key = item ? item->Key() : QString();
+            if (key.startsWith(QStringLiteral("VIEW")))
+                pShowFrame(key.mid(4).toInt());
+        });
+    });
+    pShowFrame(1);
+}
+
+frmOdpDocN::~frmOdpDocN() = default;
+
+void frmOdpDocN::InitForm(cDocProdEx& doc)
+{
+    try {
+        m_doc = &doc;
+        pSetCmdBar();
+        BuildGrids();
+        m_anchor = new cAnchor(this);
+    } catch (...) {
+        modMessage::ReportCurrentError(QStringLiteral("Form frmOdpDoc->InitForm"));
+        return;
+    }
+    // Twips at 15 to the pixel.
+    const int w = width(), h = height();
+    m_anchor->SetMinWidth(float(w * 15));
+    m_anchor->SetMinHeight(float(h * 15));
+    m_anchor->SetMaxWidth(float(w * 15 * 3 / 2));
+    m_anchor->SetAnchorForm(*this);
+    m_anchor->Anchor(*vLine, 14);
+    m_anchor->Anchor(*cmdCancel, 24);
+    m_anchor->Anchor(*cmdOk, 24);
+    m_anchor->Anchor(*cmdDel, 12);
+    m_anchor->Anchor(*cmdAdd, 12);
+    m_anchor->Anchor(*frames, 30);
+}
+
+void frmOdpDocN::pSetCmdBar()
+{
+    ebcShow->SetImageList(&App().imlBar16());
+    cExplorerBar::Bar* bar = ebcShow->AddBar(QStringLiteral("PROD"), QStringLiteral("Produzione"));
+    bar->AddItem(QStringLiteral("VIEW1"), QStringLiteral("Dati Produzione"));
+    bar->AddItem(QStringLiteral("VIEW2"), QStringLiteral("Fasi di lavorazione"));
+    bar->AddItem(QStringLiteral("VIEW3"), QStringLiteral("Riepilogo Conferme"));
+    bar->AddItem(QStringLiteral("VIEW4"), QStringLiteral("Testo/Note"));
+    bar->AddItem(QStringLiteral("VIEW5"), QStringLiteral("Dettaglio distinta Base"));
+}
+
+void frmOdpDocN::BuildGrids()
+{
+    for (cGrid* g : {grdDis, grdDet, grdConf, grdTot})
+        g->SetImageList(&App().imlBar16());
+    grdDis->AddColumn(QStringLiteral("State"), QStringLiteral("State"), 0, -1, false);
+    grdDis->AddColumn(QStringLiteral("pos"), QStringLiteral("pos"), 0, 40, true);
+    grdDis->AddColumn(QString(), QStringLiteral("Materiale"), 0, 100, true);
+    grdDis->AddColumn(QString(), QStringLiteral("Q.Tà"), 2, 40, true);
+    grdDis->AddColumn(QString(), QStringLiteral("UM"), 1, 40, true);
+    grdDis->AddColumn(QString(), QStringLiteral("Q.Tà Prel"), 2, 50, true);
+    grdDis->AddColumn(QString(), QStringLiteral("Q.Tà Conf"), 2, 50, true);
+    grdDis->AddColumn(QStringLiteral("Note"), QStringLiteral("Testo Distinta"), 0, 180, true);
+
+    struct TimeCol
+    {
+        const char* key;
+        const char* header;
+    };
+    static const TimeCol times[] = {{"TMP1", "T. Att."}, {"UM1", "UM Att."}, {"TMP2", "T. Avvio"},
+                                    {"UM2", "UM Avvio"}, {"TMP3", "T. Lav."},  {"UM3", "UM Lav."},
+                                    {"TMP4", "T. Nasc."}, {"UM4", "UM Nasc."}};
+    grdDet->AddColumn(QStringLiteral("State"), QStringLiteral("State"), 0, -1, false);
+    for (cGrid* g : {grdDet, grdTot}) {
+        g->AddColumn(QStringLiteral("posid"), QStringLiteral("Fase"), 0, -1, true);
+        g->AddColumn(QStringLiteral("OPERID"), QStringLiteral("Lavorazione"), 0, 50, true);
+        g->AddColumn(QStringLiteral("CDLID"), QStringLiteral("Centro lavoro"), 0, 50, true);
+        for (int i = 0; i < 8; ++i) {
+            QString header = QString::fromUtf8(times[i].header);
+            if (g == grdTot && i == 1)
+                header = QStringLiteral("UM ATT.");
+            g->AddColumn(QLatin1String(times[i].key), header, i % 2 ? 1 : 2, 50, true);
+        }
+    }
+    grdDet->AddColumn(QStringLiteral("PTEXT"), QStringLiteral("Istruzione"), 0, 100, false);
+    grdDet->AddColumn(QStringLiteral("STEXT"), QStringLiteral("Descrizione"), 0, 100, true);
+    grdDet->AddColumn(QStringLiteral("CTEXT"), QStringLiteral("Controllo"), 0, 100, true);
+    grdDet->AddColumn(QStringLiteral("NFQTY"), QStringLiteral("N° Fasi"), 0, 50, true);
+
+    grdConf->AddColumn(QStringLiteral("Data"), QStringLiteral("Data"), 0, 80, true);
+    grdConf->AddColumn(QStringLiteral("qta"), QStringLiteral("Q.tà"), 1, 50, true);
+    grdConf->AddColumn(QStringLiteral("tmp"), QStringLiteral("Tempi"), 0, 100, true);
+    grdConf->AddColumn(QStringLiteral("Note"), QStringLiteral("Note"), 0, 140, true);
+    grdConf->AddColumn(QStringLiteral("ID"), QStringLiteral("conid"), 0, 100, false);
+}
+
+void frmOdpDocN::pShowFrame(int frame)
+{
+    try {
+        QWidget* panels[] = {Frame1, Frame2, Frame3, Frame4, Frame5};
+        if (frame < 1 || frame > 5)
+            return;
+        ShownFrame = frame;
+        frames->setCurrentWidget(panels[frame - 1]);
+        cmdAdd->setVisible(frame == 2);
+        cmdDel->setVisible(frame == 2);
+    } catch (...) {
+        modMessage::ReportCurrentError(QStringLiteral("pShowFrame of Form frmNItemForm"));
+    }
+}
+
+Quantity frmOdpDocN::TypedQty() const
+{
+    // A text that is not a number counts as 0.
+    return Quantity::ParseDisplay(txtQty->text().trimmed()).value_or(Quantity());
+}
+
+void frmOdpDocN::cMat_MaterialFound()
+{
+    cMaterials* mat = App().MatMan();
+    const QString item = cMat->MatID;
+    cmbMatID->setEditText(item);
+    const QString desc = cMat->MatDescription;
+    lblMatText->setText(desc);
+    txtPText->setText(desc);
+    QString unit = mat ? mat->GetMaterialAttr(7, item).toString().trimmed() : QString();
+    if (unit.isEmpty() && mat)
+        unit = mat->GetMaterialAttr(6, item).toString().trimmed();
+    modServices::SetControlTag(cmbUM, unit);
+    cmbUM->setEditText(App().Base() ? App().Base()->GetUnitDescription(unit) : unit);
+    txtQty->setFocus();
+    const Quantity q = TypedQty();
+    if (q > Quantity() && !m_busy && m_doc) {
+        m_busy = true;
+        m_doc->SelectedMaterial(item, q, false);
+        m_busy = false;
+    }
+}
+
+void frmOdpDocN::cmdSelect_Click()
+{
+    const Quantity q = TypedQty();
+    const QString item = cmbMatID->currentText().trimmed();
+    if (m_doc && q > Quantity() && m_doc->DocState() == u"OP" && !item.isEmpty())
+        m_doc->SelectedMaterial(item, q, false);
+}
+
+void frmOdpDocN::cmbUM_DropDown()
+{
+    MatchDef def;
+    def.sCaption = QStringLiteral("Seleziona Unità di misura");
+    def.sSource = QStringLiteral("BUDM1");
+    def.sCodeField = QStringLiteral("UDMID");
+    def.sTextField = QStringLiteral("stext");
+    def.sCode = modServices::ControlTag(cmbUM);
+    def.bShowPic = true;
+    def.iPicMode = 1;
+    def.lPicIndex = 2;
+    if (modServices::ShowMatchList(def, nullptr, nullptr)) {
+        modServices::SetControlTag(cmbUM, def.sCode);
+        cmbUM->setEditText(def.sText);
+    }
+}
+
+void frmOdpDocN::DateDropDown(cPickCombo* box)
+{
+    QString date = box->currentText();
+    if (App().Cal() && App().Cal()->GetSingleDate(date, box))
+        box->setEditText(date);
+}
+
+void frmOdpDocN::cmdAdd_Click()
+{
+    if (ShownFrame == 2 && m_doc)
+        m_doc->AddPos();
+}
+
+void frmOdpDocN::cmdDel_Click()
+{
+    if (m_doc)
+        m_doc->DelItem(grdDet->SelectedRow());
+}
+
+void frmOdpDocN::cmdOk_Click()
+{
+    if (m_doc && m_doc->Validate()) {
+        OK = true;
+        done(QDialog::Accepted);
+    }
+}
+
+void frmOdpDocN::cmdCancel_Click()
+{
+    OK = false;
+    done(QDialog::Rejected);
+}
+
+void frmOdpDocN::grdDet_DblClick(int row)
+{
+    if (m_doc && row >= 1)
+        m_doc->OpenItem(grdDet->CellText(row, detPos).trimmed().toInt());
+}
+
+void frmOdpDocN::grdDis_DblClick(int row)
+{
+    const QString item = row >= 1 ? grdDis->CellText(row, disMat).trimmed() : QString();
+    if (!item.isEmpty() && App().MatMan())
+        App().MatMan()->ShowMaterial(item, false);
+}
+
+void frmOdpDocN::ShowHead(const OdpExHead& h, const QString& stateText, const QString& docProg, const QString& docNum)
+{
+    txtDocState->setText(stateText);
+    txtDocProg->setText(docProg);
+    txtDocNum->setText(docNum);
+    txtEText->setPlainText(h.hText);
+    cmbDtOrd->setEditText(DateText(h.ordDt));
+    cmbDtCons->setEditText(DateText(h.conDt));
+    cmbDtConsRic->setEditText(DateText(h.reqDt));
+    txtOrdAcq->setText(h.ordNr);
+    if (h.rfDoc > 0) {
+        txtOrdPos->setText(QString::number(h.posRf));
+        txtOrdPos->setReadOnly(false);
+    } else {
+        txtOrdPos->clear();
+        txtOrdPos->setReadOnly(true);
+    }
+    if (App().Docs() && h.rfDoc > 0)
+        App().Docs()->SetUIDocRif(h.rfTyp, QString::number(h.rfDoc), lblDocRif, txtDocRif);
+    cmbMatID->setEditText(h.matId);
+    cMat->MatID = h.matId;
+    txtPText->setText(h.maTxt);
+    txtQty->setText(h.orQty ? h.orQty->ToDisplay(2, true) : QString());
+    modServices::SetControlTag(cmbUM, h.umQty);
+    cmbUM->setEditText(App().Base() && !h.umQty.isEmpty() ? App().Base()->GetUnitDescription(h.umQty) : QString());
+    txtOpenQty->setText(h.orQty && h.qtyUm ? (*h.orQty - *h.qtyUm).ToDisplay(2, true) : QString());
+}
+
+OdpExEntries frmOdpDocN::Entries() const
+{
+    OdpExEntries e;
+    e.hText = txtEText->toPlainText();
+    e.ordDt = DateOf(cmbDtOrd->currentText());
+    e.conDt = DateOf(cmbDtCons->currentText());
+    e.reqDt = DateOf(cmbDtConsRic->currentText());
+    e.ordNr = txtOrdAcq->text();
+    e.ordPos = txtOrdPos->text();
+    e.matId = cmbMatID->currentText();
+    e.maTxt = txtPText->text();
+    e.qty = txtQty->text();
+    e.umCode = modServices::ControlTag(cmbUM);
+    return e;
+}
+
+void frmOdpDocN::ShowGrids(const OdpExGrids& g)
+{
+    txtDocState->setText(g.docState.isEmpty() && m_doc && m_doc->Mode() == 0 ? QStringLiteral("Nuovo") : g.docState);
+    if (!g.qty.isEmpty())
+        txtQty->setText(g.qty);
+    txtOpenQty->setText(g.openQty);
+    Fill(grdDet, g.det, {0, 0, 0, 0, 2, 1, 2, 1, 2, 1, 2, 1, 0, 0, 0, 0});
+    Fill(grdDis, g.dis, {0, 0, 0, 2, 1, 2, 2, 0});
+    Fill(grdConf, g.conf, {0, 1, 0, 0, 0});
+    Fill(grdTot, g.tot, {0, 0, 0, 2, 1, 2, 1, 2, 1, 2, 1});
+    txtNPos->setText(QString::number(g.conf.size()));
+}
+
+void frmOdpDocN::SetViewOnly() { modServices::SetFormViewOnly(*this); }
+
+bool frmOdpDocN::WaitForUser()
+{
+    OK = false;
+    modModal::ShowAndWait(*this);
+    return OK;
+}
