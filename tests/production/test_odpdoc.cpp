@@ -16,6 +16,7 @@
 #include "modModal.h"
 #include "windows/frmListDet.h"
 #include "windows/frmOdpDoc.h"
+#include "windows/frmOdpDocN.h"
 #include "windows/frmOdpItem.h"
 
 #include <QLabel>
@@ -503,16 +504,21 @@ TEST_P(OdpDoc, StockAreaAndReferencesReachTheOrder)
     EXPECT_EQ(opened, (QStringList{"Documento Ordine prod. " + id, "Documento Ordine prod. " + id}));
     EXPECT_EQ(printed, QStringList{"Errore 31001 (Modello di stampa non trovato: OdpDoc.rep) nella procedura Form "
                                    "frmOdpDoc->ebcShow_ItemClick"});
-    // An order with phases is not available yet, from the menu and when opened.
+    // With the company's parameter a new order, and an order with phases when
+    // opened, go to the window of the orders with phases.
     app->Base()->SetParamFlag(QStringLiteral("NEWODP"), true);
     DB().Exec(QStringLiteral("UPDATE DODP1 SET NEWOP = 1"));
     opened.clear();
     boxes.Clear();
+    QStringList phased;
+    modModal::ScopedHandler<frmOdpDocN> phasedWindow([&](frmOdpDocN& f) {
+        phased << f.windowTitle();
+        f.reject();
+    });
     app->PeS()->showDoc(id, edit);
     app->PeS()->AddDoc(0, QString());
     EXPECT_TRUE(opened.isEmpty());
-    EXPECT_EQ(boxes.Prompts(), (QStringList{"Funzione non disponibile in questa installazione.",
-                                            "Funzione non disponibile in questa installazione."}));
+    EXPECT_EQ(phased.size(), 2) << boxes.Prompts().join(u'\n').toStdString();
 }
 
 } // namespace
