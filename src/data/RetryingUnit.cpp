@@ -48,9 +48,16 @@ long long NextNumber(clsDB& db, const QString& table, const QString& column, con
         // the gap at the end of the index would each wait for the other's
         // insert there, a deadlock, each time several number at once; left
         // to that are only the first numbers of an empty series.
-        const QString first =
-            db.Dialect().LimitRows(select + QStringLiteral(" ORDER BY %1").arg(column), 1) + QStringLiteral(" FOR UPDATE");
-        db.ReadRows(first, params, [](const QVariantList&) {});
+        // The first numbers of an empty series would still meet in that gap,
+        // so a unit that finds the series empty first queues on the one row of
+        // BDBIV: the first of them writes number 1, the others then find it
+        // and queue on it as above.
+        const QString ordered = db.Dialect().LimitRows(select + QStringLiteral(" ORDER BY %1").arg(column), 1);
+        bool empty = true;
+        db.ReadRows(ordered, params, [&empty](const QVariantList&) { empty = false; });
+        if (empty && db.TableExists(QStringLiteral("BDBIV")))
+            db.ReadRows(QStringLiteral("SELECT DBVER FROM BDBIV FOR UPDATE"), {}, [](const QVariantList&) {});
+        db.ReadRows(ordered + QStringLiteral(" FOR UPDATE"), params, [](const QVariantList&) {});
     }
     QString sql = db.Dialect().LimitRows(select + QStringLiteral(" ORDER BY %1 DESC").arg(column), 1);
     if (maria)

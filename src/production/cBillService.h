@@ -113,7 +113,7 @@ public:
     // CycleRefused with the cycle text when the stored bills now hold a cycle through parent.
     static void CheckPair(clsDB& db, const QString& parent, const QString& component, const QString& type);
 
-    // ---- Windows and printouts of the next issue --------------------------------------
+    // ---- Windows and printouts -------------------------------------------------------
     // Each says the function is not available.
     void ShowMultiDB(const QString& sMatID, const QString& sDBType = QStringLiteral("DB"), bool bModal = false);
     void PrintDisbas(const QString& sMatID, const QString& sDBType);

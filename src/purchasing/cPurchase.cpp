@@ -3,6 +3,7 @@
 #include "DataError.h"
 #include "Recordset.h"
 #include "cApplication.h"
+#include "cDocInvoice.h"
 #include "cDocLock.h"
 #include "cDocNumbering.h"
 #include "cDocPurch.h"
@@ -32,7 +33,17 @@ void cPurchase::PrintDocAcq(const QString&) { cApplication::ShowNotAvailable(); 
 
 void cPurchase::ShowInvList() { cApplication::ShowNotAvailable(); }
 
-void cPurchase::AddInvoice(qint32, const QString&) { cApplication::ShowNotAvailable(); }
+// A purchase invoice is an invoice document of class "V".
+void cPurchase::AddInvoice(qint32 eType, const QString& sBPSID)
+{
+    try {
+        cDocInvoice doc(m_app);
+        QString cls = QStringLiteral("V");
+        doc.NewDoc(eType, sBPSID, cls);
+    } catch (...) {
+        modMessage::ReportCurrentError(Place("AddInvoice"));
+    }
+}
 
 void cPurchase::AddDoc(qint32 eType, const QString& sBPSID)
 {

@@ -9,6 +9,7 @@
 #include "controls/cGrid.h"
 #include "controls/cPickCombo.h"
 #include "services/modServices.h"
+#include "windows/frmFatDoc.h"
 #include "windows/frmOdaDoc.h"
 #include "windows/frmOdaItem.h"
 
@@ -78,6 +79,30 @@ protected:
 };
 
 // ---- New documents -----------------------------------------------------------------
+
+// The three purchase invoice codes open the invoice window of class "V".
+TEST_P(PurchWindow, TheInvoiceCodesOpenAPurchaseInvoiceOfTheirType)
+{
+    const struct
+    {
+        const char* code;
+        const char* type;
+    } cases[] = {{"NInvA", "Nuovo documento: Fattura d'acquisto"},
+                 {"NDebA", "Nuovo documento: Nota debito d'acquisto"},
+                 {"NCreA", "Nuovo documento: Nota credito d'acquisto"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        QStringList shown;
+        modModal::ScopedHandler<frmFatDoc> window([&](frmFatDoc& w) {
+            shown << w.windowTitle();
+            w.cmdCancel->click();
+        });
+        app->RunFCode(QString::fromUtf8(c.code));
+        ASSERT_EQ(shown.size(), 1);
+        EXPECT_EQ(shown[0], QString::fromUtf8(c.type));
+    }
+    EXPECT_EQ(Count(QStringLiteral("DFAT1")), 0);
+}
 
 TEST_P(PurchWindow, TheFourCodesOpenANewDocumentOfTheirKind)
 {
