@@ -76,12 +76,6 @@ QString cPurchaseStore::LockClass(const QString& typeCode)
 
 qint32 cPurchaseStore::NextNumber(clsDB& db, int year, const QString& typeCode)
 {
-    // Workstations numbering one series queue on its type row: the first
-    // number of a year finds no row to lock, and the gap locks several of
-    // them would take on the empty range end in deadlocks.
-    if (db.Kind() == DbKind::MariaDB && db.TransactionDepth() > 0)
-        db.ReadRows(QStringLiteral("SELECT DOCTP FROM BDOCT WHERE DOCTP = ? FOR UPDATE"), {Series(typeCode)},
-                    [](const QVariantList&) {});
     const long long next = RetryingUnit::NextNumber(db, QStringLiteral("DODA1"), QStringLiteral("DOCNR"),
                                                     QStringLiteral("DOCYE = ? AND SERIE = ? AND DOCNR > 0"),
                                                     {year, Series(typeCode)});
