@@ -2,6 +2,9 @@
 
 #include <QString>
 
+#include <functional>
+#include <memory>
+
 class Recordset;
 class cApplication;
 
@@ -17,6 +20,36 @@ public:
     explicit cSalesDelivery(cApplication& app) : m_app(app) {}
     cSalesDelivery(const cSalesDelivery&) = delete;
     cSalesDelivery& operator=(const cSalesDelivery&) = delete;
+
+    // ---- Hooks of the higher areas ----------------------------------------------
+    // Purchasing and accounting sit above sales: they fill these when they
+    // attach. An empty entry means the function is not available here.
+    struct Hooks
+    {
+        // Purchasing. The first open purchase document (any type, "OP") made
+        // from the sales document, 0 for none; may throw.
+        std::function<qint32(const QString& sDocID)> CheckDDTFromODV;
+        // Opens a purchase document for viewing in its goods-receipt mode.
+        std::function<void(const QString& sDocID)> showDoc;
+        // The incoming delivery note of the customer's material for the
+        // sales document; purchase orders from it grouped by supplier. Both
+        // report their own errors and give 0 then.
+        std::function<qint32(const QString& sDocID, const QString& sBPSID)> AddDdTFromODV;
+        std::function<qint32(const QString& sDocID, const QString& sBPSID)> AddODAFromODV;
+
+        // Accounting: the hand-over of a posted invoice. The plan is the
+        // accounting side's own; null when the user cancelled. Prepare runs
+        // with no transaction open and may show the due-date window; Write
+        // runs inside the posting's unit on the application's connection,
+        // shows nothing and throws on failure; Remove deletes the accounting
+        // document of the invoice (nothing when there is none) inside the
+        // caller's unit.
+        std::function<std::shared_ptr<void>(const QString& FTYPE, qint32 DOCID)> PrepareInvoicePosting;
+        std::function<void(const QString& FTYPE, qint32 DOCID, const std::shared_ptr<void>& plan)>
+            WriteInvoicePosting;
+        std::function<void(qint32 DOCID)> RemoveInvoicePosting;
+    };
+    Hooks& hooks() { return m_hooks; }
 
     QString CopyDoc(const QString& Docid);
     qint32 AddDelFromACT(const QString& sDocID, const QString& sBPSID);
@@ -62,4 +95,5 @@ private:
     QString Place(const char* member) const;
 
     cApplication& m_app;
+    Hooks m_hooks;
 };
