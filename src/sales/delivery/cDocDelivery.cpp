@@ -226,7 +226,11 @@ void cDocDelivery::pFillRole(DeliveryRole& r)
     if (!bp || r.parid == 0)
         return;
     AddressBlock b;
-    bp->GetBPRoleAddress(b, QString::number(r.parid));
+    // An agent row (copied from a sales order) holds the agent's partner id.
+    if (r.parcd.trimmed() == QLatin1String("A"))
+        bp->getBPAddress(b, QString::number(r.parid));
+    else
+        bp->GetBPRoleAddress(b, QString::number(r.parid));
     r.roleText = b.caption;
     r.name = b.name.trimmed();
     r.city = b.city;
