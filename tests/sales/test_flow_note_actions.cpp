@@ -101,6 +101,26 @@ TEST_P(FlowNoteActions, APositionDeletedInTheWindowIsNotIssued)
     EXPECT_EQ(NoteState(), QStringLiteral("CN/CN"));
 }
 
+TEST_P(FlowNoteActions, ANoteForProcessingIssuesTheGoodsAndBooksThemAtThePartner)
+{
+    // A "CCV" note: a bought item leaves the free stock, an item of the
+    // customer's (procurement "CL") the stock held for its partner; both are
+    // then held at the note's partner, in the same movement document.
+    DB().Exec(QStringLiteral("UPDATE DDEL1 SET DOCTP = 'CCV' WHERE DOCID = ?"), {note});
+    DB().Exec(QStringLiteral("UPDATE MMAT1 SET TIPAP = 'CL' WHERE MATID = 'B2'"));
+    DB().Exec(QStringLiteral("INSERT INTO STOCK (MATID, STOID, LOTID, BPSID, FREQY, CLIQY) VALUES ('B2', 1, '', 2, 0, 10)"));
+    QStringList lines;
+    modModal::ScopedHandler<frmDoc2Mov> confirm([&](frmDoc2Mov& f) {
+        for (const MovPosting::Line& l : f.Lines())
+            lines << QStringLiteral("%1|%2|%3|%4").arg(l.matId, l.sign, l.kind).arg(l.bpsid);
+        f.cmdCancel->click();
+    });
+    Click("UM");
+    EXPECT_EQ(lines, (QStringList{"A1|-|Stock|1", "A1|+|OutWk|1", "B2|-|InWk|2", "B2|+|OutWk|1"}));
+    EXPECT_EQ(NoteState(), QStringLiteral("OP/OP,OP"));
+    EXPECT_EQ(Count(QStringLiteral("DMOV1")), 0);
+}
+
 TEST_P(FlowNoteActions, ARequestThatCannotBeMadeStopsTheWholeIssue)
 {
     // A position added in the window whose item code does not fit a request.
