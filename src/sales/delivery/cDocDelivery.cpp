@@ -524,4 +524,11 @@ bool cDocDelivery::DelGrp()
     return false;
 }
 
-void cDocDelivery::ChangeState(const QString& /*action*/) { cApplication::ShowNotAvailable(); }
+void cDocDelivery::ChangeState(const QString& action)
+{
+    if (action == QLatin1String("FAT")) {
+        pCreateInvoice();
+        return;
+    }
+    cApplication::ShowNotAvailable();
+}

@@ -64,12 +64,21 @@ public:
     // caller's commit).
     static DeliverySaved Write(clsDB& db, cDeliveryNote& note);
     void AcceptPending();
+    // The "FAT" unit without windows: the note claimed ("CN" to "CL"), saved
+    // closed with the edits it holds, and its invoice made from it as stored;
+    // the invoice's id. The note takes the save once committed. Throws; place
+    // (when given) names the step that failed.
+    static qint32 CloseAndInvoice(cApplication& app, cDeliveryNote& note, QString* place = nullptr);
 
     // The positions and roles of the model into the window's grids.
     void pRefreshGrids();
     void pSumTotal();
 
 private:
+    // "FAT": claims the note, closes it and makes its invoice in one unit,
+    // then closes the window and opens the invoice (cDocDelivery_Invoice.cpp).
+    bool pCreateInvoice();
+
     bool pSaveNew(const QString& typeCode);
     bool pUpdate();
     bool pSave(const char* place);

@@ -132,11 +132,6 @@ qint32 cSalesDelivery::OdvToDelEx(const QString& /*sDocID*/, Recordset& /*rsDel*
     cApplication::ShowNotAvailable();
     return 0;
 }
-qint32 cSalesDelivery::DelToInv(const QString& /*sDocID*/)
-{
-    cApplication::ShowNotAvailable();
-    return 0;
-}
 void cSalesDelivery::ShowOrdList(const QString& /*sDocType*/) { cApplication::ShowNotAvailable(); }
 void cSalesDelivery::ShowOrdDetList() { cApplication::ShowNotAvailable(); }
 void cSalesDelivery::ShowInvList() { cApplication::ShowNotAvailable(); }
@@ -148,8 +143,4 @@ void cSalesDelivery::PrintOrder1(const QString& /*sDocID*/, bool /*Conf*/) { cAp
 void cSalesDelivery::PrintDDTCons(const QString& /*sDocID*/, bool /*bDDT*/) { cApplication::ShowNotAvailable(); }
 void cSalesDelivery::AddGrpInv() { cApplication::ShowNotAvailable(); }
 void cSalesDelivery::AddGrpDel() { cApplication::ShowNotAvailable(); }
-void cSalesDelivery::GetOrderPrice(qint32 /*OrderId*/, QString& /*PosID*/, const QString& /*sMatID*/,
-                                   Recordset& /*rsFat*/)
-{
-    cApplication::ShowNotAvailable();
-}
+// DelToInv and GetOrderPrice: cSalesDelivery_Invoice.cpp.
