@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DeliveryFixture.h"
+#include "FlowFixture.h"
 #include "cSalesDelivery.h"
 
 #include <QStringList>
@@ -62,16 +62,15 @@ struct PostingDouble
     }
 };
 
-// Besides the delivery fixture: VAT codes 22 and 10, the order's prices
+// Besides the flow fixture: VAT codes 22 and 10, the order's prices
 // (position 1 A1 at 10.00 with list L1, position 2 B2 at 3.50 less 10 % on
-// VAT 10, position 3 C3 at 2.00 without VAT code) and its terms (payment 4,
-// bank 7).
-class InvoicingTest : public DeliveryTest
+// VAT 10, position 3 C3 at 2.00 without VAT code) and its bank 7.
+class InvoicingTest : public FlowTest
 {
 protected:
     void SetUp() override
     {
-        DeliveryTest::SetUp();
+        FlowTest::SetUp();
         if (HasFatalFailure())
             return;
         for (const char* sql : {
@@ -79,7 +78,7 @@ protected:
                  "UPDATE DODV2 SET LISID = 'L1', LISPR = 12, NETPR = 10, SCOPR = 0, IVAID = '22' WHERE DOCID = 1 AND POSID = 1",
                  "UPDATE DODV2 SET NETPR = 3.5, SCOPR = 10, IVAID = '10' WHERE DOCID = 1 AND POSID = 2",
                  "UPDATE DODV2 SET NETPR = 2 WHERE DOCID = 1 AND POSID = 3",
-                 "INSERT INTO DODV3 (DOCID, PAYID, BNKID) VALUES (1, 4, 7)",
+                 "UPDATE DODV3 SET BNKID = 7 WHERE DOCID = 1",
              })
             DB().Exec(QString::fromUtf8(sql));
     }
@@ -136,8 +135,8 @@ protected:
     {
         return Value(QStringLiteral("SELECT DOCST FROM DDEL1 WHERE DOCID = ?"), {id}).toString().trimmed();
     }
-    // The invoice tables and the order's invoiced quantities, to compare.
-    QString Snapshot()
+    // The invoice tables, the notes' states and the order's invoiced quantities, to compare.
+    QString Billing()
     {
         QStringList out;
         for (const char* sql : {"SELECT DOCID, DOCST, DOCNR, DOCYE, TOTVL FROM DFAT1 ORDER BY DOCID",
@@ -153,19 +152,6 @@ protected:
             });
         return out.join(u'\n');
     }
-    // A trigger that refuses the rows of table for which the condition on NEW holds.
-    void RefuseInsert(const QString& table, const QString& condition)
-    {
-        if (IsSQLite())
-            DB().Exec(QStringLiteral("CREATE TRIGGER TRG_REFUSE BEFORE INSERT ON %1 WHEN %2 "
-                                     "BEGIN SELECT RAISE(ABORT, 'rifiutata dal test'); END")
-                          .arg(table, condition));
-        else
-            DB().Exec(QStringLiteral("CREATE TRIGGER TRG_REFUSE BEFORE INSERT ON %1 FOR EACH ROW BEGIN IF %2 THEN "
-                                     "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'rifiutata dal test'; END IF; END")
-                          .arg(table, condition));
-    }
-    void DropRefusal() { DB().Exec(QStringLiteral("DROP TRIGGER TRG_REFUSE")); }
 };
 
 } // namespace sales_test

@@ -21,17 +21,6 @@ class Invoicing : public InvoicingTest
 {
 protected:
     cSalesDelivery& SD() { return *app->SD(); }
-    QString Row(const QString& sql, const QVariantList& params)
-    {
-        QStringList out;
-        DB().ReadRows(sql, params, [&](const QVariantList& r) {
-            QStringList row;
-            for (const QVariant& v : r)
-                row << (v.isNull() ? QStringLiteral("-") : v.toString().trimmed());
-            out << row.join(u'|');
-        });
-        return out.join(u'\n');
-    }
     // The invoice's positions as POSID|NETPR|SCOPR|IVAID|NETVL|IVAVL|TOTVL.
     QString Prices(qint32 invoice)
     {
@@ -69,19 +58,19 @@ TEST_P(Invoicing, NoteFromOrderBecomesOpenInvoicePricedFromTheOrder)
     const qint32 inv = SD().DelToInv(QString::number(note));
     ASSERT_GT(inv, 0);
     EXPECT_TRUE(boxes.Messages().isEmpty()) << boxes.Prompts().join(u'\n').toStdString();
-    EXPECT_EQ(Row(QStringLiteral("SELECT DOCTP, FTYPE, CTYPE, DOCNR, DOCYE, BPSID, HTEXT, ORDDT, CONDT, REQDT, ORDNR, "
+    EXPECT_EQ(Rows(QStringLiteral("SELECT DOCTP, FTYPE, CTYPE, DOCNR, DOCYE, BPSID, HTEXT, ORDDT, CONDT, REQDT, ORDNR, "
                                  "RFTYP, RFDOC FROM DFAT1 WHERE DOCID = ?"),
                   {inv}),
               QStringLiteral("FAT|C|N|0|2026|1|Consegna|2026-05-12|2026-05-10|2026-05-20|ORD-9|C|%1").arg(note));
     // 5 x 10.00 on VAT 22; 4 x 3.50 less 10 % on VAT 10.
     EXPECT_EQ(Prices(inv), QStringLiteral("1|10,00|0,00|22|50,00|11,00|61,00 2|3,50|10,00|10|12,60|1,26|13,86"));
     EXPECT_EQ(Header(inv), QStringLiteral("OP 62,60|12,26|74,86"));
-    EXPECT_EQ(Row(QStringLiteral("SELECT POSST, MATID, MATXT, UMQTY, PTEXT, LISID, POSRF, RFTYP, RFDOC FROM DFAT2 "
+    EXPECT_EQ(Rows(QStringLiteral("SELECT POSST, MATID, MATXT, UMQTY, PTEXT, LISID, POSRF, RFTYP, RFDOC FROM DFAT2 "
                                  "WHERE DOCID = ? AND POSID = 1"),
                   {inv}),
               QStringLiteral("OP|A1|Testo|PZ|Rif. ordine|L1|1|C|%1").arg(note));
-    EXPECT_EQ(Row(QStringLiteral("SELECT PAYID, BNKID FROM DFAT3 WHERE DOCID = ?"), {inv}), QStringLiteral("4|7"));
-    EXPECT_EQ(Row(QStringLiteral("SELECT PARID, PARCD FROM DFAT4 WHERE DOCID = ?"), {inv}), QStringLiteral("11|DM"));
+    EXPECT_EQ(Rows(QStringLiteral("SELECT PAYID, BNKID FROM DFAT3 WHERE DOCID = ?"), {inv}), QStringLiteral("4|7"));
+    EXPECT_EQ(Rows(QStringLiteral("SELECT PARID, PARCD FROM DFAT4 WHERE DOCID = ?"), {inv}), QStringLiteral("11|DM"));
     EXPECT_EQ(Qtycf(1), QStringLiteral("5,00"));
     EXPECT_EQ(Qtycf(2), QStringLiteral("4,00"));
     EXPECT_EQ(Qtycf(3), QStringLiteral("0,00"));
@@ -109,7 +98,7 @@ TEST_P(Invoicing, WaitingRuleAndHeaderTotals)
     const Case cases[] = {
         {"a line without VAT code", QStringLiteral("O"), {{1, "A1", "1", 1}, {3, "C3", "3", 3}},
          "1|10,00|0,00|22|10,00|2,20|12,20 3|2,00|0,00|-|6,00|0,00|6,00", "WT 16,00|2,20|18,20", "4|7"},
-        {"not from an order", QString(), {{1, "A1", "5", 1}}, "1|0,00|0,00|-|0,00|0,00|0,00", "WT 0,00|0,00|0,00", "9|-"},
+        {"not from an order", QString(), {{1, "A1", "5", 1}}, "1|0,00|0,00|-|0,00|0,00|0,00", "WT 0,00|0,00|0,00", "9|NULL"},
         {"no positions", QStringLiteral("O"), {}, "", "WT 0,00|0,00|0,00", "4|7"},
     };
     for (const Case& c : cases) {
@@ -120,7 +109,7 @@ TEST_P(Invoicing, WaitingRuleAndHeaderTotals)
         ASSERT_GT(inv, 0);
         EXPECT_EQ(Prices(inv), QLatin1String(c.prices));
         EXPECT_EQ(Header(inv), QLatin1String(c.header));
-        EXPECT_EQ(Row(QStringLiteral("SELECT PAYID, BNKID FROM DFAT3 WHERE DOCID = ?"), {inv}), QLatin1String(c.terms));
+        EXPECT_EQ(Rows(QStringLiteral("SELECT PAYID, BNKID FROM DFAT3 WHERE DOCID = ?"), {inv}), QLatin1String(c.terms));
         EXPECT_EQ(Count(QStringLiteral("DFAT4"), QStringLiteral("DOCID = ?"), {inv}), 1);
         if (c.rfTyp.isEmpty()) {
             EXPECT_EQ(Qtycf(1) + Qtycf(3), before);
@@ -135,7 +124,7 @@ TEST_P(Invoicing, NoteWithoutDeliveryDateIsInvoicedToday)
     const qint32 note = Note(QStringLiteral("CN"), QStringLiteral("O"), 1, {{1, "A1", "1", 1}}, QDateTime());
     const qint32 inv = SD().DelToInv(QString::number(note));
     ASSERT_GT(inv, 0);
-    EXPECT_EQ(Row(QStringLiteral("SELECT CONDT, DOCYE FROM DFAT1 WHERE DOCID = ?"), {inv}),
+    EXPECT_EQ(Rows(QStringLiteral("SELECT CONDT, DOCYE FROM DFAT1 WHERE DOCID = ?"), {inv}),
               QStringLiteral("2026-05-12|2026"));
 }
 
@@ -193,12 +182,12 @@ TEST_P(Invoicing, GroupedNotesFollowTheirPositionsToTheOrder)
     const qint32 b = Note(QStringLiteral("RG"), QString(), 0, {{1, "A1", "1", 1, "C", a}}, QDateTime(),
                           QStringLiteral("CGR"));
     DB().Exec(QStringLiteral("UPDATE DDEL2 SET RFDOC = ? WHERE DOCID = ?"), {b, a});
-    const QString before = Snapshot();
+    const QString before = Billing();
     EXPECT_EQ(SD().DelToInv(QString::number(a)), 0);
     ASSERT_EQ(boxes.Messages().size(), 1);
     EXPECT_TRUE(boxes.Messages()[0].prompt.contains(QLatin1String("Modulo di classe cSalesDelivery->DelToInv")))
         << boxes.Messages()[0].prompt.toStdString();
-    EXPECT_EQ(Snapshot(), before);
+    EXPECT_EQ(Billing(), before);
 }
 
 // The public pricing member on a caller's invoice row.
@@ -278,23 +267,23 @@ TEST_P(NoteAction, FatClosesTheNoteAndOpensItsInvoice)
 TEST_P(NoteAction, FatRefusedOrFailedLeavesEverythingAsItWas)
 {
     const qint32 note = OrderNote();
-    const QString before = Snapshot();
+    const QString before = Billing();
     EXPECT_TRUE(RunFat(note, modMessage::No));
     EXPECT_EQ(boxes.Prompts(), QStringList{QStringLiteral("Creare il documento di fattura?")});
-    EXPECT_EQ(Snapshot(), before);
+    EXPECT_EQ(Billing(), before);
     EXPECT_EQ(invoiceShown, 0);
 
     boxes.Clear();
-    RefuseInsert(QStringLiteral("DFAT2"), QStringLiteral("NEW.POSID = 2"));
+    Refuse("DFAT2", "INSERT", 2);
     EXPECT_TRUE(RunFat(note, modMessage::Yes));
     ASSERT_EQ(boxes.Messages().size(), 2);
     EXPECT_TRUE(boxes.Messages()[1].prompt.contains(QLatin1String("Modulo di classe cSalesDelivery->DelToInv")))
         << boxes.Messages()[1].prompt.toStdString();
-    EXPECT_EQ(Snapshot(), before);
+    EXPECT_EQ(Billing(), before);
     EXPECT_EQ(Count(QStringLiteral("DFAT1")), 0);
     EXPECT_EQ(NoteState(note), QStringLiteral("CN"));
     EXPECT_EQ(invoiceShown, 0);
-    DropRefusal();
+    DB().Exec(QStringLiteral("DROP TRIGGER T_REFUSE"));
 
     boxes.Clear();
     EXPECT_TRUE(RunFat(note, modMessage::Yes, [&] {

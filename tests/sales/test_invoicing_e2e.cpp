@@ -1,10 +1,17 @@
-// From a delivered note to a posted invoice, through the windows as the user
-// goes: "Crea Fattura" in the note, "Contabilità" in the invoice it opens.
+// The sales flow end to end, through the windows as the user goes: an order
+// of three positions delivered ("Consegna", one quantity changed), its goods
+// issued ("Uscita Merci"), the note invoiced ("Crea Fattura") and the invoice
+// posted ("Contabilità") to a stand-in for accounting.
 #include "InvoicingFixture.h"
+#include "cDocDelivery.h"
 #include "cDocs.h"
 #include "windows/frmDelDoc.h"
+#include "windows/frmDoc2Mov.h"
 #include "windows/frmFatDoc.h"
 #include "windows/frmListDet.h"
+#include "controls/cGrid.h"
+#include "windows/frmPosPick.h"
+#include "windows/frmOdvDoc.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -17,7 +24,7 @@ namespace {
 class InvoicingFlow : public InvoicingTest
 {
 protected:
-    // The rows of the order's document flow: class letter and id.
+    // The rows of a document's flow: class letter and id.
     QStringList Flow(const QString& cls, qint32 id)
     {
         QStringList rows;
@@ -31,55 +38,80 @@ protected:
     }
 };
 
-TEST_P(InvoicingFlow, DeliveredNoteIsInvoicedAndPosted)
+TEST_P(InvoicingFlow, OrderIsDeliveredIssuedInvoicedAndPosted)
 {
     PostingDouble accounting;
     accounting.Install(*app);
-    DB().Exec(QStringLiteral("UPDATE DODV1 SET DOCST = 'CN' WHERE DOCID = 1"));
-    DB().Exec(QStringLiteral("UPDATE DODV2 SET QTYDL = ORQTY, POSST = 'CN' WHERE DOCID = 1"));
     DB().Exec(QStringLiteral("UPDATE DODV2 SET IVAID = '22' WHERE DOCID = 1 AND POSID = 3"));
-    const qint32 note = OrderNote();
-    DB().Exec(QStringLiteral("UPDATE DDEL3 SET DOCYE = 2026, DOCNR = 1 WHERE DOCID = ?"), {note});
 
-    qint32 invoice = 0;
-    bool invoiceClosed = false, noteClosed = false;
-    modModal::ScopedHandler<frmFatDoc> fat([&](frmFatDoc& w) {
-        invoice = w.txtDocProg->text().toInt();
-        EXPECT_EQ(w.txtTotVal->text(), QStringLiteral("82,18"));
-        w.ebcShow_ItemClick(QStringLiteral("2FI"));
-        invoiceClosed = w.isHidden();
+    modModal::ScopedHandler<frmMovPos> pick([&](frmMovPos& f) {
+        f.grdSel->SetCellText(1, cPosPickForm::ColQty, QStringLiteral("2,5"));
+        f.cmdOk->click();
+    });
+    modModal::ScopedHandler<frmDoc2Mov> confirm([](frmDoc2Mov& f) { f.cmdOk->click(); });
+    qint32 note = 0, invoice = 0;
+    int noteWindows = 0;
+    frmDelDoc* noteWindow = nullptr;
+    bool noteClosedFirst = false;
+    QStringList closed;
+    modModal::ScopedHandler<frmDelDoc> del([&](frmDelDoc& w) {
+        note = w.Document()->Docid();
+        noteWindow = &w;
+        // Opened by the delivery: the goods issue; opened again: the invoice.
+        const bool first = ++noteWindows == 1;
+        if (!first)
+            boxes.Queue(modMessage::Yes);
+        w.ebcShow_ItemClick(first ? QStringLiteral("UM") : QStringLiteral("FAT"));
+        if (w.isHidden())
+            closed << (first ? QStringLiteral("UM") : QStringLiteral("FAT"));
         w.cmdCancel->click();
     });
-    modModal::ScopedHandler<frmDelDoc> del([&](frmDelDoc& w) {
+    modModal::ScopedHandler<frmFatDoc> fat([&](frmFatDoc& w) {
+        invoice = w.txtDocProg->text().toInt();
+        // The note's window is closed before the invoice's opens.
+        noteClosedFirst = noteWindow && noteWindow->isHidden();
+        EXPECT_EQ(w.txtTotVal->text(), QStringLiteral("51,68"));
+        w.ebcShow_ItemClick(QStringLiteral("2FI"));
+        if (w.isHidden())
+            closed << QStringLiteral("2FI");
+        w.cmdCancel->click();
+    });
+    modModal::ScopedHandler<frmOdvDoc> order([&](frmOdvDoc& w) {
         boxes.Queue(modMessage::Yes);
-        w.ebcShow_ItemClick(QStringLiteral("FAT"));
-        noteClosed = w.isHidden();
+        w.ebcShow_ItemClick(QStringLiteral("DL"));
         w.cmdCancel->click();
     });
     bool edit = true;
+    app->SD()->showDoc(QStringLiteral("1"), edit);
+    ASSERT_GT(note, 0);
+    edit = true;
     app->SD()->ShowDelivery(QString::number(note), edit);
 
-    EXPECT_EQ(boxes.Prompts(), QStringList{QStringLiteral("Creare il documento di fattura?")});
-    EXPECT_TRUE(noteClosed);
-    EXPECT_TRUE(invoiceClosed);
+    EXPECT_EQ(boxes.Prompts(), (QStringList{QStringLiteral("Creare la consegna dall'ordine?"),
+                                            QStringLiteral("Creare il documento di fattura?")}));
+    // The invoice is posted from the window the note's action opened.
+    EXPECT_EQ(closed, (QStringList{QStringLiteral("UM"), QStringLiteral("2FI"), QStringLiteral("FAT")}));
+    EXPECT_TRUE(noteClosedFirst);
+    // The order as delivered, the note closed with its transport number, the stock issued.
+    EXPECT_EQ(Rows(QStringLiteral("SELECT POSID, POSST, QTYDL, QTYCF FROM DODV2 ORDER BY POSID")),
+              QStringLiteral("1|CP|2,5|2,5\n2|CN|4|4\n3|CN|3|3"));
+    EXPECT_EQ(Rows(QStringLiteral("SELECT DOCST FROM DODV1")), QStringLiteral("CP"));
+    EXPECT_EQ(Rows(QStringLiteral("SELECT DOCST FROM DDEL1 WHERE DOCID = ?"), {note}), QStringLiteral("CL"));
+    EXPECT_EQ(Rows(QStringLiteral("SELECT DOCYE, DOCNR FROM DDEL3 WHERE DOCID = ?"), {note}), QStringLiteral("2026|1"));
+    EXPECT_EQ(Rows(QStringLiteral("SELECT MATID, FREQY FROM STOCK WHERE BPSID = 0 ORDER BY MATID")),
+              QStringLiteral("A1|97,5\nB2|96\nC3|97"));
+    // The invoice: posted, number 1 of the year of its invoice date, priced from the order.
     ASSERT_GT(invoice, 0);
+    EXPECT_EQ(Rows(QStringLiteral("SELECT DOCST, DOCNR, DOCYE, CONDT, TOTVL FROM DFAT1")),
+              QStringLiteral("CL|1|2026|2026-05-12|51,68"));
+    EXPECT_EQ(Rows(QStringLiteral("SELECT POSID, NETPR, NETVL, IVAVL FROM DFAT2 ORDER BY POSID")),
+              QStringLiteral("1|10|25|5,5\n2|3,5|12,6|1,26\n3|2|6|1,32"));
     EXPECT_EQ(accounting.calls, (QStringList{QStringLiteral("Prepare C %1 tx0").arg(invoice),
                                              QStringLiteral("Write C %1 tx1 plan%1").arg(invoice)}));
-    EXPECT_EQ(NoteState(note), QStringLiteral("CL"));
-    EXPECT_EQ(Value(QStringLiteral("SELECT DOCNR FROM DDEL3 WHERE DOCID = ?"), {note}).toInt(), 1);
-    // Numbered 1 in the year of its invoice date, priced from the order.
-    EXPECT_EQ(Value(QStringLiteral("SELECT DOCST, DOCNR, DOCYE, NETVL, IVAVL, TOTVL FROM DFAT1 WHERE DOCID = ?"), {invoice})
-                  .toString()
-                  .trimmed(),
-              QStringLiteral("CL"));
-    EXPECT_EQ(Value(QStringLiteral("SELECT DOCNR FROM DFAT1 WHERE DOCID = ?"), {invoice}).toInt(), 1);
-    EXPECT_EQ(Value(QStringLiteral("SELECT DOCYE FROM DFAT1 WHERE DOCID = ?"), {invoice}).toInt(), 2026);
-    EXPECT_EQ(Value(QStringLiteral("SELECT TOTVL FROM DFAT1 WHERE DOCID = ?"), {invoice}).value<Currency>().ToDisplay(2),
-              QStringLiteral("82,18"));
     EXPECT_EQ(Count(QStringLiteral("TPOSTMARK"), QStringLiteral("DOCID = ?"), {invoice}), 1);
-    EXPECT_EQ(Qtycf(1) + u' ' + Qtycf(2) + u' ' + Qtycf(3), QStringLiteral("5,00 4,00 3,00"));
-    EXPECT_EQ(Flow(QStringLiteral("O"), 1),
-              (QStringList{QStringLiteral("O 1"), QStringLiteral("C %1").arg(note), QStringLiteral("F %1").arg(invoice)}));
+    const QStringList flow = Flow(QStringLiteral("O"), 1);
+    EXPECT_TRUE(flow.contains(QStringLiteral("C %1").arg(note))) << flow.join(u',').toStdString();
+    EXPECT_TRUE(flow.contains(QStringLiteral("F %1").arg(invoice))) << flow.join(u',').toStdString();
 }
 
 TORVIK_ON_BOTH_BACKENDS(InvoicingFlow);

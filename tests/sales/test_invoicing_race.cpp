@@ -3,7 +3,7 @@
 // barrier; on SQLite the same workloads run one client after the other.
 #include "DataError.h"
 #include "InvoicingFixture.h"
-#include "SalesClaim.h"
+#include "cSalesUnit.h"
 #include "TorvikError.h"
 #include "cDeliveryStore.h"
 #include "cDocDelivery.h"
@@ -62,7 +62,7 @@ protected:
                 ++out.done;
             } catch (...) {
                 const TorvikError e = TorvikError::FromCurrent();
-                if (SalesClaim::IsOvertaken(e))
+                if (e.Number() == DataError::RowNotFound && e.Description() == SalesUnit::ChangedElsewhereText())
                     ++out.overtaken;
                 else if (e.Number() == DataError::Refused && e.Description().startsWith(QLatin1String("La data fattura")))
                     ++out.lateDate;

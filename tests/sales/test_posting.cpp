@@ -53,7 +53,7 @@ protected:
         return out;
     }
     long long Markers() { return Count(QStringLiteral("TPOSTMARK"), QStringLiteral("DOCID = ?"), {invoice}); }
-    QString State() { return Snapshot() + u'\n' + QString::number(Markers()); }
+    QString State() { return Billing() + u'\n' + QString::number(Markers()); }
     QStringList Expected(std::initializer_list<const char*> calls)
     {
         QStringList out;

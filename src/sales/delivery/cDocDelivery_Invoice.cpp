@@ -2,9 +2,9 @@
 #include "cDocDelivery.h"
 
 #include "RetryingUnit.h"
-#include "SalesClaim.h"
 #include "cApplication.h"
 #include "cHGlass.h"
+#include "cSalesUnit.h"
 #include "cSalesDelivery.h"
 #include "clsDB.h"
 #include "modMessage.h"
@@ -20,7 +20,7 @@ qint32 cDocDelivery::CloseAndInvoice(cApplication& app, cDeliveryNote& note, QSt
     RetryingUnit::Run(db, [&] {
         if (place)
             *place = QStringLiteral("Modulo di classe cDocDelivery->ChangeState");
-        SalesClaim::Claim(db, QStringLiteral("DDEL1"), closed.docid, QStringLiteral("CN"), QStringLiteral("CL"));
+        SalesUnit::ClaimState(db, QStringLiteral("DDEL1"), closed.docid, QStringLiteral("CN"), QStringLiteral("CL"));
         saved = Write(db, closed);
         // Made from the note as it is stored once closed.
         if (place)
@@ -56,14 +56,11 @@ bool cDocDelivery::pCreateInvoice()
             invoice = CloseAndInvoice(m_app, note, &place);
         }
         m_note = std::move(note);
-        if (m_window) {
-            m_window->OK = false;
-            m_window->hide();
-        }
+        pCloseWindow();
         sd->ShowInvoice(QString::number(invoice), true);
         return true;
     } catch (...) {
-        SalesClaim::ReportFailure(place);
+        SalesUnit::ReportFailure(place);
         return false;
     }
 }

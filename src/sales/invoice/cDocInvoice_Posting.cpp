@@ -4,7 +4,6 @@
 
 #include "DataError.h"
 #include "RetryingUnit.h"
-#include "SalesClaim.h"
 #include "TorvikError.h"
 #include "TransactionScope.h"
 #include "Variant.h"
@@ -15,6 +14,7 @@
 #include "cHGlass.h"
 #include "cInvoiceStore.h"
 #include "cSalesDelivery.h"
+#include "cSalesUnit.h"
 #include "clsDB.h"
 #include "modDBMain.h"
 #include "modEnvironment.h"
@@ -95,7 +95,7 @@ cDocInvoice::Numbered cDocInvoice::NumberInvoice(cApplication& app, qint32 docid
         if (db.Exec(QStringLiteral("UPDATE DFAT1 SET DOCNR = ?, DOCYE = ? WHERE DOCID = ? AND DOCNR = 0"),
                     {next, n.year, docid})
             != 1)
-            SalesClaim::Overtaken();
+            SalesUnit::ThrowChanged(QStringLiteral("DFAT1"));
         n.number = next;
     }
     return n;
@@ -111,7 +111,7 @@ cDocInvoice::Numbered cDocInvoice::PostInvoice(cApplication& app, qint32 docid, 
         const QString late = DateOrderRefusal(db, fType, n.year, n.number, n.date, true);
         if (!late.isEmpty())
             DataError::Throw(DataError::Refused, RefusedInUnit, late);
-        SalesClaim::Claim(db, QStringLiteral("DFAT1"), docid, QStringLiteral("OP"), QStringLiteral("CL"));
+        SalesUnit::ClaimState(db, QStringLiteral("DFAT1"), docid, QStringLiteral("OP"), QStringLiteral("CL"));
         app.SD()->hooks().WriteInvoicePosting(fType, docid, plan);
         if (sourceId > 0 && fType == QLatin1String("C"))
             // A note whose lines all left the invoice stays to be billed.
@@ -210,7 +210,7 @@ bool cDocInvoice::DocToFI()
         if (e.Number() == DataError::Refused && e.Source() == RefusedInUnit)
             Inform(e.Description());
         else
-            SalesClaim::ReportFailure(Place("DocToFI"));
+            SalesUnit::ReportFailure(Place("DocToFI"));
     }
     return false;
 }
@@ -240,7 +240,7 @@ bool cDocInvoice::ReplaceFI()
         {
             cHGlass hourglass;
             RetryingUnit::Run(db, [&] {
-                SalesClaim::Claim(db, QStringLiteral("DFAT1"), m_docid, QStringLiteral("CL"), QStringLiteral("OP"));
+                SalesUnit::ClaimState(db, QStringLiteral("DFAT1"), m_docid, QStringLiteral("CL"), QStringLiteral("OP"));
                 sd->hooks().RemoveInvoicePosting(m_docid);
             });
         }
@@ -251,7 +251,7 @@ bool cDocInvoice::ReplaceFI()
                                                         : QStringLiteral("OP"));
     } catch (...) {
         const TorvikError e = TorvikError::FromCurrent();
-        if (SalesClaim::IsOvertaken(e))
+        if (e.Number() == DataError::RowNotFound && e.Description() == SalesUnit::ChangedElsewhereText())
             modMessage::MsgBox(e.Description(), modMessage::Exclamation | modMessage::OkOnly, modMessage::UserTitle);
         else
             modMessage::ReportErrorEn(QStringLiteral("ReplaceFI of Modulo di classe cDocInvoice"), e);
