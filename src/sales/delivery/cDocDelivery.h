@@ -66,6 +66,11 @@ public:
     // caller's commit).
     static DeliverySaved Write(clsDB& db, cDeliveryNote& note);
     void AcceptPending();
+    // The "FAT" unit without windows: the note claimed ("CN" to "CL"), saved
+    // closed with the edits it holds, and its invoice made from it as stored;
+    // the invoice's id. The note takes the save once committed. Throws; place
+    // (when given) names the step that failed.
+    static qint32 CloseAndInvoice(cApplication& app, cDeliveryNote& note, QString* place = nullptr);
 
     // The goods issue's own step, run inside the posting's transaction: claims
     // the note "OP" -> "CN" (first), every position left on it "CN", and the
@@ -84,6 +89,10 @@ public:
     void pSumTotal();
 
 private:
+    // "FAT": claims the note, closes it and makes its invoice in one unit,
+    // then closes the window and opens the invoice (cDocDelivery_Invoice.cpp).
+    bool pCreateInvoice();
+
     bool pSaveNew(const QString& typeCode);
     bool pUpdate();
     bool pSave(const char* place);

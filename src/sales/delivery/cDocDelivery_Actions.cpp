@@ -71,8 +71,7 @@ void cDocDelivery::ChangeState(const QString& action)
                 return MovPosting::Reverse(db, MovPosting::ReverseKind::MovMag, id, QStringLiteral("C"), texts, options);
             });
         } else if (action == QLatin1String("FAT")) {
-            // The invoice of the note: the invoice side fills this case.
-            cApplication::ShowNotAvailable();
+            pCreateInvoice();
         } else if (action == QLatin1String("NFT")) {
             if (Ask(QStringLiteral("Impostare il documento di consegna come non fatturabile?")))
                 pChangeUnit(QStringLiteral("CN"), QStringLiteral("NF"));

@@ -122,12 +122,7 @@ qint32 cSalesDelivery::AddDelFromACT(const QString& /*sDocID*/, const QString& /
     return 0;
 }
 // PrintInvoiceEx, PrintOrderEx and PrintDeliveryEx: cSalesDelivery_Print.cpp.
-// OdvToDel and OdvToDelEx: cSalesDelivery_Orders.cpp.
-qint32 cSalesDelivery::DelToInv(const QString& /*sDocID*/)
-{
-    cApplication::ShowNotAvailable();
-    return 0;
-}
+// OdvToDel and OdvToDelEx: cSalesDelivery_Orders.cpp; DelToInv and GetOrderPrice: cSalesDelivery_Invoice.cpp.
 void cSalesDelivery::ShowOrdList(const QString& /*sDocType*/) { cApplication::ShowNotAvailable(); }
 void cSalesDelivery::ShowOrdDetList() { cApplication::ShowNotAvailable(); }
 void cSalesDelivery::ShowInvList() { cApplication::ShowNotAvailable(); }
@@ -139,8 +134,3 @@ void cSalesDelivery::PrintOrder1(const QString& /*sDocID*/, bool /*Conf*/) { cAp
 void cSalesDelivery::PrintDDTCons(const QString& /*sDocID*/, bool /*bDDT*/) { cApplication::ShowNotAvailable(); }
 void cSalesDelivery::AddGrpInv() { cApplication::ShowNotAvailable(); }
 void cSalesDelivery::AddGrpDel() { cApplication::ShowNotAvailable(); }
-void cSalesDelivery::GetOrderPrice(qint32 /*OrderId*/, QString& /*PosID*/, const QString& /*sMatID*/,
-                                   Recordset& /*rsFat*/)
-{
-    cApplication::ShowNotAvailable();
-}

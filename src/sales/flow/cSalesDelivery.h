@@ -11,6 +11,7 @@
 
 class Recordset;
 class cApplication;
+struct InvoicePosition;
 class clsDB;
 
 // The sales side's one service, held by the application object as SD: the
@@ -116,6 +117,23 @@ public:
     void AddGrpInv();
     void AddGrpDel();
     void GetOrderPrice(qint32 OrderId, QString& PosID, const QString& sMatID, Recordset& rsFat);
+
+    // ---- Invoicing delivery notes (cSalesDelivery_Invoice.cpp) ------------------
+    // What one invoicing call read: each note header, each note's positions
+    // and each order's positions once; dropped when the call ends.
+    struct OrderPriceCache;
+    // The pricing of one invoice position from the sales order its goods came
+    // from: prices, amounts and the order position's invoiced quantity
+    // raised (atomically, in the caller's transaction). Zero prices when no
+    // order position is found. Throws on a database failure.
+    void PriceFromOrder(OrderPriceCache& cache, qint32 noteId, qint32 posId, const QString& sMatID,
+                        InvoicePosition& pos);
+    // The invoice of one delivery note, written through the invoice store
+    // inside the caller's transaction (its own unit without one); the new
+    // invoice's id. Throws on every failure, shows nothing.
+    qint32 DelToInvEx(qint32 noteId);
+    // Whether accounting filled the three hooks of the invoice posting.
+    bool InvoicePostingAvailable() const;
 
 private:
     // Asks open (and edit, when bEdit) rights: false after the refusal box.

@@ -46,10 +46,8 @@ qint32 cDocInvoice::PartnerID() const
     return m_doc.header.partner;
 }
 
-// The posting, its replacement and the document discount come with their own classes.
+// The document discount comes with its own class; the posting: cDocInvoice_Posting.cpp.
 void cDocInvoice::DiscountDoc() { cApplication::ShowNotAvailable(); }
-void cDocInvoice::ReplaceFI() { cApplication::ShowNotAvailable(); }
-void cDocInvoice::DocToFI() { cApplication::ShowNotAvailable(); }
 
 bool cDocInvoice::NewDoc(qint32& eType, const QString& /*sBPSID: chosen in the window*/, QString& fType)
 {
@@ -107,14 +105,8 @@ void cDocInvoice::OpenDoc(const QString& lDocID, bool& bEdit)
         if (bEdit)
             bEdit = m_app.CheckAuth(sales ? QStringLiteral("TSAL1") : QStringLiteral("TPUR1"));
         m_mode = bEdit ? EditMode : ViewMode;
-        m_doc = std::move(doc);
-        m_docid = docid;
+        pTakeLoaded(docid, std::move(doc));
         const InvoiceHeader& h = m_doc.header;
-        m_toFI = h.state == QLatin1String("OP");
-        m_sourceDelivery = h.refType == QLatin1String("C") ? h.refDoc : 0;
-        m_docNumber = h.number;
-        m_docYear = h.year > 0 ? QString::number(h.year) : QString();
-        m_invoiceDate = h.invoiceDate;
         // The role rows' texts from their addresses.
         if (cBPartner* bp = m_app.BPartner())
             for (InvoiceRole& r : m_doc.roles) {
@@ -176,6 +168,18 @@ void cDocInvoice::OpenDoc(const QString& lDocID, bool& bEdit)
             break;
     }
     m_window.reset();
+}
+
+void cDocInvoice::pTakeLoaded(qint32 docid, InvoiceDoc doc)
+{
+    m_doc = std::move(doc);
+    m_docid = docid;
+    const InvoiceHeader& h = m_doc.header;
+    m_toFI = h.state == QLatin1String("OP");
+    m_sourceDelivery = h.refType == QLatin1String("C") ? h.refDoc : 0;
+    m_docNumber = h.number;
+    m_docYear = h.year > 0 ? QString::number(h.year) : QString();
+    m_invoiceDate = h.invoiceDate;
 }
 
 void cDocInvoice::pSumTotal()

@@ -8,6 +8,7 @@
 #include <memory>
 
 class cApplication;
+class clsDB;
 class frmFatDoc;
 
 // One invoice, debit note or credit note, of sales (class "C") or purchase
@@ -34,10 +35,41 @@ public:
     // Opens a stored invoice by the rights of its class; bEdit says afterwards
     // whether editing was granted (unchanged on a refusal).
     void OpenDoc(const QString& lDocID, bool& bEdit);
-    void ReplaceFI();
+    // Posts the invoice again: its accounting document removed, reopened,
+    // then DocToFI (cDocInvoice_Posting.cpp).
+    bool ReplaceFI();
     qint32 Docid() const { return m_docid; }
     bool ToFI() const { return m_toFI; }
-    void DocToFI();
+    // Posts the open invoice: the checks and questions, the due dates, then
+    // one unit that numbers it in the year of its invoice date, hands it to
+    // accounting and closes it with its delivery note; the window closes.
+    bool DocToFI();
+
+    // The number an invoice holds once numbered inside the caller's unit:
+    // an unnumbered one takes the next of its class in the year of its
+    // invoice date (written only while it has none); the series stays held
+    // to the commit either way. Throws; grouped invoicing numbers with it too.
+    struct Numbered
+    {
+        qint32 number = 0, year = 0;
+        QDate date; // CONDT
+    };
+    static Numbered NumberInvoice(cApplication& app, qint32 docid);
+    // The posting's unit: numbered, the date order checked again under the
+    // series lock, closed ("OP" to "CL"), handed to accounting with plan,
+    // and its source document closed (a delivery note only while a line of
+    // the invoice still bills it). Throws; a date-order refusal has the
+    // number DataError::Refused and its message as description.
+    static Numbered PostInvoice(cApplication& app, qint32 docid, const QString& fType, qint32 sourceId,
+                                const std::shared_ptr<void>& plan);
+    // An invoice as stored, into the model without a window (for a posting
+    // run without windows); throws.
+    void Load(qint32 docid);
+    // The refusal of a posting dated before a closed invoice of the series
+    // with a lower number; empty when there is none. locking: a current read
+    // inside the posting's unit.
+    static QString DateOrderRefusal(clsDB& db, const QString& fType, qint32 year, qint32 number, const QDate& date,
+                                    bool locking);
     QString DocState() const { return m_doc.header.state; }
     QString FType() const { return m_doc.header.fType; }
     QString CType() const { return m_doc.header.cType; }
@@ -66,6 +98,8 @@ public:
     frmFatDoc* Window() const { return m_window.get(); }
 
 private:
+    // A loaded invoice becomes the document's, with the values its posting keeps.
+    void pTakeLoaded(qint32 docid, InvoiceDoc doc);
     bool pSaveNew();
     bool pUpdate();
     QString Place(const char* member) const;

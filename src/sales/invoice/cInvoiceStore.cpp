@@ -131,12 +131,15 @@ cInvoiceStore::Saved cInvoiceStore::SaveNew(const InvoiceDoc& doc)
         DataError::Throw(DataError::InvalidArgument, Source,
                          QStringLiteral("Tipo di fattura sconosciuto: %1").arg(h.docType));
     const InvoiceTotals t = InvoiceData::Totals(doc.positions);
+    // A flow that makes the invoice may give it the waiting state and its year.
+    const QString state = h.state == QLatin1String("WT") ? h.state : QStringLiteral("OP");
+    const int year = h.year > 0 ? h.year : h.docDate.year();
     Saved out;
     RetryingUnit::Run(m_db, [&] {
         out = Saved();
         const QVariant id = m_db.ExecInsert(
             InsertHeader,
-            {h.docType, QStringLiteral("OP"), h.fType, h.cType, h.docDate.year(), IdOrNull(h.partner), TextOrNull(h.text),
+            {h.docType, state, h.fType, h.cType, year, IdOrNull(h.partner), TextOrNull(h.text),
              DateOrNull(h.docDate), DateOrNull(h.invoiceDate), DateOrNull(h.requestedDate), TextOrNull(h.reference),
              TextOrNull(h.refType.trimmed()), IdOrNull(h.refDoc), Num(t.net), Num(t.vat), Num(t.total),
              m_db.AuditUser(), DbDateTime(modEnvironment::Now())});
@@ -151,7 +154,7 @@ cInvoiceStore::Saved cInvoiceStore::SaveNew(const InvoiceDoc& doc)
         out.roleIds = WriteRoles(docid, doc);
         ReopenNotes(notes);
         out.docid = docid;
-        out.state = QStringLiteral("OP");
+        out.state = state;
     });
     return out;
 }

@@ -27,7 +27,8 @@ public:
         QList<qint32> roleIds;
     };
 
-    // A new invoice, unnumbered, in state "OP", DOCYE the year of its document date.
+    // A new invoice, unnumbered, in state "OP" ("WT" when the model's state
+    // says so), DOCYE the model's year or else that of its document date.
     Saved SaveNew(const InvoiceDoc& doc);
     // A stored invoice: type, class, kind, year and number are never written.
     // A waiting invoice returns to "OP" once ready (InvoiceData::ReadyToOpen).
