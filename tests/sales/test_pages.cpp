@@ -371,6 +371,11 @@ TEST_P(Pages, InvoiceHeadingsByKindAndState)
         EXPECT_EQ(s.blocks.filter(QStringLiteral("Doc. di trasporto")).size(), ref ? 1 : 0);
         // No notes: the headings follow the bank box.
         EXPECT_EQ(s.blocks.value(pay + 2), InvoiceHeadings[0]);
+        // One rate: its line and one empty line, the total beside the last.
+        const int vat = Find(s.blocks, QStringLiteral("@lDummy1"));
+        EXPECT_EQ(s.blocks.mid(vat + 1, 6),
+                  QStringList({QStringLiteral("10,00@fImpo+"), QStringLiteral("22@fTIva+"), QStringLiteral("2,20@fTotImp"),
+                               QStringLiteral("@fImpo+"), QStringLiteral("@fTIva+"), QStringLiteral("@fTotImp+")}));
     }
 }
 
