@@ -5,6 +5,7 @@
 // of the template alone.
 #include "BenchBackends.h"
 #include "BenchCompare.h"
+#include "BenchPdf.h"
 #include "PrintListScenario.h"
 #include "PrintFixture.h"
 #include "SalesTables.h"
@@ -69,44 +70,19 @@ void Fill(BenchDb& f)
     scope.Commit();
 }
 
-QTemporaryDir& Out()
-{
-    static QTemporaryDir dir;
-    return dir;
-}
-
-bool Closed(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) && f.size() > 1000 && f.readAll().contains("%%EOF");
-}
-
 void InvoiceAgainstList(benchmark::State& state, testdb::Backend backend)
 {
     BenchDb& f = bench::Fixture<BenchDb>(backend, Fill);
-    const QString invoicePdf = Out().filePath(QStringLiteral("invoice.pdf"));
-    const QString listPdf = Out().filePath(QStringLiteral("list.pdf"));
+    const QString invoicePdf = bench::OutFile(QStringLiteral("invoice.pdf"));
+    const QString listPdf = bench::OutFile(QStringLiteral("list.pdf"));
     int pages = 0;
-    modModal::ScopedHandler<frmPreview> preview([&](frmPreview& p) {
-        zPrinterDevice::SetOutputFileName(invoicePdf);
-        p.Document()->PrintDoc();
-        pages = p.Document()->Document()->Pages();
-        p.cmdClose->click();
-    });
+    const auto preview = bench::PreviewToPdf(invoicePdf, pages);
     bench::CompareAlternating(
-        state, "list_ms", "invoice_ms",
-        [&] {
-            QFile::remove(listPdf);
-            zPrinterDevice::SetOutputFileName(listPdf);
-            zcPrinter job;
-            bench::BuildList(*job.Document(), kLines);
-            job.PrintDoc();
-            return Closed(listPdf);
-        },
+        state, "list_ms", "invoice_ms", [&] { return bench::PrintListPdf(listPdf, kLines); },
         [&] {
             QFile::remove(invoicePdf);
             f.app->SD()->PrintInvoiceEx(QStringLiteral("1"));
-            return Closed(invoicePdf);
+            return bench::ClosedPdf(invoicePdf);
         });
     state.counters["invoice_pages"] = pages;
     // The template read alone.

@@ -29,7 +29,7 @@ qint32 cPurchase::ODaToInv(const QString&)
     return 0;
 }
 
-void cPurchase::PrintDocAcq(const QString&) { cApplication::ShowNotAvailable(); }
+// PrintDocAcq: cPurchase_Pages.cpp.
 
 void cPurchase::ShowInvList() { cApplication::ShowNotAvailable(); }
 

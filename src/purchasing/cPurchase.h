@@ -4,6 +4,7 @@
 
 class cApplication;
 class clsDB;
+class zcPrinter;
 
 // The purchasing service, reached as cApplication::Purch. It keeps no state:
 // each member is one operation. Members in their slot order; those whose
@@ -49,6 +50,13 @@ public:
 
 private:
     QString Place(const char* member) const;
+
+    // The templates of the purchase document in pages (cPurchase_Pages.cpp):
+    // page set-up, letterhead and header; the delivery note's grid; the order's grid.
+    void pSetHeaderBlocks(zcPrinter& printer);
+    void pSetDDTBlocks(zcPrinter& printer);
+    void pSetItemBlocks(zcPrinter& printer);
+    friend struct PurchasePagesProbe;
 
     cApplication& m_app;
 };

@@ -129,8 +129,6 @@ void cSalesDelivery::ShowInvList() { cApplication::ShowNotAvailable(); }
 void cSalesDelivery::ShowInvDetails() { cApplication::ShowNotAvailable(); }
 void cSalesDelivery::ShowDelList() { cApplication::ShowNotAvailable(); }
 void cSalesDelivery::ShowDelDetList() { cApplication::ShowNotAvailable(); }
-void cSalesDelivery::PrintInvoice(const QString& /*sDocID*/) { cApplication::ShowNotAvailable(); }
-void cSalesDelivery::PrintOrder1(const QString& /*sDocID*/, bool /*Conf*/) { cApplication::ShowNotAvailable(); }
-void cSalesDelivery::PrintDDTCons(const QString& /*sDocID*/, bool /*bDDT*/) { cApplication::ShowNotAvailable(); }
+// PrintInvoice, PrintOrder1 and PrintDDTCons: cSalesDelivery_Pages.cpp.
 void cSalesDelivery::AddGrpInv() { cApplication::ShowNotAvailable(); }
 void cSalesDelivery::AddGrpDel() { cApplication::ShowNotAvailable(); }

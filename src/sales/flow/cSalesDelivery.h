@@ -13,6 +13,7 @@ class Recordset;
 class cApplication;
 struct InvoicePosition;
 class clsDB;
+class zcPrinter;
 
 // The sales side's one service, held by the application object as SD: the
 // sales function codes reach it, every window and class opens sales
@@ -139,6 +140,13 @@ private:
     // Asks open (and edit, when bEdit) rights: false after the refusal box.
     bool CheckOpen(const char* openRight, const char* editRight, bool& bEdit);
     QString Place(const char* member) const;
+
+    // The page templates of the printouts in pages (cSalesDelivery_Pages.cpp):
+    // the job's document reset to A4 in millimetres with the letterhead
+    // templates and the invoice's 41 or the delivery note's 36 blocks.
+    void pSetInvoiceTemplates(zcPrinter& printer);
+    void pSetDeliveryTemplates(zcPrinter& printer);
+    friend struct SalesPagesProbe;
 
     cApplication& m_app;
     Hooks m_hooks;
