@@ -128,6 +128,11 @@ public:
     // one transaction. Every request gets its ROWID; the set is left without a
     // filter. False on "Annulla" or a failure (reported once).
     bool NewMovMag(Recordset& rsMov, FollowUp followUp = {});
+    // NewMovMag's first two steps alone, for a caller that writes the posting
+    // in a unit of its own: the lines built and shown; true on "Conferma" with
+    // the confirmed posting; false also when the headers failed (reported).
+    // Writes nothing; other failures pass to the caller.
+    bool ConfirmMovMag(Recordset& rsMov, MovPosting::Posting& posting);
     // Reversals: each call one transaction; a movement is taken back once.
     bool CancMovMag(const QString& sDocID, const QString& sTDoc);
     bool CancMovDoc(const QString& sDocID, const QString& sTDoc);
