@@ -11,6 +11,7 @@
 #include "cHGlass.h"
 #include "cMaterials.h"
 #include "cProdStock.h"
+#include "flow/cSalesDelivery.h"
 #include "clsDB.h"
 #include "controls/CTexNum.h"
 #include "controls/cGrid.h"
@@ -59,6 +60,13 @@ cDocProduction::cDocProduction(cApplication& app, clsDB& db)
     , m_db(db)
     , m_store(db)
 {
+    // The sales order's delivery note, inside the save's unit.
+    SalesDelivery = [](clsDB& on, qint32 salesDocId, const std::vector<DeliveryLine>& lines) {
+        QList<cSalesDelivery::OrderLine> rows;
+        for (const DeliveryLine& l : lines)
+            rows.push_back({l.posId, l.matId, l.qty, l.umQty});
+        (void)cSalesDelivery::OdvToDelExCore(on, salesDocId, rows);
+    };
 }
 
 cDocProduction::~cDocProduction() { delete m_frm; }

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <exception>
 #include <functional>
 #include <vector>
 
@@ -126,8 +127,12 @@ public:
     // Shows the requests in "Gestione movimenti merci" and, on "Conferma", writes
     // one movement document per header with its positions and stock changes in
     // one transaction. Every request gets its ROWID; the set is left without a
-    // filter. False on "Annulla" or a failure (reported once).
-    bool NewMovMag(Recordset& rsMov, FollowUp followUp = {});
+    // filter. False on "Annulla" or a failure (reported once). The follow-up
+    // runs in the posting's retrying unit: a refused number or a deadlock in
+    // it runs movements and follow-up again. With followUpFailure given, a
+    // failure of the follow-up is handed back there unreported (the caller
+    // reports it in its own words); nothing is posted then either.
+    bool NewMovMag(Recordset& rsMov, FollowUp followUp = {}, std::exception_ptr* followUpFailure = nullptr);
     // NewMovMag's first two steps alone, for a caller that writes the posting
     // in a unit of its own: the lines built and shown; true on "Conferma" with
     // the confirmed posting; false also when the headers failed (reported).

@@ -148,6 +148,43 @@ TEST_P(OdpSave, AnOrderFromASalesOrderDeliversTheSumOfItsReceipts)
     EXPECT_EQ(Movements(id), movements);
 }
 
+TEST_P(OdpSave, TheSalesSideDeliversInsideTheSaveOrNotAtAll)
+{
+    const qint32 sales = SalesOrder("K", "20");
+    const qint32 id = StoredOrder({{"K", "20"}}, QStringLiteral("ODP"), sales);
+    auto progress = [&](cDocProduction& doc, const char* q) {
+        qint32 pos = 1;
+        Quantity qty = Q(q);
+        ASSERT_TRUE(doc.pPosProgress(pos, qty));
+    };
+    // A fault after the delivery: no note, no movement, no order change.
+    {
+        auto doc = Loaded(id);
+        progress(*doc, "3");
+        doc->Fault = [](const char* step) {
+            if (QLatin1String(step) == QLatin1String("followUp"))
+                throw TorvikError(DataError::Refused, QStringLiteral("test"), QStringLiteral("guasto"));
+        };
+        EXPECT_NE(testdb::ErrorNumber([&] { doc->pSaveDoc(); }), 0);
+        EXPECT_EQ(Count(QStringLiteral("DDEL1")), 0);
+        EXPECT_EQ(Delivered(sales), Q("0"));
+        EXPECT_EQ(Movements(id), 0);
+    }
+    // Two progresses: one note line with their sum; the next save goes on the open note.
+    auto doc = Loaded(id);
+    progress(*doc, "3");
+    progress(*doc, "4");
+    ASSERT_TRUE(doc->pSaveDoc());
+    EXPECT_EQ(Count(QStringLiteral("DDEL1"), QStringLiteral("RFTYP = 'O' AND RFDOC = ?"), {sales}), 1);
+    EXPECT_EQ(Rows(QStringLiteral("SELECT MATID, ORQTY FROM DDEL2")).size(), 1);
+    EXPECT_EQ(Delivered(sales), Q("7"));
+    auto again = Loaded(id);
+    progress(*again, "2");
+    ASSERT_TRUE(again->pSaveDoc());
+    EXPECT_EQ(Count(QStringLiteral("DDEL1")), 1);
+    EXPECT_EQ(Delivered(sales), Q("9"));
+}
+
 TEST_P(OdpSave, ClosingReopeningAndCancellingThroughTheWindow)
 {
     const qint32 id = StoredOrder({{"K", "10"}, {"P", "10"}});

@@ -518,10 +518,4 @@ qint32 cDocDelivery::ActToUM(const QString& /*sDocID*/, const QString& /*sBPSID*
     return 0;
 }
 
-bool cDocDelivery::DelGrp()
-{
-    cApplication::ShowNotAvailable();
-    return false;
-}
-
-void cDocDelivery::ChangeState(const QString& /*action*/) { cApplication::ShowNotAvailable(); }
+// ChangeState, pCreateUM and DelGrp: cDocDelivery_Actions.cpp.
