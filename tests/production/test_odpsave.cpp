@@ -185,6 +185,33 @@ TEST_P(OdpSave, TheSalesSideDeliversInsideTheSaveOrNotAtAll)
     EXPECT_EQ(Delivered(sales), Q("9"));
 }
 
+TEST_P(OdpSave, AContractOrderAllotsTheCustomersMaterialIssued)
+{
+    // K made on contract from the customer's C1: 2 for each piece.
+    Header(QStringLiteral("K"), QStringLiteral("DL"));
+    Position(QStringLiteral("K"), QStringLiteral("C1"), "2", QStringLiteral("DL"));
+    DB().Exec(QStringLiteral("UPDATE MMAT1 SET TIPAP = 'CL' WHERE MATID = 'C1'"));
+    PutStock("C1", "0", 9, "50");
+    const qint32 sales = SalesOrder("K", "20", "OCL");
+    DB().Exec(QStringLiteral("INSERT INTO DODA1 (DOCTP, DOCST, BPSID, RFTYP, RFDOC, CONDT) VALUES ('DTA', 'CL', 9, 'O', ?, ?)"),
+              {sales, QDate(2026, 3, 1)});
+    const qint32 incoming = DB().GetFieldVal(QStringLiteral("DODA1"), QStringLiteral("MAX(DOCID)")).toInt();
+    DB().Exec(QStringLiteral("INSERT INTO DODA2 (DOCID, POSID, POSST, MATID, ORQTY, QTYDL) VALUES (?, 1, 'CL', 'C1', 10, 0)"),
+              {incoming});
+    const qint32 id = StoredOrder({{"K", "20"}}, QStringLiteral("ODL"), sales);
+    auto doc = Loaded(id);
+    qint32 pos = 1;
+    Quantity qty = Q("3");
+    ASSERT_TRUE(doc->pPosProgress(pos, qty));
+    EXPECT_EQ(Requests(*doc), (QStringList{"K 3 + EMPR", "C1 6 - UMCL"}));
+    ASSERT_TRUE(doc->pSaveDoc());
+    EXPECT_EQ(StockValues::ToQty(Value(QStringLiteral("DODA2"), QStringLiteral("QTYDL"), QStringLiteral("DOCID = ?"), {incoming})),
+              Q("6"));
+    EXPECT_EQ(Rows(QStringLiteral("SELECT DOCID, POSID, DDTID, DDTPS, MATID FROM DODV5")),
+              QStringList{QStringLiteral("%1|1|%2|1|C1").arg(sales).arg(incoming)});
+    EXPECT_EQ(Delivered(sales), Q("3"));
+}
+
 TEST_P(OdpSave, ClosingReopeningAndCancellingThroughTheWindow)
 {
     const qint32 id = StoredOrder({{"K", "10"}, {"P", "10"}});
