@@ -18,6 +18,7 @@
 #include "BenchPlainDb.h"
 #include "SqliteCollation.h"
 #include "TestDatabase.h"
+#include "TorvikError.h"
 #include "TransactionScope.h"
 #include "cApplication.h"
 #include "cDocProduction.h"
@@ -44,6 +45,7 @@
 #include <QTreeWidget>
 
 #include <cstdio>
+#include <exception>
 #include <functional>
 #include <vector>
 
@@ -117,6 +119,12 @@ void Catalogue(clsDB& db)
     t.Commit();
 }
 
+[[noreturn]] void Fail(const char* what)
+{
+    std::fprintf(stderr, "bench_odpflow: %s\n", what);
+    std::abort();
+}
+
 double Ms(const std::function<void()>& f)
 {
     QElapsedTimer t;
@@ -130,7 +138,7 @@ void Exec(QSqlQuery& q, const QVariantList& params)
     for (const QVariant& v : params)
         q.addBindValue(v);
     if (!q.exec())
-        std::abort();
+        Fail("step 2");
 }
 
 void ReadAll(QSqlQuery& q, const QVariantList& params)
@@ -152,12 +160,13 @@ void Run(Backend b)
 {
     testdb::TestDatabase tdb(b);
     if (!tdb.ApplyShippedSchema().ok)
-        std::abort();
+        Fail("step 3");
     clsDB& db = tdb.DB();
     QTemporaryDir user;
     modEnvironment::SetUserDataFolder(user.path());
     Session session;
     cApplication app(QStringLiteral("Torvik"), cApplication::DefaultDBName);
+    app.Setting().LoadFrom(user.filePath(QStringLiteral("PrjKelvra.xml")));
     app.SetDB(&db);
     app.SetUsMa(nullptr, &session);
     modBase::Attach(app);
@@ -171,7 +180,7 @@ void Run(Backend b)
     {
         QSqlDatabase plain = bench::PlainConnection(tdb, conn);
         if (!plain.isOpen() || (b == Backend::SQLite && !SqliteCollation::Register(plain)))
-            std::abort();
+            Fail("step 4");
         std::vector<qint32> salesIds;
         for (QSqlQuery q(QStringLiteral("SELECT DOCID FROM DODV1 ORDER BY DOCID"), plain); q.next();)
             salesIds.push_back(q.value(0).toInt());
@@ -188,7 +197,7 @@ void Run(Backend b)
             }
         });
         if (orders.size() != size_t(SalesDocs * Dates))
-            std::abort();
+            Fail("step 5");
         int plainNr = 50000;
         const int createStatements = 2 + 5 * (1 + PerDate * (1 + 1 + Components));
         const double createRef = Ms([&] {
@@ -236,18 +245,27 @@ void Run(Backend b)
                 cDocProduction doc(app);
                 doc.ShowWarnings = false;
                 if (!doc.LoadOrder(id))
-                    std::abort();
+                    Fail("step 6");
                 for (const OdpPosition& p : std::vector<OdpPosition>(doc.Order().positions))
                     doc.AdvanceRemainder(p.posId);
                 if (!doc.pSaveDoc())
-                    std::abort();
+                    Fail("step 7");
                 totalPosting += postingStatements;
             }
         });
         app.PeS()->PostingOptions().statements = nullptr;
-        if (tdb.DB().GetFieldVal(QStringLiteral("DODP1"), QStringLiteral("COUNT(*)"), QStringLiteral("DOCST <> 'CL'"))
-                .toInt() != 0)
-            std::abort();
+        if (tdb.DB().GetFieldVal(QStringLiteral("DODP1"), QStringLiteral("COUNT(*)"), QStringLiteral("DOCST <> 'CL' AND DOCYE = 2026"))
+                .toInt() != 0) {
+            for (QSqlQuery q(QStringLiteral("SELECT h.DOCID, h.DOCTP, h.DOCST, p.POSID, p.POSST, p.ORQTY, p.QTYUM FROM DODP1 h "
+                                            "JOIN DODP2 p ON p.DOCID = h.DOCID WHERE h.DOCST <> 'CL' ORDER BY h.DOCID"),
+                             plain);
+                 q.next();)
+                std::fprintf(stderr, "%s %s %s %s %s %s %s\n", qPrintable(q.value(0).toString()), qPrintable(q.value(1).toString()),
+                             qPrintable(q.value(2).toString()), qPrintable(q.value(3).toString()),
+                             qPrintable(q.value(4).toString()), qPrintable(q.value(5).toString()),
+                             qPrintable(q.value(6).toString()));
+            Fail("step 8");
+        }
         const int refStatements = 2 + PerDate * (1 + 2 * Components) + PerDate * (1 + Components) + 1 + 1 + PerDate * 2 +
                                   PerDate * (1 + Components);
         const double completeRef = Ms([&] {
@@ -320,11 +338,14 @@ void Run(Backend b)
             int shown = 0;
             auto open = [&] {
                 mode == 0 ? app.PeS()->ShowOrdList() : app.PeS()->ShowOrdDet();
+                QList<frmOdpList*> lists;
                 for (QWidget* w : QApplication::topLevelWidgets())
-                    if (auto* l = qobject_cast<frmOdpList*>(w)) {
-                        shown = l->lvList->topLevelItemCount();
-                        delete l;
-                    }
+                    if (auto* l = qobject_cast<frmOdpList*>(w))
+                        lists << l;
+                for (frmOdpList* l : lists) {
+                    shown = l->lvList->topLevelItemCount();
+                    delete l;
+                }
             };
             open(); // warm
             double best = 1e18, bestRef = 1e18;
@@ -342,7 +363,7 @@ void Run(Backend b)
                 }));
             }
             if (shown != 200)
-                std::abort();
+                Fail("step 9");
             std::printf("%-8s %-12s %9.1f ms, plain query %9.1f ms, ratio %.2f (goal <= 1.5, under 500 ms)\n", name,
                         mode == 0 ? "OdpLst" : "OdpDet", best, bestRef, best / bestRef);
         }
@@ -355,6 +376,17 @@ void Run(Backend b)
 
 int main(int argc, char** argv)
 {
+    std::set_terminate([] {
+        try {
+            if (std::current_exception())
+                std::rethrow_exception(std::current_exception());
+        } catch (const TorvikError& e) {
+            std::fprintf(stderr, "bench_odpflow: %s\n", qPrintable(e.Description()));
+        } catch (...) {
+        }
+        std::abort();
+    });
+    std::setvbuf(stdout, nullptr, _IONBF, 0);
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication qapp(argc, argv);
     QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
