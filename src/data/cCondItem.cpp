@@ -37,3 +37,13 @@ void cCondItem::IN_AddValue(const QVariant& value, const QString& description) {
 QVariant cCondItem::IN_Value(int index) const { return Entry(m_in, index).Value(); }
 
 QString cCondItem::IN_Description(int index) const { return Entry(m_in, index).Description(); }
+
+bool cCondItem::NamesField(const QString& name) const
+{
+    if (m_fieldName.compare(name, Qt::CaseInsensitive) == 0)
+        return true;
+    for (const cCondItem& a : m_alternatives)
+        if (a.NamesField(name))
+            return true;
+    return false;
+}

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QVariant>
 
+#include <vector>
+
 // Operator codes of a condition.
 enum CondOperator : int {
     opEqual = 0,
@@ -60,6 +62,14 @@ public:
     QString IN_Description(int index) const;
     const QList<cINCondition>& InList() const { return m_in; }
 
+    // A group: this condition OR each alternative, the whole in parentheses
+    // (each alternative with its own field, operator and bound value; their
+    // relations are not read).
+    void AddAlternative(const cCondItem& alternative) { m_alternatives.push_back(alternative); }
+    const std::vector<cCondItem>& Alternatives() const { return m_alternatives; }
+    // The field is this condition's or one of its alternatives' (without case).
+    bool NamesField(const QString& name) const;
+
 private:
     QString m_fieldName;
     QVariant m_fieldValue;
@@ -69,4 +79,5 @@ private:
     QString m_description;
     bool m_protected = false;
     QList<cINCondition> m_in;
+    std::vector<cCondItem> m_alternatives;
 };

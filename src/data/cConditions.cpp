@@ -159,7 +159,12 @@ QString cConditions::Render(const std::function<QString(const cCondItem&, const 
 {
     QString text;
     for (const auto& item : m_items) {
-        const QString part = ItemText(*item, value);
+        QString part = ItemText(*item, value);
+        if (!item->Alternatives().empty()) {
+            for (const cCondItem& alt : item->Alternatives())
+                part += QStringLiteral(" OR ") + ItemText(alt, value);
+            part = u'(' + part + u')';
+        }
         if (!text.isEmpty()) {
             if (item->Relation() == relAnd)
                 text += QStringLiteral(" AND ");

@@ -678,11 +678,53 @@ QString clsDB::SqlConcat(const QStringList& parts) const { return Dialect().Conc
 
 QString clsDB::SqlLiteral(const QVariant& value) const { return Dialect().Literal(value); }
 
-void clsDB::BeginTrans(bool immediate) { Conn().Begin(immediate); }
+void clsDB::BeginTrans(bool immediate)
+{
+    if (TransactionDepth() == 0)
+        m_afterCommit.clear();
+    Conn().Begin(immediate);
+}
 
-void clsDB::CommitTrans() { Conn().Commit(); }
+void clsDB::CommitTrans()
+{
+    try {
+        Conn().Commit();
+    } catch (...) {
+        if (TransactionDepth() == 0)
+            m_afterCommit.clear();
+        throw;
+    }
+    if (TransactionDepth() > 0)
+        return;
+    const std::vector<std::function<void()>> due = std::move(m_afterCommit);
+    m_afterCommit.clear();
+    for (const auto& fn : due)
+        fn();
+}
 
-void clsDB::RollbackTrans() { Conn().Rollback(); }
+void clsDB::RollbackTrans()
+{
+    try {
+        Conn().Rollback();
+    } catch (...) {
+        if (TransactionDepth() == 0)
+            m_afterCommit.clear();
+        throw;
+    }
+    if (TransactionDepth() == 0)
+        m_afterCommit.clear();
+}
+
+void clsDB::AfterCommit(std::function<void()> fn)
+{
+    if (!fn)
+        return;
+    if (TransactionDepth() == 0) {
+        fn();
+        return;
+    }
+    m_afterCommit.push_back(std::move(fn));
+}
 
 int clsDB::TransactionDepth() const { return m_conn ? m_conn->TransactionDepth() : 0; }
 

@@ -212,6 +212,10 @@ public:
     void CommitTrans();
     void RollbackTrans();
     int TransactionDepth() const;
+    // Runs fn once after the outermost commit of the open transaction (at
+    // once when none is open); dropped when the transaction rolls back.
+    // For what must not happen while the unit holds its locks (a window).
+    void AfterCommit(std::function<void()> fn);
 
     // Catalogue.
     QStringList Tables();
@@ -265,4 +269,5 @@ private:
     QString m_auditUser;
     long m_lastErrorNumber = 0;
     QString m_lastError;
+    std::vector<std::function<void()>> m_afterCommit;
 };

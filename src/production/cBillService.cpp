@@ -396,6 +396,11 @@ QHash<QString, Quantity> cBillService::Availability(const Structure& s, const QS
 
 BillRows cBillService::MultiRows(const QString& sMatID, Quantity& dQty, const QString& sDBType)
 {
+    return MultiRows(sMatID, dQty, sDBType, nullptr);
+}
+
+BillRows cBillService::MultiRows(const QString& sMatID, Quantity& dQty, const QString& sDBType, bool* depthReached)
+{
     const Structure s = Load({sMatID}, sDBType, true);
     CheckCycles(s, sMatID);
     BillRows rows;
@@ -411,6 +416,10 @@ BillRows cBillService::MultiRows(const QString& sMatID, Quantity& dQty, const QS
             if (L + 1 > MaxLevel) {
                 if (!warned) {
                     warned = true;
+                    if (depthReached) {
+                        *depthReached = true;
+                        return;
+                    }
                     modMessage::MsgBox(
                         QStringLiteral("raggiunto livello di attenzione, possibile ciclo infinito per errore distinta."),
                         modMessage::OkOnly | modMessage::Critical, modMessage::ErrorTitle);

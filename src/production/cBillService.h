@@ -73,6 +73,8 @@ public:
     RecordsetPtr GetCompDBList(const QString& sMatID, Quantity& dQty, const QString& sDBType = QStringLiteral("DB"),
                                bool ExplodeAllDBDispo = true, bool ExcludeNotDispo = true);
     BillRows MultiRows(const QString& sMatID, Quantity& dQty, const QString& sDBType);
+    // Quiet when depthReached is given: the depth warning sets it instead of a box.
+    BillRows MultiRows(const QString& sMatID, Quantity& dQty, const QString& sDBType, bool* depthReached);
     BillRows LevelRows(const QString& sMatID, Quantity& dQty, const QString& sDBType, bool getDispo);
     BillRows CompactRows(const QString& sMatID, Quantity& dQty, const QString& sDBType, bool explodeAll,
                          bool excludeNotDispo);

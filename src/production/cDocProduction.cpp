@@ -11,6 +11,7 @@
 #include "cHGlass.h"
 #include "cMaterials.h"
 #include "cProdStock.h"
+#include "flow/cSalesDelivery.h"
 #include "clsDB.h"
 #include "controls/CTexNum.h"
 #include "controls/cGrid.h"
@@ -59,6 +60,13 @@ cDocProduction::cDocProduction(cApplication& app, clsDB& db)
     , m_db(db)
     , m_store(db)
 {
+    // The sales order's delivery note, inside the save's unit.
+    SalesDelivery = [](clsDB& on, qint32 salesDocId, const std::vector<DeliveryLine>& lines) {
+        QList<cSalesDelivery::OrderLine> rows;
+        for (const DeliveryLine& l : lines)
+            rows.push_back({l.posId, l.matId, l.qty, l.umQty});
+        (void)cSalesDelivery::OdvToDelExCore(on, salesDocId, rows);
+    };
 }
 
 cDocProduction::~cDocProduction() { delete m_frm; }
@@ -197,7 +205,7 @@ void cDocProduction::OpenDoc(const QString& sDocID, bool bEdit)
         for (;;) {
             m_frm->OK = false;
             modModal::ShowModal(*m_frm);
-            if (!bEdit || !m_frm->OK)
+            if (!bEdit || !m_frm->OK || m_finished)
                 break;
             ReadHeaderFromWindow(false);
             try {
@@ -205,6 +213,12 @@ void cDocProduction::OpenDoc(const QString& sDocID, bool bEdit)
                     break;
                 modMessage::MsgBox(QStringLiteral("Azione annullata!\nIl documento viene ripristinato"),
                                    modMessage::OkOnly | modMessage::Exclamation, modMessage::UserTitle);
+            } catch (const TorvikError& e) {
+                if (e.Number() == cOdpStore::Conflict)
+                    modMessage::MsgBox(cOdpStore::ConflictText, modMessage::OkOnly | modMessage::Exclamation,
+                                       modMessage::UserTitle);
+                else
+                    modMessage::ReportCurrentError(Place + QStringLiteral("OpenDoc"));
             } catch (...) {
                 modMessage::ReportCurrentError(Place + QStringLiteral("OpenDoc"));
             }
@@ -276,6 +290,9 @@ bool cDocProduction::pLoadDoc()
         if (m_frm)
             m_frm->txtNPos->setText(QString::number(loaded.positions.size()));
         m_order = std::move(loaded);
+        m_loaded = m_order;
+        m_mov.clear();
+        pInitRsCheck();
         m_lastPos = last;
         return true;
     } catch (...) {
@@ -295,14 +312,11 @@ void cDocProduction::pSaveNew()
 
 bool cDocProduction::pSaveDoc()
 {
-    const cOdpStore::Saved s = m_store.Update(m_docId, m_order);
-    m_order.head.docSt = s.docSt;
-    if (s.docSt == u"CL") {
-        for (OdpPosition& p : m_order.positions)
-            p.pStat = QStringLiteral("CL");
-        for (OdpSub& p : m_order.subs)
-            p.pStat = QStringLiteral("CL");
-    }
+    // The confirmation first, with no transaction open; then one unit.
+    MovPosting::Posting posting;
+    if (!pPostMov(posting))
+        return false;
+    pWriteSave(&posting);
     return true;
 }
 
@@ -522,8 +536,10 @@ void cDocProduction::pExplodePos(OdpOrder& order, const QString& matId, qint32 p
                           QStringLiteral(" non ha una distinta base esterna ma possiede una distinta base tecnica.\n"
                                          "Si vuole utilizzare la distinta base tecnica per l'esplosione della "
                                          "distinta?");
-            if (modMessage::MsgBox(text, modMessage::YesNo | modMessage::Question, modMessage::UserTitle) ==
-                modMessage::Yes) {
+            // Quiet (inside another unit): answered No.
+            if (!Quiet &&
+                modMessage::MsgBox(text, modMessage::YesNo | modMessage::Question, modMessage::UserTitle) ==
+                    modMessage::Yes) {
                 kind = other;
                 usable = true;
             }
@@ -535,7 +551,12 @@ void cDocProduction::pExplodePos(OdpOrder& order, const QString& matId, qint32 p
     Explosion e;
     if (usable) {
         Quantity q = qty;
-        e = WalkRows(bills.MultiRows(matId, q, kind), posId, matId);
+        bool deep = false;
+        e = WalkRows(bills.MultiRows(matId, q, kind, Quiet ? &deep : nullptr), posId, matId);
+        if (deep)
+            warnings.push_back({posId, pos->matId, QString(), pos->qty, pos->umQty,
+                                QStringLiteral("raggiunto livello di attenzione, possibile ciclo infinito per errore "
+                                               "distinta.")});
     }
     // The rows are there: only now the position's earlier ones go.
     if (!Is(pos->state, "I"))

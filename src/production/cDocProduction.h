@@ -1,10 +1,13 @@
 #pragma once
 
 #include "cBillService.h"
+#include "cMovPosting.h"
 #include "cOdpStore.h"
+#include "Recordset.h"
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -81,6 +84,8 @@ public:
     void pExplodePos(OdpOrder& order, const QString& matId, qint32 posId, Quantity qty, QString& kind);
     // Without the list shown (the benchmark and the conversion of sales orders).
     bool ShowWarnings = true;
+    // No question and no box (an explosion inside another area's unit).
+    bool Quiet = false;
 
     // ---- Check list and availability ----------------------------------------------
     void pInitRsCheck();
@@ -104,6 +109,72 @@ public:
     // "Stampa O.d.P.".
     void PrintOrder();
 
+    // -- progress and life cycle: begin
+    // ---- Progress -------------------------------------------------------------------
+    // "AVPOS": the quantity dialog for the position of the grid row (0: none).
+    void AdvanceItem(qint32 row);
+    // "CLPOS": the position's whole remainder (0: none).
+    void AdvanceRemainder(qint32 posId);
+    // A progress of the position by qty: the split (posId becomes the new
+    // position), the check, the requests. False when declined, refused or
+    // failed; a failure leaves the order as before the call.
+    bool pPosProgress(qint32& posId, Quantity& qty);
+    // Appends the requests of one progress (qty 0: the remainder, written
+    // back) and updates the position's rows. False, changing nothing, for a
+    // position of plan 0 with rows to share out (the message shown).
+    bool pCreateMov(qint32 posId, Quantity& qty);
+    // The movement requests of the progress since the order was loaded.
+    const std::vector<MovPosting::Request>& MovRequests() const { return m_mov; }
+
+    // ---- Saving with postings ---------------------------------------------------------
+    // The requests shown for confirmation (no transaction open): false on
+    // "Annulla". Nothing to post: true with an empty posting.
+    bool pPostMov(MovPosting::Posting& posting);
+    // The save unit: with requests the posting's write with the order's rows,
+    // the allotment and the delivery as its follow-up; else the order's own
+    // unit. The order is taken over after the commit. Throws, changing nothing.
+    // On another connection when db is given (a second workstation's thread:
+    // it then touches nothing of the application's).
+    void pWriteSave(const MovPosting::Posting* posting, clsDB* db = nullptr);
+    // The stored order into memory without a window (a workstation, the
+    // benchmark); false after a failure (reported).
+    bool LoadOrder(qint32 docId);
+    // One line of the sales order's delivery: the sales position, the item,
+    // the sum of the receipts posted, the unit of the first.
+    struct DeliveryLine
+    {
+        qint32 posId = 0;
+        QString matId;
+        Quantity qty;
+        QString umQty;
+    };
+    std::vector<DeliveryLine> SalesLines(const OdpOrder& order) const;
+    // The delivery of the sales order's lines inside the caller's unit; throws.
+    using SalesDeliveryFn = std::function<void(clsDB& db, qint32 salesDocId, const std::vector<DeliveryLine>& lines)>;
+    SalesDeliveryFn SalesDelivery;
+    // The confirmation of the requests; empty: the stock area's window.
+    std::function<bool(Recordset& rsMov, MovPosting::Posting& posting)> ConfirmPosting;
+    // Test seam: runs at named steps ("pCreateMov", "followUp", "reverse").
+    std::function<void(const char* step)> Fault;
+
+    // ---- Closing, reopening, cancelling, reversal -------------------------------------------
+    bool CloseTech();
+    bool ReopenTech();
+    bool CancelDoc();
+    // "STOR": the movements picked in the list reversed, the order corrected
+    // and saved in one unit; always false.
+    bool ReverseMovements();
+    // Set by a reversal that saved: the window closes without a second save.
+    bool Finished() const { return m_finished; }
+
+    // ---- Orders from sales orders -------------------------------------------------------------
+    // The sales order's positions of the delivery date into one new order
+    // inside the caller's unit (its own scope joins it); the new DOCID.
+    // Shows nothing; the warnings are shown after the outermost commit.
+    // Throws on any failure.
+    static qint32 OdvToOdp(cApplication& app, clsDB& db, qint32 salesDocId, const QDate& delivery);
+    // -- progress and life cycle: end
+
     OdpOrder& Order() { return m_order; }
     const OdpOrder& Order() const { return m_order; }
     frmOdpDoc* Window() const { return m_frm; }
@@ -119,6 +190,22 @@ private:
     void Report(const char* operation);
     OdpPosition* FindPos(OdpOrder& order, qint32 posId);
     QString KindFor() const;
+
+    // -- progress and life cycle: begin
+    QString DocNumText() const;
+    bool pCancelDoc();
+    bool pReverseMovements();
+    // A position of plan 0 with rows to share out: the message, true.
+    bool RefusedZeroPlan(qint32 posId);
+    void Restore(const OdpOrder& order, const std::vector<MovPosting::Request>& mov, qint32 lastPos);
+    void TakeOver(OdpOrder&& saved, const cOdpStore::Saved& s);
+    RecordsetPtr MovRecordset() const;
+    void SaveBody(clsDB& db, const OdpOrder& work, const std::vector<MovPosting::Request>& mov,
+                  cOdpStore::Saved& saved);
+    std::vector<MovPosting::Request> m_mov;
+    OdpOrder m_loaded; // the order as stored when loaded or last saved
+    bool m_finished = false;
+    // -- progress and life cycle: end
 
     cApplication& m_app;
     clsDB& m_db;

@@ -11,6 +11,9 @@
 #include <QDateTime>
 #include <QVariantList>
 
+#include <algorithm>
+#include <tuple>
+
 
 namespace {
 
@@ -241,7 +244,75 @@ bool cOdpStore::LockHeader(qint32 docId)
     return Exec(QStringLiteral("UPDATE DODP1 SET DOCID = DOCID WHERE DOCID = ?"), {docId}) > 0;
 }
 
-cOdpStore::Saved cOdpStore::Update(qint32 docId, const OdpOrder& order)
+bool cOdpStore::SameStored(const OdpOrder& a, const OdpOrder& b)
+{
+    if (a.head.docSt.trimmed() != b.head.docSt.trimmed() || a.positions.size() != b.positions.size() ||
+        a.subs.size() != b.subs.size() || a.fabbs.size() != b.fabbs.size())
+        return false;
+    for (size_t i = 0; i < a.positions.size(); ++i) {
+        const OdpPosition& x = a.positions[i];
+        const OdpPosition& y = b.positions[i];
+        if (x.posId != y.posId || x.pStat.trimmed() != y.pStat.trimmed() || x.qty != y.qty ||
+            x.qtyEm.value_or(Quantity()) != y.qtyEm.value_or(Quantity()))
+            return false;
+    }
+    for (size_t i = 0; i < a.subs.size(); ++i) {
+        const OdpSub& x = a.subs[i];
+        const OdpSub& y = b.subs[i];
+        if (x.posId != y.posId || x.subId != y.subId || x.pStat.trimmed() != y.pStat.trimmed() || x.qty != y.qty ||
+            x.qtyEm.value_or(Quantity()) != y.qtyEm.value_or(Quantity()))
+            return false;
+    }
+    for (size_t i = 0; i < a.fabbs.size(); ++i) {
+        const OdpFabb& x = a.fabbs[i];
+        const OdpFabb& y = b.fabbs[i];
+        if (x.posId != y.posId || x.subId != y.subId || x.fabId != y.fabId || x.qty != y.qty || x.qtyUm != y.qtyUm)
+            return false;
+    }
+    return true;
+}
+
+OdpOrder cOdpStore::StoredImage(const OdpOrder& order, const Saved& saved)
+{
+    OdpOrder o;
+    o.head = order.head;
+    o.head.docSt = saved.docSt;
+    o.head.docNr = saved.docNr ? saved.docNr : order.head.docNr;
+    const bool closed = saved.docSt == u"CL";
+    auto keep = [](const QString& state) { return !Is(state, "D"); };
+    for (const OdpPosition& p : order.positions)
+        if (keep(p.state)) {
+            o.positions.push_back(p);
+            o.positions.back().state.clear();
+            if (closed)
+                o.positions.back().pStat = QStringLiteral("CL");
+        }
+    for (const OdpSub& s : order.subs)
+        if (keep(s.state)) {
+            o.subs.push_back(s);
+            o.subs.back().state.clear();
+            if (closed)
+                o.subs.back().pStat = QStringLiteral("CL");
+        }
+    for (const OdpFabb& f : order.fabbs)
+        if (keep(f.state)) {
+            o.fabbs.push_back(f);
+            o.fabbs.back().state.clear();
+        }
+    // The load's order: positions by POSID, sub-positions by POSID and
+    // LEVPS, requirement rows by POSID, SUBPS and FABID.
+    std::stable_sort(o.positions.begin(), o.positions.end(),
+                     [](const OdpPosition& x, const OdpPosition& y) { return x.posId < y.posId; });
+    std::stable_sort(o.subs.begin(), o.subs.end(), [](const OdpSub& x, const OdpSub& y) {
+        return std::pair(x.posId, x.subId) < std::pair(y.posId, y.subId);
+    });
+    std::stable_sort(o.fabbs.begin(), o.fabbs.end(), [](const OdpFabb& x, const OdpFabb& y) {
+        return std::tuple(x.posId, x.subId, x.fabId) < std::tuple(y.posId, y.subId, y.fabId);
+    });
+    return o;
+}
+
+cOdpStore::Saved cOdpStore::Update(qint32 docId, const OdpOrder& order, const OdpOrder* loaded)
 {
     Saved saved;
     int attempts = 0;
@@ -250,6 +321,8 @@ cOdpStore::Saved cOdpStore::Update(qint32 docId, const OdpOrder& order)
         if (!LockHeader(docId))
             throw TorvikError(OrderMissing, kSource,
                               QStringLiteral("Ordine di produzione %1 non trovato").arg(docId));
+        if (loaded && !SameStored(Load(docId), *loaded))
+            throw TorvikError(Conflict, kSource, ConflictText);
         Saved s;
         s.docId = docId;
         s.docNr = order.head.docNr;

@@ -120,7 +120,14 @@ public:
     // then the positions by their flags ("D" deleted with their rows, "U"
     // rewritten with their rows written again, "I" inserted), and for a
     // closed order stores every position and sub-position closed.
-    Saved Update(qint32 docId, const OdpOrder& order);
+    // With loaded, the stored order is first compared with it (Conflict
+    // when another workstation changed it meanwhile; no retry).
+    Saved Update(qint32 docId, const OdpOrder& order, const OdpOrder* loaded = nullptr);
+    // The header state and the stored rows' keys, states and quantities alike.
+    static bool SameStored(const OdpOrder& a, const OdpOrder& b);
+    // What a save leaves stored: the rows not deleted, the flags cleared, the
+    // state written.
+    static OdpOrder StoredImage(const OdpOrder& order, const Saved& saved);
 
     // Deletes the order with all its rows.
     void Delete(qint32 docId);

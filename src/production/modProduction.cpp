@@ -12,12 +12,14 @@
 #include "cMaterials.h"
 #include "cMrpRun.h"
 #include "windows/frmMRPList.h"
+#include "windows/frmOdpList.h"
 #include "DataError.h"
 #include "TorvikError.h"
 #include "clsDB.h"
 #include "modMessage.h"
 #include "cProdStock.h"
 
+#include <QDate>
 #include <QHash>
 #include <QPointer>
 
@@ -145,6 +147,27 @@ void AttachOrders(cApplication& app, cProdStock& stock)
         doc.OpenDoc(sDocID, bEdit);
     };
     h.Print = [&app](const OdpPrintout& p) { PrintOrder(app, p); };
+    // The order list: a new top-level window at each opening, deleted on close.
+    h.OrderList = [&app](int mode, const QString& caption, const cConditions& conditions) {
+        auto* w = new frmOdpList(app);
+        w->setAttribute(Qt::WA_DeleteOnClose);
+        w->setWindowTitle(caption);
+        w->show();
+        w->InitList(mode, &conditions);
+    };
+    // A sales order's positions of one delivery date into a production order,
+    // inside the sales side's unit; a failure throws to it.
+    stock.hooks().OdvToOdp = [&app](const QString& sDocID, const QString& DTCon) {
+        bool ok = false;
+        const qint32 id = sDocID.trimmed().toInt(&ok);
+        QDate date = QDate::fromString(DTCon.trimmed().left(10), QStringLiteral("dd/MM/yyyy"));
+        if (!date.isValid())
+            date = QDate::fromString(DTCon.trimmed().left(10), Qt::ISODate);
+        if (!ok || !date.isValid() || !app.DB())
+            throw TorvikError(DataError::InvalidArgument, QStringLiteral("cDocProduction"),
+                              QStringLiteral("Ordine di vendita o data di consegna non validi"));
+        return QString::number(cDocProduction::OdvToOdp(app, *app.DB(), id, date));
+    };
     if (cDocs* docs = app.Docs())
         docs->SetOpener(QStringLiteral("P"), [&stock](const QString&, const QString& sDocID, bool bEdit) {
             bool edit = bEdit;

@@ -133,6 +133,11 @@ public:
     // failure of the follow-up is handed back there unreported (the caller
     // reports it in its own words); nothing is posted then either.
     bool NewMovMag(Recordset& rsMov, FollowUp followUp = {}, std::exception_ptr* followUpFailure = nullptr);
+    // NewMovMag's first two steps alone, for a caller that writes the posting
+    // in a unit of its own: the lines built and shown; true on "Conferma" with
+    // the confirmed posting; false also when the headers failed (reported).
+    // Writes nothing; other failures pass to the caller.
+    bool ConfirmMovMag(Recordset& rsMov, MovPosting::Posting& posting);
     // Reversals: each call one transaction; a movement is taken back once.
     bool CancMovMag(const QString& sDocID, const QString& sTDoc);
     bool CancMovDoc(const QString& sDocID, const QString& sTDoc);

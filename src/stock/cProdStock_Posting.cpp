@@ -160,37 +160,46 @@ MovPosting::Posting cProdStock::BuildMovLines(Recordset& rsMov, const std::vecto
     return p;
 }
 
+bool cProdStock::ConfirmMovMag(Recordset& rsMov, Posting& posting)
+{
+    rsMov.SetFilter(QString());
+    std::vector<int> rowHeader;
+    RecordsetPtr heads;
+    Posting p;
+    bool all = true;
+    bool lots = false;
+    {
+        cHGlass hourglass;
+        heads = GetRsHMov(rsMov, rowHeader);
+        if (!heads)
+            return false; // reported
+        p = BuildMovLines(rsMov, rowHeader, all, lots);
+        for (heads->MoveFirst(); !heads->Eof(); heads->MoveNext()) {
+            MovPosting::Header h;
+            h.movId = Str(*heads, "MOVID");
+            h.htext = Str(*heads, "HTEXT");
+            h.docRif = Lng(*heads, "DOCRIF");
+            h.docTyp = Str(*heads, "DOCTYP");
+            p.headers.push_back(h);
+        }
+    }
+    frmDoc2Mov frm;
+    Show(frm, p, all, lots);
+    modModal::ShowModal(frm);
+    if (!frm.OK)
+        return false;
+    p.lines = frm.Lines();
+    p.splits = frm.Splits();
+    posting = std::move(p);
+    return true;
+}
+
 bool cProdStock::NewMovMag(Recordset& rsMov, FollowUp followUp, std::exception_ptr* followUpFailure)
 {
     try {
-        rsMov.SetFilter(QString());
-        std::vector<int> rowHeader;
-        RecordsetPtr heads;
         Posting p;
-        bool all = true;
-        bool lots = false;
-        {
-            cHGlass hourglass;
-            heads = GetRsHMov(rsMov, rowHeader);
-            if (!heads)
-                return false;
-            p = BuildMovLines(rsMov, rowHeader, all, lots);
-            for (heads->MoveFirst(); !heads->Eof(); heads->MoveNext()) {
-                MovPosting::Header h;
-                h.movId = Str(*heads, "MOVID");
-                h.htext = Str(*heads, "HTEXT");
-                h.docRif = Lng(*heads, "DOCRIF");
-                h.docTyp = Str(*heads, "DOCTYP");
-                p.headers.push_back(h);
-            }
-        }
-        frmDoc2Mov frm;
-        Show(frm, p, all, lots);
-        modModal::ShowModal(frm);
-        if (!frm.OK)
+        if (!ConfirmMovMag(rsMov, p))
             return false;
-        p.lines = frm.Lines();
-        p.splits = frm.Splits();
         MovPosting::Options o = m_postingOptions;
         // The follow-up's own failure, told apart from the movements' one.
         std::exception_ptr failed;

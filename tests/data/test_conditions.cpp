@@ -167,6 +167,34 @@ TEST(cConditions, BoundTextHasPlaceholdersAndConvertsDatesForDateColumns)
     EXPECT_EQ(b.params[1].toString(), QStringLiteral("31/01/2024")); // a text column keeps the text
 }
 
+TEST(cConditions, AGroupJoinsItsAlternativesByOrInsideParentheses)
+{
+    cConditions c;
+    c.Add(QStringLiteral("DOCTP"), QStringLiteral("OOP"), opNotEqual, relNone, QString(), QVariant(), true);
+    cCondItem group;
+    group.SetFieldName(QStringLiteral("MATID"));
+    group.SetOperator(opLike);
+    group.SetFieldValue(QStringLiteral("AB%"));
+    group.SetRelation(relAnd);
+    cCondItem header;
+    header.SetFieldName(QStringLiteral("HMATID"));
+    header.SetOperator(opLike);
+    header.SetFieldValue(QStringLiteral("AB%"));
+    group.AddAlternative(header);
+    c.AddCond(group);
+    c.Add(QStringLiteral("DOCST"), QStringLiteral("OP"), opEqual, relAnd);
+    const cConditions::Bound b = c.BoundText({});
+    EXPECT_EQ(b.text, QStringLiteral("DOCTP <> ? AND (MATID Like ? ESCAPE '!' OR HMATID Like ? ESCAPE '!') AND DOCST = ?"))
+        << b.text.toStdString();
+    EXPECT_EQ(b.params, (QVariantList{QStringLiteral("OOP"), QStringLiteral("AB%"), QStringLiteral("AB%"), QStringLiteral("OP")}));
+    EXPECT_TRUE(c.Condition(2).NamesField(QStringLiteral("hmatid")));
+    EXPECT_FALSE(c.Condition(3).NamesField(QStringLiteral("HMATID")));
+    // The literal text groups the same way; a clear of the ordinary ones drops the whole group.
+    EXPECT_TRUE(c.ConditionText().contains(QStringLiteral("(MATID")));
+    c.Clear(false);
+    EXPECT_EQ(c.Count(), 1);
+}
+
 TEST(cRsFields, FieldListOrderAndCount)
 {
     cRsFields f;

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QStringList>
+
 #include <atomic>
 #include <barrier>
 #include <set>
@@ -140,6 +142,52 @@ TEST_P(NumberedUnit, WorkstationsNumberingAtOnceNeverShareANumberNorLeaveAGap)
     ASSERT_EQ(numbers.size(), std::size_t(kStations * kEach));
     EXPECT_EQ(*numbers.begin(), 1);
     EXPECT_EQ(*numbers.rbegin(), kStations * kEach);
+}
+
+TEST_P(NumberedUnit, AfterCommitRunsOnceAfterTheOutermostCommitAndNeverAfterARollback)
+{
+    QStringList ran;
+    // Outside a transaction: at once.
+    DB().AfterCommit([&] { ran << QStringLiteral("now"); });
+    EXPECT_EQ(ran, QStringList{"now"});
+    ran.clear();
+    // Nested: only when the outer scope commits, in the order registered.
+    {
+        TransactionScope outer(DB(), TransactionScope::Immediate);
+        {
+            TransactionScope inner(DB());
+            DB().AfterCommit([&] { ran << QStringLiteral("a"); });
+            inner.Commit();
+        }
+        DB().AfterCommit([&] { ran << QStringLiteral("b"); });
+        EXPECT_TRUE(ran.isEmpty());
+        outer.Commit();
+    }
+    EXPECT_EQ(ran, (QStringList{"a", "b"}));
+    // Rolled back, from an inner scope too: dropped, and not run by the next commit.
+    ran.clear();
+    {
+        TransactionScope outer(DB());
+        DB().AfterCommit([&] { ran << QStringLiteral("lost"); });
+    }
+    EXPECT_THROW(
+        {
+            TransactionScope outer(DB());
+            {
+                TransactionScope inner(DB());
+                DB().AfterCommit([&] { ran << QStringLiteral("doomed"); });
+            }
+            outer.Commit();
+        },
+        TorvikError);
+    // A unit run again registers again: only the committed attempt's callback runs.
+    int attempt = 0;
+    RetryingUnit::Run(DB(), [&] {
+        DB().AfterCommit([&, n = ++attempt] { ran << QStringLiteral("attempt %1").arg(n); });
+        if (attempt == 1)
+            throw TorvikError(DataError::DuplicateKey, QStringLiteral("test"), QStringLiteral("numero preso"));
+    });
+    EXPECT_EQ(ran, QStringList{"attempt 2"});
 }
 
 TORVIK_ON_BOTH_BACKENDS(NumberedUnit);

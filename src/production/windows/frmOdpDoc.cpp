@@ -352,12 +352,24 @@ void frmOdpDoc::ebcShow_ItemClick(const QString& key)
     } else if (key == u"VIEW4") {
         m_page = 4;
         pShowFrame(Frame4);
-    } else if (key == u"AVPOS" || key == u"STOR" || key == u"CLDOC" || key == u"RODOC" || key == u"CADOC") {
-        // Progress, reversal, closing, reopening and cancelling come with the progress of orders.
-        cApplication::ShowNotAvailable();
+    } else if (key == u"AVPOS") {
+        if (m_doc)
+            m_doc->AdvanceItem(row);
     } else if (key == u"CLPOS") {
-        if (row > 0)
-            cApplication::ShowNotAvailable();
+        if (row > 0 && m_doc)
+            m_doc->AdvanceRemainder(grdDet->CellText(row, ColPosId).toInt());
+    } else if (key == u"STOR") {
+        if (m_doc)
+            (void)m_doc->ReverseMovements();
+    } else if (key == u"CLDOC") {
+        if (m_doc && m_doc->CloseTech())
+            cmdOk_Click();
+    } else if (key == u"RODOC") {
+        if (m_doc && m_doc->ReopenTech())
+            cmdOk_Click();
+    } else if (key == u"CADOC") {
+        if (m_doc && m_doc->CancelDoc())
+            cmdCancel_Click();
     } else if (key == u"CKDIS") {
         if (row > 0 && m_doc)
             m_doc->CheckAvailability(grdDet->CellText(row, ColPosId).toInt());

@@ -4,6 +4,7 @@
 #include "modMessage.h"
 
 #include <QCloseEvent>
+#include <QShowEvent>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -39,23 +40,26 @@ frmProdItem::frmProdItem(QWidget* owner) : QDialog(owner)
 {
     setObjectName(QStringLiteral("frmProdItem"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setFixedSize(420, 210);
+    setFixedSize(440, 210);
+    setWindowTitle(QStringLiteral("Dialog Form"));
 
-    lblTitle = Label(this, "lblTitle", QString(), {10, 10, 400, 22});
+    lblTitle = Label(this, "lblTitle", QStringLiteral("Titolo della finestra di dialogo"), {10, 10, 400, 22});
     QFont bold = lblTitle->font();
     bold.setBold(true);
     lblTitle->setFont(bold);
-    txtMatID = Box(this, "txtMatID", {10, 40, 150, 22}, true);
-    lblMatDes = Label(this, "lblMatDes", QString(), {170, 40, 240, 22});
+    lblLotto = Label(this, "lblLotto", QStringLiteral("Codice Materiale"), {10, 34, 150, 16});
+    txtMatID = Box(this, "txtMatID", {10, 50, 150, 22}, true);
+    lblMatDes = Label(this, "lblMatDes", QStringLiteral("Seleziona materiale"), {170, 50, 240, 22});
     lblDispo = Label(this, "lblDispo", QStringLiteral("Giacenza:"), {10, 76, 90, 22});
     txtDispo = Box(this, "txtDispo", {110, 76, 140, 22}, true);
     txtDispo->setAlignment(Qt::AlignRight);
-    lblMov = Label(this, "lblMov", QString(), {10, 108, 90, 22});
+    lblMov = Label(this, "lblMov", QStringLiteral("Q.tà Mov."), {10, 108, 90, 22});
+    lblSign = Label(this, "lblSign", QStringLiteral("+"), {92, 108, 16, 22});
     txtQty = Box(this, "txtQty", {110, 108, 140, 22}, false);
     txtQty->setAlignment(Qt::AlignRight);
     cmbUM = new QComboBox(this);
     cmbUM->setObjectName(QStringLiteral("cmbUM"));
-    cmbUM->setGeometry(260, 108, 150, 22);
+    cmbUM->setGeometry(260, 108, 170, 22);
     cmbUM->setEnabled(false);
 
     cmdOk = new QPushButton(QStringLiteral("Conferma"), this);
@@ -87,6 +91,12 @@ frmProdItem::frmProdItem(QWidget* owner) : QDialog(owner)
 }
 
 frmProdItem::~frmProdItem() = default;
+
+void frmProdItem::showEvent(QShowEvent* event)
+{
+    OK = false;
+    QDialog::showEvent(event);
+}
 
 void frmProdItem::closeEvent(QCloseEvent* event)
 {

@@ -20,16 +20,20 @@ public:
     bool OK = false;
 
     QLabel* lblTitle = nullptr;
+    QLabel* lblLotto = nullptr; // "Codice Materiale"
     QLineEdit* txtMatID = nullptr;
     QLabel* lblMatDes = nullptr;
     QLabel* lblMov = nullptr;
     QLabel* lblDispo = nullptr; // "Giacenza:"
     QLineEdit* txtDispo = nullptr;
     QLineEdit* txtQty = nullptr;
+    QLabel* lblSign = nullptr; // the sign of the movement the quantity stands for
     QComboBox* cmbUM = nullptr; // property "Tag": the unit code
     QPushButton* cmdOk = nullptr;
     QPushButton* cmdCancel = nullptr;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // Every showing starts unconfirmed, also of an instance used again.
+    void showEvent(QShowEvent* event) override;
 };
