@@ -1,6 +1,7 @@
 #include "modAccounting.h"
 
 #include "cApplication.h"
+#include "cDocs.h"
 #include "cFinancial.h"
 #include "cSalesDelivery.h"
 
@@ -42,6 +43,16 @@ void Attach(cApplication& app)
     app.RegisterFCode(QStringLiteral("dfMPag"), [fi] { fi->DefineMPay(true); });
     if (cSalesDelivery* sd = app.SD())
         FillSalesHooks(*sd, fi);
+
+    // The accounting documents: the lists, a new general entry, and class
+    // "I" of the document references.
+    app.RegisterFCode(QStringLiteral("FICLst"), [fi] { fi->ShowCustList(); });
+    app.RegisterFCode(QStringLiteral("FIVLst"), [fi] { fi->ShowVendList(); });
+    app.RegisterFCode(QStringLiteral("FIGLst"), [fi] { fi->ShowGenList(); });
+    app.RegisterFCode(QStringLiteral("FINewD"), [fi] { fi->ShowGenList(); });
+    if (cDocs* docs = app.Docs())
+        docs->SetOpener(QStringLiteral("I"),
+                        [fi](const QString&, const QString& sDocID, bool bEdit) { fi->showDoc(sDocID, bEdit); });
 }
 
 } // namespace modAccounting
