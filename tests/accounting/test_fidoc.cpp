@@ -470,16 +470,28 @@ TEST_P(FIDoc, DeletingAndClosingFromTheWindow)
     EXPECT_EQ(Money("DFIN4", "IMPSL", "DOCID = ?", {open}), Currency());
 }
 
-TEST_P(FIDoc, LinkingSaysSoUntilThePickingWindowIsThere)
+TEST_P(FIDoc, LinkingIsOneUnitAndSaysSoUntilThePickingWindowIsThere)
 {
     const qint64 doc = Document("G", "OP", "GE", "A", {}, {{D1, "10"}});
     const qint64 cn =
         DB().ExecInsert(QStringLiteral("INSERT INTO DODA1 (DOCTP, DOCST) VALUES ('ODA', 'CN')")).toLongLong();
+    const qint64 cp =
+        DB().ExecInsert(QStringLiteral("INSERT INTO DODA1 (DOCTP, DOCST) VALUES ('ODA', 'CP')")).toLongLong();
     OnWindow([&](frmFIDoc& f) {
         f.cmdDocA_Click();
         EXPECT_EQ(boxes.Prompts(), QStringList{QStringLiteral("Funzione non disponibile in questa installazione.")});
-        // With a picker the ticked documents are linked in one unit.
-        cDocFI::LinkPicker() = [&](const QString&) { return std::optional<QVector<qint64>>(QVector<qint64>{cn}); };
+        boxes.Clear();
+        // With a picker the ticked documents are linked in one unit: the
+        // second refused, the first is left as it was.
+        cDocFI::LinkPicker() = [&](const QString&) {
+            return std::optional<QVector<qint64>>(QVector<qint64>{cn, cp});
+        };
+        Refuse("DODA1", "UPDATE", QStringLiteral("NEW.DOCID = %1").arg(cp).toUtf8().constData());
+        f.cmdDocA_Click();
+        ASSERT_EQ(boxes.Prompts().size(), 1);
+        EXPECT_TRUE(boxes.Prompts().at(0).contains(QStringLiteral("Modulo di classe cDocFi->AddRifDoc")));
+        EXPECT_EQ(Val("DODA1", "DOCST", "DOCID = ?", {cn}).toString(), "CN");
+        DropRefusal();
         f.cmdDocA_Click();
         cDocFI::LinkPicker() = nullptr;
         f.cmdCancel_Click();
@@ -487,6 +499,18 @@ TEST_P(FIDoc, LinkingSaysSoUntilThePickingWindowIsThere)
     fi->showDoc(QString::number(doc), true);
     EXPECT_EQ(Val("DODA1", "DOCST", "DOCID = ?", {cn}).toString(), "FT");
     EXPECT_EQ(Val("DODA1", "RFTYP", "DOCID = ?", {cn}).toString(), "P");
+    EXPECT_EQ(Val("DODA1", "DOCST", "DOCID = ?", {cp}).toString() + Val("DODA1", "RFTYP", "DOCID = ?", {cp}).toString(),
+              "CPP");
+
+    // In view mode the link does nothing.
+    const qint64 closed = Document("G", "CL", "GE", "A", {}, {{D1, "10"}});
+    boxes.Clear();
+    OnWindow([&](frmFIDoc& f) {
+        f.cmdDocA_Click();
+        f.cmdCancel_Click();
+    });
+    fi->showDoc(QString::number(closed), true);
+    EXPECT_TRUE(boxes.Prompts().isEmpty());
 }
 
 // ---- Several workstations ----------------------------------------------------------
