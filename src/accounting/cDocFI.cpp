@@ -521,38 +521,36 @@ void cDocFI::ToPay(int lrow)
     }
 }
 
-bool cDocFI::DelDoc()
+// The question first, with no transaction open; on Yes the one unit.
+template <class F>
+bool cDocFI::AskAndRun(const QString& question, const char* member, F&& unit)
 {
     try {
-        if (modMessage::MsgBox(QStringLiteral("Attenzione: questa operazione elimina definitivamente\r\n"
-                                              "il documento corrente e tutti gli eventuali pagamenti/incassi\r\n"
-                                              "Si è sicuri di volere continuare?"),
-                               modMessage::YesNo | modMessage::Information, modMessage::UserTitle)
-            != modMessage::Yes)
+        if (modMessage::MsgBox(question, modMessage::YesNo | modMessage::Information, modMessage::UserTitle) !=
+            modMessage::Yes)
             return false;
         clsDB& db = DB();
-        return RunUnit(db, Place("DelDoc"), [&] { modFIPayments::DeleteDocumentReopening(db, m_docid); });
+        return RunUnit(db, Place(member), [&] { unit(db); });
     } catch (...) {
-        modMessage::ReportCurrentError(Place("DelDoc"));
+        modMessage::ReportCurrentError(Place(member));
         return false;
     }
 }
 
+bool cDocFI::DelDoc()
+{
+    return AskAndRun(QStringLiteral("Attenzione: questa operazione elimina definitivamente\r\n"
+                                    "il documento corrente e tutti gli eventuali pagamenti/incassi\r\n"
+                                    "Si è sicuri di volere continuare?"),
+                     "DelDoc", [this](clsDB& db) { modFIPayments::DeleteDocumentReopening(db, m_docid); });
+}
+
 bool cDocFI::CloseDoc()
 {
-    try {
-        if (modMessage::MsgBox(QStringLiteral("Attenzione: questa operazione chiude definitivamente\r\n"
-                                              "il documento corrente e tutte le scadenze ancora aperte\r\n"
-                                              "Si è sicuri di volere continuare?"),
-                               modMessage::YesNo | modMessage::Information, modMessage::UserTitle)
-            != modMessage::Yes)
-            return false;
-        clsDB& db = DB();
-        return RunUnit(db, Place("CloseDoc"), [&] { modFIPayments::CloseDocument(db, m_docid); });
-    } catch (...) {
-        modMessage::ReportCurrentError(Place("CloseDoc"));
-        return false;
-    }
+    return AskAndRun(QStringLiteral("Attenzione: questa operazione chiude definitivamente\r\n"
+                                    "il documento corrente e tutte le scadenze ancora aperte\r\n"
+                                    "Si è sicuri di volere continuare?"),
+                     "CloseDoc", [this](clsDB& db) { modFIPayments::CloseDocument(db, m_docid); });
 }
 
 void cDocFI::AddRifDoc(const QString& BPSID)

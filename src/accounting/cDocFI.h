@@ -81,6 +81,8 @@ private:
     void ShowPosition(int row);
     void ShowDue(int row);
     void CreateWindow();
+    template <class F>
+    bool AskAndRun(const QString& question, const char* member, F&& unit);
     clsDB& DB() const;
     static QString Place(const char* member);
 

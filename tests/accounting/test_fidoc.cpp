@@ -437,7 +437,9 @@ TEST_P(FIDoc, DeletingAndClosingFromTheWindow)
     OnWindow([&](frmFIDoc& f) {
         boxes.Queue(modMessage::No);
         f.ebcShow_ItemClick(QStringLiteral("DEL"));
-        EXPECT_EQ(boxes.Prompts().size(), 1);
+        EXPECT_EQ(boxes.Prompts(), QStringList{QStringLiteral("Attenzione: questa operazione elimina definitivamente\r\n"
+                                                              "il documento corrente e tutti gli eventuali "
+                                                              "pagamenti/incassi\r\nSi è sicuri di volere continuare?")});
         f.ebcShow_ItemClick(QStringLiteral("DEL"));
         ASSERT_EQ(boxes.Prompts().size(), 3);
         EXPECT_TRUE(boxes.Prompts().at(2).contains(QStringLiteral("Modulo di classe cDocFI->DelDoc")));
@@ -463,8 +465,12 @@ TEST_P(FIDoc, DeletingAndClosingFromTheWindow)
     ASSERT_EQ(boxes.Prompts().size(), 2);
 
     // Forced closing.
+    boxes.Clear();
     OnWindow([&](frmFIDoc& f) { f.ebcShow_ItemClick(QStringLiteral("CLS")); });
     fi->showDoc(QString::number(open), true);
+    EXPECT_EQ(boxes.Prompts(), QStringList{QStringLiteral("Attenzione: questa operazione chiude definitivamente\r\n"
+                                                          "il documento corrente e tutte le scadenze ancora aperte\r\n"
+                                                          "Si è sicuri di volere continuare?")});
     EXPECT_EQ(DocState(open), "CL");
     EXPECT_EQ(Val("DFIN4", "POSST", "DOCID = ?", {open}).toString(), "SL");
     EXPECT_EQ(Money("DFIN4", "IMPSL", "DOCID = ?", {open}), Currency());

@@ -425,20 +425,11 @@ void frmFIList::cmbFIDoc_DropDown()
         modServices::SetControlTag(cmbFIDoc, def.sCode);
 }
 
-void frmFIList::cmbBPC_DropDown()
-{
-    cBPartner* bp = m_app.BPartner();
-    if (!bp) {
-        cApplication::ShowNotAvailable();
-        return;
-    }
-    MatchDef def;
-    def.sCode = modServices::ControlTag(cmbBPC);
-    if (bp->FindCustomer(def, cmbBPC))
-        modServices::SetControlTag(cmbBPC, def.sCode.trimmed());
-}
+void frmFIList::cmbBPC_DropDown() { PickPartner(cmbBPC, true); }
 
-void frmFIList::cmbBPF_DropDown()
+void frmFIList::cmbBPF_DropDown() { PickPartner(cmbBPF, false); }
+
+void frmFIList::PickPartner(cPickCombo* box, bool customer)
 {
     cBPartner* bp = m_app.BPartner();
     if (!bp) {
@@ -446,7 +437,7 @@ void frmFIList::cmbBPF_DropDown()
         return;
     }
     MatchDef def;
-    def.sCode = modServices::ControlTag(cmbBPF);
-    if (bp->FindSupplier(def, cmbBPF))
-        modServices::SetControlTag(cmbBPF, def.sCode.trimmed());
+    def.sCode = modServices::ControlTag(box);
+    if (customer ? bp->FindCustomer(def, box) : bp->FindSupplier(def, box))
+        modServices::SetControlTag(box, def.sCode.trimmed());
 }

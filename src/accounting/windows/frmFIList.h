@@ -59,6 +59,8 @@ private:
     void pInitList();
     void pRemoveFilter();
     void pFilterList();
+    // The customer or supplier picker into box, the id in its tag.
+    void PickPartner(cPickCombo* box, bool customer);
     template <class F>
     void Guarded(const char* handler, F&& step);
 
