@@ -13,6 +13,9 @@
 
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QGroupBox>
+#include <QStackedWidget>
+#include <QTest>
 #include <QTreeWidget>
 
 #include <atomic>
@@ -386,6 +389,33 @@ TEST_P(FIDoc, TheSubjectToCollectionToggleWritesAtOnce)
     fi->showDoc(QString::number(doc), false);
     // Left with "Annulla": the toggle stays.
     EXPECT_EQ(Val("DFIN1", "FITYP", "DOCID = ?", {doc}).toString(), "SF");
+}
+
+TEST_P(FIDoc, TypingInTheDateBoxAndUnknownKeysChangeNothingAndThePostedInvoiceIsShown)
+{
+    const qint32 invoice = AddInvoice(DB(), "C", "FAT", QDate(2024, 5, 3), 15, 2024, {{"22", "100", "22"}});
+    ConfirmGrid posting;
+    ASSERT_TRUE(fi->DocFatToFI(QStringLiteral("C"), invoice));
+    const qint64 doc = Val("DFIN1", "DOCID", "RFDOC = ?", {invoice}).toLongLong();
+    OnWindow([&](frmFIDoc& f) {
+        EXPECT_EQ(modServices::ControlTag(f.txtDocRif), QStringLiteral("F-%1").arg(invoice));
+        EXPECT_EQ(f.txtDocRif->text(), QStringLiteral("15.2024"));
+        EXPECT_EQ(f.grdDet->CellText(1, frmFIDoc::DetSide), "A") << "a posted position counts on its document's side";
+        QTest::keyClicks(f.cmbDtDoc->lineEdit(), QStringLiteral("12"));
+        QTest::keyClick(f.cmbDtDoc->lineEdit(), Qt::Key_Backspace);
+        EXPECT_EQ(f.cmbDtDoc->currentText(), QStringLiteral("03/05/2024"));
+        f.ebcShow_ItemClick(QStringLiteral("PRT"));
+        f.ebcShow_ItemClick(QStringLiteral("VIEW5"));
+        EXPECT_EQ(f.CurrentSection(), 5);
+        EXPECT_EQ(f.pages->currentWidget(), static_cast<QWidget*>(f.Frame5));
+        EXPECT_TRUE(f.cmdAdd->isHidden());
+        f.ebcShow_ItemClick(QStringLiteral("VIEW2"));
+        EXPECT_FALSE(f.cmdAdd->isHidden());
+        f.cmdCancel_Click();
+    });
+    fi->showDoc(QString::number(doc), true);
+    EXPECT_EQ(shows, 1);
+    EXPECT_TRUE(boxes.Prompts().isEmpty()) << boxes.Prompts().join(u'|').toStdString();
 }
 
 TEST_P(FIDoc, SettlingFromTheWindow)
