@@ -10,10 +10,13 @@
 #include "services/modServices.h"
 #include "services/windows/frmMatchList.h"
 #include "windows/frmPay.h"
+#include "windows/frmSearchBP.h"
+#include "modPartners.h"
 
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QGroupBox>
+#include <QRadioButton>
 #include <QStackedWidget>
 #include <QTest>
 #include <QTreeWidget>
@@ -416,6 +419,51 @@ TEST_P(FIDoc, TypingInTheDateBoxAndUnknownKeysChangeNothingAndThePostedInvoiceIs
     fi->showDoc(QString::number(doc), true);
     EXPECT_EQ(shows, 1);
     EXPECT_TRUE(boxes.Prompts().isEmpty()) << boxes.Prompts().join(u'|').toStdString();
+}
+
+TEST_P(FIDoc, ThePartnerSearchLooksForSuppliersOrCustomersAndIsSaved)
+{
+    modPartners::Attach(*app);
+    DB().Exec(QStringLiteral("INSERT INTO MBPS1 (BPSID, BPTYP, NAME1, CITYN, VALEN, BPDEF) VALUES "
+                             "(21, 'C', 'Alfa Spa', 'Milano', 0, 0), (22, 'S', 'Gamma Forniture', 'Roma', 0, 0)"));
+    QStringList listed;
+    bool pick = true;
+    modModal::ScopedHandler<frmSearchBP> search([&](frmSearchBP& s) {
+        QStringList names;
+        for (int i = 0; i < s.lvList->topLevelItemCount(); ++i)
+            names << s.lvList->topLevelItem(i)->text(0);
+        listed << names.join(u',');
+        if (!pick) {
+            s.cmdCancel->click();
+            return;
+        }
+        s.lvList->setCurrentItem(s.lvList->topLevelItem(0));
+        s.lvList->topLevelItem(0)->setSelected(true);
+        s.cmdOk->click();
+    });
+    ItemSteps items;
+    items.Add("CASSA", "10", 0);
+    DueGrid grid;
+    OnWindow([&](frmFIDoc& f) {
+        EXPECT_TRUE(f.optVendors->isChecked());
+        f.cmdFindBB_Click();
+        EXPECT_EQ(f.txtBPName->text(), QStringLiteral("Gamma Forniture"));
+        f.optCustomer->setChecked(true);
+        f.cmdFindBB_Click();
+        EXPECT_EQ(f.txtBPName->text(), QStringLiteral("Alfa Spa"));
+        EXPECT_EQ(f.txtBPSID->currentText(), "21");
+        // A cancelled search leaves the block as it was.
+        pick = false;
+        f.cmdFindBB_Click();
+        EXPECT_EQ(f.txtBPName->text(), QStringLiteral("Alfa Spa"));
+        modServices::SetControlTag(f.cmbFIDoc, QStringLiteral("GE"));
+        f.cmdAdd_Click();
+        f.cmdOk_Click();
+    });
+    ASSERT_TRUE(fi->NewDoc().toBool());
+    EXPECT_EQ(listed, (QStringList{QStringLiteral("Gamma Forniture"), QStringLiteral("Alfa Spa"),
+                                   QStringLiteral("Alfa Spa")}));
+    EXPECT_EQ(Val("DFIN1", "BPSID", "FIDOC = 'G'").toInt(), 21);
 }
 
 TEST_P(FIDoc, SettlingFromTheWindow)
