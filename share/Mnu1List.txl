@@ -80,6 +80,10 @@
     <!-- end of planning and standard cost -->
   </Produzione>
   <Contabilita Caption="Contabilità" AUTH="" ToolTxt="Documenti contabili, scadenze e pagamenti">
+    <FICLst Caption="Partite clienti" AUTH="" ToolTxt="Documenti contabili dei clienti" Icon="18"/>
+    <FIVLst Caption="Partite fornitori" AUTH="" ToolTxt="Documenti contabili dei fornitori" Icon="18"/>
+    <FIGLst Caption="Contabilità generale" AUTH="" ToolTxt="Documenti di contabilità generale" Icon="18"/>
+    <FINewD Caption="Nuovo documento contabile" AUTH="" ToolTxt="Nuovo documento di contabilità generale" Icon="18"/>
     <dfFITyp Caption="Causali contabili" AUTH="" ToolTxt="Definizione delle causali dei documenti contabili" Icon="22"/>
     <dfCoGe Caption="Conti di gestione" AUTH="" ToolTxt="Definizione dei conti di gestione" Icon="22"/>
     <dfSca Caption="Rate delle condizioni di pagamento" AUTH="" ToolTxt="Rate e scadenze delle condizioni di pagamento" Icon="22"/>

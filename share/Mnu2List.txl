@@ -74,6 +74,10 @@
     <!-- end of planning and standard cost -->
   </Produzione>
   <Contabilita Caption="Contabilità" AUTH="" ToolTxt="Documenti contabili, scadenze e pagamenti">
+    <FICLst AUTH="" ToolTxt="Documenti contabili dei clienti" Icon="5">Partite clienti</FICLst>
+    <FIVLst AUTH="" ToolTxt="Documenti contabili dei fornitori" Icon="5">Partite fornitori</FIVLst>
+    <FIGLst AUTH="" ToolTxt="Documenti di contabilità generale" Icon="5">Contabilità generale</FIGLst>
+    <FINewD AUTH="" ToolTxt="Nuovo documento di contabilità generale" Icon="5">Nuovo documento contabile</FINewD>
     <dfFITyp AUTH="" ToolTxt="Definizione delle causali dei documenti contabili" Icon="10">Causali contabili</dfFITyp>
     <dfCoGe AUTH="" ToolTxt="Definizione dei conti di gestione" Icon="10">Conti di gestione</dfCoGe>
     <dfSca AUTH="" ToolTxt="Rate e scadenze delle condizioni di pagamento" Icon="10">Rate delle condizioni di pagamento</dfSca>

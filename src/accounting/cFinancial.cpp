@@ -6,7 +6,10 @@
 #include "Variant.h"
 #include "DataError.h"
 #include "cApplication.h"
+#include "cDocFI.h"
 #include "cFIPayments.h"
+#include "cConditions.h"
+#include "windows/frmFIList.h"
 #include "controls/modFormat.h"
 #include "modEnvironment.h"
 #include "windows/frmPay.h"
@@ -166,17 +169,39 @@ QString cFinancial::GetCOGEText(const QString& sCogeId) { return LookUp(DB(), "M
 
 QString cFinancial::GetFinTypeText(const QString& sFiTId) { return LookUp(DB(), "MFITP", "MTEXT", "FITYP", sFiTId); }
 
-void cFinancial::showDoc(const QString&, bool) { cApplication::ShowNotAvailable(); }
+void cFinancial::showDoc(const QString& sDocID, bool bEdit)
+{
+    cDocFI doc(m_app);
+    doc.OpenDoc(sDocID, bEdit);
+}
 
 QVariant cFinancial::NewDoc()
 {
-    cApplication::ShowNotAvailable();
-    return false;
+    cDocFI doc(m_app);
+    return doc.NewDoc();
 }
 
-void cFinancial::ShowCustList() { cApplication::ShowNotAvailable(); }
-void cFinancial::ShowVendList() { cApplication::ShowNotAvailable(); }
-void cFinancial::ShowGenList() { cApplication::ShowNotAvailable(); }
+frmFIList* cFinancial::ShowList(qint32 kind)
+{
+    static const char* const captions[] = {"Partite Clienti", "Partite Fornitori", "Contabilità Generale"};
+    static const char* const places[] = {"ShowCustList", "ShowVendList", "ShowGenList"};
+    try {
+        auto* frm = new frmFIList(m_app);
+        frm->setWindowTitle(QString::fromUtf8(captions[kind]));
+        cConditions cond;
+        cond.Add(QStringLiteral("FIDOC"), frmFIList::KindLetter(kind), opEqual, relAnd, QString(), QVariant(), true);
+        frm->InitList(0, cond, kind);
+        frm->show();
+        return frm;
+    } catch (...) {
+        modMessage::ReportCurrentError(Place(places[kind]));
+        return nullptr;
+    }
+}
+
+void cFinancial::ShowCustList() { ShowList(0); }
+void cFinancial::ShowVendList() { ShowList(1); }
+void cFinancial::ShowGenList() { ShowList(2); }
 void cFinancial::Init_RepCassaOne(zcPrinter&) { cApplication::ShowNotAvailable(); }
 qint32 cFinancial::PayRate(qint32 Docid, const QString& DtRate, const QString& CodDA)
 {

@@ -11,6 +11,7 @@ class QComboBox;
 class QWidget;
 class cApplication;
 class clsDB;
+class frmFIList;
 class zcPrinter;
 struct MatchDef;
 
@@ -74,6 +75,10 @@ public:
     // Deletes the invoice's accounting document with its rows and payments,
     // inside the caller's transaction; nothing when there is none.
     void RemoveInvoicePosting(qint32 DOCID);
+
+    // The list of kind (0 customers, 1 suppliers, 2 general), shown
+    // modeless; null after a failure (shown).
+    frmFIList* ShowList(qint32 kind);
 
 private:
     clsDB& DB() const;

@@ -1,9 +1,37 @@
 #include "modAccounting.h"
 
 #include "cApplication.h"
+#include "cDocs.h"
 #include "cFinancial.h"
+#include "cSalesDelivery.h"
+
+#include <memory>
+#include <optional>
 
 namespace modAccounting {
+
+namespace {
+
+// Sales sits below accounting: it reaches the posting of an invoice only
+// through its hooks, the plan carried as an opaque pointer we own.
+void FillSalesHooks(cSalesDelivery& sd, cFinancial* fi)
+{
+    cSalesDelivery::Hooks& h = sd.hooks();
+    h.PrepareInvoicePosting = [fi](const QString& FTYPE, qint32 DOCID) -> std::shared_ptr<void> {
+        std::optional<cPostingPlan> plan = fi->PrepareInvoicePosting(FTYPE, DOCID);
+        if (!plan)
+            return nullptr;
+        return std::make_shared<cPostingPlan>(std::move(*plan));
+    };
+    h.WriteInvoicePosting = [fi](const QString& FTYPE, qint32 DOCID, const std::shared_ptr<void>& plan) {
+        if (!plan)
+            throw cFIRefusal(modFIPosting::ChangedMeanwhile);
+        fi->WriteInvoicePosting(FTYPE, DOCID, *static_cast<const cPostingPlan*>(plan.get()));
+    };
+    h.RemoveInvoicePosting = [fi](qint32 DOCID) { fi->RemoveInvoicePosting(DOCID); };
+}
+
+} // namespace
 
 void Attach(cApplication& app)
 {
@@ -13,6 +41,18 @@ void Attach(cApplication& app)
     app.RegisterFCode(QStringLiteral("dfCoGe"), [fi] { fi->DefineCoGe(true); });
     app.RegisterFCode(QStringLiteral("dfSca"), [fi] { fi->DefinePayRate(true); });
     app.RegisterFCode(QStringLiteral("dfMPag"), [fi] { fi->DefineMPay(true); });
+    if (cSalesDelivery* sd = app.SD())
+        FillSalesHooks(*sd, fi);
+
+    // The accounting documents: the lists, a new general entry, and class
+    // "I" of the document references.
+    app.RegisterFCode(QStringLiteral("FICLst"), [fi] { fi->ShowCustList(); });
+    app.RegisterFCode(QStringLiteral("FIVLst"), [fi] { fi->ShowVendList(); });
+    app.RegisterFCode(QStringLiteral("FIGLst"), [fi] { fi->ShowGenList(); });
+    app.RegisterFCode(QStringLiteral("FINewD"), [fi] { fi->ShowGenList(); });
+    if (cDocs* docs = app.Docs())
+        docs->SetOpener(QStringLiteral("I"),
+                        [fi](const QString&, const QString& sDocID, bool bEdit) { fi->showDoc(sDocID, bEdit); });
 }
 
 } // namespace modAccounting

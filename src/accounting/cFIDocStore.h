@@ -1,0 +1,103 @@
+#pragma once
+
+#include "cDueDates.h"
+
+#include "Fixed.h"
+
+#include <QDate>
+#include <QString>
+#include <QVariant>
+#include <QVector>
+
+#include <optional>
+
+class clsDB;
+
+// One account position of an accounting document as the window holds it.
+struct cFIPosition
+{
+    QString flag;   // "" as loaded, "I" added, "U" changed, "D" deleted
+    qint32 posid = 0;
+    QString cogeid;
+    QString cogeText;
+    Currency amount;
+    QString text;
+    QString side;   // "A" or "D"
+};
+
+// One due date as the window shows it (an LFISCAD row).
+struct cFIDue
+{
+    qint64 recid = 0;
+    QDate date;
+    QString text;
+    Currency amount;
+    QString stateText;
+    QDate payDate;
+    Currency settled;
+    QString state; // POSST, trimmed
+};
+
+// The header of an accounting document (DFIN1).
+struct cFIHeader
+{
+    qint64 docid = 0;
+    QString kind;   // FIDOC
+    int year = 0;   // DOCYE
+    qint32 number = 0;
+    QDate date;
+    QString state;
+    qint64 bpsid = 0; // 0 for none
+    QString causal;   // FITYP
+    QString side;     // FICID
+    QString htext, etext;
+    std::optional<Currency> total, vat, net;
+    QString tydoc;
+    QVariant rfdoc;
+};
+
+struct cFIDocData
+{
+    cFIHeader header;
+    QVector<cFIPosition> positions; // by POSID
+    QVector<cFIDue> dues;           // by DTSCA, RECID
+};
+
+// The SQL of one accounting document over a connection: no window, so tests
+// and other workstations' threads reach it. The writes run inside the
+// caller's unit and throw at the first failure; their inputs are never
+// changed, so a unit run again writes the same rows.
+class cFIDocStore
+{
+public:
+    explicit cFIDocStore(clsDB& db) : m_db(db) {}
+
+    // A save over a document that was paid or left "OP" meanwhile.
+    static inline const QString PaidOrClosed = QStringLiteral(
+        "Il documento contabile ha pagamenti registrati o non è più aperto: le modifiche non sono state salvate.");
+
+    // The document with its positions and due dates; RowNotFound when there is none.
+    cFIDocData Load(qint64 docid);
+    // One due date of the document by date (the lowest RECID of a day); none when gone.
+    std::optional<cFIDue> LoadDue(qint64 docid, const QDate& date);
+    // The payment date of one payment (DFIN5.DTPAY).
+    QDate PaymentDate(qint64 payid);
+
+    // A new general document: its number from the year of the date, the
+    // header "G"/"OP", the due dates, the flagged positions. The new DOCID;
+    // number gets the DOCNR taken.
+    qint64 SaveNew(const cFIHeader& h, const QVector<cFIPosition>& positions, const QVector<cDueDate>& dues,
+                   qint32* number = nullptr);
+    // The stored document rewritten, still "OP" and with no payment: header
+    // (kind, number, year, source and VAT totals kept), due dates replaced,
+    // flagged positions. cFIRefusal PaidOrClosed otherwise.
+    void Update(const cFIHeader& h, const QVector<cFIPosition>& positions, const QVector<cDueDate>& dues);
+    // The subject-to-collection toggle: the causal alone.
+    void SetCausal(qint64 docid, const QString& causal);
+
+private:
+    void WriteDues(qint64 docid, const QVector<cDueDate>& dues);
+    void WritePositions(qint64 docid, const QVector<cFIPosition>& positions, bool stored);
+
+    clsDB& m_db;
+};
