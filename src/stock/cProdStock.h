@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 class cApplication;
@@ -128,6 +129,11 @@ public:
     // one transaction. Every request gets its ROWID; the set is left without a
     // filter. False on "Annulla" or a failure (reported once).
     bool NewMovMag(Recordset& rsMov, FollowUp followUp = {});
+    // The confirmation alone, with no transaction open: the lines built and
+    // shown, the confirmed lines and split rows returned unwritten (write
+    // them with MovPosting::Write). Nothing on "Annulla" or a failure
+    // (reported once, as NewMovMag).
+    std::optional<MovPosting::Posting> ConfirmMovMag(Recordset& rsMov);
     // Reversals: each call one transaction; a movement is taken back once.
     bool CancMovMag(const QString& sDocID, const QString& sTDoc);
     bool CancMovDoc(const QString& sDocID, const QString& sTDoc);
