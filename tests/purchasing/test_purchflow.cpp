@@ -4,6 +4,7 @@
 // the failures that leave everything as it was.
 #include "FlowFixture.h"
 
+#include "cDocLock.h"
 #include "controls/cGrid.h"
 #include "windows/frmOdaItem.h"
 #include "windows/frmValFor.h"
@@ -389,4 +390,30 @@ TEST_P(PurchFlow, ARatedSuppliersReceiptIsRated)
     receive();
     EXPECT_EQ(shown, (QStringList{"RIF-9|12/05/2026|shown", "RIF-9|12/05/2026|hidden"}));
     EXPECT_EQ(Count(QStringLiteral("DESUP"), QStringLiteral("DOCRIF = ?"), {note}), 1);
+}
+
+// The order's lock freed in the lock list and taken by another workstation
+// while its window is open: the receipt is refused by the lock check and
+// nothing is written.
+TEST_P(PurchFlow, AReceiptOfAnOrderWhoseLockWasTakenIsRefused)
+{
+    const qint32 order = Doc(QStringLiteral("ODA"), {QStringLiteral("10")});
+    modModal::ScopedHandler<frmMovPos> pick([](frmMovPos& p) { p.cmdOk->click(); });
+    auto stock = StockWindow();
+    OnWindow(order, [&](frmOdaDoc& w) {
+        DB().Exec(QStringLiteral("DELETE FROM DLOCK"));
+        ASSERT_EQ(cDocLock(DB(), QStringLiteral("altro"), QStringLiteral("PC2"))
+                      .TryLock(QStringLiteral("B"), order, QStringLiteral("ODA")),
+                  cDocLock::Outcome::Taken);
+        boxes.Queue(modMessage::Yes);
+        w.ebcShow_ItemClick(QStringLiteral("EM"));
+    });
+    ASSERT_EQ(boxes.Prompts().size(), 3);
+    EXPECT_TRUE(boxes.Prompts()[1].startsWith(QStringLiteral("Attenzione il documento è bloccato dall'utente ")))
+        << boxes.Prompts()[1].toStdString();
+    EXPECT_TRUE(boxes.Prompts()[1].endsWith(QStringLiteral(" dalla postazione PC2"))) << boxes.Prompts()[1].toStdString();
+    EXPECT_EQ(boxes.Prompts()[2], QStringLiteral("registrazione annullata!"));
+    EXPECT_EQ(Count(QStringLiteral("DODA1"), QStringLiteral("DOCTP = 'DTA'")), 0);
+    EXPECT_EQ(Count(QStringLiteral("DMOV1")), 0);
+    EXPECT_EQ(Received(order), QStringLiteral("0"));
 }
