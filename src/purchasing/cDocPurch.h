@@ -2,6 +2,7 @@
 
 #include "cPositionSet.h"
 #include "cMovPosting.h"
+#include "cPurchaseFlow.h"
 #include "cPurchaseStore.h"
 
 #include <QList>
@@ -106,6 +107,9 @@ private:
     void pOpenNote(const QString& sBPSID, const QString& refType, const QString& refDoc);
     void pAddNoteRow(const QString& state, const QString& item, const QString& text, const Quantity& qty,
                      const QString& unit, const QString& vat);
+    // The ticked rows of a pick list as new note rows (text empty: the
+    // pick's); each with the pick's position.
+    QList<PurchaseFlow::Pick> pAddPicked(cPosPickForm& pick, const QString& state, const QString& text);
     cDocPurch* m_order = nullptr; // the order a note is received for
 
     cApplication& m_app;

@@ -471,6 +471,24 @@ void cDocPurch::pOpenNote(const QString& sBPSID, const QString& refType, const Q
         docs->SetUIDocRif(refType, refDoc, w.lblDocRif, w.txtDocRif);
 }
 
+QList<PurchaseFlow::Pick> cDocPurch::pAddPicked(cPosPickForm& pick, const QString& state, const QString& text)
+{
+    QList<PurchaseFlow::Pick> picks;
+    cGrid& g = *pick.grdSel;
+    for (int row = 1; row <= g.Rows(); ++row) {
+        if (!pick.IsChecked(row))
+            continue;
+        const std::optional<Quantity> qty = Quantity::ParseDisplay(g.CellText(row, 4).trimmed());
+        if (!qty)
+            DataError::Throw(DataError::TypeMismatch, QStringLiteral("cDocPurch"),
+                             QStringLiteral("Quantità non valida: '%1'").arg(g.CellText(row, 4)));
+        pAddNoteRow(state, g.CellText(row, 2).trimmed(), text.isEmpty() ? g.CellText(row, 3) : text, *qty,
+                    g.CellText(row, 5).trimmed(), g.CellText(row, 6).trimmed());
+        picks.append({m_positions.Counter(), g.CellText(row, 1).trimmed().toInt()});
+    }
+    return picks;
+}
+
 void cDocPurch::pAddNoteRow(const QString& state, const QString& item, const QString& text, const Quantity& qty,
                             const QString& unit, const QString& vat)
 {
@@ -499,18 +517,7 @@ qint32 cDocPurch::OdaToEM(const QString& sDocID, cPosPickForm& pick, const QStri
         {
             cHGlass hourglass;
             pOpenNote(sBPSID, QStringLiteral("A"), QString::number(orderId));
-            cGrid& g = *pick.grdSel;
-            for (int row = 1; row <= g.Rows(); ++row) {
-                if (!pick.IsChecked(row))
-                    continue;
-                const std::optional<Quantity> qty = Quantity::ParseDisplay(g.CellText(row, 4).trimmed());
-                if (!qty)
-                    DataError::Throw(DataError::TypeMismatch, place,
-                                     QStringLiteral("Quantità non valida: '%1'").arg(g.CellText(row, 4)));
-                pAddNoteRow(QStringLiteral("CL"), g.CellText(row, 2).trimmed(), g.CellText(row, 3), *qty,
-                            g.CellText(row, 5).trimmed(), g.CellText(row, 6).trimmed());
-                picks.append({m_positions.Counter(), g.CellText(row, 1).trimmed().toInt()});
-            }
+            picks = pAddPicked(pick, QStringLiteral("CL"), QString());
             pRefreshPos();
             m_window->txtNPos->setText(QString::number(m_positions.Counter()));
         }
@@ -609,17 +616,7 @@ qint32 cDocPurch::OdvToEM(const QString& sDocID, const QString& sBPSID)
         if (!pick.OK)
             return 0;
         pOpenNote(sBPSID, QStringLiteral("O"), QString::number(orderId));
-        cGrid& g = *pick.grdSel;
-        for (int row = 1; row <= g.Rows(); ++row) {
-            if (!pick.IsChecked(row))
-                continue;
-            const std::optional<Quantity> qty = Quantity::ParseDisplay(g.CellText(row, 4).trimmed());
-            if (!qty)
-                DataError::Throw(DataError::TypeMismatch, place,
-                                 QStringLiteral("Quantità non valida: '%1'").arg(g.CellText(row, 4)));
-            pAddNoteRow(QString(), g.CellText(row, 2).trimmed(), QStringLiteral("EM per ordine in Conto lavoro"), *qty,
-                        g.CellText(row, 5).trimmed(), g.CellText(row, 6).trimmed());
-        }
+        pAddPicked(pick, QString(), QStringLiteral("EM per ordine in Conto lavoro"));
         pRefreshPos();
         m_window->txtNPos->setText(QString::number(m_positions.Counter()));
         frmOdaDoc& w = *m_window;
