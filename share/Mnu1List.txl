@@ -36,6 +36,11 @@
     <NInvA Caption="Nuova fattura d'acquisto" AUTH="TPUR1" ToolTxt="Registra una fattura d'acquisto" Icon="61"/>
     <NDebA Caption="Nuova nota di debito" AUTH="TPUR1" ToolTxt="Registra una nota di debito d'acquisto" Icon="61"/>
     <NCreA Caption="Nuova nota di credito" AUTH="TPUR1" ToolTxt="Registra una nota di credito d'acquisto" Icon="61"/>
+    <AcqLst Caption="Documenti d'acquisto" AUTH="TPUR0" ToolTxt="Lista dei documenti d'acquisto" Icon="61"/>
+    <AcqDet Caption="Posizioni d'acquisto" AUTH="TPUR0" ToolTxt="Lista delle posizioni dei documenti d'acquisto" Icon="61"/>
+    <AcqPl Caption="Pianificazione acquisti" AUTH="TPUR0" ToolTxt="Lista delle richieste d'acquisto pianificate" Icon="61"/>
+    <DDTLst Caption="DDT in ingresso" AUTH="IMAT5" ToolTxt="Lista dei documenti di trasporto in ingresso" Icon="61"/>
+    <DDTDet Caption="Posizioni DDT in ingresso" AUTH="IMAT5" ToolTxt="Lista delle posizioni dei documenti di trasporto in ingresso" Icon="61"/>
     <InvLstA Caption="Fatture d'acquisto" AUTH="TPUR0" ToolTxt="Lista dei documenti di fatturazione d'acquisto" Icon="61"/>
   </Acquisti>
   <Articoli Caption="Articoli" AUTH="" ToolTxt="Anagrafica articoli, listini, magazzino e distinte base">

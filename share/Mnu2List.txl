@@ -34,6 +34,11 @@
     <NInvA AUTH="TPUR1" ToolTxt="Registra una fattura d'acquisto" Icon="2">Nuova fattura d'acquisto</NInvA>
     <NDebA AUTH="TPUR1" ToolTxt="Registra una nota di debito d'acquisto" Icon="2">Nuova nota di debito</NDebA>
     <NCreA AUTH="TPUR1" ToolTxt="Registra una nota di credito d'acquisto" Icon="2">Nuova nota di credito</NCreA>
+    <AcqLst AUTH="TPUR0" ToolTxt="Lista dei documenti d'acquisto" Icon="2">Documenti d'acquisto</AcqLst>
+    <AcqDet AUTH="TPUR0" ToolTxt="Lista delle posizioni dei documenti d'acquisto" Icon="2">Posizioni d'acquisto</AcqDet>
+    <AcqPl AUTH="TPUR0" ToolTxt="Lista delle richieste d'acquisto pianificate" Icon="2">Pianificazione acquisti</AcqPl>
+    <DDTLst AUTH="IMAT5" ToolTxt="Lista dei documenti di trasporto in ingresso" Icon="2">DDT in ingresso</DDTLst>
+    <DDTDet AUTH="IMAT5" ToolTxt="Lista delle posizioni dei documenti di trasporto in ingresso" Icon="2">Posizioni DDT in ingresso</DDTDet>
     <InvLstA AUTH="TPUR0" ToolTxt="Lista dei documenti di fatturazione d'acquisto" Icon="2">Fatture d'acquisto</InvLstA>
   </Acquisti>
   <Articoli Caption="Articoli" AUTH="" ToolTxt="Anagrafica articoli, listini, magazzino e distinte base">

@@ -123,18 +123,6 @@ void cDocPurch::NewDoc(qint32& eType, const QString& /*sBPSID: the partner is ch
     m_window.reset();
 }
 
-qint32 cDocPurch::OdvToEM(const QString&, const QString&)
-{
-    cApplication::ShowNotAvailable();
-    return 0;
-}
-
-qint32 cDocPurch::OdaToEM(const QString&, const QString&)
-{
-    cApplication::ShowNotAvailable();
-    return 0;
-}
-
 void cDocPurch::OpenDoc(const QString& lDocID, bool& bEdit)
 {
     QString lockClass;
@@ -234,8 +222,10 @@ void cDocPurch::pFillWindow(const cPurchaseStore::Loaded& doc)
     w.txtIVA->setText(Standard(h.Value(QStringLiteral("IVAVL"))));
     w.txtTotVal->setText(Standard(h.Value(QStringLiteral("TOTVL"))));
     w.txtNPos->setText(QString::number(doc.positions->RecordCount()));
+    m_refType = Str(h, "RFTYP").trimmed();
+    m_refDoc = Str(h, "RFDOC").trimmed();
     if (docs)
-        docs->SetUIDocRif(Str(h, "RFTYP").trimmed(), Str(h, "RFDOC").trimmed(), w.lblDocRif, w.txtDocRif);
+        docs->SetUIDocRif(m_refType, m_refDoc, w.lblDocRif, w.txtDocRif);
     const qint32 partner = qint32(modDBMain::NullToLng(h.Value(QStringLiteral("BPSID"))));
     w.rsBPS = m_app.DB()->GetRS(QStringLiteral("SELECT * FROM MBPS1 WHERE BPSID = ?"), {partner}, 0);
     modServices::SetFieldData(w, w.rsBPS, QString(), QStringLiteral("fre1"));
@@ -604,24 +594,6 @@ bool cDocPurch::pUpdate()
     }
     return true;
 }
-
-// ---- Later steps --------------------------------------------------------------------------
-
-void cDocPurch::ChangeState(const QString& /*action*/) { cApplication::ShowNotAvailable(); }
-
-qint32 cDocPurch::pDelivery()
-{
-    cApplication::ShowNotAvailable();
-    return 0;
-}
-
-bool cDocPurch::pCreateEM()
-{
-    cApplication::ShowNotAvailable();
-    return false;
-}
-
-void cDocPurch::pSetValFor() { cApplication::ShowNotAvailable(); }
 
 void cDocPurch::pSetBPartner(const QString& sBPSID)
 {

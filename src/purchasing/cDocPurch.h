@@ -1,16 +1,22 @@
 #pragma once
 
 #include "cPositionSet.h"
+#include "cMovPosting.h"
+#include "cPurchaseFlow.h"
 #include "cPurchaseStore.h"
 
 #include <QList>
 #include <QString>
 
+#include <functional>
 #include <memory>
+#include <optional>
 
 class cApplication;
 class frmOdaDoc;
 class frmOdaItem;
+class cPosPickForm;
+class clsDB;
 struct OdaPosition;
 
 // One purchase document for one request: a purchase order ("ODA", kind 0),
@@ -32,7 +38,9 @@ public:
     // Members in their slot order.
     void NewDoc(qint32& eType, const QString& sBPSID);
     qint32 OdvToEM(const QString& sDocID, const QString& sBPSID);
-    qint32 OdaToEM(const QString& sDocID, const QString& sBPSID);
+    // The note of the rows ticked in pick, received at once; called by the
+    // order's pDelivery on a fresh object.
+    qint32 OdaToEM(const QString& sDocID, cPosPickForm& pick, const QString& sBPSID);
     qint32 OrdType() const { return m_ordType; }
     void OpenDoc(const QString& lDocID, bool& bEdit);
     qint32 Docid() const { return m_docid; }
@@ -82,6 +90,27 @@ private:
     void pFillWindow(const cPurchaseStore::Loaded& doc);
     QString Place(const char* member) const;
     QDate DeliveryDate() const;
+
+    // The actions' units (cDocPurch_Flow.cpp). pRun runs one unit after the
+    // lock check, tells a refusal or failure once and gives false; nothing
+    // becomes true when the unit found nothing to do (rolled back, untold).
+    bool pRun(const QString& place, const std::function<void(clsDB&)>& unit, bool* nothing = nullptr);
+    void pCheckLock(clsDB& db);
+    // The window's pending changes, inside a unit; a lost lock throws.
+    void pSaveIn();
+    bool pRight(const QString& code);
+    void pUnload();
+    void pChangeState(const QString& action);
+    std::optional<MovPosting::Posting> pConfirmEM();
+    bool pReceiveUnit(const MovPosting::Posting& confirmed);
+    void pReceive();
+    void pOpenNote(const QString& sBPSID, const QString& refType, const QString& refDoc);
+    void pAddNoteRow(const QString& state, const QString& item, const QString& text, const Quantity& qty,
+                     const QString& unit, const QString& vat);
+    // The ticked rows of a pick list as new note rows (text empty: the
+    // pick's); each with the pick's position.
+    QList<PurchaseFlow::Pick> pAddPicked(cPosPickForm& pick, const QString& state, const QString& text);
+    cDocPurch* m_order = nullptr; // the order a note is received for
 
     cApplication& m_app;
     qint32 m_docid = 0;

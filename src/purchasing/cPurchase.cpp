@@ -23,12 +23,6 @@ QString cPurchase::Place(const char* member) const
     return QStringLiteral("Modulo di classe cPurchase->") + QLatin1String(member);
 }
 
-qint32 cPurchase::ODaToInv(const QString&)
-{
-    cApplication::ShowNotAvailable();
-    return 0;
-}
-
 // PrintDocAcq: cPurchase_Pages.cpp.
 
 void cPurchase::ShowInvList() { cApplication::ShowNotAvailable(); }
@@ -53,24 +47,6 @@ void cPurchase::AddDoc(qint32 eType, const QString& sBPSID)
     } catch (...) {
         modMessage::ReportCurrentError(Place("AddDoc"));
     }
-}
-
-qint32 cPurchase::AddODAFromODV(const QString& sDocID, const QString& sBPSID)
-{
-    OdvToODA(sDocID, sBPSID);
-    return 0;
-}
-
-qint32 cPurchase::AddDdTFromODV(const QString&, const QString&)
-{
-    cApplication::ShowNotAvailable();
-    return 0;
-}
-
-qint32 cPurchase::OdvToODA(const QString&, const QString&)
-{
-    cApplication::ShowNotAvailable();
-    return 0;
 }
 
 qint32 cPurchase::CheckDDTFromODV(const QString& sDocID)

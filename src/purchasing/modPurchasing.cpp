@@ -5,6 +5,7 @@
 #include "cDocs.h"
 #include "cProdStock.h"
 #include "cPurchase.h"
+#include "cSalesDelivery.h"
 
 namespace modPurchasing {
 
@@ -36,6 +37,31 @@ void Attach(cApplication& app)
             docs->SetOpener(QLatin1String(cls), [purch](const QString& c, const QString& id, bool edit) {
                 purch->showDoc(id, c.trimmed(), edit);
             });
+
+    // The purchase lists.
+    const struct
+    {
+        const char* code;
+        void (cPurchase::*open)();
+    } lists[] = {{"AcqLst", &cPurchase::ShowOrdList},
+                 {"AcqDet", &cPurchase::ShowOrdDetails},
+                 {"AcqPl", &cPurchase::ShowPlanList},
+                 {"DDTLst", &cPurchase::ShowDTAList},
+                 {"DDTDet", &cPurchase::ShowDTADetails}};
+    for (const auto& l : lists)
+        app.RegisterFCode(QLatin1String(l.code), [purch, open = l.open] { (purch->*open)(); });
+
+    // The sales documents' purchase actions.
+    if (cSalesDelivery* sd = app.SD()) {
+        cSalesDelivery::Hooks& h = sd->hooks();
+        h.CheckDDTFromODV = [purch](const QString& id) { return purch->CheckDDTFromODV(id); };
+        h.showDoc = [purch](const QString& id) {
+            bool edit = false;
+            purch->showDoc(id, QStringLiteral("B"), edit);
+        };
+        h.AddDdTFromODV = [purch](const QString& id, const QString& bp) { return purch->AddDdTFromODV(id, bp); };
+        h.AddODAFromODV = [purch](const QString& id, const QString& bp) { return purch->AddODAFromODV(id, bp); };
+    }
 
     // The stock area's purchase requests and receipts number through purchasing.
     if (cProdStock* pes = app.PeS())

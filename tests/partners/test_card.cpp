@@ -660,6 +660,7 @@ TEST_P(Card, InViewModeAnAddressOpensLockedAndNothingChanges)
 // classes, which only a card opened for editing saves.
 TEST_P(Card, TheRatingListOfASupplierOpensItsRatingByMode)
 {
+    DB().Exec(QStringLiteral("INSERT INTO DODA1 (DOCID, DOCTP, DOCST, DOCYE, DOCNR, SERIE) VALUES (1, 'DTA', 'CL', 2024, 1, 'DTA')"));
     DB().Exec(QStringLiteral("INSERT INTO DESUP (SUPID, DOCRIF, DTREG, DDTNR) VALUES (2, 1, ?, 'DDT 1')"),
               {QDate(2024, 3, 1)});
     for (bool canEdit : {false, true}) {

@@ -189,9 +189,12 @@ TEST_P(PartnerSchema, ANewAndAnUpgradedDatabaseGetTheTablesViewsAndRoles)
                   .toString(),
               QStringLiteral("Fornitore vecchio"));
 
-    // The years to rate come from the evaluations' dates; one row per year.
+    // The years to rate are those of the rated documents; one row per year.
+    DB().Exec(QStringLiteral("INSERT INTO DODA1 (DOCID, DOCTP, DOCST, DOCYE, DOCNR, SERIE) VALUES "
+                             "(1, 'DTA', 'CL', 2024, 1, 'DTA'), (2, 'DTA', 'CL', 2024, 2, 'DTA'), "
+                             "(3, 'DTA', 'CL', 2025, 1, 'DTA')"));
     DB().Exec(QStringLiteral("INSERT INTO DESUP (SUPID, DOCRIF, DTREG) VALUES (7, 1, ?), (7, 2, ?), (7, 3, ?)"),
-              {QDate(2024, 3, 1), QDate(2024, 5, 2), QDate(2025, 1, 9)});
+              {QDate(2025, 3, 1), QDate(2025, 5, 2), QDate(2025, 1, 9)});
     RecordsetPtr years = DB().GetRS(QStringLiteral("SELECT DOCYE FROM LVALFOR WHERE SUPID = 7 ORDER BY DOCYE"));
     QList<int> ys;
     for (; !years->Eof(); years->MoveNext())

@@ -40,6 +40,9 @@ protected:
     // A stored evaluation of supplier 2 for a purchase document.
     void Evaluated(int docRif, const QDate& date, std::optional<int> score, const char* cls = nullptr)
     {
+        // The rated incoming note, of the evaluation's year.
+        DB().Exec(QStringLiteral("INSERT INTO DODA1 (DOCID, DOCTP, DOCST, DOCYE, DOCNR, SERIE) VALUES (?, 'DTA', 'CL', ?, ?, 'DTA')"),
+                  {docRif, date.year(), docRif});
         DB().Exec(QStringLiteral("INSERT INTO DESUP (SUPID, DOCRIF, DTREG, DDTNR, PTEXT, RCNNR, VAL01, VAL07, VALNR) "
                                  "VALUES (2, ?, ?, ?, 'nota', 'R1', 1, 0, ?)"),
                   {docRif, date, QStringLiteral("B%1").arg(docRif), score ? QVariant(*score) : QVariant(QMetaType(QMetaType::Int))});

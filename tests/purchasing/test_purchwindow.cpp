@@ -553,11 +553,13 @@ TEST_P(PurchWindow, TheCommandBarByKindStateAndMode)
         EXPECT_EQ(frmOdaDoc::BarLayout(c.kind, c.mode, QLatin1String(c.state), false, c.goodsIn).join(u'|'),
                   QLatin1String(c.expected))
             << c.kind << " " << c.mode << " " << c.state;
-    // Printing refused to a price-restricted user; the actions not yet available.
+    // Printing refused to a price-restricted user; a receipt answered No makes nothing.
     const qint32 order = StoredOrder();
     session.rights << QStringLiteral("NPRIC2");
     modModal::ScopedHandler<frmOdaDoc> user([&](frmOdaDoc& w) {
         EXPECT_EQ(Items(*w.ebcShow, "ACT"), (QStringList{"CANC", "EM"}));
+        boxes.Queue(modMessage::Ok);
+        boxes.Queue(modMessage::No);
         w.ebcShow_ItemClick(QStringLiteral("PRTO"));
         w.ebcShow_ItemClick(QStringLiteral("EM"));
         w.cmdCancel->click();
@@ -565,7 +567,7 @@ TEST_P(PurchWindow, TheCommandBarByKindStateAndMode)
     bool edit = true;
     app->Purch()->showDoc(QString::number(order), QStringLiteral("A"), edit);
     EXPECT_EQ(boxes.Prompts(),
-              (QStringList{NoRights, QStringLiteral("Funzione non disponibile in questa installazione.")}));
+              (QStringList{NoRights, QStringLiteral("Creare DDT di ingresso?")}));
     EXPECT_EQ(Value(QStringLiteral("SELECT DOCST FROM DODA1 WHERE DOCID = ?"), {order}).toString(), QStringLiteral("OP"));
 }
 
