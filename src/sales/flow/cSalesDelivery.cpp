@@ -111,11 +111,7 @@ qint32 cSalesDelivery::GetNextDocIDInv(const QString& sYear, qint32 sDoc, const 
 
 // ---- Members whose classes and windows come later --------------------------------------
 
-QString cSalesDelivery::CopyDoc(const QString& /*Docid*/)
-{
-    cApplication::ShowNotAvailable();
-    return QString();
-}
+// CopyDoc: cSalesDelivery_Copy.cpp.
 qint32 cSalesDelivery::AddDelFromACT(const QString& /*sDocID*/, const QString& /*sBPSID*/)
 {
     cApplication::ShowNotAvailable();
@@ -137,12 +133,7 @@ qint32 cSalesDelivery::DelToInv(const QString& /*sDocID*/)
     cApplication::ShowNotAvailable();
     return 0;
 }
-void cSalesDelivery::ShowOrdList(const QString& /*sDocType*/) { cApplication::ShowNotAvailable(); }
-void cSalesDelivery::ShowOrdDetList() { cApplication::ShowNotAvailable(); }
-void cSalesDelivery::ShowInvList() { cApplication::ShowNotAvailable(); }
-void cSalesDelivery::ShowInvDetails() { cApplication::ShowNotAvailable(); }
-void cSalesDelivery::ShowDelList() { cApplication::ShowNotAvailable(); }
-void cSalesDelivery::ShowDelDetList() { cApplication::ShowNotAvailable(); }
+// The list openers: cSalesDelivery_Lists.cpp.
 void cSalesDelivery::PrintInvoice(const QString& /*sDocID*/) { cApplication::ShowNotAvailable(); }
 void cSalesDelivery::PrintOrder1(const QString& /*sDocID*/, bool /*Conf*/) { cApplication::ShowNotAvailable(); }
 void cSalesDelivery::PrintDDTCons(const QString& /*sDocID*/, bool /*bDDT*/) { cApplication::ShowNotAvailable(); }
