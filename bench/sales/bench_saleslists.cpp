@@ -151,8 +151,8 @@ void Fill(clsDB& db)
                    return QVariantList{k / Lines + 1, k % Lines + 1, QStringLiteral("OP"), QStringLiteral("ART%1").arg(k % 2000),
                                        QStringLiteral("Articolo"), 5, QStringLiteral("PZ"), 10};
                });
-    InsertRows(db, QStringLiteral("INSERT INTO STOCK (MATID, STOID, LOTID, BPSID, FREQY) VALUES "), 5, 2000,
-               [](int m) { return QVariantList{QStringLiteral("ART%1").arg(m), 1, QString(), 0, m % 50}; });
+    InsertRows(db, QStringLiteral("INSERT INTO STOCK (MATID, STOID, BPSID, FREQY) VALUES "), 4, 2000,
+               [](int m) { return QVariantList{QStringLiteral("ART%1").arg(m), 1, 0, m % 50}; });
     tx.Commit();
 }
 

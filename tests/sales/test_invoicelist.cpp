@@ -8,6 +8,11 @@
 #include "cSalesDelivery.h"
 #include "windows/frmFatDoc.h"
 #include "windows/frmFatList.h"
+#include "layout/zPrinterDevice.h"
+#include "model/zcDocument.h"
+#include "model/zcTextBlock.h"
+#include "windows/frmPreview.h"
+#include "windows/zcPrinter.h"
 
 #include <QHeaderView>
 #include <QLineEdit>
@@ -150,6 +155,24 @@ TEST_P(InvoiceList, PositionsFilterSortOpenAndExport)
         frm->ItemClick(QStringLiteral("CMD1"));
     }
     EXPECT_EQ(modes, (QList<qint32>{cDocInvoice::ViewMode, cDocInvoice::EditMode}));
+
+    // "Stampa lista": the list under the window's caption, through the print preview.
+    modServices::AttachPrintLibrary();
+    zPrinterDevice::SetInstalledPrinters(QList<zPrinterEntry>{});
+    QStringList printed;
+    {
+        modModal::ScopedHandler<frmPreview> preview([&](frmPreview& p) {
+            zcDocument& doc = *p.Document()->Document();
+            for (int i = 1; i <= doc.DocumentItems().Count(); ++i)
+                if (const auto t = doc.DocumentItems().ItemAs<zcTextBlock>(i))
+                    printed << t->Text();
+            p.cmdClose->click();
+        });
+        frm->ItemClick(QStringLiteral("PRTL"));
+    }
+    zPrinterDevice::SetInstalledPrinters(std::nullopt);
+    EXPECT_TRUE(printed.contains(QStringLiteral("lista documenti di fatturazione di vendita"))) << printed.join(u'|').toStdString();
+    EXPECT_TRUE(printed.contains(QStringLiteral("Articolo B2"))) << printed.join(u'|').toStdString();
 
     ScopedExport exported;
     frm->ItemClick(QStringLiteral("2XLS"));

@@ -2,6 +2,7 @@
 #include "ListsFixture.h"
 #include "ScopedExport.h"
 #include "WorkbookReader.h"
+#include "windows/frmMultiMatch.h"
 #include "windows/frmOdvList.h"
 
 #include <QLineEdit>
@@ -37,6 +38,24 @@ TEST_P(OrderList, FastFiltersAndTheOfferListsType)
     EXPECT_EQ(Column(frm->lvList, 7), (QStringList{"RIF-1", "", ""}));
     EXPECT_EQ(Column(frm->lvList, 8), (QStringList{"2 Alta", "3 Urgente", "1 Normale"}));
 
+    // One customer picked: nothing until "Aggiorna"; a fast filter drops it, its box keeps its text.
+    {
+        modModal::ScopedHandler<frmMultiMatch> h([&](frmMultiMatch& f) {
+            const QList<QTreeWidgetItem*> found = f.lvList->findItems(QStringLiteral("Beta Srl"), Qt::MatchContains, 1);
+            ASSERT_EQ(found.size(), 1);
+            f.lvList->setCurrentItem(found[0]);
+            f.cmbOper->setCurrentIndex(f.cmbOper->findText(QStringLiteral("Uguale")));
+            f.cmdAdd->click();
+            f.cmdOk->click();
+        });
+        frm->cmbCli->showPopup();
+    }
+    EXPECT_EQ(Docs(*frm), Ids({open, offer, working}));
+    frm->ItemClick(QStringLiteral("REFRESH"));
+    EXPECT_EQ(Docs(*frm), Ids({working}));
+    const QString customer = frm->cmbCli->currentText();
+    EXPECT_FALSE(customer.isEmpty());
+
     const struct
     {
         const char* fast;
@@ -55,6 +74,7 @@ TEST_P(OrderList, FastFiltersAndTheOfferListsType)
         SetFast(*frm, QLatin1String(c.fast));
         EXPECT_EQ(Docs(*frm), c.docs) << c.fast;
     }
+    EXPECT_EQ(frm->cmbCli->currentText(), customer);
     EXPECT_EQ(Column(frm->lvList, 8)[0], QStringLiteral("2 Alta"));
     EXPECT_EQ(Column(frm->lvList, 8)[1], QStringLiteral("0 Bassa"));
     EXPECT_EQ(Column(frm->lvList, 8)[4], QStringLiteral("7"));

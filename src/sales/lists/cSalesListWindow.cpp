@@ -156,9 +156,20 @@ void cSalesListWindow::AddCommandBar(const QString& title, const QString& toolti
 
 void cSalesListWindow::AddStandardBars(const QString& refreshTip, const QString& printTip)
 {
-    modServices::AddFilterBar(*ebList, picFilter, m_mode != 0 ? picPos : nullptr);
-    if (m_mode == 0)
+    if (m_mode == 0) {
+        modServices::AddFilterBar(*ebList, picFilter);
         picPos->setVisible(false);
+    } else {
+        // By line the positions' panel follows the filter panel, before the commands.
+        cExplorerBar::Bar* bar = ebList->AddBar(QStringLiteral("FILTER"), QStringLiteral("Filtra dati lista"));
+        bar->SetToolTipText(QStringLiteral("Esegue un filtro secondo le indicazioni"));
+        for (const auto& [key, panel] : {std::pair{"FILTER", picFilter}, std::pair{"FILTER2", picPos}}) {
+            bar->AddItem(QLatin1String(key), QStringLiteral("Fitro"), 8);
+            bar->AddControl(panel);
+        }
+        bar->AddItem(QStringLiteral("ADDFILT"), QStringLiteral("Esegui"), 28)->SetToolTipText(QStringLiteral("Esegue il filtro selezionato"));
+        bar->AddItem(QStringLiteral("REMFILT"), QStringLiteral("Rimuovi"), 29)->SetToolTipText(QStringLiteral("Rimuove il filtro selezionato"));
+    }
     modServices::AddViewBar(*ebList);
     cExplorerBar::Bar* bar = ebList->AddBar(QStringLiteral("OPT"), QStringLiteral("Opzioni"));
     bar->SetToolTipText(QStringLiteral("Opzioni varie"));

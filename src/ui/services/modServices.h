@@ -166,10 +166,8 @@ void RestripeList(QTreeWidget& lv);
 QList<QTreeWidgetItem*> ListRows(const QTreeWidget& lv);
 
 // The list windows' bar "FILTER" ("Filtra dati lista": the panel, "Esegui"
-// and "Rimuovi") and bar "VIEW" (the four views, "VIEW1" to "VIEW4"). A
-// second panel (the positions' filter of a list by line) follows the first
-// one as the item "FILTER2".
-void AddFilterBar(cExplorerBar& bar, QWidget* panel, QWidget* secondPanel = nullptr);
+// and "Rimuovi") and bar "VIEW" (the four views, "VIEW1" to "VIEW4").
+void AddFilterBar(cExplorerBar& bar, QWidget* panel);
 void AddViewBar(cExplorerBar& bar, const QString& title = QStringLiteral("Visualizzazione"));
 
 // Adds to the explorer bar the bar "LEGEND" naming the list's visible columns;

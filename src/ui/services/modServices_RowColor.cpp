@@ -273,16 +273,12 @@ void SetMasterRowColor(QTreeWidgetItem& item, QString& state, qint32 rowIndex, c
         row.Both("QBLF", "QBLB");
 }
 
-void AddFilterBar(cExplorerBar& bar, QWidget* panel, QWidget* secondPanel)
+void AddFilterBar(cExplorerBar& bar, QWidget* panel)
 {
     cExplorerBar::Bar* b = bar.AddBar(QStringLiteral("FILTER"), QStringLiteral("Filtra dati lista"));
     b->SetToolTipText(QStringLiteral("Esegue un filtro secondo le indicazioni"));
     b->AddItem(QStringLiteral("FILTER"), QStringLiteral("Fitro"), 8);
     b->AddControl(panel);
-    if (secondPanel) {
-        b->AddItem(QStringLiteral("FILTER2"), QStringLiteral("Fitro"), 8);
-        b->AddControl(secondPanel);
-    }
     b->AddItem(QStringLiteral("ADDFILT"), QStringLiteral("Esegui"), 28)
         ->SetToolTipText(QStringLiteral("Esegue il filtro selezionato"));
     b->AddItem(QStringLiteral("REMFILT"), QStringLiteral("Rimuovi"), 29)
