@@ -258,8 +258,10 @@ void Run(benchmark::State& state, Backend b, const Case& c)
             m = t.nsecsElapsed() / 1e6;
             statements = w->List().Statements();
         }
-        if (!plainOk || w->lvList->topLevelItemCount() != c.rows)
+        if (!plainOk || w->lvList->topLevelItemCount() != c.rows) {
+            qWarning("%s: plain %d, list rows %d", c.name, int(plainOk), w->lvList->topLevelItemCount());
             state.SkipWithError("wrong result");
+        }
         ms.push_back(m);
         plain.push_back(p);
         ratio.push_back(m / p);

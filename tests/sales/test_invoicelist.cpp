@@ -186,6 +186,46 @@ TEST_P(InvoiceList, PositionsFilterSortOpenAndExport)
     EXPECT_TRUE(boxes.Messages().size() == 1) << boxes.Prompts().join(u'\n').toStdString();
 }
 
+TEST_P(InvoiceList, WithoutALimitTheRowsComeInPagesAndSortingTakesThemAll)
+{
+    {
+        TransactionScope tx(DB());
+        for (int i = 1; i <= 90; ++i) {
+            const qint32 id = Invoice("C", "OP", i, 2026, "2026-07-01");
+            for (int p = 1; p <= 3; ++p)
+                InvoiceLine(id, p, "A1", "1");
+        }
+        tx.Commit();
+    }
+    std::unique_ptr<frmFatList> frm = Opened<frmFatList>(QStringLiteral("InvDet"));
+    ASSERT_TRUE(frm);
+    // The first page at once, the others through the event loop.
+    EXPECT_EQ(frm->lvList->topLevelItemCount(), cSalesList::kPageRows);
+    EXPECT_TRUE(frm->Filling());
+    Settle(*frm);
+    ASSERT_EQ(frm->lvList->topLevelItemCount(), 270);
+    const qint32 first = Value(QStringLiteral("SELECT MIN(DOCID) FROM DFAT1")).toInt();
+    QStringList keys, expected;
+    for (int r = 0; r < 270; ++r) {
+        keys << frm->lvList->topLevelItem(r)->data(0, Qt::UserRole).toString() + u'/' + frm->lvList->topLevelItem(r)->text(4);
+        expected << QString::number(first + r / 3) + u'/' + QString::number(r % 3 + 1);
+    }
+    EXPECT_EQ(keys, expected);
+    for (int r : {199, 200, 201})
+        EXPECT_EQ(frm->lvList->topLevelItem(r)->background(0), Background(QStringLiteral("ESD"), "OP", r + 1, D("2026-07-01")))
+            << r;
+    // Another load stops a running fill; a sort completes it first.
+    frm->ItemClick(QStringLiteral("REFRESH"));
+    frm->ItemClick(QStringLiteral("REFRESH"));
+    Settle(*frm);
+    EXPECT_EQ(frm->lvList->topLevelItemCount(), 270);
+    frm->ItemClick(QStringLiteral("REFRESH"));
+    emit frm->lvList->header()->sectionClicked(0);
+    EXPECT_FALSE(frm->Filling());
+    EXPECT_EQ(frm->lvList->topLevelItemCount(), 270);
+    EXPECT_TRUE(boxes.Messages().isEmpty()) << boxes.Prompts().join(u'\n').toStdString();
+}
+
 // ---- The copy, on both backends ---------------------------------------------------
 
 class InvoiceCopy : public ListsTest
