@@ -258,7 +258,8 @@ void Run(benchmark::State& state, Backend b, const Case& c)
             m = t.nsecsElapsed() / 1e6;
             statements = w->List().Statements();
         }
-        if (!plainOk || w->lvList->topLevelItemCount() != c.rows) {
+        // Without a limit the following pages may be in already: the first rows are what counts.
+        if (!plainOk || w->lvList->topLevelItemCount() < c.rows) {
             qWarning("%s: plain %d, list rows %d", c.name, int(plainOk), w->lvList->topLevelItemCount());
             state.SkipWithError("wrong result");
         }
