@@ -151,6 +151,13 @@ TEST_P(DeliveryList, ByPositionTheItemAndQuantityFilter)
     frm->ItemClick(QStringLiteral("ADDFILT"));
     EXPECT_EQ(Column(frm->lvList, 5), QStringList{"B2"});
     EXPECT_TRUE(boxes.Messages().isEmpty()) << boxes.Prompts().join(u'\n').toStdString();
+    // A load that fails is reported; the rows of the last one stay.
+    DB().Exec(QStringLiteral("DROP VIEW LDELLISTDET"));
+    DB().ForgetCatalogue();
+    frm->ItemClick(QStringLiteral("REFRESH"));
+    ASSERT_EQ(boxes.Prompts().size(), 1);
+    EXPECT_TRUE(boxes.Prompts()[0].endsWith(QStringLiteral(" nella procedura LoadList "))) << boxes.Prompts()[0].toStdString();
+    EXPECT_EQ(Column(frm->lvList, 5), QStringList{"B2"});
 }
 
 } // namespace

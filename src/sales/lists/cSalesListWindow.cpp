@@ -356,7 +356,7 @@ void cSalesListWindow::LoadList()
         cHGlass hourglass;
         page = m_list.Load(RowLimit(), LastRows());
     } catch (...) {
-        modMessage::ReportCurrentError(Place("LoadList"));
+        modMessage::ReportCurrentError(LoadPlace());
         return;
     }
     (void)page;
@@ -389,7 +389,7 @@ void cSalesListWindow::ContinueFill(quint64 generation)
     try {
         FillPage(m_list.NextPage());
     } catch (...) {
-        modMessage::ReportCurrentError(Place("RefreshList"));
+        modMessage::ReportCurrentError(FillPlace());
         return;
     }
     if (m_list.HasMore())
@@ -403,7 +403,7 @@ void cSalesListWindow::CompleteFill()
         while (generation == m_generation && m_list.HasMore())
             FillPage(m_list.NextPage());
     } catch (...) {
-        modMessage::ReportCurrentError(Place("RefreshList"));
+        modMessage::ReportCurrentError(FillPlace());
     }
 }
 
@@ -429,7 +429,7 @@ void cSalesListWindow::FillPage(const cSalesList::Page& page)
     } catch (...) {
         // The rows filled so far stay.
         lvList->addTopLevelItems(items);
-        modMessage::ReportCurrentError(Place("RefreshList"));
+        modMessage::ReportCurrentError(FillPlace());
         return;
     }
     lvList->addTopLevelItems(items);

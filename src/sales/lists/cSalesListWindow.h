@@ -112,6 +112,9 @@ protected:
     // The title of the list printout and the start of the error places ("Form frmX->").
     virtual QString PrintTitle() const = 0;
     QString Place(const char* procedure) const;
+    // Where a failed load and a failed fill are reported.
+    virtual QString LoadPlace() const { return Place("LoadList"); }
+    virtual QString FillPlace() const { return Place("RefreshList"); }
 
     // ---- Shared pieces --------------------------------------------------------
     // The mode and the conditions of the opening (null: new empty ones).

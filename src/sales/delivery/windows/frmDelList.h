@@ -26,5 +26,7 @@ protected:
     void pFastFilter() override;
     void pAddFilter() override;
     void pRemoveFilter() override;
+    QString LoadPlace() const override { return QStringLiteral("LoadList "); }
+    QString FillPlace() const override { return QStringLiteral("RefreshList of Form frmDelList"); }
     QString PrintTitle() const override { return QStringLiteral("Lista consegne"); }
 };

@@ -27,6 +27,8 @@ protected:
     void pFastFilter() override;
     void pAddFilter() override;
     void pRemoveFilter() override;
+    QString LoadPlace() const override { return QStringLiteral("LoadList "); }
+    QString FillPlace() const override { return QStringLiteral("RefreshList of Form frmFatList"); }
     QString PrintTitle() const override { return windowTitle(); }
 
 private:
