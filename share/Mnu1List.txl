@@ -27,6 +27,13 @@
     <NInv Caption="Nuova fattura di vendita" AUTH="TSAL1" ToolTxt="Nuova fattura di vendita" Icon="61"/>
     <NDeb Caption="Nuova nota di debito" AUTH="TSAL1" ToolTxt="Nuova nota di debito a un cliente" Icon="61"/>
     <NCre Caption="Nuova nota di credito" AUTH="TSAL1" ToolTxt="Nuova nota di credito a un cliente" Icon="61"/>
+    <SDLst Caption="Documenti di vendita" AUTH="TSAL2" ToolTxt="Lista dei documenti di vendita" Icon="61"/>
+    <OffLst Caption="Offerte" AUTH="TSAL2" ToolTxt="Lista delle offerte ai clienti" Icon="61"/>
+    <SDDet Caption="Righe documenti di vendita" AUTH="TSAL2" ToolTxt="Lista delle righe dei documenti di vendita" Icon="61"/>
+    <DLLst Caption="Documenti di consegna" AUTH="TDEL2" ToolTxt="Lista dei documenti di consegna" Icon="61"/>
+    <DLDet Caption="Righe documenti di consegna" AUTH="TDEL2" ToolTxt="Lista delle posizioni dei documenti di consegna" Icon="61"/>
+    <InvLst Caption="Fatture di vendita" AUTH="TSAL3" ToolTxt="Lista delle fatture di vendita" Icon="61"/>
+    <InvDet Caption="Righe fatture di vendita" AUTH="TSAL3" ToolTxt="Lista delle righe delle fatture di vendita" Icon="61"/>
   </Vendite>
   <Acquisti Caption="Acquisti" AUTH="" ToolTxt="Documenti d'acquisto: ordini, richieste, conto lavoro, DDT in ingresso e fatture">
     <NAcq Caption="Nuovo ordine d'acquisto" AUTH="TPUR1" ToolTxt="Nuovo ordine d'acquisto a un fornitore" Icon="61"/>

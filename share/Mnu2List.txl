@@ -25,6 +25,13 @@
     <NInv AUTH="TSAL1" ToolTxt="Nuova fattura di vendita" Icon="2">Nuova fattura</NInv>
     <NDeb AUTH="TSAL1" ToolTxt="Nuova nota di debito a un cliente" Icon="2">Nuova nota di debito</NDeb>
     <NCre AUTH="TSAL1" ToolTxt="Nuova nota di credito a un cliente" Icon="2">Nuova nota di credito</NCre>
+    <SDLst AUTH="TSAL2" ToolTxt="Lista dei documenti di vendita" Icon="2">Documenti di vendita</SDLst>
+    <OffLst AUTH="TSAL2" ToolTxt="Lista delle offerte ai clienti" Icon="2">Offerte</OffLst>
+    <SDDet AUTH="TSAL2" ToolTxt="Lista delle righe dei documenti di vendita" Icon="2">Righe documenti di vendita</SDDet>
+    <DLLst AUTH="TDEL2" ToolTxt="Lista dei documenti di consegna" Icon="2">Documenti di consegna</DLLst>
+    <DLDet AUTH="TDEL2" ToolTxt="Lista delle posizioni dei documenti di consegna" Icon="2">Righe documenti di consegna</DLDet>
+    <InvLst AUTH="TSAL3" ToolTxt="Lista delle fatture di vendita" Icon="2">Fatture di vendita</InvLst>
+    <InvDet AUTH="TSAL3" ToolTxt="Lista delle righe delle fatture di vendita" Icon="2">Righe fatture di vendita</InvDet>
   </Vendite>
   <Acquisti Caption="Acquisti" AUTH="" ToolTxt="Documenti d'acquisto: ordini, richieste, conto lavoro, DDT in ingresso e fatture">
     <NAcq AUTH="TPUR1" ToolTxt="Nuovo ordine d'acquisto a un fornitore" Icon="2">Nuovo ordine d'acquisto</NAcq>

@@ -43,6 +43,19 @@ void Attach(cApplication& app)
     for (const auto& c : invoices)
         app.RegisterFCode(QLatin1String(c.code), [sd, kind = c.kind] { sd->AddInvoice(kind, QString()); });
 
+    // The lists of sales documents, delivery notes and sales invoices.
+    const struct
+    {
+        const char* code;
+        void (cSalesDelivery::*open)();
+    } lists[] = {{"SDDet", &cSalesDelivery::ShowOrdDetList}, {"DLLst", &cSalesDelivery::ShowDelList},
+                 {"DLDet", &cSalesDelivery::ShowDelDetList}, {"InvLst", &cSalesDelivery::ShowInvList},
+                 {"InvDet", &cSalesDelivery::ShowInvDetails}};
+    for (const auto& l : lists)
+        app.RegisterFCode(QLatin1String(l.code), [sd, open = l.open] { (sd->*open)(); });
+    app.RegisterFCode(QStringLiteral("SDLst"), [sd] { sd->ShowOrdList(QString()); });
+    app.RegisterFCode(QStringLiteral("OffLst"), [sd] { sd->ShowOrdList(QStringLiteral("OFF")); });
+
     // One shared window without a document, modeless and without owner: its
     // buttons find no document and do nothing.
     auto* empty = app.Own(new QPointer<frmOdvDoc>());

@@ -133,7 +133,8 @@ TEST_P(Costs, WithoutTheDocumentViewsThePriceListsAnswer)
 TEST_P(Costs, AFailingReadShowsTheEnglishBox)
 {
     // A view of the name whose table is gone: the read itself fails.
-    Run({"CREATE TABLE XFAT (DOCID INTEGER, POSID INTEGER, FTYPE VARCHAR(1), MATID VARCHAR(50), NETVL DECIMAL(19,4))",
+    Run({"DROP VIEW IF EXISTS LFATLISTDET",
+         "CREATE TABLE XFAT (DOCID INTEGER, POSID INTEGER, FTYPE VARCHAR(1), MATID VARCHAR(50), NETVL DECIMAL(19,4))",
          "CREATE VIEW LFATLISTDET AS SELECT DOCID, POSID, FTYPE, MATID, NETVL FROM XFAT"});
     DB().Exec(QStringLiteral("DROP TABLE XFAT"));
     DB().ForgetCatalogue();

@@ -111,11 +111,7 @@ qint32 cSalesDelivery::GetNextDocIDInv(const QString& sYear, qint32 sDoc, const 
 
 // ---- Members whose classes and windows come later --------------------------------------
 
-QString cSalesDelivery::CopyDoc(const QString& /*Docid*/)
-{
-    cApplication::ShowNotAvailable();
-    return QString();
-}
+// CopyDoc: cSalesDelivery_Copy.cpp.
 qint32 cSalesDelivery::AddDelFromACT(const QString& /*sDocID*/, const QString& /*sBPSID*/)
 {
     cApplication::ShowNotAvailable();
@@ -123,12 +119,7 @@ qint32 cSalesDelivery::AddDelFromACT(const QString& /*sDocID*/, const QString& /
 }
 // PrintInvoiceEx, PrintOrderEx and PrintDeliveryEx: cSalesDelivery_Print.cpp.
 // OdvToDel and OdvToDelEx: cSalesDelivery_Orders.cpp; DelToInv and GetOrderPrice: cSalesDelivery_Invoice.cpp.
-void cSalesDelivery::ShowOrdList(const QString& /*sDocType*/) { cApplication::ShowNotAvailable(); }
-void cSalesDelivery::ShowOrdDetList() { cApplication::ShowNotAvailable(); }
-void cSalesDelivery::ShowInvList() { cApplication::ShowNotAvailable(); }
-void cSalesDelivery::ShowInvDetails() { cApplication::ShowNotAvailable(); }
-void cSalesDelivery::ShowDelList() { cApplication::ShowNotAvailable(); }
-void cSalesDelivery::ShowDelDetList() { cApplication::ShowNotAvailable(); }
+// The list openers: cSalesDelivery_Lists.cpp.
 // PrintInvoice, PrintOrder1 and PrintDDTCons: cSalesDelivery_Pages.cpp.
 void cSalesDelivery::AddGrpInv() { cApplication::ShowNotAvailable(); }
 void cSalesDelivery::AddGrpDel() { cApplication::ShowNotAvailable(); }
