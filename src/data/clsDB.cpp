@@ -680,9 +680,38 @@ QString clsDB::SqlLiteral(const QVariant& value) const { return Dialect().Litera
 
 void clsDB::BeginTrans(bool immediate) { Conn().Begin(immediate); }
 
-void clsDB::CommitTrans() { Conn().Commit(); }
+void clsDB::CommitTrans()
+{
+    try {
+        Conn().Commit();
+    } catch (...) {
+        if (TransactionDepth() == 0)
+            m_afterCommit.clear();
+        throw;
+    }
+    if (TransactionDepth() > 0 || m_afterCommit.empty())
+        return;
+    std::vector<std::function<void()>> work;
+    work.swap(m_afterCommit);
+    for (auto& w : work)
+        w();
+}
 
-void clsDB::RollbackTrans() { Conn().Rollback(); }
+void clsDB::RollbackTrans()
+{
+    Conn().Rollback();
+    if (TransactionDepth() == 0)
+        m_afterCommit.clear();
+}
+
+void clsDB::AfterCommit(std::function<void()> work)
+{
+    if (TransactionDepth() == 0) {
+        work();
+        return;
+    }
+    m_afterCommit.push_back(std::move(work));
+}
 
 int clsDB::TransactionDepth() const { return m_conn ? m_conn->TransactionDepth() : 0; }
 

@@ -212,6 +212,10 @@ public:
     void CommitTrans();
     void RollbackTrans();
     int TransactionDepth() const;
+    // Work that may not run inside a unit (a window, a list shown): run once
+    // the outermost transaction has committed, at once when none is open, and
+    // dropped when it rolls back.
+    void AfterCommit(std::function<void()> work);
 
     // Catalogue.
     QStringList Tables();
@@ -265,4 +269,5 @@ private:
     QString m_auditUser;
     long m_lastErrorNumber = 0;
     QString m_lastError;
+    std::vector<std::function<void()>> m_afterCommit;
 };

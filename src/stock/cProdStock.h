@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 class cApplication;
@@ -128,6 +129,10 @@ public:
     // one transaction. Every request gets its ROWID; the set is left without a
     // filter. False on "Annulla" or a failure (reported once).
     bool NewMovMag(Recordset& rsMov, FollowUp followUp = {});
+    // The first two steps of NewMovMag: the lines built and confirmed in the
+    // window, nothing written (the caller writes them with MovPosting::Write
+    // inside its own unit). Empty on "Annulla" or a failure (reported once).
+    std::optional<MovPosting::Posting> PrepareMovMag(Recordset& rsMov);
     // Reversals: each call one transaction; a movement is taken back once.
     bool CancMovMag(const QString& sDocID, const QString& sTDoc);
     bool CancMovDoc(const QString& sDocID, const QString& sTDoc);

@@ -160,7 +160,7 @@ MovPosting::Posting cProdStock::BuildMovLines(Recordset& rsMov, const std::vecto
     return p;
 }
 
-bool cProdStock::NewMovMag(Recordset& rsMov, FollowUp followUp)
+std::optional<MovPosting::Posting> cProdStock::PrepareMovMag(Recordset& rsMov)
 {
     try {
         rsMov.SetFilter(QString());
@@ -173,7 +173,7 @@ bool cProdStock::NewMovMag(Recordset& rsMov, FollowUp followUp)
             cHGlass hourglass;
             heads = GetRsHMov(rsMov, rowHeader);
             if (!heads)
-                return false;
+                return std::nullopt;
             p = BuildMovLines(rsMov, rowHeader, all, lots);
             for (heads->MoveFirst(); !heads->Eof(); heads->MoveNext()) {
                 MovPosting::Header h;
@@ -188,12 +188,25 @@ bool cProdStock::NewMovMag(Recordset& rsMov, FollowUp followUp)
         Show(frm, p, all, lots);
         modModal::ShowModal(frm);
         if (!frm.OK)
-            return false;
+            return std::nullopt;
         p.lines = frm.Lines();
         p.splits = frm.Splits();
+        return p;
+    } catch (...) {
+        modMessage::ReportCurrentError(kPlace + QStringLiteral("NewMovMag"));
+        return std::nullopt;
+    }
+}
+
+bool cProdStock::NewMovMag(Recordset& rsMov, FollowUp followUp)
+{
+    std::optional<Posting> p = PrepareMovMag(rsMov);
+    if (!p)
+        return false;
+    try {
         MovPosting::Options o = m_postingOptions;
         o.followUp = std::move(followUp);
-        MovPosting::Write(DB(), p, o);
+        MovPosting::Write(DB(), *p, o);
         return true;
     } catch (...) {
         modMessage::ReportCurrentError(kPlace + QStringLiteral("NewMovMag"));
