@@ -21,6 +21,13 @@ void AttachPhasedExecution(cApplication& app)
         w->setAttribute(Qt::WA_DeleteOnClose);
         w->show();
     });
+    // A confirmation delivers against its sales order inside its own unit.
+    cDocProdEx::SetDeliveryCore([](clsDB& db, const QString& sDocID, const std::vector<cDocProdEx::DeliveryLine>& lines) {
+        QList<cSalesDelivery::OrderLine> order;
+        for (const cDocProdEx::DeliveryLine& l : lines)
+            order.append({l.posId, l.matId, l.qty, l.umQty});
+        cSalesDelivery::OdvToDelExCore(db, sDocID.toInt(), order);
+    });
     if (cSalesDelivery* sd = app.SD()) {
         sd->hooks().FabbToOdp = [&app](const QString& sMatID, Quantity dQty, const QDate& DTCons,
                                        const QString& sMatext, const QString& sDocType, const QString& sRifDocClass,

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <exception>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -127,8 +128,12 @@ public:
     // Shows the requests in "Gestione movimenti merci" and, on "Conferma", writes
     // one movement document per header with its positions and stock changes in
     // one transaction. Every request gets its ROWID; the set is left without a
-    // filter. False on "Annulla" or a failure (reported once).
-    bool NewMovMag(Recordset& rsMov, FollowUp followUp = {});
+    // filter. False on "Annulla" or a failure (reported once). The follow-up
+    // runs in the posting's retrying unit: a refused number or a deadlock in
+    // it runs movements and follow-up again. With followUpFailure given, a
+    // failure of the follow-up is handed back there unreported (the caller
+    // reports it in its own words); nothing is posted then either.
+    bool NewMovMag(Recordset& rsMov, FollowUp followUp = {}, std::exception_ptr* followUpFailure = nullptr);
     // The first two steps of NewMovMag: the lines built and confirmed in the
     // window, nothing written (the caller writes them with MovPosting::Write
     // inside its own unit). Empty on "Annulla" or a failure (reported once).

@@ -198,15 +198,33 @@ std::optional<MovPosting::Posting> cProdStock::PrepareMovMag(Recordset& rsMov)
     }
 }
 
-bool cProdStock::NewMovMag(Recordset& rsMov, FollowUp followUp)
+bool cProdStock::NewMovMag(Recordset& rsMov, FollowUp followUp, std::exception_ptr* followUpFailure)
 {
     std::optional<Posting> p = PrepareMovMag(rsMov);
     if (!p)
         return false;
     try {
         MovPosting::Options o = m_postingOptions;
-        o.followUp = std::move(followUp);
-        MovPosting::Write(DB(), *p, o);
+        // The follow-up's own failure, told apart from the movements' one.
+        std::exception_ptr failed;
+        if (followUp)
+            o.followUp = [&failed, f = std::move(followUp)](clsDB& db) {
+                try {
+                    f(db);
+                } catch (...) {
+                    failed = std::current_exception();
+                    throw;
+                }
+            };
+        try {
+            MovPosting::Write(DB(), *p, o);
+        } catch (...) {
+            if (followUpFailure && failed && failed == std::current_exception()) {
+                *followUpFailure = failed;
+                return false;
+            }
+            throw;
+        }
         return true;
     } catch (...) {
         modMessage::ReportCurrentError(kPlace + QStringLiteral("NewMovMag"));

@@ -12,6 +12,7 @@
 #include "services/modServices.h"
 #include "windows/frmDelDoc.h"
 #include "windows/frmDelItem.h"
+#include "windows/frmDoc2Mov.h"
 #include "services/windows/frmMatchList.h"
 #include "windows/frmSearchBP.h"
 
@@ -27,8 +28,6 @@
 using namespace sales_test;
 
 namespace {
-
-const QString NotAvailable = QStringLiteral("Funzione non disponibile in questa installazione.");
 
 QStringList Keys(const cExplorerBar& bar, const char* key = nullptr)
 {
@@ -160,8 +159,9 @@ TEST_P(DeliveryWindow, ThePanelFollowsModeStateAndRights)
     }
 
     // The windows: a new note shows the views only, a saved one the printouts
-    // too; an action not yet available says so and changes nothing.
+    // too; a goods issue cancelled in its confirmation changes nothing.
     session.rights << QStringLiteral("ALL");
+    modModal::ScopedHandler<frmDoc2Mov> confirm([](frmDoc2Mov& f) { f.cmdCancel->click(); });
     QStringList bars, options, actions;
     modModal::ScopedHandler<frmDelDoc> user([&](frmDelDoc& w) {
         bars << Keys(*w.ebcShow).join(u',');
@@ -169,7 +169,7 @@ TEST_P(DeliveryWindow, ThePanelFollowsModeStateAndRights)
         actions = Keys(*w.ebcShow, "ACT");
         if (w.Document()->Mode() == cDocDelivery::EditMode) {
             w.ebcShow_ItemClick(QStringLiteral("UM"));
-            EXPECT_EQ(boxes.Prompts(), QStringList{NotAvailable});
+            EXPECT_TRUE(boxes.Prompts().isEmpty());
             EXPECT_EQ(w.Document()->DocState(), QStringLiteral("OP"));
         }
         w.cmdCancel->click();

@@ -480,9 +480,12 @@ TEST_P(SalesWindow, TheBarByModeAndTheActionsNotYetAvailable)
             EXPECT_EQ(BarKeys(*w.ebcShow), QStringList({"SHOW", "ACT", "OPT"}));
             EXPECT_EQ(ItemKeys(*w.ebcShow, "ACT"), QStringList({"DL", "CANC"}));
             EXPECT_EQ(ItemKeys(*w.ebcShow, "OPT"), QStringList{"PRTC"});
+            // Delivering needs its right; cancelling asks first (No here).
+            boxes.Queue(modMessage::No);
             for (const char* key : {"DL", "CANC", "SCO"})
                 w.ebcShow_ItemClick(QLatin1String(key));
-            EXPECT_EQ(boxes.Prompts(), QStringList(3, NotAvailable));
+            EXPECT_EQ(boxes.Prompts(), (QStringList{NoRights, QStringLiteral("Annullare il documento di vendita?"),
+                                                    NotAvailable}));
             // The confirmation prints through its template; this program
             // folder has none, which the user is told plainly.
             boxes.Clear();

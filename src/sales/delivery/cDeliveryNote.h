@@ -46,6 +46,8 @@ struct DeliveryTerms
     qint32 carrier = 0;   // DELID, a partner id
     qint32 reason = 0;    // TYDID
     qint32 transport = 0; // TRAID
+    qint32 payment = 0;   // PAYID, BNKID: copied from a sales order, not shown in the window
+    qint32 bank = 0;
     qint32 pack = 0;      // PAKID
     qint32 packages = 0;  // PAKNR; 0 leaves the stored value
     Quantity weight;      // PAKWE; 0 leaves the stored value
@@ -60,10 +62,13 @@ struct DeliveryHeader
     QString state;   // DOCST, as held
     qint32 partner = 0;
     QDate orderDate, deliveryDate; // ORDDT, CONDT
+    QDate requestedDate;           // REQDT
     QString customerOrder;         // ORDNR
     QString text;                  // HTEXT
     QString rfTyp;                 // the source document, written by the first save
     qint32 rfDoc = 0;
+    // The number; a new note with year set is numbered in that year's series
+    // (a flow that dates the note later than its source), else in its date's.
     qint32 year = 0, number = 0;
 };
 

@@ -97,23 +97,24 @@ DeliverySaved cDeliveryStore::Insert(const cDeliveryNote& note)
         DataError::Throw(DataError::InvalidArgument, Source,
                          QStringLiteral("Tipo di documento di consegna sconosciuto: '%1'").arg(h.docType));
     DeliverySaved s;
-    s.year = h.orderDate.year();
+    s.year = h.year > 0 ? h.year : h.orderDate.year();
     // The number first: the unit's first write holds the series.
     s.number = cDocNumbering::Next(m_db, s.year, cDocNumbering::kDelivery);
     const QDateTime now = modEnvironment::Now();
     const QVariant id = m_db.ExecInsert(
-        QStringLiteral("INSERT INTO DDEL1 (DOCTP, DOCST, DOCYE, DOCNR, HTEXT, BPSID, ORDDT, CONDT, ORDNR, RFTYP, RFDOC, "
-                       "USRADD, DTADD) VALUES (?, 'OP', ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+        QStringLiteral("INSERT INTO DDEL1 (DOCTP, DOCST, DOCYE, DOCNR, HTEXT, BPSID, ORDDT, CONDT, REQDT, ORDNR, RFTYP, "
+                       "RFDOC, USRADD, DTADD) VALUES (?, 'OP', ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
         {h.docType.trimmed(), s.year, s.number, h.text, IdOrNull(h.partner), DateOrNull(h.orderDate),
-         DateOrNull(h.deliveryDate), h.customerOrder, h.rfTyp.trimmed(), h.rfDoc, m_db.AuditUser(), now});
+         DateOrNull(h.deliveryDate), DateOrNull(h.requestedDate), h.customerOrder, h.rfTyp.trimmed(), h.rfDoc, m_db.AuditUser(), now});
     s.docid = HasValue(id) ? qint32(id.toLongLong()) : 0;
     if (s.docid <= 0)
         DataError::Throw(DataError::RowNotFound, Source, QStringLiteral("Il documento non ha ricevuto il suo id"));
     const DeliveryTerms& t = note.terms;
-    m_db.Exec(QStringLiteral("INSERT INTO DDEL3 (DOCID, DTDEL, DELID, TYDID, TRAID, PAKID, PAKNR, PAKWE, STSTA) "
-                             "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+    m_db.Exec(QStringLiteral("INSERT INTO DDEL3 (DOCID, DTDEL, DELID, PAYID, BNKID, TYDID, TRAID, PAKID, PAKNR, PAKWE, "
+                             "STSTA) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
               {s.docid, t.dtdel.isValid() ? QVariant(DbDateTime(t.dtdel)) : QVariant(QMetaType(QMetaType::QDateTime)),
-               IdOrNull(t.carrier), IdOrNull(t.reason), IdOrNull(t.transport), IdOrNull(t.pack),
+               IdOrNull(t.carrier), IdOrNull(t.payment), IdOrNull(t.bank), IdOrNull(t.reason), IdOrNull(t.transport),
+               IdOrNull(t.pack),
                IdOrNull(t.packages), t.weight.IsZero() ? QVariant(QMetaType(QMetaType::Double)) : Qty(t.weight),
                StartGiven(t.start) ? QVariant(t.start) : NullText()});
     s.statements = 2;
@@ -129,9 +130,10 @@ DeliverySaved cDeliveryStore::Update(const cDeliveryNote& note)
     DeliverySaved s;
     s.docid = note.docid;
     const QDateTime now = modEnvironment::Now();
-    if (m_db.Exec(QStringLiteral("UPDATE DDEL1 SET DOCST = ?, HTEXT = ?, ORDDT = ?, CONDT = ?, ORDNR = ?, BPSID = ?, "
-                                 "USRMOD = ?, DTMOD = ? WHERE DOCID = ?"),
-                  {h.state.trimmed(), h.text, DateOrNull(h.orderDate), DateOrNull(h.deliveryDate), h.customerOrder,
+    if (m_db.Exec(QStringLiteral("UPDATE DDEL1 SET DOCST = ?, HTEXT = ?, ORDDT = ?, CONDT = ?, REQDT = ?, ORDNR = ?, "
+                                 "BPSID = ?, USRMOD = ?, DTMOD = ? WHERE DOCID = ?"),
+                  {h.state.trimmed(), h.text, DateOrNull(h.orderDate), DateOrNull(h.deliveryDate),
+                   DateOrNull(h.requestedDate), h.customerOrder,
                    IdOrNull(h.partner), m_db.AuditUser(), now, note.docid})
         == 0)
         Changed(QStringLiteral("DDEL1"));
@@ -309,6 +311,7 @@ void cDeliveryStore::Load(qint32 docid, cDeliveryNote& note)
     hd.partner = ReadInt(value(*h, "BPSID"));
     hd.orderDate = ReadDateTime(value(*h, "ORDDT")).date();
     hd.deliveryDate = ReadDateTime(value(*h, "CONDT")).date();
+    hd.requestedDate = ReadDateTime(value(*h, "REQDT")).date();
     hd.customerOrder = text(*h, "ORDNR");
     hd.text = text(*h, "HTEXT");
     hd.rfTyp = text(*h, "RFTYP").trimmed();
@@ -352,6 +355,8 @@ void cDeliveryStore::Load(qint32 docid, cDeliveryNote& note)
     tm.carrier = ReadInt(value(*t, "DELID"));
     tm.reason = ReadInt(value(*t, "TYDID"));
     tm.transport = ReadInt(value(*t, "TRAID"));
+    tm.payment = ReadInt(value(*t, "PAYID"));
+    tm.bank = ReadInt(value(*t, "BNKID"));
     tm.pack = ReadInt(value(*t, "PAKID"));
     tm.packages = ReadInt(value(*t, "PAKNR"));
     tm.weight = ReadQuantity(value(*t, "PAKWE"));

@@ -226,7 +226,11 @@ void cDocDelivery::pFillRole(DeliveryRole& r)
     if (!bp || r.parid == 0)
         return;
     AddressBlock b;
-    bp->GetBPRoleAddress(b, QString::number(r.parid));
+    // An agent row (copied from a sales order) holds the agent's partner id.
+    if (r.parcd.trimmed() == QLatin1String("A"))
+        bp->getBPAddress(b, QString::number(r.parid));
+    else
+        bp->GetBPRoleAddress(b, QString::number(r.parid));
     r.roleText = b.caption;
     r.name = b.name.trimmed();
     r.city = b.city;
@@ -518,10 +522,4 @@ qint32 cDocDelivery::ActToUM(const QString& /*sDocID*/, const QString& /*sBPSID*
     return 0;
 }
 
-bool cDocDelivery::DelGrp()
-{
-    cApplication::ShowNotAvailable();
-    return false;
-}
-
-void cDocDelivery::ChangeState(const QString& /*action*/) { cApplication::ShowNotAvailable(); }
+// ChangeState, pCreateUM and DelGrp: cDocDelivery_Actions.cpp.

@@ -2,8 +2,10 @@
 
 #include "cDeliveryNote.h"
 
+#include <QDate>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -65,6 +67,18 @@ public:
     static DeliverySaved Write(clsDB& db, cDeliveryNote& note);
     void AcceptPending();
 
+    // The goods issue's own step, run inside the posting's transaction: claims
+    // the note "OP" -> "CN" (first), every position left on it "CN", and the
+    // save with the goods-issue date (transport number, the source order's
+    // states). Throws; re-runnable from its inputs (note is not changed): the
+    // last run's model and save land in the result, for after the commit.
+    struct GoodsIssue
+    {
+        cDeliveryNote note;
+        DeliverySaved saved;
+    };
+    static void WriteGoodsIssue(clsDB& db, const cDeliveryNote& note, const QDate& issued, GoodsIssue& result);
+
     // The positions and roles of the model into the window's grids.
     void pRefreshGrids();
     void pSumTotal();
@@ -77,6 +91,13 @@ private:
     void pFillWindow();
     void pFillRole(DeliveryRole& role);
     int pPositionIndex(int row) const;
+    // The state actions (cDocDelivery_Actions.cpp).
+    bool pCreateUM();
+    // One unit: the claim from -> to, for "CN" and "OP" also every position,
+    // plus extra; the model takes the state after the commit and the window
+    // closes. False after a refusal or failure, reported once.
+    bool pChangeUnit(const QString& from, const QString& to, const std::function<bool(clsDB&)>& extra = {});
+    void pCloseWindow();
     QString Place(const char* member) const;
 
     cApplication& m_app;

@@ -122,16 +122,7 @@ qint32 cSalesDelivery::AddDelFromACT(const QString& /*sDocID*/, const QString& /
     return 0;
 }
 // PrintInvoiceEx, PrintOrderEx and PrintDeliveryEx: cSalesDelivery_Print.cpp.
-qint32 cSalesDelivery::OdvToDel(const QString& /*sDocID*/)
-{
-    cApplication::ShowNotAvailable();
-    return 0;
-}
-qint32 cSalesDelivery::OdvToDelEx(const QString& /*sDocID*/, Recordset& /*rsDel*/)
-{
-    cApplication::ShowNotAvailable();
-    return 0;
-}
+// OdvToDel and OdvToDelEx: cSalesDelivery_Orders.cpp.
 qint32 cSalesDelivery::DelToInv(const QString& /*sDocID*/)
 {
     cApplication::ShowNotAvailable();

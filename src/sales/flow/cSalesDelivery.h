@@ -3,6 +3,7 @@
 #include "Fixed.h"
 
 #include <QDate>
+#include <QList>
 #include <QString>
 
 #include <functional>
@@ -10,6 +11,7 @@
 
 class Recordset;
 class cApplication;
+class clsDB;
 
 // The sales side's one service, held by the application object as SD: the
 // sales function codes reach it, every window and class opens sales
@@ -63,6 +65,29 @@ public:
             FabbToOdp;
     };
     Hooks& hooks() { return m_hooks; }
+
+    // ---- Sales order to delivery note ---------------------------------------------
+    // One line to deliver: the order position, its item and the quantity in
+    // the position's unit (the unit travels along and is not read).
+    struct OrderLine
+    {
+        qint32 posId = 0;
+        QString matId;
+        Quantity qty;
+        QString unit;
+    };
+    // The throwing cores of OdvToDel and OdvToDelEx, without boxes, on db: one
+    // unit each (RetryingUnit), which joins the caller's transaction when one
+    // is open, so a production confirmation and its delivery commit together.
+    // The DOCID of the note written; nothing is written when one throws.
+    static qint32 OdvToDelCore(clsDB& db, qint32 orderId);
+    static qint32 OdvToDelExCore(clsDB& db, qint32 orderId, const QList<OrderLine>& lines);
+    // The printed reference text of a note position made from an order
+    // position: the customer's order and the customer's delivery notes of the
+    // position (view LODVtoDDT_CL, read only when the database has it). The
+    // dated form gives every number with its date, "dd/mm/yyyy".
+    static QString OrderReferenceText(clsDB& db, qint32 orderId, qint32 posId, const QString& orderNr,
+                                      const QDate& orderDate, bool dated);
 
     QString CopyDoc(const QString& Docid);
     qint32 AddDelFromACT(const QString& sDocID, const QString& sBPSID);

@@ -605,16 +605,8 @@ bool cDocOrder::pUpdate()
     const LockOwner owner{session ? session->UserName() : QString(), ApiExtender::ComputerName()};
     cHGlass hourglass;
     const cOrderStore::Outcome out = cOrderStore(*m_app.DB()).Update(m_docid, in, owner);
-    if (out.lock == cOrderStore::Lock::HeldByOther) {
-        modMessage::MsgBox(cDocLock::LockedText(out.holder), modMessage::Exclamation | modMessage::OkOnly,
-                           modMessage::ErrorTitle);
+    if (pLockRefused(out))
         return false;
-    }
-    if (out.lock == cOrderStore::Lock::Gone) {
-        modMessage::MsgBox(QStringLiteral("Il blocco del documento è stato rimosso: le modifiche non sono state salvate."),
-                           modMessage::Exclamation, modMessage::UserTitle);
-        return false;
-    }
     const bool madeFinal = state != m_docState && state == QLatin1String("OW");
     m_docState = state;
     if (m_ordType >= 2 && madeFinal)
@@ -622,14 +614,23 @@ bool cDocOrder::pUpdate()
     return true;
 }
 
-// ---- What the later steps of the sales documents bring ------------------------------
-
-void cDocOrder::DiscountDoc() { cApplication::ShowNotAvailable(); }
-bool cDocOrder::CloseDoc()
+bool cDocOrder::pLockRefused(const cOrderStore::Outcome& out)
 {
-    cApplication::ShowNotAvailable();
+    if (out.lock == cOrderStore::Lock::HeldByOther) {
+        modMessage::MsgBox(cDocLock::LockedText(out.holder), modMessage::Exclamation | modMessage::OkOnly,
+                           modMessage::ErrorTitle);
+        return true;
+    }
+    if (out.lock == cOrderStore::Lock::Gone) {
+        modMessage::MsgBox(QStringLiteral("Il blocco del documento è stato rimosso: le modifiche non sono state salvate."),
+                           modMessage::Exclamation, modMessage::UserTitle);
+        return true;
+    }
     return false;
 }
-void cDocOrder::ChangeState(const QString& /*action*/) { cApplication::ShowNotAvailable(); }
-void cDocOrder::pDelivery() { cApplication::ShowNotAvailable(); }
+
+// ---- What the later steps of the sales documents bring ------------------------------
+// ChangeState, CloseDoc and pDelivery: cDocOrder_Actions.cpp.
+
+void cDocOrder::DiscountDoc() { cApplication::ShowNotAvailable(); }
 void cDocOrder::pCreateODP() { cApplication::ShowNotAvailable(); }

@@ -5,9 +5,11 @@
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 class cApplication;
+class clsDB;
 class frmOdvDoc;
 class frmOdvItem;
 struct OdvPosition;
@@ -67,8 +69,20 @@ private:
     // The position shown in that grid row becomes current; false when none.
     bool pSeekRow(int row);
     void pFillItem(frmOdvItem& dlg);
-    void pDelivery();
+    // The delivery of chosen positions: the new note's DOCID once the note,
+    // the order and its state are committed; 0 when cancelled or refused.
+    qint32 pDelivery();
     void pCreateODP();
+    // State actions: one unit each on the document; false after its failure,
+    // reported once with place (nothing changed).
+    bool pRunUnit(const char* place, const std::function<void(clsDB&)>& unit);
+    // The state write: header, and for "CL", "CA" and "OP" every position.
+    void pWriteState(clsDB& db, const QString& state);
+    // Ends the window's modal display without saving (the opener then
+    // releases the lock).
+    void pUnloadWindow();
+    // The save found the lock gone or taken: said, true.
+    static bool pLockRefused(const cOrderStore::Outcome& out);
     // What the window holds, as the store writes it.
     OrderInput pReadWindow(const QString& state);
     void pFillWindow(const cOrderStore::Loaded& doc, const QString& lDocID);
