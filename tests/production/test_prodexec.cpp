@@ -358,6 +358,27 @@ TEST_P(Confirmation, ASalesOrderReceivesEachQuantityOnce)
     EXPECT_EQ(delivered, (QStringList{"77 3 P 4 PZ", "77 3 P 3 PZ"}));
 }
 
+// The sales side's own delivery core, inside the confirmation's unit.
+TEST_P(Confirmation, TheSalesOrderDeliversEachConfirmedQuantity)
+{
+    DB().Exec(QStringLiteral("INSERT INTO MBPS1 (BPSID, BPTYP, NAME1) VALUES (1, 'C', 'Alfa Spa')"));
+    const qint32 so = DB().ExecInsert(QStringLiteral("INSERT INTO DODV1 (DOCTP, DOCST, DOCYE, DOCNR, BPSID, ORDDT) "
+                                                     "VALUES ('ODV', 'OP', 2010, 1, 1, ?)"),
+                                      {QDate(2010, 3, 1)})
+                          .toInt();
+    DB().Exec(QStringLiteral("INSERT INTO DODV2 (DOCID, POSID, POSST, MATID, ORQTY, QTYDL) VALUES (?, 3, 'OP', 'P', 10, 0)"),
+              {so});
+    DB().Exec(QStringLiteral("UPDATE DODP1 SET RFTYP = 'O', RFDOC = ?, POSRF = 3"), {so});
+    auto doc = Open();
+    Movements mv;
+    EXPECT_TRUE(doc->pConfirm(Times({"", "", "", ""}, false), Q("4")));
+    EXPECT_TRUE(doc->pConfirm(Times({"", "", "", ""}, false), Q("3")));
+    EXPECT_EQ(Rows(QStringLiteral("SELECT MATID, ORQTY, POSRF FROM DDEL2 ORDER BY POSID")).size(), 2);
+    EXPECT_EQ(StockValues::ToQty(Value(QStringLiteral("DODV2"), QStringLiteral("QTYDL"), QStringLiteral("DOCID = ?"), {so})),
+              Q("7"));
+    EXPECT_EQ(Count(QStringLiteral("DDEL1")), 1);
+}
+
 // Two workstations with the same order open, its components partly
 // withdrawn, confirm the same quantity at once through the write step:
 // one commits, the other is refused whole.
