@@ -15,7 +15,6 @@
 // belongs to the sales area.
 // Run: build/bench/bench_prodexec (a MariaDB server is started for the run).
 #include "BenchPlainDb.h"
-#include "OdpMovRows.h"
 #include "SqliteCollation.h"
 #include "TestDatabase.h"
 #include "TransactionScope.h"
@@ -299,28 +298,14 @@ void Run(Backend b)
             doc.mDocID = id;
             doc.pLoadDoc();
             const qint64 before = doc.Store().Statements();
-            cDocProdEx::Command cmd;
-            cmd.kind = cDocProdEx::Command::Withdrawal;
-            cmd.loaded = doc.mSnapshot;
-            cmd.order.head = doc.rsHead;
-            cmd.order.head.docSt = QStringLiteral("OW");
-            cmd.order.bom = doc.rsBom;
-            cmd.order.phases = doc.rsPhases;
-            cmd.mov = stock.GetRsPosMov();
-            const auto info = doc.Store().ItemInfos([&] {
-                QStringList items;
-                for (const auto& c : doc.rsBom)
-                    items << c.matId;
-                return items;
-            }());
-            for (OdpExComponent& c : cmd.order.bom) {
-                const bool cl = info.value(c.matId).tipAp == u"CL";
-                const Quantity q = Quantity::FromInt(2);
-                OdpMovRows::Add(*cmd.mov, cl ? OdpMovRows::HeldIssue : OdpMovRows::ComponentIssue, c.matId, q,
-                                c.umQty, QStringLiteral("1.2020"), id, c.posId, cl ? 7 : 0);
-                c.state = QStringLiteral("U");
-                c.qtyUm = c.qtyUm.value_or(Quantity()) + q;
+            std::vector<std::pair<size_t, Quantity>> rows;
+            QHash<QString, qint32> holders;
+            for (size_t i = 0; i < doc.rsBom.size(); ++i) {
+                rows.emplace_back(i, Quantity::FromInt(2));
+                if ((i + 1) % 10 == 0)
+                    holders.insert(doc.rsBom[i].matId, 7);
             }
+            cDocProdEx::Command cmd = doc.WithdrawalCommand(rows, holders);
             cmd.posting = Lines(stock, *cmd.mov);
             options.statements = &statements;
             doc.RunCommand(cmd);

@@ -3,6 +3,7 @@
 #include "OdpPhased.h"
 #include "cMovPosting.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -192,6 +193,10 @@ public:
     void WithdrawMaterials();
     bool pPrelComponent(Quantity base);
     // "AVPOS" / "AVTMP": the confirmation dialog, then pConfirm.
+    // The withdrawal's plan for rows (component index in rsBom, quantity);
+    // holders names the contract-work items with their partner.
+    Command WithdrawalCommand(const std::vector<std::pair<size_t, Quantity>>& rows,
+                              const QHash<QString, qint32>& holders);
     void AdvanceItem(bool bTimesOnly);
     bool pConfirm(const ConfInput& input, Quantity q);
     // The plan of a confirmation (reads only; the shortage list shown): empty

@@ -321,24 +321,10 @@ bool cDocProdEx::pPrelComponent(Quantity base)
             return false;
         }
 
-        Command cmd;
-        cmd.kind = Command::Withdrawal;
-        cmd.mov = stock->GetRsPosMov();
-        cmd.loaded = mSnapshot;
-        cmd.order.head = rsHead;
-        cmd.order.head.docSt = QStringLiteral("OW");
-        cmd.order.bom = rsBom;
-        cmd.order.phases = rsPhases;
-        const QString ref = DocNumText();
-        for (const Pick& p : picks) {
-            OdpExComponent& c = cmd.order.bom[p.index];
-            const bool cl = holder.contains(c.matId);
-            OdpMovRows::Add(*cmd.mov, cl ? OdpMovRows::HeldIssue : OdpMovRows::ComponentIssue, c.matId, p.qty,
-                            c.umQty, ref, mDocID, c.posId, cl ? holder.value(c.matId) : 0);
-            if (!Is(c.state, "I"))
-                c.state = QStringLiteral("U");
-            c.qtyUm = c.qtyUm.value_or(Quantity()) + p.qty;
-        }
+        std::vector<std::pair<size_t, Quantity>> rows;
+        for (const Pick& p : picks)
+            rows.emplace_back(p.index, p.qty);
+        Command cmd = WithdrawalCommand(rows, holder);
         hg.reset();
         cmd.posting = stock->PrepareMovMag(*cmd.mov);
         if (!cmd.posting) {
@@ -358,6 +344,30 @@ bool cDocProdEx::pPrelComponent(Quantity base)
     }
     pAfterCommand(false, QString());
     return false;
+}
+
+cDocProdEx::Command cDocProdEx::WithdrawalCommand(const std::vector<std::pair<size_t, Quantity>>& rows,
+                                                  const QHash<QString, qint32>& holders)
+{
+    Command cmd;
+    cmd.kind = Command::Withdrawal;
+    cmd.mov = m_app.PeS()->GetRsPosMov();
+    cmd.loaded = mSnapshot;
+    cmd.order.head = rsHead;
+    cmd.order.head.docSt = QStringLiteral("OW");
+    cmd.order.bom = rsBom;
+    cmd.order.phases = rsPhases;
+    const QString ref = DocNumText();
+    for (const auto& [index, qty] : rows) {
+        OdpExComponent& c = cmd.order.bom[index];
+        const bool cl = holders.contains(c.matId);
+        OdpMovRows::Add(*cmd.mov, cl ? OdpMovRows::HeldIssue : OdpMovRows::ComponentIssue, c.matId, qty, c.umQty, ref,
+                        mDocID, c.posId, cl ? holders.value(c.matId) : 0);
+        if (!Is(c.state, "I"))
+            c.state = QStringLiteral("U");
+        c.qtyUm = c.qtyUm.value_or(Quantity()) + qty;
+    }
+    return cmd;
 }
 
 // ---- Production confirmation -----------------------------------------------------------

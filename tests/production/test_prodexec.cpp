@@ -471,9 +471,35 @@ TEST_P(Confirmation, AWithdrawalOrACancelRacingAConfirmationNeverBothWin)
     auto b = Open(dbb.get());
     auto conf = a->PlanConfirm(Times({"", "", "", ""}, false), Q("4"));
     ASSERT_TRUE(conf);
+    cDocProdEx::Command with = b->WithdrawalCommand({{0, Q("3")}}, {});
     {
         Movements mv;
         conf->posting = app->PeS()->PrepareMovMag(*conf->mov);
+        with.posting = app->PeS()->PrepareMovMag(*with.mov);
+    }
+    // The withdrawal on the other workstation.
+    {
+        long werr[2] = {0, 0};
+        if (IsSQLite()) {
+            werr[0] = testdb::ErrorNumber([&] { a->RunCommand(*conf); });
+            werr[1] = testdb::ErrorNumber([&] { b->RunCommand(with); });
+        } else {
+            std::barrier start(2);
+            std::thread t0([&] { start.arrive_and_wait(); werr[0] = testdb::ErrorNumber([&] { a->RunCommand(*conf); }); });
+            std::thread t1([&] { start.arrive_and_wait(); werr[1] = testdb::ErrorNumber([&] { b->RunCommand(with); }); });
+            t0.join();
+            t1.join();
+        }
+        EXPECT_EQ(int(werr[0] == 0) + int(werr[1] == 0), 1);
+        EXPECT_EQ(Comp(c1), werr[0] == 0 ? QStringLiteral("4/4") : QStringLiteral("3/0"));
+        EXPECT_EQ(Free(QStringLiteral("C1")), werr[0] == 0 ? Q("96") : Q("97"));
+        // Back to the stored order for the cancel's race.
+        DB().Exec(QStringLiteral("DELETE FROM DMOV2"));
+        DB().Exec(QStringLiteral("DELETE FROM DMOV1"));
+        DB().Exec(QStringLiteral("DELETE FROM DODP6"));
+        DB().Exec(QStringLiteral("UPDATE STOCK SET FREQY = 100"));
+        DB().Exec(QStringLiteral("UPDATE DODP3 SET QTYUM = 0, CFQTY = 0"));
+        DB().Exec(QStringLiteral("UPDATE DODP1 SET QTYUM = 0, DOCST = 'OP'"));
     }
     // The other workstation's cancel, as its unit runs it.
     long errors[2] = {0, 0};
