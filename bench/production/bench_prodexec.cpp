@@ -45,6 +45,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <vector>
 
 using testdb::Backend;
@@ -102,10 +103,12 @@ qint32 Fixture(clsDB& db)
     return id;
 }
 
-double Median(const std::function<void()>& f)
+double Median(const std::function<void()>& f, const std::function<void()>& setup = {})
 {
     std::vector<double> ms;
     for (int i = 0; i < Runs; ++i) {
+        if (setup)
+            setup();
         QElapsedTimer t;
         t.start();
         f();
@@ -272,20 +275,31 @@ void Run(Backend b)
 
         // A confirmation of one piece with times on every phase.
         qint64 orderStatements = 0;
+        std::unique_ptr<cDocProdEx> opened;
+        auto open = [&] {
+            opened = std::make_unique<cDocProdEx>(app);
+            opened->mDocID = id;
+            opened->pLoadDoc();
+        };
+        double tPlan = 0, tLines = 0, tRun = 0;
         const double conf = Median([&] {
-            cDocProdEx doc(app);
-            doc.mDocID = id;
-            doc.pLoadDoc();
+            cDocProdEx& doc = *opened;
+            QElapsedTimer seg;
+            seg.start();
             const qint64 before = doc.Store().Statements();
             std::optional<cDocProdEx::Command> cmd = doc.PlanConfirm(AllPhases(), Quantity::FromInt(1));
             if (!cmd)
                 std::abort();
+            tPlan = double(seg.nsecsElapsed()) / 1e6;
             cmd->posting = Lines(stock, *cmd->mov);
+            tLines = double(seg.nsecsElapsed()) / 1e6 - tPlan;
             options.statements = &statements;
             doc.RunCommand(*cmd);
             options.statements = nullptr;
+            tRun = double(seg.nsecsElapsed()) / 1e6 - tPlan - tLines;
             orderStatements = doc.Store().Statements() - before;
-        });
+        }, open);
+        std::printf("%-8s   (last run: plan %.1f ms, window lines %.1f ms, unit %.1f ms)\n", name, tPlan, tLines, tRun);
         const double confRef = Median([&] {
             plainRead();
             PlainWrite(plain, id, true);
@@ -294,9 +308,7 @@ void Run(Backend b)
 
         // A withdrawal of every component.
         const double with = Median([&] {
-            cDocProdEx doc(app);
-            doc.mDocID = id;
-            doc.pLoadDoc();
+            cDocProdEx& doc = *opened;
             const qint64 before = doc.Store().Statements();
             std::vector<std::pair<size_t, Quantity>> rows;
             QHash<QString, qint32> holders;
@@ -311,7 +323,7 @@ void Run(Backend b)
             doc.RunCommand(cmd);
             options.statements = nullptr;
             orderStatements = doc.Store().Statements() - before;
-        });
+        }, open);
         const double withRef = Median([&] {
             plainRead();
             PlainWrite(plain, id, false);
