@@ -90,6 +90,10 @@
     <!-- planning and standard cost -->
     <MRP Caption="Risultati MRP" AUTH="TPRD1" ToolTxt="Pianificazione dei fabbisogni: risultati ed esecuzione MRP" Icon="18"/>
     <!-- end of planning and standard cost -->
+    <!-- production orders with phases, execution -->
+    <ConvOdp Caption="Conversione ordini di produzione" AUTH="TPRD3" ToolTxt="Converte le posizioni aperte degli ordini di produzione in ordini con fasi" Icon="12"/>
+    <ErrOdp Caption="Correzione movimenti di produzione" AUTH="TPRD3" ToolTxt="Ricrea i movimenti di produzione degli ordini con fasi dalle loro conferme" Icon="17"/>
+    <!-- end of production orders with phases, execution -->
   </Produzione>
   <Contabilita Caption="Contabilità" AUTH="" ToolTxt="Documenti contabili, scadenze e pagamenti">
     <FICLst Caption="Partite clienti" AUTH="" ToolTxt="Documenti contabili dei clienti" Icon="18"/>

@@ -84,6 +84,10 @@
     <!-- planning and standard cost -->
     <MRP AUTH="TPRD1" ToolTxt="Pianificazione dei fabbisogni: risultati ed esecuzione MRP" Icon="5">Risultati MRP</MRP>
     <!-- end of planning and standard cost -->
+    <!-- production orders with phases, execution -->
+    <ConvOdp AUTH="TPRD3" ToolTxt="Converte le posizioni aperte degli ordini di produzione in ordini con fasi" Icon="5">Conversione ordini di produzione</ConvOdp>
+    <ErrOdp AUTH="TPRD3" ToolTxt="Ricrea i movimenti di produzione degli ordini con fasi dalle loro conferme" Icon="5">Correzione movimenti di produzione</ErrOdp>
+    <!-- end of production orders with phases, execution -->
   </Produzione>
   <Contabilita Caption="Contabilità" AUTH="" ToolTxt="Documenti contabili, scadenze e pagamenti">
     <FICLst AUTH="" ToolTxt="Documenti contabili dei clienti" Icon="5">Partite clienti</FICLst>

@@ -147,7 +147,8 @@ bool cDocProdEx::ChooseBillType(const QString& item, Quantity qty, std::vector<C
                 : QStringLiteral("Il materiale ") + item +
                       QStringLiteral(" non ha una distinta base esterna ma possiede una distinta base tecnica.\n"
                                      "Si vuole utilizzare la distinta base tecnica per l'esplosione della distinta?");
-            if (modMessage::Ask(q))
+            // Without a window (inside a caller's unit) the question is answered No.
+            if (!m_quiet && modMessage::Ask(q))
                 type = other;
             else
                 warn(technical ? UnitCode() : QString());
@@ -168,7 +169,8 @@ void cDocProdEx::SelectedMaterial(const QString& sMatID, Quantity dQty, bool bSi
     // The whole explosion works on copies: a failure leaves the order as it was.
     const OdpExHead savedHead = rsHead;
     try {
-        wait = m_app.ShowWait(Owner(), QStringLiteral("Calcolo distinta base e fasi di lavorazione. Attendere prego..."));
+        if (!m_quiet)
+            wait = m_app.ShowWait(Owner(), QStringLiteral("Calcolo distinta base e fasi di lavorazione. Attendere prego..."));
         std::vector<CheckRow> checks;
         rsHead.orQty = dQty;
         if (BOMType().isEmpty())
@@ -252,6 +254,8 @@ void cDocProdEx::SelectedMaterial(const QString& sMatID, Quantity dQty, bool bSi
     } catch (...) {
         rsHead = savedHead;
         m_app.HideWait(wait);
+        if (m_quiet || m_rethrow)
+            throw;
         const TorvikError e = TorvikError::FromCurrent();
         modMessage::ReportErrorEn(QStringLiteral("SelectedMaterial of Modulo di classe cDocProdEx"), e);
         return;
@@ -259,7 +263,8 @@ void cDocProdEx::SelectedMaterial(const QString& sMatID, Quantity dQty, bool bSi
     if (!bSilent)
         pRefreshPos();
     m_app.HideWait(wait);
-    pShowDispoError(2);
+    if (!m_quiet)
+        pShowDispoError(2);
 }
 
 // ---- Phases ------------------------------------------------------------------------------
@@ -556,28 +561,33 @@ bool cDocProdEx::NewDoc(qint32 eType, const QString& /*sBPSID*/)
     return false;
 }
 
+void cDocProdEx::pInsertNew()
+{
+    OdpExOrder o;
+    o.head = rsHead;
+    if (o.head.docYe <= 0)
+        o.head.docYe = (o.head.ordDt.isValid() ? o.head.ordDt : Today()).year();
+    o.bom = rsBom;
+    o.phases = rsPhases;
+    const cOdpStore::Saved saved = Store().InsertEx(o);
+    // Taken over only after the commit.
+    mDocID = saved.docId;
+    rsHead.docYe = o.head.docYe;
+    rsHead.docNr = saved.docNr;
+    std::erase_if(rsBom, [](const OdpExComponent& c) { return Is(c.state, "D"); });
+    std::erase_if(rsPhases, [](const OdpExPhase& p) { return Is(p.state, "D"); });
+    for (auto& c : rsBom)
+        c.state.clear();
+    for (auto& p : rsPhases) {
+        p.state.clear();
+        p.loadedNr = p.posNr;
+    }
+}
+
 bool cDocProdEx::pSaveNew()
 {
     try {
-        OdpExOrder o;
-        o.head = rsHead;
-        if (o.head.docYe <= 0)
-            o.head.docYe = (o.head.ordDt.isValid() ? o.head.ordDt : Today()).year();
-        o.bom = rsBom;
-        o.phases = rsPhases;
-        const cOdpStore::Saved saved = Store().InsertEx(o);
-        // Taken over only after the commit.
-        mDocID = saved.docId;
-        rsHead.docYe = o.head.docYe;
-        rsHead.docNr = saved.docNr;
-        std::erase_if(rsBom, [](const OdpExComponent& c) { return Is(c.state, "D"); });
-        std::erase_if(rsPhases, [](const OdpExPhase& p) { return Is(p.state, "D"); });
-        for (auto& c : rsBom)
-            c.state.clear();
-        for (auto& p : rsPhases) {
-            p.state.clear();
-            p.loadedNr = p.posNr;
-        }
+        pInsertNew();
         return true;
     } catch (...) {
         modMessage::ReportCurrentError(Place + QStringLiteral("pSaveNew"));
@@ -747,21 +757,14 @@ const QString kZeroOrder =
 
 } // namespace
 
-void cDocProdEx::CheckAvailability(Quantity base)
+void cDocProdEx::pFillProdItem(frmProdItem& d, const QString& caption, const QString& title, Quantity proposed)
 {
-    const Quantity orQty = rsHead.orQty.value_or(Quantity());
-    if (orQty.IsZero()) {
-        modMessage::Warn(kZeroOrder);
-        return;
-    }
     const QString item = rsHead.matId;
     const QString unit = rsHead.umQty;
-    const Quantity proposed = base > Quantity() ? base : orQty - rsHead.qtyUm.value_or(Quantity());
     cMaterials* mat = m_app.MatMan();
     cProdStock* stock = m_app.PeS();
-    frmProdItem d;
-    d.setWindowTitle(QStringLiteral("controllo disponibilità per produzione"));
-    d.lblTitle->setText(QStringLiteral("Indicare la quantità di base per il controllo"));
+    d.setWindowTitle(caption);
+    d.lblTitle->setText(title);
     d.txtMatID->setText(item);
     d.lblMatDes->setText(mat ? mat->GetMaterialAttr(0, item).toString() : QString());
     d.cmbUM->setEditText(m_app.Base() ? m_app.Base()->GetUnitDescription(unit) : unit);
@@ -772,6 +775,19 @@ void cDocProdEx::CheckAvailability(Quantity base)
         d.txtDispo->setText(
             stock->GetGiacMat(item, QString(), cl ? QStringLiteral("InWk") : QStringLiteral("Stock"), QString(), 0)
                 .ToPlainDisplay());
+}
+
+void cDocProdEx::CheckAvailability(Quantity base)
+{
+    const Quantity orQty = rsHead.orQty.value_or(Quantity());
+    if (orQty.IsZero()) {
+        modMessage::Warn(kZeroOrder);
+        return;
+    }
+    const Quantity proposed = base > Quantity() ? base : orQty - rsHead.qtyUm.value_or(Quantity());
+    frmProdItem d;
+    pFillProdItem(d, QStringLiteral("controllo disponibilità per produzione"),
+                  QStringLiteral("Indicare la quantità di base per il controllo"), proposed);
     modModal::ShowModal(d);
     if (!d.OK)
         return;

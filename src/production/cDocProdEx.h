@@ -1,10 +1,13 @@
 #pragma once
 
 #include "OdpPhased.h"
+#include "cMovPosting.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -15,6 +18,7 @@ class cApplication;
 class cBillService;
 class clsDB;
 class cOdpStore;
+class frmProdItem;
 struct Recordset;
 
 // What the order document needs of its window: the entries it reads back, the
@@ -146,6 +150,87 @@ public:
     // What the order was when loaded: a save compares it with the stored order.
     OdpExSnapshot mSnapshot;
 
+    // ---- Execution: withdrawal, confirmation, close, orders from requirements ----
+    // One row of the confirmation dialog's phase grid: the times row it stores.
+    using ConfTimeRow = OdpExConfTime;
+    // What the confirmation dialog hands over.
+    struct ConfInput
+    {
+        QString eText;
+        bool cic = false; // "Conferma ciclo di lavoro" ticked
+        std::vector<ConfTimeRow> rows;
+    };
+    // One delivery line against the source sales order.
+    struct DeliveryLine
+    {
+        qint32 posId = 0;
+        QString matId;
+        Quantity qty;
+        QString umQty;
+    };
+    // The sales side's throwing delivery core, run inside the confirmation's
+    // unit on its connection. Empty: a confirmation of an order made for a
+    // sales order says the function is not available and writes nothing.
+    using DeliveryCore =
+        std::function<void(clsDB& db, const QString& sDocID, const std::vector<DeliveryLine>& lines)>;
+    static void SetDeliveryCore(DeliveryCore core);
+
+    // A command that posts, as planned before its unit: the movement
+    // requests, the copies of the order's rows its follow-up writes, and
+    // what it records. The posting is the confirmed window's.
+    struct Command
+    {
+        enum Kind { Withdrawal, Confirmation, TimesOnly } kind = Withdrawal;
+        std::shared_ptr<Recordset> mov;
+        std::optional<MovPosting::Posting> posting;
+        OdpExOrder order; // the copies to write
+        OdpExSnapshot loaded;
+        Quantity qty;     // the confirmed quantity
+        ConfInput conf;
+        std::vector<DeliveryLine> delivery;
+    };
+    // "PRPOS": the base quantity asked, then pPrelComponent.
+    void WithdrawMaterials();
+    bool pPrelComponent(Quantity base);
+    // "AVPOS" / "AVTMP": the confirmation dialog, then pConfirm.
+    // The withdrawal's plan for rows (component index in rsBom, quantity);
+    // holders names the contract-work items with their partner.
+    Command WithdrawalCommand(const std::vector<std::pair<size_t, Quantity>>& rows,
+                              const QHash<QString, qint32>& holders);
+    void AdvanceItem(bool bTimesOnly);
+    bool pConfirm(const ConfInput& input, Quantity q);
+    // The plan of a confirmation (reads only; the shortage list shown): empty
+    // when it stops there.
+    std::optional<Command> PlanConfirm(const ConfInput& input, Quantity q);
+    // The plan's unit on this document's connection: the guard first, the
+    // movements, the follow-up. Throws (Conflict included); writes nothing then.
+    void RunCommand(const Command& cmd);
+    // Attempts run again by the last RunCommand.
+    int LastRetries() const { return m_retries; }
+    bool CloseTech();
+    bool ReopenTech();
+    bool CancelDoc();
+    // The cancel's unit: "OP" to "CA" as a conditional update, then the rows
+    // of the order without phases; false when the stored order is not "OP".
+    bool CancelUnit();
+    // A new order for a requirement without window (see modProduction).
+    // Inside a caller's transaction nothing is shown, the failure is thrown
+    // and the warnings come after the commit; alone it reports and gives 0.
+    qint32 FabbToOdp(const QString& sMatID, Quantity dQty, const QDate& DTCons, const QString& sMatext,
+                     const QString& sDocType, const QString& sRifDocClass, const QString& sRifDocId,
+                     const QString& sRifPosId, const QString& sHtext);
+    // "NODP": a child order for grdDis's row (from 1) starting at the
+    // window's planned start ("dd/MM/yyyy"); failures pass to the caller.
+    void pNewOdp(int disRow, const QString& startDate);
+    // Run first inside FabbToOdp's own unit (the conversion's claim): false
+    // stores nothing, and FabbToOdp gives 0 with NotClaimed set and no box.
+    std::function<bool(clsDB&)> ClaimInUnit;
+    bool NotClaimed = false;
+    // Test seam: in every command's unit after its movements.
+    std::function<void()> AfterMovements;
+    // The text of the order's number ("number.year").
+    QString DocNumText() const;
+
     IOdpExWindow* mForm = nullptr;
     cOdpStore& Store();
     cBillService& Bills();
@@ -171,4 +256,12 @@ private:
     qint32 mOrdType = 0;
     qint32 mMode = 0;
     bool mReadOnlyOpen = false;
+    // execution
+    bool m_quiet = false;   // inside a caller's unit: no question, no window
+    bool m_rethrow = false; // an explosion's failure passed to the caller
+    int m_retries = 0;
+    void pInsertNew();
+    void pAfterCommand(bool ok, const QString& okText);
+    // The quantity dialog for the order's product: captions, unit, stock, proposal.
+    void pFillProdItem(frmProdItem& d, const QString& caption, const QString& title, Quantity proposed);
 };

@@ -15,6 +15,7 @@ void AttachPhasedOrders(cApplication& app)
         w->InitForm(doc);
         return w;
     });
+    AttachPhasedExecution(app);
     cProdStock* stock = app.PeS();
     if (!stock)
         return;

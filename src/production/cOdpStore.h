@@ -167,6 +167,11 @@ public:
     // order compared with loaded (Conflict when it differs, no retry), the
     // header, the rows by their flags; for "CL" the DODP2/DODP4 rows closed.
     Saved UpdateEx(qint32 docId, const OdpExOrder& order, const OdpExSnapshot& loaded);
+    // The two halves of UpdateEx inside a caller's unit: the guard (header
+    // row locked, stored order compared, Conflict when it differs) and the
+    // writes.
+    void GuardEx(qint32 docId, const OdpExSnapshot& loaded);
+    Saved WriteEx(qint32 docId, const OdpExOrder& order);
     // Description and supply type of a set of items, a few reads.
     struct ItemInfo
     {

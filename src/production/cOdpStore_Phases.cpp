@@ -320,6 +320,31 @@ cOdpStore::Saved cOdpStore::InsertEx(const OdpExOrder& order)
     return saved;
 }
 
+void cOdpStore::GuardEx(qint32 docId, const OdpExSnapshot& loaded)
+{
+    if (!LockHeader(docId))
+        throw TorvikError(OrderMissing, kSource, QStringLiteral("Ordine di produzione %1 non trovato").arg(docId));
+    if (!(ReadSnapshot(docId) == loaded))
+        throw TorvikError(Conflict, kSource, ConflictText);
+}
+
+cOdpStore::Saved cOdpStore::WriteEx(qint32 docId, const OdpExOrder& order)
+{
+    Saved s;
+    s.docId = docId;
+    s.docNr = order.head.docNr;
+    s.docSt = order.head.docSt.trimmed();
+    WriteHeaderEx(docId, order.head, false, order.head.docNr);
+    if (AfterHeader)
+        AfterHeader();
+    WriteRowsEx(docId, order);
+    if (s.docSt == u"CL") {
+        Exec(QStringLiteral("UPDATE DODP2 SET POSST = 'CL' WHERE DOCID = ?"), {docId});
+        Exec(QStringLiteral("UPDATE DODP4 SET POSST = 'CL' WHERE DOCID = ?"), {docId});
+    }
+    return s;
+}
+
 cOdpStore::Saved cOdpStore::UpdateEx(qint32 docId, const OdpExOrder& order, const OdpExSnapshot& loaded)
 {
     Saved saved;
@@ -328,23 +353,8 @@ cOdpStore::Saved cOdpStore::UpdateEx(qint32 docId, const OdpExOrder& order, cons
         BeforeWrite();
     RetryingUnit::Run(m_db, [&] {
         ++attempts;
-        if (!LockHeader(docId))
-            throw TorvikError(OrderMissing, kSource, QStringLiteral("Ordine di produzione %1 non trovato").arg(docId));
-        if (!(ReadSnapshot(docId) == loaded))
-            throw TorvikError(Conflict, kSource, ConflictText);
-        Saved s;
-        s.docId = docId;
-        s.docNr = order.head.docNr;
-        s.docSt = order.head.docSt.trimmed();
-        WriteHeaderEx(docId, order.head, false, order.head.docNr);
-        if (AfterHeader)
-            AfterHeader();
-        WriteRowsEx(docId, order);
-        if (s.docSt == u"CL") {
-            Exec(QStringLiteral("UPDATE DODP2 SET POSST = 'CL' WHERE DOCID = ?"), {docId});
-            Exec(QStringLiteral("UPDATE DODP4 SET POSST = 'CL' WHERE DOCID = ?"), {docId});
-        }
-        saved = s;
+        GuardEx(docId, loaded);
+        saved = WriteEx(docId, order);
     });
     m_retries = attempts - 1;
     return saved;

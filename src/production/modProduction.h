@@ -22,5 +22,8 @@ void AttachPlanning(cApplication& app);
 // The orders with phases: their window, and the "with phases" branch of the
 // stock service's new-order and open-order hooks.
 void AttachPhasedOrders(cApplication& app);
+// Their execution (part of AttachPhasedOrders): the sales side's FabbToOdp
+// hook, the function codes "ConvOdp" and "ErrOdp".
+void AttachPhasedExecution(cApplication& app);
 
 } // namespace modProduction

@@ -352,15 +352,7 @@ std::optional<MovPosting::Posting> cDocPurch::pConfirmEM()
         modMessage::ReportCurrentError(Place("pCreateEM"));
         return std::nullopt;
     }
-    try {
-        MovPosting::Posting posting;
-        if (!pes->ConfirmMovMag(*rs, posting))
-            return std::nullopt;
-        return posting;
-    } catch (...) {
-        modMessage::ReportCurrentError(Place("pCreateEM"));
-        return std::nullopt;
-    }
+    return pes->PrepareMovMag(*rs);
 }
 
 bool cDocPurch::pCreateEM()

@@ -10,6 +10,7 @@
 
 #include <exception>
 #include <functional>
+#include <optional>
 #include <vector>
 
 class cApplication;
@@ -138,6 +139,9 @@ public:
     // the confirmed posting; false also when the headers failed (reported).
     // Writes nothing; other failures pass to the caller.
     bool ConfirmMovMag(Recordset& rsMov, MovPosting::Posting& posting);
+    // ConfirmMovMag with its failures reported once, as NewMovMag reports
+    // them: empty on "Annulla" or a failure.
+    std::optional<MovPosting::Posting> PrepareMovMag(Recordset& rsMov);
     // Reversals: each call one transaction; a movement is taken back once.
     bool CancMovMag(const QString& sDocID, const QString& sTDoc);
     bool CancMovDoc(const QString& sDocID, const QString& sTDoc);

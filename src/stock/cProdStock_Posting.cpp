@@ -194,6 +194,19 @@ bool cProdStock::ConfirmMovMag(Recordset& rsMov, Posting& posting)
     return true;
 }
 
+std::optional<MovPosting::Posting> cProdStock::PrepareMovMag(Recordset& rsMov)
+{
+    try {
+        Posting p;
+        if (!ConfirmMovMag(rsMov, p))
+            return std::nullopt;
+        return p;
+    } catch (...) {
+        modMessage::ReportCurrentError(kPlace + QStringLiteral("NewMovMag"));
+        return std::nullopt;
+    }
+}
+
 bool cProdStock::NewMovMag(Recordset& rsMov, FollowUp followUp, std::exception_ptr* followUpFailure)
 {
     try {

@@ -7,6 +7,8 @@
 #include "cDocs.h"
 #include "cImageList.h"
 #include "cMaterials.h"
+#include "cProdStock.h"
+#include "TorvikError.h"
 #include "controls/CTexNum.h"
 #include "controls/Line3D.h"
 #include "controls/cAnchor.h"
@@ -219,8 +221,7 @@ frmOdpDocN::frmOdpDocN(QWidget* owner)
     connect(ebcShow, &cExplorerBar::ItemClick, this, [this](cExplorerBar::Item* item) {
         Guarded("ebcShow_ItemClick", [this, item] {
             const QString key = item ? item->Key() : QString();
-            if (key.startsWith(QStringLiteral("VIEW")))
-                pShowFrame(key.mid(4).toInt());
+            ebcShow_ItemClick(key);
         });
     });
     pShowFrame(1);
@@ -256,12 +257,122 @@ void frmOdpDocN::InitForm(cDocProdEx& doc)
 void frmOdpDocN::pSetCmdBar()
 {
     ebcShow->SetImageList(&App().imlBar16());
-    cExplorerBar::Bar* bar = ebcShow->AddBar(QStringLiteral("PROD"), QStringLiteral("Produzione"));
-    bar->AddItem(QStringLiteral("VIEW1"), QStringLiteral("Dati Produzione"));
-    bar->AddItem(QStringLiteral("VIEW2"), QStringLiteral("Fasi di lavorazione"));
-    bar->AddItem(QStringLiteral("VIEW3"), QStringLiteral("Riepilogo Conferme"));
-    bar->AddItem(QStringLiteral("VIEW4"), QStringLiteral("Testo/Note"));
-    bar->AddItem(QStringLiteral("VIEW5"), QStringLiteral("Dettaglio distinta Base"));
+    struct Entry
+    {
+        const char* key;
+        const char* caption;
+        const char* tip;
+    };
+    auto add = [](cExplorerBar::Bar* bar, const Entry& e, int icon) {
+        cExplorerBar::Item* it = bar->AddItem(QLatin1String(e.key), QString::fromUtf8(e.caption), icon);
+        it->SetToolTipText(QString::fromUtf8(e.tip));
+    };
+    auto group = [this](const char* key, const char* title, const char* tip) {
+        cExplorerBar::Bar* bar = ebcShow->AddBar(QLatin1String(key), QString::fromUtf8(title));
+        bar->SetToolTipText(QString::fromUtf8(tip));
+        return bar;
+    };
+    cExplorerBar::Bar* show = group("SHOW", "Produzione", "Dettagli documento di produzione");
+    for (const Entry& e : {Entry{"VIEW1", "Dati produzione", "Dati principale del documento"},
+                           Entry{"VIEW2", "Fasi/Cicli", "Dettaglio delle fasi di lavorazione"},
+                           Entry{"VIEW5", "Distinta", "Esplosione distinta materiale"},
+                           Entry{"VIEW3", "Conferme", "Riepilogo delle conferme di produzione"},
+                           Entry{"VIEW4", "Testo/Note", "Testo aggiuntivo del documento"}})
+        add(show, e, 6);
+    if (!m_doc)
+        return;
+    const QString state = m_doc->DocState();
+    if (m_doc->Mode() == 1) {
+        cExplorerBar::Bar* act = group("OPTDOC", "Azioni", "Azioni per il documento");
+        add(act, {"CKDIS", "Controlla Disp.", "Controlla la disponibilità magazzino della posizione"}, 6);
+        if (state != u"CF") {
+            add(act, {"AVPOS", "Conferma avanzamento", "Avanza la posizione selezionata"}, 6);
+            add(act, {"PRPOS", "Preleva materiali", "Preleva i materiali necessari all'avanzamento"}, 6);
+            if (state == u"OP" && m_doc->OrdType() == 0)
+                add(act, {"CADOC", "Annulla OdP", "Annulla il documento di produzione"}, 6);
+            add(act, {"NODP", "Crea Odp figlio", "Crea un Odp a partire dal materiale indicato in distinta"}, 6);
+        }
+        add(act, {"AVTMP", "Tempi avanz.", "Acquisisce tempi di avanzamento "}, 6);
+        add(act, {"CLDOC", "Chiudi OdP", "Forza e chiude tecnicamente l'ordine di produzione"}, 6);
+    }
+    if (m_doc->OpenedReadOnly()) {
+        cExplorerBar::Bar* act = group("OPTDOC", "Az. documento", "Azioni per il documento");
+        add(act, {"RODOC", "Apri OdP", "Riapre il documento di produzione per successive modifiche"}, 6);
+    }
+    cExplorerBar::Bar* opt = group("OPT", "Opzioni", "Opzioni varie");
+    for (const Entry& e : {Entry{"PRTO", "Stampa O.d.P.", "Stampa il documento di produzione"},
+                           Entry{"PRTF", "Stampa Fasi", "Stampa le fasi di lavorazione"},
+                           Entry{"PRTT", "Riep. Tempi", "Stampa riepilogo delle lavorazione con i tempi"},
+                           Entry{"PRS1", "Sch.Lavor.1", "Stampa scheda di lavorazione TAVRO/LINEA 1"},
+                           Entry{"PRS2", "Sch.Lavor.2", "Stampa scheda di lavorazione TAVRO/LINEA 2"},
+                           Entry{"PRS3", "Sch.Standard", "Stampa scheda di lavorazione Standard"}})
+        add(opt, e, 21);
+}
+
+void frmOdpDocN::ebcShow_ItemClick(const QString& key)
+{
+    if (key.startsWith(QStringLiteral("VIEW"))) {
+        pShowFrame(key.mid(4).toInt());
+        return;
+    }
+    if (!m_doc)
+        return;
+    cProdStock* stock = App().PeS();
+    const QString id = QString::number(m_doc->Docid());
+    auto sheet = [&](const char* kind) {
+        const int row = grdDet->SelectedRow();
+        if (row < 1) {
+            modMessage::MsgBox(QStringLiteral("Selezionare una fase di lavorazione"),
+                               modMessage::OkOnly | modMessage::Exclamation, modMessage::ErrorTitle);
+            return;
+        }
+        if (stock)
+            stock->PrintOdpNew(id, QLatin1String(kind), grdDet->CellText(row, detPos).trimmed());
+    };
+    if (key == u"CKDIS")
+        m_doc->CheckAvailability(TypedQty());
+    else if (key == u"AVPOS")
+        m_doc->AdvanceItem(false);
+    else if (key == u"AVTMP")
+        m_doc->AdvanceItem(true);
+    else if (key == u"PRPOS")
+        m_doc->WithdrawMaterials();
+    else if (key == u"CLDOC") {
+        if (m_doc->CloseTech())
+            cmdOk_Click();
+    } else if (key == u"RODOC") {
+        if (m_doc->ReopenTech())
+            cmdOk_Click();
+    } else if (key == u"CADOC") {
+        if (m_doc->CancelDoc())
+            cmdCancel_Click();
+    } else if (key == u"PRTO") {
+        if (stock)
+            stock->PrintOdpEx(id, false);
+    } else if (key == u"PRTF") {
+        if (stock)
+            stock->PrintOdpNew(id, QStringLiteral("Fasi"), QString());
+    } else if (key == u"PRTT") {
+        if (stock)
+            stock->PrintOdpNew(id, QStringLiteral("TmFasi"), QString());
+    } else if (key == u"PRS1")
+        sheet("SkLav1");
+    else if (key == u"PRS2")
+        sheet("SkLav2");
+    else if (key == u"PRS3")
+        sheet("SkLav3");
+    else if (key == u"NODP")
+        pNewOdp();
+}
+
+void frmOdpDocN::pNewOdp()
+{
+    try {
+        if (m_doc)
+            m_doc->pNewOdp(grdDis->SelectedRow(), cmbDtCons->currentText().trimmed());
+    } catch (...) {
+        modMessage::ReportErrorEn(QStringLiteral("pNewOdp of Form frmOdpDocN"), TorvikError::FromCurrent());
+    }
 }
 
 void frmOdpDocN::BuildGrids()

@@ -90,6 +90,9 @@ public:
     void cmdCancel_Click();
     void grdDet_DblClick(int row);
     void grdDis_DblClick(int row);
+    // The command bar's one dispatch on the item's key.
+    void ebcShow_ItemClick(const QString& key);
+    void pNewOdp();
 
     // ---- What the document uses ----------------------------------------------------
     QWidget* Widget() override { return this; }

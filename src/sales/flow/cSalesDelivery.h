@@ -55,6 +55,16 @@ public:
         std::function<void(const QString& FTYPE, qint32 DOCID, const std::shared_ptr<void>& plan)>
             WriteInvoicePosting;
         std::function<void(qint32 DOCID)> RemoveInvoicePosting;
+
+        // Production: one production order with phases for a requirement
+        // (item, quantity, delivery date, item text, type "ODP"/"ODL",
+        // reference class, document id, position id, header text); the new
+        // order's id. Inside the caller's unit it shows nothing and throws on
+        // a failure.
+        std::function<qint32(const QString& sMatID, Quantity dQty, const QDate& DTCons, const QString& sMatext,
+                             const QString& sDocType, const QString& sRifDocClass, const QString& sRifDocId,
+                             const QString& sRifPosId, const QString& sHtext)>
+            FabbToOdp;
     };
     Hooks& hooks() { return m_hooks; }
 

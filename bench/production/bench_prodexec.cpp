@@ -1,0 +1,364 @@
+// The execution of a production order with phases, on SQLite and on a private
+// MariaDB server: an order of 500 components (every tenth held for contract
+// work by partner 7) and 6 phases. The goods-movement window is replaced by
+// its lines as built (the write step without the window). Each measure
+// against a plain reference in the same run:
+// - a confirmation of 1 piece with times on the 6 phases, from the plan to
+//   the commit, against one read of the components' kinds, holders and
+//   stock, then in one transaction plain prepared statements writing the same
+//   rows (the movement headers, 501 DMOV2 lines with their STOCK changes, one
+//   DODP6, six DODP7, the DODP1 row, 500 DODP3 updates);
+// - a withdrawal of all 500 components against the same kind of reference;
+// - without a goal, the correction of an order with 20 confirmations.
+// Goal: at most 3x each reference. Prints times, ratios and statements per component.
+// The delivery against a sales order is not part of the measure: its core
+// belongs to the sales area.
+// Run: build/bench/bench_prodexec (a MariaDB server is started for the run).
+#include "BenchPlainDb.h"
+#include "SqliteCollation.h"
+#include "TestDatabase.h"
+#include "TransactionScope.h"
+#include "cApplication.h"
+#include "cDocProdEx.h"
+#include "cOdpCorrection.h"
+#include "cOdpStore.h"
+#include "cProdStock.h"
+#include "cUserSession.h"
+#include "modBase.h"
+#include "modDocs.h"
+#include "modEnvironment.h"
+#include "modItems.h"
+#include "modMessage.h"
+#include "modModal.h"
+#include "modProduction.h"
+#include "modStock.h"
+#include "windows/frmDoc2Mov.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLocale>
+#include <QPushButton>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <vector>
+
+using testdb::Backend;
+
+namespace {
+
+constexpr int Components = 500;
+constexpr int Phases = 6;
+constexpr int Runs = 7;
+const QString Item = QStringLiteral("BP-00001");
+
+class Session : public cUserSession
+{
+public:
+    bool IsLoggedIn() const override { return true; }
+    QString UserName() const override { return QStringLiteral("bench"); }
+    bool IsAdmin() const override { return true; }
+    bool CheckAuth(const QString&) const override { return true; }
+    bool Login() override { return true; }
+    void Logout() override {}
+    bool MustChangePassword() const override { return false; }
+    void ChangePwd() override {}
+};
+
+QString Comp(int i) { return QStringLiteral("BC-%1").arg(i, 5, 10, QLatin1Char('0')); }
+
+// The items with their stock, and one stored order of 1000 pieces.
+qint32 Fixture(clsDB& db)
+{
+    TransactionScope t(db);
+    db.Exec(QStringLiteral("INSERT INTO MBPS1 (BPSID, BPTYP, NAME1) VALUES (7, 'C', 'Cliente')"));
+    db.Exec(QStringLiteral("INSERT INTO MMAT1 (MATID, MTEXT, STATE, TYPMID, CATGID, TIPAP, UMBAS) "
+                           "VALUES (?, 'Prodotto', 'NM', 'PRDF', 1, 'PR', 'PZ')"),
+            {Item});
+    const qint32 id = db.ExecInsert(QStringLiteral("INSERT INTO DODP1 (DOCTP, DOCST, DOCYE, DOCNR, MATID, ORQTY, UMQTY, "
+                                                   "QTYUM, NEWOP, TDBID) VALUES ('ODP', 'OP', 2020, 1, ?, 1000, 'PZ', 0, 1, 'DB')"),
+                                    {Item})
+                          .toInt();
+    for (int i = 1; i <= Components; ++i) {
+        const bool cl = i % 10 == 0;
+        db.Exec(QStringLiteral("INSERT INTO MMAT1 (MATID, MTEXT, STATE, TYPMID, CATGID, TIPAP, UMBAS) "
+                               "VALUES (?, ?, 'NM', 'PRDF', 1, ?, 'PZ')"),
+                {Comp(i), QStringLiteral("Componente %1").arg(i), cl ? QStringLiteral("CL") : QStringLiteral("AQ")});
+        db.Exec(QStringLiteral("INSERT INTO STOCK (MATID, STOID, LOTID, BPSID, FREQY, CLIQY) VALUES (?, 1, '', ?, ?, ?)"),
+                {Comp(i), cl ? 7 : 0, cl ? 0 : 1000000, cl ? 1000000 : 0});
+        db.Exec(QStringLiteral("INSERT INTO DODP3 (DOCID, POSID, SUBPS, FABID, MATID, ORQTY, UMQTY, QTYUM, CFQTY) "
+                               "VALUES (?, ?, ?, 0, ?, 2000, 'PZ', 0, 0)"),
+                {id, i, i, Comp(i)});
+    }
+    for (int p = 1; p <= Phases; ++p)
+        db.Exec(QStringLiteral("INSERT INTO DODP5 (DOCID, POSNR, TDCIC, OPERID, CDLID, TCIC1, UMTC1) "
+                               "VALUES (?, ?, 'DB', 'OP1', 'CDL1', 5, 'MIN')"),
+                {id, p * 10});
+    t.Commit();
+    return id;
+}
+
+double Median(const std::function<void()>& f, const std::function<void()>& setup = {})
+{
+    std::vector<double> ms;
+    for (int i = 0; i < Runs; ++i) {
+        if (setup)
+            setup();
+        QElapsedTimer t;
+        t.start();
+        f();
+        ms.push_back(double(t.nsecsElapsed()) / 1e6);
+    }
+    std::sort(ms.begin(), ms.end());
+    return ms[ms.size() / 2];
+}
+
+void ReadAll(QSqlDatabase& plain, const QString& sql, const QVariantList& params = {})
+{
+    QSqlQuery q(plain);
+    q.setForwardOnly(true);
+    q.prepare(sql);
+    for (const QVariant& v : params)
+        q.addBindValue(v);
+    q.exec();
+    while (q.next()) {
+    }
+}
+
+void Report(const char* backend, const char* what, double subject, double reference, double perComponent)
+{
+    std::printf("%-8s %-14s %9.2f ms, reference %9.2f ms, ratio %.2f (goal <= 3), %.2f statements per component\n",
+                backend, what, subject, reference, subject / reference, perComponent);
+}
+
+// The lines of the goods-movement window as it builds them, confirmed as shown.
+MovPosting::Posting Lines(cProdStock& stock, Recordset& rs)
+{
+    std::vector<int> rowHeader;
+    RecordsetPtr heads = stock.GetRsHMov(rs, rowHeader);
+    bool all = true, lots = false;
+    MovPosting::Posting p = stock.BuildMovLines(rs, rowHeader, all, lots);
+    for (heads->MoveFirst(); !heads->Eof(); heads->MoveNext()) {
+        MovPosting::Header h;
+        h.movId = heads->Value(QStringLiteral("MOVID")).toString();
+        h.htext = heads->Value(QStringLiteral("HTEXT")).toString();
+        h.docRif = heads->Value(QStringLiteral("DOCRIF")).toInt();
+        h.docTyp = heads->Value(QStringLiteral("DOCTYP")).toString();
+        p.headers.push_back(h);
+    }
+    return p;
+}
+
+cDocProdEx::ConfInput AllPhases()
+{
+    cDocProdEx::ConfInput in;
+    in.cic = true;
+    for (int p = 1; p <= Phases; ++p) {
+        cDocProdEx::ConfTimeRow r;
+        r.posNr = p * 10;
+        r.operId = QStringLiteral("OP1");
+        r.cdlId = QStringLiteral("CDL1");
+        r.tcic[0] = Quantity::FromInt(3);
+        r.umtc[0] = QStringLiteral("MIN");
+        in.rows.push_back(r);
+    }
+    return in;
+}
+
+// The plain writes of one posting of n component lines (+ the receipt when
+// withReceipt), the order's rows and, for a confirmation, its rows.
+void PlainWrite(QSqlDatabase& plain, qint32 id, bool confirmation)
+{
+    plain.transaction();
+    QSqlQuery h(plain), l(plain), s(plain), c(plain), t(plain), d(plain), o(plain);
+    h.prepare(QStringLiteral("INSERT INTO DMOV1 (DOCTP, MOVID, MOVDT, HTEXT, TDCRIF, DOCRIF) VALUES ('MVM', ?, ?, 'rif', 'P', ?)"));
+    l.prepare(QStringLiteral("INSERT INTO DMOV2 (DOCID, POSID, MATID, MALOT, STOID, MVQTY, UMMOV, POSRIF, FLQTY, MSIGN) "
+                             "VALUES (?, ?, ?, '', 1, ?, 'PZ', ?, ?, ?)"));
+    s.prepare(QStringLiteral("UPDATE STOCK SET FREQY = FREQY + ?, CLIQY = CLIQY + ? WHERE MATID = ? AND STOID = 1 AND "
+                             "LOTID = '' AND BPSID = ?"));
+    auto header = [&](const char* movId) {
+        h.addBindValue(QLatin1String(movId));
+        h.addBindValue(QDate(2020, 3, 1));
+        h.addBindValue(id);
+        h.exec();
+        return h.lastInsertId().toLongLong();
+    };
+    const qint64 in = confirmation ? header("EMPR") : 0;
+    const qint64 out = header("UMPR");
+    const qint64 held = header("UMCL");
+    if (confirmation) {
+        for (const QVariant& v : QVariantList{in, 1, Item, 1, 0, QStringLiteral("Stock"), QStringLiteral("+")})
+            l.addBindValue(v);
+        l.exec();
+        for (const QVariant& v : QVariantList{1, 0, Item, 0})
+            s.addBindValue(v);
+        s.exec();
+    }
+    for (int i = 1; i <= Components; ++i) {
+        const bool cl = i % 10 == 0;
+        for (const QVariant& v : QVariantList{cl ? held : out, i + 1, Comp(i), -2, i, cl ? QStringLiteral("InWk") : QStringLiteral("Stock"),
+                                              QStringLiteral("-")})
+            l.addBindValue(v);
+        l.exec();
+        for (const QVariant& v : QVariantList{cl ? 0 : -2, cl ? -2 : 0, Comp(i), cl ? 7 : 0})
+            s.addBindValue(v);
+        s.exec();
+    }
+    if (confirmation) {
+        c.prepare(QStringLiteral("INSERT INTO DODP6 (DOCID, CONFDT, CFQTY) VALUES (?, ?, 1)"));
+        c.addBindValue(id);
+        c.addBindValue(QDate(2020, 3, 1));
+        c.exec();
+        const qint64 conId = c.lastInsertId().toLongLong();
+        t.prepare(QStringLiteral("INSERT INTO DODP7 (CONID, POSNR, DOCID, OPERID, CDLID, TCIC1, UMTC1) "
+                                 "VALUES (?, ?, ?, 'OP1', 'CDL1', 3, 'MIN')"));
+        for (int p = 1; p <= Phases; ++p) {
+            t.addBindValue(conId);
+            t.addBindValue(p * 10);
+            t.addBindValue(id);
+            t.exec();
+        }
+    }
+    o.prepare(QStringLiteral("UPDATE DODP1 SET DOCST = 'OW', QTYUM = QTYUM + ? WHERE DOCID = ?"));
+    o.addBindValue(confirmation ? 1 : 0);
+    o.addBindValue(id);
+    o.exec();
+    d.prepare(QStringLiteral("UPDATE DODP3 SET QTYUM = QTYUM + 2, CFQTY = CFQTY + ? WHERE DOCID = ? AND POSID = ?"));
+    for (int i = 1; i <= Components; ++i) {
+        d.addBindValue(confirmation ? 2 : 0);
+        d.addBindValue(id);
+        d.addBindValue(i);
+        d.exec();
+    }
+    plain.commit();
+}
+
+void Run(Backend b)
+{
+    testdb::TestDatabase tdb(b);
+    if (!tdb.ApplyShippedSchema().ok)
+        std::abort();
+    clsDB& db = tdb.DB();
+    QTemporaryDir user;
+    modEnvironment::SetUserDataFolder(user.path());
+    Session session;
+    cApplication app(QStringLiteral("Torvik"), cApplication::DefaultDBName);
+    app.SetDB(&db);
+    app.SetUsMa(nullptr, &session);
+    modBase::Attach(app);
+    modDocs::Attach(app);
+    modItems::Attach(app);
+    modStock::Attach(app);
+    modProduction::Attach(app);
+    const qint32 id = Fixture(db);
+    cProdStock& stock = *app.PeS();
+    const char* name = b == Backend::SQLite ? "SQLite" : "MariaDB";
+    const QString conn = b == Backend::SQLite ? QStringLiteral("bench_exec_sqlite") : QStringLiteral("bench_exec_maria");
+    {
+        QSqlDatabase plain = bench::PlainConnection(tdb, conn);
+        if (!plain.isOpen() || (b == Backend::SQLite && !SqliteCollation::Register(plain)))
+            std::abort();
+        int statements = 0;
+        MovPosting::Options& options = stock.PostingOptions();
+        auto plainRead = [&] {
+            ReadAll(plain,
+                    QStringLiteral("SELECT c.MATID, m.TIPAP, SUM(s.FREQY), SUM(s.CLIQY), MAX(s.BPSID) FROM DODP3 c "
+                                   "JOIN MMAT1 m ON m.MATID = c.MATID LEFT JOIN STOCK s ON s.MATID = c.MATID "
+                                   "WHERE c.DOCID = ? GROUP BY c.MATID, m.TIPAP"),
+                    {id});
+        };
+
+        // A confirmation of one piece with times on every phase.
+        qint64 orderStatements = 0;
+        std::unique_ptr<cDocProdEx> opened;
+        auto open = [&] {
+            opened = std::make_unique<cDocProdEx>(app);
+            opened->mDocID = id;
+            opened->pLoadDoc();
+        };
+        double tPlan = 0, tLines = 0, tRun = 0;
+        const double conf = Median([&] {
+            cDocProdEx& doc = *opened;
+            QElapsedTimer seg;
+            seg.start();
+            const qint64 before = doc.Store().Statements();
+            std::optional<cDocProdEx::Command> cmd = doc.PlanConfirm(AllPhases(), Quantity::FromInt(1));
+            if (!cmd)
+                std::abort();
+            tPlan = double(seg.nsecsElapsed()) / 1e6;
+            cmd->posting = Lines(stock, *cmd->mov);
+            tLines = double(seg.nsecsElapsed()) / 1e6 - tPlan;
+            options.statements = &statements;
+            doc.RunCommand(*cmd);
+            options.statements = nullptr;
+            tRun = double(seg.nsecsElapsed()) / 1e6 - tPlan - tLines;
+            orderStatements = doc.Store().Statements() - before;
+        }, open);
+        std::printf("%-8s   (last run: plan %.1f ms, window lines %.1f ms, unit %.1f ms)\n", name, tPlan, tLines, tRun);
+        const double confRef = Median([&] {
+            plainRead();
+            PlainWrite(plain, id, true);
+        });
+        Report(name, "confirmation", conf, confRef, double(statements + orderStatements + 8) / Components);
+
+        // A withdrawal of every component.
+        const double with = Median([&] {
+            cDocProdEx& doc = *opened;
+            const qint64 before = doc.Store().Statements();
+            std::vector<std::pair<size_t, Quantity>> rows;
+            QHash<QString, qint32> holders;
+            for (size_t i = 0; i < doc.rsBom.size(); ++i) {
+                rows.emplace_back(i, Quantity::FromInt(2));
+                if ((i + 1) % 10 == 0)
+                    holders.insert(doc.rsBom[i].matId, 7);
+            }
+            cDocProdEx::Command cmd = doc.WithdrawalCommand(rows, holders);
+            cmd.posting = Lines(stock, *cmd.mov);
+            options.statements = &statements;
+            doc.RunCommand(cmd);
+            options.statements = nullptr;
+            orderStatements = doc.Store().Statements() - before;
+        }, open);
+        const double withRef = Median([&] {
+            plainRead();
+            PlainWrite(plain, id, false);
+        });
+        Report(name, "withdrawal", with, withRef, double(statements + orderStatements) / Components);
+
+        // The correction of an order with 20 confirmations, without a goal.
+        db.Exec(QStringLiteral("DELETE FROM DODP7"));
+        db.Exec(QStringLiteral("DELETE FROM DODP6"));
+        for (int c = 0; c < 20; ++c)
+            db.Exec(QStringLiteral("INSERT INTO DODP6 (DOCID, CONFDT, CFQTY) VALUES (?, ?, 1)"), {id, QDate(2020, 2, c + 1)});
+        db.Exec(QStringLiteral("UPDATE DODP1 SET DOCST = 'OW'"));
+        modModal::ScopedHandler<frmDoc2Mov> confirm([](frmDoc2Mov& f) { f.cmdOk->click(); });
+        modMessage::SetResponder([](const modMessage::Message&) { return modMessage::Ok; });
+        QElapsedTimer t;
+        t.start();
+        cOdpCorrection corr(app, db);
+        if (!corr.Correct(id, QStringLiteral("1/2020")))
+            std::abort();
+        std::printf("%-8s %-14s %9.2f ms (20 confirmations, window included, no goal)\n", name, "correction",
+                    double(t.nsecsElapsed()) / 1e6);
+        modMessage::SetResponder({});
+    }
+    QSqlDatabase::removeDatabase(conn);
+    modEnvironment::SetUserDataFolder({});
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication qapp(argc, argv);
+    QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
+    for (Backend b : {Backend::SQLite, Backend::MariaDB})
+        Run(b);
+    return 0;
+}
