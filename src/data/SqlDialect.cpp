@@ -80,20 +80,28 @@ QString SqlDialect::LimitRows(const QString& select, int n) const
 namespace {
 
 // The lines of one backend: a line led by another backend's marker goes, the
-// marker of this one goes and its line stays.
+// marker of this one goes and its line stays. "{!MARIADB}" leads a line kept
+// everywhere but on MariaDB.
 QString KeepBackendLines(const QString& script, DbKind kind)
 {
-    static const QLatin1StringView Lite("{SQLITE}"), Maria("{MARIADB}");
-    if (!script.contains(Lite) && !script.contains(Maria))
+    static const QLatin1StringView Lite("{SQLITE}"), Maria("{MARIADB}"), NotMaria("{!MARIADB}");
+    if (!script.contains(Lite) && !script.contains(Maria) && !script.contains(NotMaria))
         return script;
     QStringList kept;
     for (const QString& line : script.split(u'\n')) {
         const QString lead = line.trimmed();
-        const bool lite = lead.startsWith(Lite), maria = lead.startsWith(Maria);
-        if (!lite && !maria)
+        if (lead.startsWith(Lite)) {
+            if (kind == DbKind::SQLite)
+                kept << lead.mid(Lite.size());
+        } else if (lead.startsWith(Maria)) {
+            if (kind == DbKind::MariaDB)
+                kept << lead.mid(Maria.size());
+        } else if (lead.startsWith(NotMaria)) {
+            if (kind != DbKind::MariaDB)
+                kept << lead.mid(NotMaria.size());
+        } else {
             kept << line;
-        else if ((lite && kind == DbKind::SQLite) || (maria && kind == DbKind::MariaDB))
-            kept << lead.mid(lite ? Lite.size() : Maria.size());
+        }
     }
     return kept.join(u'\n');
 }

@@ -24,6 +24,7 @@ enum class DbKind : int { None = 0, SQLServer = 1, MariaDB = 2, SQLite = 3 };
 // and, where one declaration cannot serve both engines, the line markers
 //   {SQLITE}, {MARIADB}  at the start of a line: the rest of the line is kept
 //                        on that backend only, and the line dropped elsewhere
+//   {!MARIADB}           the rest of the line kept on every backend but MariaDB
 //
 // The width rule: a text longer than its declared VARCHAR(n)/CHAR(n) width is
 // refused on every backend, counted in characters once trailing blanks go

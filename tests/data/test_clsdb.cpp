@@ -783,6 +783,19 @@ TEST_P(Db, ACappedReadSortsThenCapsInTheStatement)
     }
 }
 
+// A backend's own lines of a schema script: each marker keeps its line where it says.
+TEST(Dialect, BackendMarkersKeepTheirLinesWhereTheySay)
+{
+    const QString script = QStringLiteral("A\n{SQLITE}B\n  {MARIADB}C\n{!MARIADB}D\nE");
+    const struct
+    {
+        DbKind kind;
+        const char* want;
+    } cases[] = {{DbKind::SQLite, "A\nB\nD\nE"}, {DbKind::MariaDB, "A\nC\nE"}, {DbKind::SQLServer, "A\nD\nE"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(SqlDialect(c.kind).ExpandSchema(script), QString::fromLatin1(c.want)) << int(c.kind);
+}
+
 TEST(Dialect, TheRowCapIsTheBackendsOwnForm)
 {
     const QString sql = QStringLiteral("Select * From T ORDER BY [A]");
