@@ -19,6 +19,8 @@
 #include "windows/frmFatList.h"
 #include "windows/frmOdaList.h"
 
+#include <QComboBox>
+
 cPurchase::cPurchase(cApplication& app) : m_app(app) {}
 
 QString cPurchase::Place(const char* member) const
