@@ -15,6 +15,11 @@
 #include "modDBMain.h"
 #include "modDocPrint.h"
 #include "modMessage.h"
+#include "cConditions.h"
+#include "windows/frmFatList.h"
+#include "windows/frmOdaList.h"
+
+#include <QComboBox>
 
 cPurchase::cPurchase(cApplication& app) : m_app(app) {}
 
@@ -25,7 +30,18 @@ QString cPurchase::Place(const char* member) const
 
 // PrintDocAcq: cPurchase_Pages.cpp.
 
-void cPurchase::ShowInvList() { cApplication::ShowNotAvailable(); }
+// The purchase invoices: the invoice list of class "V", which filters on its class by itself.
+void cPurchase::ShowInvList()
+{
+    try {
+        auto* frm = new frmFatList(m_app);
+        frm->setWindowTitle(QStringLiteral("lista documenti di fatturazione d'acquisto"));
+        frm->Init_Form(QStringLiteral("V"), nullptr, 0);
+        frm->show();
+    } catch (...) {
+        modMessage::ReportCurrentError(Place("ShowInvList"));
+    }
+}
 
 // A purchase invoice is an invoice document of class "V".
 void cPurchase::AddInvoice(qint32 eType, const QString& sBPSID)
@@ -83,11 +99,53 @@ void cPurchase::showDoc(const QString& sDocID, const QString& dClass, bool& bEdi
     }
 }
 
-void cPurchase::ShowOrdList() { cApplication::ShowNotAvailable(); }
-void cPurchase::ShowOrdDetails() { cApplication::ShowNotAvailable(); }
-void cPurchase::ShowDTADetails() { cApplication::ShowNotAvailable(); }
-void cPurchase::ShowPlanList() { cApplication::ShowNotAvailable(); }
-void cPurchase::ShowDTAList() { cApplication::ShowNotAvailable(); }
+// A new modeless purchase list without owner (it deletes itself when closed),
+// over protected conditions on the document type.
+void cPurchase::OpenList(const char* member, const QString& caption, bool onlyType, const char* docType,
+                         qint32 mode, const QString& docClass)
+{
+    try {
+        auto fixed = std::make_shared<cConditions>();
+        if (onlyType) {
+            fixed->Add(QStringLiteral("DOCTP"), QLatin1String(docType), opEqual, relAnd, QString(), QVariant(), true);
+        } else {
+            fixed->Add(QStringLiteral("DOCTP"), QStringLiteral("RDA"), opNotEqual, relAnd, QString(), QVariant(), true);
+            fixed->Add(QStringLiteral("DOCTP"), QStringLiteral("DTA"), opNotEqual, relAnd, QString(), QVariant(), true);
+        }
+        auto* frm = new frmOdaList(m_app);
+        frm->setWindowTitle(caption);
+        frm->InitList(mode, fixed, docClass);
+        if (onlyType && mode == 0 && docClass == u"A") {
+            frm->cmbFast->setCurrentIndex(3);
+            frm->ListKind = QStringLiteral("P");
+        }
+        frm->show();
+    } catch (...) {
+        modMessage::ReportCurrentError(Place(member));
+    }
+}
+
+void cPurchase::ShowOrdList()
+{
+    OpenList("ShowOrdList", QStringLiteral("lista documenti di Acquisto"), false, nullptr, 0, QStringLiteral("A"));
+}
+void cPurchase::ShowOrdDetails()
+{
+    OpenList("ShowOrdDetails", QStringLiteral("Dettaglio posizioni di Acquisto"), false, nullptr, 1, QStringLiteral("A"));
+}
+void cPurchase::ShowDTADetails()
+{
+    OpenList("ShowOrdList", QStringLiteral("dettaglio posizioni documenti DDT in ingresso"), true, "DTA", 1,
+             QStringLiteral("B"));
+}
+void cPurchase::ShowPlanList()
+{
+    OpenList("ShowPlanList", QStringLiteral("lista richieste di Acquisto pianificate"), true, "RDA", 0, QStringLiteral("A"));
+}
+void cPurchase::ShowDTAList()
+{
+    OpenList("ShowDTAList", QStringLiteral("lista documenti DDT in ingresso"), true, "DTA", 0, QStringLiteral("B"));
+}
 
 qint32 cPurchase::GetNextDocID(const QString& sYear, const QString& DocType)
 {

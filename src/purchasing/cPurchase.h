@@ -50,6 +50,10 @@ public:
 
 private:
     QString Place(const char* member) const;
+    // The purchase lists: the fixed type condition (onlyType: DOCTP = docType,
+    // else neither "RDA" nor "DTA"); the planning list ends on every document.
+    void OpenList(const char* member, const QString& caption, bool onlyType, const char* docType, qint32 mode,
+                  const QString& docClass);
 
     // The templates of the purchase document in pages (cPurchase_Pages.cpp):
     // page set-up, letterhead and header; the delivery note's grid; the order's grid.

@@ -11,6 +11,7 @@
 #include "cDocs.h"
 #include "cHGlass.h"
 #include "cImageList.h"
+#include "cProdStock.h"
 #include "clsDB.h"
 #include "controls/cExplorerBar.h"
 #include "controls/cListViews.h"
@@ -323,12 +324,12 @@ void cSalesListWindow::PickDocState()
     }
 }
 
-void cSalesListWindow::PickDate()
+void cSalesListWindow::PickDate(const QString& field)
 {
     if (cCalendar* cal = m_app.Cal()) {
         QString start, end;
         bool between = true;
-        (void)cal->GetBWDate(start, end, between, QStringLiteral("CONDT"), &oCond(), cmbDtDoc);
+        (void)cal->GetBWDate(start, end, between, field, &oCond(), cmbDtDoc);
     } else {
         cApplication::ShowNotAvailable();
     }
@@ -509,4 +510,32 @@ void cSalesListWindow::SetDocNumberCell(cValueSortItem& item, int column, const 
     const qint64 n = nr.toLongLong(&okNr);
     const qint64 y = ye.toLongLong(&okYe);
     item.setData(column, cValueSortItem::SortValueRole, qlonglong(okNr ? n * 10000 + (okYe ? y % 10000 : 0) : kNoValue));
+}
+
+QHash<QString, Quantity> cSalesListWindow::ReadPageStock(const cSalesList::Page& page)
+{
+    QStringList items;
+    for (int i = 0; i < page.Count(); ++i) {
+        page.Seek(i);
+        const QString m = modDBMain::NullToStr(page.rows->Value(QStringLiteral("MATID")));
+        if (!items.contains(m))
+            items << m;
+    }
+    try {
+        if (cProdStock* pes = m_app.PeS())
+            return pes->GetGiacMatSet(items, QStringLiteral("Stock"), 0);
+    } catch (...) {
+        modMessage::ReportCurrentError(QStringLiteral("Modulo di classe cProdStock->GetGiacMat"));
+    }
+    return {};
+}
+
+QString cSalesListWindow::PlainNumber(const Quantity& q)
+{
+    QString t = q.ToDisplay(6, false);
+    while (t.endsWith(u'0'))
+        t.chop(1);
+    if (t.endsWith(u',') || t.endsWith(u'.'))
+        t.chop(1);
+    return t;
 }

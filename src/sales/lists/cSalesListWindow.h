@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Fixed.h"
 #include "cCondItem.h"
 #include "cSalesList.h"
 
@@ -148,7 +149,7 @@ protected:
     // The pickers of the panel; each writes the window's conditions and its box.
     void PickDocType(const QString& docClass);
     void PickDocState();
-    void PickDate();
+    void PickDate(const QString& field = QStringLiteral("CONDT"));
     void PickCustomer(bool anyPartner);
     // Empties the list and stops a running fill.
     void ClearRows();
@@ -160,6 +161,11 @@ protected:
     // "N°Doc.": number trimmed, ".", year; sorted as that number.
     static void SetDocNumberCell(cValueSortItem& item, int column, const QVariant& number, const QVariant& year);
     static QString Text(const Recordset& rs, const char* column);
+    // The free stock in "Stock" of the page's items, in one grouped read; a
+    // failure is reported and leaves the column empty.
+    QHash<QString, Quantity> ReadPageStock(const cSalesList::Page& page);
+    // A figure as plain text: no grouping, no trailing decimal zeros.
+    static QString PlainNumber(const Quantity& q);
 
     cApplication& m_app;
     qint32 m_mode = 0;

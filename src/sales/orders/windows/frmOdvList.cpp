@@ -7,7 +7,6 @@
 #include "cCalendar.h"
 #include "cConditions.h"
 #include "cDocs.h"
-#include "cProdStock.h"
 #include "cSalesDelivery.h"
 #include "cSetting.h"
 #include "cUserManage.h"
@@ -28,17 +27,6 @@
 namespace {
 
 constexpr int kAmountColumn = 6; // "Importo" in documents mode
-
-// A stock figure as plain text: no grouping, no trailing decimal zeros.
-QString PlainText(const Quantity& q)
-{
-    QString t = q.ToDisplay(6, false);
-    while (t.endsWith(u'0'))
-        t.chop(1);
-    if (t.endsWith(u',') || t.endsWith(u'.'))
-        t.chop(1);
-    return t;
-}
 
 QString PriorityText(const QVariant& v)
 {
@@ -148,21 +136,7 @@ void frmOdvList::PreparePage(const cSalesList::Page& page)
     m_hidePrices = PricesHidden();
     if (m_mode == 0)
         return;
-    // The free stock of the page's items in one grouped read.
-    QStringList items;
-    for (int i = 0; i < page.Count(); ++i) {
-        page.Seek(i);
-        const QString m = modDBMain::NullToStr(page.rows->Value(QStringLiteral("MATID")));
-        if (!items.contains(m))
-            items << m;
-    }
-    m_stock.clear();
-    try {
-        if (cProdStock* pes = m_app.PeS())
-            m_stock = pes->GetGiacMatSet(items, QStringLiteral("Stock"), 0);
-    } catch (...) {
-        modMessage::ReportCurrentError(QStringLiteral("Modulo di classe cProdStock->GetGiacMat"));
-    }
+    m_stock = ReadPageStock(page);
 }
 
 void frmOdvList::FillRow(cValueSortItem& item, const Recordset& rs, qint64 position)
@@ -201,7 +175,7 @@ void frmOdvList::FillRow(cValueSortItem& item, const Recordset& rs, qint64 posit
             SetNumberCell(item, 8, modFormat::FormatStandard(del), del.Raw());
         const auto stock = m_stock.constFind(mat);
         if (stock != m_stock.constEnd())
-            SetNumberCell(item, 9, PlainText(*stock), stock->Raw());
+            SetNumberCell(item, 9, PlainNumber(*stock), stock->Raw());
         due = rs.Value(QStringLiteral("DTDEL"));
         if (!HasValue(due))
             due = rs.Value(QStringLiteral("REQDT"));
