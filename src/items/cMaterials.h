@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QHash>
 #include <QList>
 #include <QPair>
 #include <QPointer>
@@ -119,6 +120,10 @@ public:
     // QString (Null ""); 15 QTYSEQ and 16 QTYMIN as Quantity (Null 0). Empty
     // (the invalid QVariant) for an unknown item, another kind or a failure (reported).
     QVariant GetMaterialAttr(qint32 kind, const QString& sMatID);
+    // The attributes of the kinds given (in that order, as GetMaterialAttr gives
+    // them) for many items in a few reads, keyed by the trimmed code in upper
+    // case; an unknown item is not in the result. Failures pass to the caller.
+    QHash<QString, QVariantList> GetMaterialAttrSet(const QList<qint32>& kinds, const QStringList& items);
     // BASE-PROG_VERS: the text before the first "-"; between it and the first
     // "_"; after the first "_" (see the tests for the cases without separators).
     static QString CodeMatBase(const QString& sMatID);

@@ -22,6 +22,21 @@ constexpr qint32 FirstQuantityKind = 15;
 
 using items_detail::Handled;
 
+// An attribute's stored value as GetMaterialAttr gives it.
+QVariant AttrValue(cBase& base, qint32 kind, const QVariant& v)
+{
+    if (IsEmpty(v))
+        return QVariant();
+    if (kind >= FirstQuantityKind)
+        return QVariant::fromValue(IsNull(v) ? Quantity(0) : v.value<Quantity>());
+    if (kind == UnitTypeKind)
+        return base.GetUnitType(modDBMain::NullToStr(v));
+    return modDBMain::NullToStr(v);
+}
+
+// Items bound per statement: well inside what both backends accept.
+constexpr qsizetype AttrChunk = 500;
+
 } // namespace
 
 QVariant cMaterials::GetMaterialAttr(qint32 kind, const QString& sMatID)
@@ -35,14 +50,35 @@ QVariant cMaterials::GetMaterialAttr(qint32 kind, const QString& sMatID)
         // gets slower at every run, and this lookup runs all day long.
         const QVariant v = DB().GetFieldVal(QStringLiteral("MMAT1"), QLatin1String(AttrColumns[kind]),
                                             QStringLiteral("MATID = ?"), QString(), {sMatID.trimmed()});
-        if (IsEmpty(v))
-            return QVariant();
-        if (kind >= FirstQuantityKind)
-            return QVariant::fromValue(IsNull(v) ? Quantity(0) : v.value<Quantity>());
-        if (kind == UnitTypeKind)
-            return Base().GetUnitType(modDBMain::NullToStr(v));
-        return modDBMain::NullToStr(v);
+        return AttrValue(Base(), kind, v);
     });
+}
+
+QHash<QString, QVariantList> cMaterials::GetMaterialAttrSet(const QList<qint32>& kinds, const QStringList& items)
+{
+    QStringList columns{QStringLiteral("MATID")};
+    for (const qint32 kind : kinds)
+        columns << ((kind < 0 || kind >= AttrKinds) ? QStringLiteral("NULL") : QLatin1String(AttrColumns[kind]));
+    QHash<QString, QVariantList> out;
+    for (qsizetype at = 0; at < items.size(); at += AttrChunk) {
+        QStringList marks;
+        QVariantList params;
+        for (const QString& item : items.mid(at, AttrChunk)) {
+            marks << QStringLiteral("?");
+            params << item.trimmed();
+        }
+        DB().ReadForward(QStringLiteral("SELECT %1 FROM MMAT1 WHERE MATID IN (%2)").arg(columns.join(u','), marks.join(u',')),
+                         params, [](const std::vector<ReadColumn>&) {}, [&](std::vector<QVariant>& v) {
+                             QVariantList values;
+                             for (qsizetype i = 0; i < kinds.size(); ++i) {
+                                 const qint32 kind = kinds[i];
+                                 values << ((kind < 0 || kind >= AttrKinds) ? QVariant()
+                                                                            : AttrValue(Base(), kind, v[size_t(i) + 1]));
+                             }
+                             out.insert(modDBMain::NullToStr(v[0]).trimmed().toUpper(), values);
+                         });
+    }
+    return out;
 }
 
 QString cMaterials::CodeMatBase(const QString& sMatID)

@@ -222,15 +222,22 @@ QString cProdStock::pGetFreeStore(const QString& sMatID)
 qint32 cProdStock::FindMatStore(QString& sMatID, const QString& sSign)
 {
     sMatID = sMatID.trimmed();
+    const QString code = sMatID;
+    return pChooseStore(sSign, [&] { return pGetMatStore(code); }, [&] { return pGetFreeStore(code); });
+}
+
+qint32 cProdStock::pChooseStore(const QString& sSign, const std::function<QString()>& matStore,
+                                const std::function<QString()>& freeStore)
+{
     QString store;
     if (sSign == u"+") {
-        store = pGetMatStore(sMatID);
+        store = matStore();
         if (store.isEmpty())
-            store = pGetFreeStore(sMatID);
+            store = freeStore();
     } else {
-        store = pGetFreeStore(sMatID);
+        store = freeStore();
         if (store.isEmpty())
-            store = pGetMatStore(sMatID);
+            store = matStore();
     }
     if (store.isEmpty() || store == u"0") {
         const QVariant first = DB().GetFieldVal(QStringLiteral("MSTOR"), QStringLiteral("MIN(STOID)"));

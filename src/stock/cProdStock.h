@@ -79,7 +79,9 @@ public:
     // codes compare without case). Failures, an unknown kind included, pass to
     // the caller: the explosions report them at their boundary.
     QHash<QString, Quantity> GetDispoMatSet(const QStringList& items);
-    QHash<QString, Quantity> GetGiacMatSet(const QStringList& items, const QString& tStock, qint32 BPSID);
+    // With a store given, only that store's rows.
+    QHash<QString, Quantity> GetGiacMatSet(const QStringList& items, const QString& tStock, qint32 BPSID,
+                                           std::optional<qint32> store = std::nullopt);
 
     // ---- Movement-request, header and totals sets ------------------------------
     // A new, empty movement request: MATID, QTY, UMQTY, SIGN, MOVID, HTEXT,
@@ -162,6 +164,12 @@ private:
     clsDB& DB() const;
     QString pGetMatStore(const QString& sMatID);
     QString pGetFreeStore(const QString& sMatID);
+    // pGetFreeStore for many items: trimmed code in upper case -> store; an
+    // item without stock rows is not in the result. Failures pass to the caller.
+    QHash<QString, QString> pGetFreeStoreSet(const QStringList& items);
+    // FindMatStore's choice from the item's default and free store, read when asked.
+    qint32 pChooseStore(const QString& sSign, const std::function<QString()>& matStore,
+                        const std::function<QString()>& freeStore);
     // stock views and snapshots
     void FillStockHead(frmStockItem& frm, const QString& sMatID);
 

@@ -5,6 +5,7 @@
 #include "StockValues.h"
 #include "TorvikError.h"
 #include "clsDB.h"
+#include "modDBMain.h"
 
 #include <QVariantList>
 
@@ -41,19 +42,50 @@ QHash<QString, Quantity> Sums(clsDB& db, const QString& source, const QString& c
 
 } // namespace
 
+QHash<QString, QString> cProdStock::pGetFreeStoreSet(const QStringList& items)
+{
+    // pGetFreeStore's order without the item: the first row seen of each item wins.
+    QHash<QString, QString> out;
+    for (qsizetype at = 0; at < items.size(); at += Chunk) {
+        QStringList marks;
+        QVariantList params;
+        for (const QString& item : items.mid(at, Chunk)) {
+            marks << QStringLiteral("?");
+            params << item;
+        }
+        DB().ReadForward(QStringLiteral("SELECT MATID, STOID FROM STOCK WHERE MATID IN (%1) "
+                                        "ORDER BY FREQY DESC, STOID, LOTID, BPSID")
+                             .arg(marks.join(u',')),
+                         params, [](const std::vector<ReadColumn>&) {}, [&](std::vector<QVariant>& v) {
+                             const QString key = modDBMain::NullToStr(v[0]).trimmed().toUpper();
+                             if (!out.contains(key))
+                                 out.insert(key, modDBMain::NullToStr(v[1]));
+                         });
+    }
+    return out;
+}
+
 QHash<QString, Quantity> cProdStock::GetDispoMatSet(const QStringList& items)
 {
     return Sums(DB(), QStringLiteral("LDISPO"), QStringLiteral("DISPO"), QString(), {}, items);
 }
 
-QHash<QString, Quantity> cProdStock::GetGiacMatSet(const QStringList& items, const QString& tStock, qint32 BPSID)
+QHash<QString, Quantity> cProdStock::GetGiacMatSet(const QStringList& items, const QString& tStock, qint32 BPSID,
+                                                   std::optional<qint32> store)
 {
     const auto column = StockKinds::ColumnFor(StockOp::GetGiacMat, tStock);
     if (!column)
         throw TorvikError(DataError::ItemNotFound, QStringLiteral("cProdStock"),
                           QStringLiteral("Tipo di giacenza non valido: '%1'").arg(tStock));
-    const bool partner = StockKinds::PartnerKind(StockKinds::Parse(tStock));
-    return Sums(DB(), QStringLiteral("STOCK"), StockKinds::ColumnName(*column),
-                partner ? QStringLiteral(" AND BPSID = ?") : QString(), partner ? QVariantList{BPSID} : QVariantList{},
-                items);
+    QString where;
+    QVariantList params;
+    if (store) {
+        where += QStringLiteral(" AND STOID = ?");
+        params << *store;
+    }
+    if (StockKinds::PartnerKind(StockKinds::Parse(tStock))) {
+        where += QStringLiteral(" AND BPSID = ?");
+        params << BPSID;
+    }
+    return Sums(DB(), QStringLiteral("STOCK"), StockKinds::ColumnName(*column), where, params, items);
 }

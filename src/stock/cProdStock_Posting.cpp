@@ -65,6 +65,7 @@ MovPosting::Posting cProdStock::BuildMovLines(Recordset& rsMov, const std::vecto
     RecordsetPtr totals = GetRsTOTM();
     struct Item
     {
+        bool read = false;
         QString text;
         bool lots = false;
         std::map<QString, qint32> store; // by sign
@@ -75,6 +76,72 @@ MovPosting::Posting cProdStock::BuildMovLines(Recordset& rsMov, const std::vecto
     std::map<qint32, QString> partners;
     if (rsMov.RecordCount() > 0)
         rsMov.MoveFirst();
+    if (mat && !rsMov.Eof()) {
+        // The items' texts, stores and stock read per set up front; whatever
+        // fails here is left to the per-line reads below, which report it.
+        try {
+            QStringList codes;
+            QHash<QString, QString> codeOf; // item key -> the code first given
+            std::vector<std::tuple<QString, QString, QString, qint32>> lines; // item key, sign, kind, partner
+            for (; !rsMov.Eof(); rsMov.MoveNext()) {
+                const QString code = Str(rsMov, "MATID").trimmed();
+                const QString key = code.toUpper();
+                if (!items.count(key)) {
+                    items[key];
+                    codes << code;
+                    codeOf.insert(key, code);
+                }
+                const qint32 bpsid = Lng(rsMov, "BPSID");
+                const QString kind = Str(rsMov, "MGFLD");
+                const qint32 kindPartner =
+                    StockKinds::PartnerKind(StockKinds::Parse(kind)) ? (bpsid > 0 ? bpsid : 0) : 0;
+                lines.emplace_back(key, Str(rsMov, "SIGN") == u"+" ? QStringLiteral("+") : QStringLiteral("-"), kind,
+                                   kindPartner);
+            }
+            rsMov.MoveFirst();
+            const QHash<QString, QVariantList> attrs = mat->GetMaterialAttrSet({0, 9, 4}, codes);
+            const QHash<QString, QString> free = pGetFreeStoreSet(codes);
+            for (const QString& code : codes) {
+                Item& item = items[code.toUpper()];
+                const QVariantList a = attrs.value(code.toUpper(), {QVariant(), QVariant(), QVariant()});
+                item.read = true;
+                item.text = modDBMain::NullToStr(a[0]);
+                item.lots = modDBMain::NullToLng(a[1]) == 1;
+            }
+            std::map<std::tuple<qint32, QString, qint32>, QStringList> groups; // store, kind, partner -> items
+            for (const auto& [key, sign, kind, kindPartner] : lines) {
+                Item& item = items[key];
+                auto st = item.store.find(sign);
+                if (st == item.store.end()) {
+                    const QVariantList a = attrs.value(key, {QVariant(), QVariant(), QVariant()});
+                    const long def = modDBMain::NullToLng(a[2]);
+                    const QString freeStore = free.value(key);
+                    st = item.store
+                             .emplace(sign, pChooseStore(sign, [def] { return def == 0 ? QString() : QString::number(def); },
+                                                         [&freeStore] { return freeStore; }))
+                             .first;
+                }
+                // An unknown kind keeps its per-line read (it reports only when rows exist).
+                if (!StockKinds::ColumnFor(StockOp::GetGiacMat, kind))
+                    continue;
+                const auto ok = std::make_tuple(key, st->second, kind, kindPartner);
+                if (onHand.count(ok))
+                    continue;
+                onHand.emplace(ok, Quantity(0));
+                groups[std::make_tuple(st->second, kind, kindPartner)] << codeOf.value(key);
+            }
+            for (const auto& [g, keys] : groups) {
+                const auto& [store, kind, kindPartner] = g;
+                const QHash<QString, Quantity> sums = GetGiacMatSet(keys, kind, kindPartner, store);
+                for (const QString& code : keys)
+                    onHand[std::make_tuple(code.toUpper(), store, kind, kindPartner)] = sums.value(code);
+            }
+        } catch (...) {
+            items.clear();
+            onHand.clear();
+            rsMov.MoveFirst();
+        }
+    }
     int index = 0;
     for (; !rsMov.Eof(); rsMov.MoveNext(), ++index) {
         Request rq;
@@ -97,7 +164,8 @@ MovPosting::Posting cProdStock::BuildMovLines(Recordset& rsMov, const std::vecto
         rq.row = index + 1;
 
         Item& item = items[rq.matId.toUpper()];
-        if (item.store.empty()) {
+        if (!item.read) {
+            item.read = true;
             item.text = modDBMain::NullToStr(mat ? mat->GetMaterialAttr(0, rq.matId) : QVariant());
             item.lots = mat && modDBMain::NullToLng(mat->GetMaterialAttr(9, rq.matId)) == 1;
         }
