@@ -11,7 +11,11 @@
 //   note and sales rows written by one prepared statement each, one
 //   transaction per order;
 // - "OdpLst" and "OdpDet" over 100,000 generated orders, from the code to the
-//   filled list, against a plain query of the same rows, conditions and limit.
+//   filled list, against a plain query of the same rows, conditions and limit;
+// - 265 orders of 2 positions made one by one through the order class without
+//   its window (a position row, its explosion, the store's save) against
+//   prepared bill reads and single-row inserts; the largest order (100
+//   positions) opened offscreen against plain reads of its rows.
 // Goal: creation and completion at most 3x, the list under 0.5 s and at most
 // 1.5x. Prints times, ratios, orders per second and statements per order.
 // Run: build/bench/bench_odpflow (a MariaDB server is started for the run).
@@ -25,6 +29,7 @@
 #include "cMovPosting.h"
 #include "cProdStock.h"
 #include "cUserSession.h"
+#include "controls/cGrid.h"
 #include "modBase.h"
 #include "modDocs.h"
 #include "modEnvironment.h"
@@ -33,6 +38,8 @@
 #include "modProduction.h"
 #include "modStock.h"
 #include "windows/frmDoc2Mov.h"
+#include "windows/frmListDet.h"
+#include "windows/frmOdpDoc.h"
 #include "windows/frmOdpList.h"
 
 #include <QApplication>
@@ -315,6 +322,108 @@ void Run(Backend b)
                double(totalPosting) / double(orders.size()));
         std::printf("%-8s reference statements per order: creation %.1f, completion %d\n", name,
                     createStatements / double(Dates), refStatements);
+
+        // ---- Orders made one by one through the order class ------------------------------------
+        // A position row, its explosion (the warning list closed by a handler) and the
+        // store's save, for 265 orders of 2 positions; then the largest order opened.
+        {
+            int lists = 0;
+            modModal::ScopedHandler<frmListDet> closeList([&](frmListDet&) { ++lists; });
+            auto fill = [](cDocProduction& doc, int o, int positions) {
+                OdpHeader& h = doc.Order().head;
+                h.docTp = QStringLiteral("ODP");
+                h.docSt = QStringLiteral("OP");
+                h.docYe = 2032;
+                h.ordDt = QDate(2032, 1, 1);
+                for (int k = 1; k <= positions; ++k) {
+                    const QString mat = Prod(1 + (o * PerDate + k) % Products);
+                    cDocProduction::pAddPosRow(doc.Order(), mat, Quantity::FromInt(3), QStringLiteral("PZ"), QString(),
+                                               QStringLiteral("OP"), QStringLiteral("I"), k, Quantity(), QString(), 0);
+                    QString kind = QStringLiteral("DB");
+                    doc.pExplodePos(doc.Order(), mat, k, Quantity::FromInt(3), kind);
+                }
+            };
+            const int madeOrders = SalesDocs * Dates;
+            qint64 storeStatements = 0;
+            const double made = Ms([&] {
+                for (int o = 0; o < madeOrders; ++o) {
+                    cDocProduction doc(app);
+                    fill(doc, o, PerDate);
+                    const qint64 before = doc.Store().Statements();
+                    doc.pSaveNew();
+                    storeStatements += doc.Store().Statements() - before;
+                }
+            });
+            auto rowsOf = [&](int year) {
+                int n = 0;
+                for (const char* t : {"DODP2", "DODP3", "DODP4"})
+                    n += db.GetFieldVal(QString::fromLatin1(t), QStringLiteral("COUNT(*)"),
+                                        QStringLiteral("DOCID IN (SELECT DOCID FROM DODP1 WHERE DOCYE = %1)").arg(year))
+                             .toInt();
+                return n + db.GetFieldVal(QStringLiteral("DODP1"), QStringLiteral("COUNT(*)"),
+                                          QStringLiteral("DOCYE = %1").arg(year))
+                               .toInt();
+            };
+            const int written = rowsOf(2032);
+            if (written != madeOrders * (1 + PerDate * (1 + Components)))
+                Fail("step 10");
+            int madeNr = 0;
+            const double madeRef = Ms([&] {
+                QSqlQuery bill(plain), h(plain), p(plain), f(plain);
+                bill.prepare(QStringLiteral("SELECT p.MATSE, p.MAQTY, p.UMQTY, m.TIPAP FROM MDISB2 p JOIN MMAT1 m ON "
+                                            "m.MATID = p.MATSE WHERE p.MATID = ? AND p.TDBID = 'DB' ORDER BY p.SEQNR"));
+                h.prepare(QStringLiteral("INSERT INTO DODP1 (DOCTP, DOCST, DOCYE, DOCNR, ORDDT) "
+                                         "VALUES ('ODP', 'OP', 2033, ?, ?)"));
+                p.prepare(QStringLiteral("INSERT INTO DODP2 (DOCID, POSID, POSST, MATID, ORQTY, UMQTY, QTYUM, POSRF) "
+                                         "VALUES (?, ?, 'OP', ?, 3, 'PZ', 0, ?)"));
+                f.prepare(QStringLiteral("INSERT INTO DODP3 (DOCID, POSID, SUBPS, FABID, MATID, ORQTY, UMQTY, QTYUM) "
+                                         "VALUES (?, ?, 0, ?, ?, 6, 'PZ', 0)"));
+                for (int o = 0; o < madeOrders; ++o) {
+                    plain.transaction();
+                    Exec(h, {++madeNr, QDate(2033, 1, 1)});
+                    const qint64 id = h.lastInsertId().toLongLong();
+                    for (int k = 1; k <= PerDate; ++k) {
+                        const QString mat = Prod(1 + (o * PerDate + k) % Products);
+                        ReadAll(bill, {mat});
+                        Exec(p, {id, k, mat, k});
+                        for (int c = 1; c <= Components; ++c)
+                            Exec(f, {id, k, c, Comp(1 + (o * PerDate + k) % Products, c)});
+                    }
+                    plain.commit();
+                }
+            });
+            Report(name, "made", made, madeRef, 3, madeOrders, double(storeStatements) / madeOrders);
+            std::printf("%-8s made: %d rows written (%.1f per order), %d warning lists closed, reference %.1f "
+                        "statements per order\n",
+                        name, written, double(written) / madeOrders, lists, 2.0 + PerDate * (2 + Components));
+
+            // The largest order: 100 positions, 500 rows, opened offscreen (load and grid).
+            constexpr int Largest = 100;
+            cDocProduction big(app);
+            fill(big, 0, Largest);
+            big.pSaveNew();
+            const qint32 bigId = big.Docid();
+            int shownRows = 0;
+            modModal::ScopedHandler<frmOdpDoc> look([&](frmOdpDoc& w) { shownRows = w.grdDet->rowCount(); });
+            double open = 1e18, openRef = 1e18;
+            for (int r = 0; r < 5; ++r) {
+                open = std::min(open, Ms([&] {
+                    cDocProduction doc(app);
+                    doc.OpenDoc(QString::number(bigId), false);
+                }));
+                openRef = std::min(openRef, Ms([&] {
+                    QSqlQuery q(plain);
+                    for (const char* t : {"DODP1", "DODP2", "DODP4", "DODP3"}) {
+                        q.prepare(QStringLiteral("SELECT * FROM %1 WHERE DOCID = ?").arg(QLatin1String(t)));
+                        ReadAll(q, {bigId});
+                    }
+                }));
+            }
+            if (shownRows < Largest)
+                Fail("step 11");
+            std::printf("%-8s open largest (%d positions, %d grid rows): %.1f ms, plain reads %.1f ms, ratio %.2f\n",
+                        name, Largest, shownRows, open, openRef, open / openRef);
+        }
 
         // ---- The list over 100,000 orders ------------------------------------------------
         {

@@ -522,3 +522,102 @@ TEST_P(OdpDoc, StockAreaAndReferencesReachTheOrder)
 }
 
 } // namespace
+
+TEST_P(OdpDoc, WorkOrderExplodesTheExternalBillFirst)
+{
+    modMessage::ScriptedResponder boxes;
+    Bill(QStringLiteral("P"), {QStringLiteral("C")}, QStringLiteral("DL"));
+    Bill(QStringLiteral("M"), {QStringLiteral("C1")}, QStringLiteral("DL"));
+    QStringList seen;
+    cDocProduction doc(*app);
+    doc.ShowWarnings = false;
+    modModal::ScopedHandler<frmOdpDoc> window([&](frmOdpDoc& w) {
+        // P has both bills, M only the external one, Q none: no question for any.
+        for (const char* item : {"P", "M", "Q"}) {
+            OdpOrder work = doc.Order();
+            work.positions.clear();
+            cDocProduction::pAddPosRow(work, QString::fromLatin1(item), Q("1"), QStringLiteral("PZ"), QString(),
+                                       QStringLiteral("OP"), QStringLiteral("I"), 1, Quantity(), QString(), 0);
+            QString kind = QStringLiteral("DB");
+            doc.pExplodePos(work, QString::fromLatin1(item), 1, Q("1"), kind);
+            seen << QString::fromLatin1(item) + u' ' + kind + u' ' + Lines(work).join(u',') + u' ' +
+                        QString::number(doc.CheckList().size());
+        }
+        w.cmdCancel->click();
+    });
+    EXPECT_FALSE(doc.NewDoc(2, QString()));
+    EXPECT_EQ(seen, (QStringList{"P DL F1/0 C 1 0", "M DL F1/0 C1 1 0", "Q DL  1"}));
+    EXPECT_TRUE(boxes.Prompts().isEmpty()) << boxes.Prompts().join(u'\n').toStdString();
+}
+
+TEST_P(OdpDoc, WarningListShowsNeitherQuantityNorUnit)
+{
+    modMessage::ScriptedResponder boxes;
+    struct Seen
+    {
+        QString title;
+        int action = 0;
+        QStringList headers, hidden, rows;
+    } seen;
+    modModal::ScopedHandler<frmListDet> list([&](frmListDet& f) {
+        seen.title = f.windowTitle();
+        seen.action = f.Action;
+        for (int c = 0; c < f.lvList->columnCount(); ++c) {
+            seen.headers << f.lvList->headerItem()->text(c);
+            if (f.lvList->isColumnHidden(c))
+                seen.hidden << f.lvList->headerItem()->text(c);
+        }
+        for (int i = 0; i < f.lvList->topLevelItemCount(); ++i) {
+            const QTreeWidgetItem* r = f.lvList->topLevelItem(i);
+            seen.rows << QStringList{r->text(0), r->text(1), r->text(2), r->text(5)}.join(u'|');
+        }
+    });
+    auto doc = Doc("Q", "3");
+    doc->ShowWarnings = true;
+    QString kind = QStringLiteral("DB");
+    doc->pExplodePos(doc->Order(), QStringLiteral("Q"), 1, Q("3"), kind);
+    EXPECT_EQ(seen.title, QStringLiteral("Lista avvertimenti anagarfica di base "));
+    EXPECT_EQ(seen.action, 1);
+    EXPECT_EQ(seen.headers, (QStringList{"Pos", "Materiale", "Descrizione", "Qtà nec.", "UM", "Note"}));
+    EXPECT_EQ(seen.hidden, (QStringList{"Qtà nec.", "UM"}));
+    EXPECT_EQ(seen.rows,
+              QStringList{"1|Q|Articolo Q|Non è stato possibile esplodere la distinta base del materiale."});
+}
+
+TEST_P(OdpDoc, FailedSaveOfANewOrderBringsTheWindowBackWithTheEntries)
+{
+    modMessage::ScriptedResponder boxes;
+    cDocProduction doc(*app);
+    doc.ShowWarnings = false;
+    int round = 0;
+    QString textBack;
+    int positionsBack = -1;
+    modModal::ScopedHandler<frmOdpDoc> window([&](frmOdpDoc& w) {
+        if (round++ == 0) {
+            // Two positions of one number: the store's second insert is refused by the key.
+            for (const char* item : {"B", "C"})
+                cDocProduction::pAddPosRow(doc.Order(), QString::fromLatin1(item), Q("2"), QStringLiteral("PZ"),
+                                           QString(), QStringLiteral("OP"), QStringLiteral("I"), 1, Quantity(),
+                                           QString(), 0);
+            w.txtEText->setPlainText(QStringLiteral("Lotto di prova"));
+            w.cmdOk->click();
+            return;
+        }
+        textBack = w.txtEText->toPlainText();
+        positionsBack = int(doc.Order().positions.size());
+        doc.Order().positions[1].posId = 2;
+        doc.Order().positions[1].posRf = 2;
+        EXPECT_EQ(Count(QStringLiteral("DODP1")), 0);
+        EXPECT_EQ(doc.Docid(), 0);
+        w.cmdOk->click();
+    });
+    EXPECT_FALSE(doc.NewDoc(0, QString()));
+    EXPECT_EQ(round, 2);
+    EXPECT_EQ(textBack, QStringLiteral("Lotto di prova"));
+    EXPECT_EQ(positionsBack, 2);
+    ASSERT_EQ(boxes.Prompts().size(), 1) << boxes.Prompts().join(u'\n').toStdString();
+    EXPECT_TRUE(boxes.Prompts()[0].contains(QStringLiteral("Modulo di classe cDocProduction->pSaveNew")))
+        << boxes.Prompts()[0].toStdString();
+    EXPECT_EQ(Rows(QStringLiteral("SELECT POSID, MATID FROM DODP2 ORDER BY POSID")), (QStringList{"1|B", "2|C"}));
+    EXPECT_GT(doc.Docid(), 0);
+}
