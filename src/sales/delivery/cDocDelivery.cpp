@@ -114,24 +114,11 @@ bool cDocDelivery::NewDoc(qint32& eType, const QString& /*sBPSID: a new note sta
         m_note.header.state = QStringLiteral("OP");
         m_note.header.rfTyp = rfTyp;
         m_note.header.rfDoc = rfDoc;
-        m_window = std::make_unique<frmDelDoc>(m_app);
-        frmDelDoc& w = *m_window;
-        cDocs* docs = m_app.Docs();
-        w.setWindowTitle(QStringLiteral("Nuovo documento: ") + (docs ? docs->GetDocTypeText(code) : code));
-        w.txtDocState->setText(QStringLiteral("Nuovo"));
-        const QString today = m_app.Cal() ? m_app.Cal()->GetToday() : cCalendar::DateText(modEnvironment::Today());
-        w.cmbDtOrd->setEditText(today);
-        w.cmbDtCons->setEditText(today);
-        w.InitForm(this);
+        pNewWindow(code);
+        m_window->InitForm(this);
         pRefreshGrids();
         pSumTotal();
-        // Shown again after a failed save, with everything the user entered.
-        for (;;) {
-            w.OK = false;
-            modModal::ShowModal(w);
-            if (!w.OK || pSaveNew(code))
-                break;
-        }
+        pShowNew(code);
     } catch (...) {
         modMessage::ReportCurrentError(Place("NewDoc"));
     }
@@ -514,12 +501,31 @@ bool cDocDelivery::pSaveNew(const QString& typeCode)
 
 bool cDocDelivery::pUpdate() { return pSave("pUpdate"); }
 
-// ---- What the state actions and the subcontractor flow bring ------------------------
-
-qint32 cDocDelivery::ActToUM(const QString& /*sDocID*/, const QString& /*sBPSID*/)
+void cDocDelivery::pNewWindow(const QString& code)
 {
-    cApplication::ShowNotAvailable();
-    return 0;
+    m_window = std::make_unique<frmDelDoc>(m_app);
+    frmDelDoc& w = *m_window;
+    cDocs* docs = m_app.Docs();
+    w.setWindowTitle(QStringLiteral("Nuovo documento: ") + (docs ? docs->GetDocTypeText(code) : code));
+    w.txtDocState->setText(QStringLiteral("Nuovo"));
+    const QString today = m_app.Cal() ? m_app.Cal()->GetToday() : cCalendar::DateText(modEnvironment::Today());
+    w.cmbDtOrd->setEditText(today);
+    w.cmbDtCons->setEditText(today);
 }
 
-// ChangeState, pCreateUM and DelGrp: cDocDelivery_Actions.cpp.
+bool cDocDelivery::pShowNew(const QString& code)
+{
+    frmDelDoc& w = *m_window;
+    // Shown again after a failed save, with everything the user entered.
+    for (;;) {
+        w.OK = false;
+        modModal::ShowModal(w);
+        if (!w.OK)
+            return false;
+        if (pSaveNew(code))
+            return true;
+    }
+}
+
+// ---- What the state actions and the subcontractor flow bring ------------------------
+// ChangeState, pCreateUM and DelGrp: cDocDelivery_Actions.cpp; ActToUM: cDocDelivery_Subcontract.cpp.

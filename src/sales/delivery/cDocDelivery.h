@@ -93,6 +93,10 @@ private:
     // then closes the window and opens the invoice (cDocDelivery_Invoice.cpp).
     bool pCreateInvoice();
 
+    // A new note's window: caption of the type, state "Nuovo", both dates today.
+    void pNewWindow(const QString& code);
+    // Shows it until cancelled or saved as new; true when saved.
+    bool pShowNew(const QString& code);
     bool pSaveNew(const QString& typeCode);
     bool pUpdate();
     bool pSave(const char* place);

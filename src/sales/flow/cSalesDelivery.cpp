@@ -111,12 +111,7 @@ qint32 cSalesDelivery::GetNextDocIDInv(const QString& sYear, qint32 sDoc, const 
 
 // ---- Members whose classes and windows come later --------------------------------------
 
-// CopyDoc: cSalesDelivery_Copy.cpp.
-qint32 cSalesDelivery::AddDelFromACT(const QString& /*sDocID*/, const QString& /*sBPSID*/)
-{
-    cApplication::ShowNotAvailable();
-    return 0;
-}
+// CopyDoc: cSalesDelivery_Copy.cpp; AddDelFromACT: cSalesDelivery_Subcontract.cpp.
 // PrintInvoiceEx, PrintOrderEx and PrintDeliveryEx: cSalesDelivery_Print.cpp.
 // OdvToDel and OdvToDelEx: cSalesDelivery_Orders.cpp; DelToInv and GetOrderPrice: cSalesDelivery_Invoice.cpp.
 // The list openers: cSalesDelivery_Lists.cpp.

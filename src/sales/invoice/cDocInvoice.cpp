@@ -46,8 +46,7 @@ qint32 cDocInvoice::PartnerID() const
     return m_doc.header.partner;
 }
 
-// The document discount comes with its own class; the posting: cDocInvoice_Posting.cpp.
-void cDocInvoice::DiscountDoc() { cApplication::ShowNotAvailable(); }
+// DiscountDoc: cDocInvoice_Discount.cpp; the posting: cDocInvoice_Posting.cpp.
 
 bool cDocInvoice::NewDoc(qint32& eType, const QString& /*sBPSID: chosen in the window*/, QString& fType)
 {

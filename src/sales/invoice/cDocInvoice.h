@@ -26,7 +26,7 @@ public:
 
     enum DocMode : qint32 { NewMode = 0, EditMode = 1, ViewMode = 2 };
 
-    // The members whose actions come later say so.
+    // A discount on the whole invoice, as one more position with its negative amounts.
     void DiscountDoc();
     // A new invoice of kind eType (0 "FAT", 1 "NAD", 2 "NAC") and class fType;
     // no partner preset and no right checked here. Always false.

@@ -631,6 +631,4 @@ bool cDocOrder::pLockRefused(const cOrderStore::Outcome& out)
 
 // ---- What the later steps of the sales documents bring ------------------------------
 // ChangeState, CloseDoc and pDelivery: cDocOrder_Actions.cpp.
-
-void cDocOrder::DiscountDoc() { cApplication::ShowNotAvailable(); }
-void cDocOrder::pCreateODP() { cApplication::ShowNotAvailable(); }
+// DiscountDoc: cDocOrder_Discount.cpp; pCreateODP: cDocOrder_Production.cpp.
