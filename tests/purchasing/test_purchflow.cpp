@@ -53,14 +53,18 @@ TEST_P(PurchFlow, TheStateActionsByRightAnswerAndState)
         {"DEL", "ODA", "OP", true, modMessage::No, "Eliminare definitivamente il documento corrente?", "OP|OP,OP", false},
         {"DEL", "ODA", "OP", true, modMessage::Yes, "Eliminare definitivamente il documento corrente?", "-", true},
         {"UM", "ACT", "OP", false, modMessage::Yes, "%NR", "OP|OP,OP", false},
-        {"UM", "ACT", "OP", true, modMessage::Yes,
-         "Creare documento di consegna verso fornitore?|Funzione non disponibile in questa installazione.", "OP|OP,OP",
-         false},
+        // The delivery to the supplier: its pick list is cancelled here.
+        {"UM", "ACT", "OP", true, modMessage::Yes, "Creare documento di consegna verso fornitore?", "OP|OP,OP", false},
         {"FATA", "ODA", "OP", false, modMessage::Yes, "%NR", "OP|OP,OP", false},
         {"FATA", "ODA", "OP", true, modMessage::Yes,
          "Creare il documento di fattura d'acquisto?|Non esistono posizioni da fatturare", "OP|OP,OP", false},
         {"STEM", "DTA", "CL", false, modMessage::Yes, "%NR", "CL|OP,OP", false},
     };
+    int picks = 0;
+    modModal::ScopedHandler<frmMovPos> pick([&picks](frmMovPos& p) {
+        ++picks;
+        p.cmdCancel->click();
+    });
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.action) + " " + c.type + " " + c.state + (c.withRight ? "" : " no right"));
         const qint32 id = Doc(QLatin1String(c.type), {QStringLiteral("10"), QStringLiteral("5")}, QLatin1String(c.state));
@@ -89,6 +93,7 @@ TEST_P(PurchFlow, TheStateActionsByRightAnswerAndState)
         EXPECT_EQ(States(id), QString::fromUtf8(c.after));
         EXPECT_EQ(unloaded, c.unloaded);
     }
+    EXPECT_EQ(picks, 1);
     // The partner roles of a deleted document stay.
     EXPECT_EQ(Count(QStringLiteral("DODA4")), 13);
     EXPECT_EQ(Count(QStringLiteral("DODA3")), 12);

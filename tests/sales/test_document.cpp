@@ -132,11 +132,11 @@ TEST_P(SalesDocument, ANewDocumentIsSavedByItsKindAndFinalFlag)
         const char* type;
         const char* state;
         int reason;
-        bool productionOrders; // asked for, not yet available
+        bool productionOrders; // asked for; without production the document waits again
     } cases[] = {
         {"NOrd", false, "ODV", "WT", 1, false}, {"NOrd", true, "ODV", "OP", 1, false},
         {"NOff", true, "OFF", "OP", 1, false},  {"NCom", false, "ODC", "WT", 1, false},
-        {"NCom", true, "ODC", "OW", 1, true},   {"NOCL", true, "OCL", "OW", 2, true},
+        {"NCom", true, "ODC", "WT", 1, true},   {"NOCL", true, "OCL", "WT", 2, true},
     };
     int number = 0;
     for (const auto& c : cases) {

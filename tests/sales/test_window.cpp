@@ -15,6 +15,7 @@
 #include "windows/frmOdvItem.h"
 #include "windows/frmSearchBP.h"
 #include "windows/frmBParItem.h"
+#include "windows/frmDiscount.h"
 
 #include <QAction>
 #include <QApplication>
@@ -32,7 +33,6 @@ namespace {
 
 const QString NoRights = QStringLiteral("Non si dispone delle autorizzazioni necessarie per l'operazione richiesta."
                                         "Contattare l'amministratore di sistema");
-const QString NotAvailable = QStringLiteral("Funzione non disponibile in questa installazione.");
 
 QString Tag(const QWidget* w) { return modServices::ControlTag(w); }
 
@@ -480,12 +480,18 @@ TEST_P(SalesWindow, TheBarByModeAndTheActionsNotYetAvailable)
             EXPECT_EQ(BarKeys(*w.ebcShow), QStringList({"SHOW", "ACT", "OPT"}));
             EXPECT_EQ(ItemKeys(*w.ebcShow, "ACT"), QStringList({"DL", "CANC"}));
             EXPECT_EQ(ItemKeys(*w.ebcShow, "OPT"), QStringList{"PRTC"});
-            // Delivering needs its right; cancelling asks first (No here).
+            // Delivering needs its right; cancelling asks first (No here);
+            // the discount opens its dialog (cancelled).
             boxes.Queue(modMessage::No);
+            int discounts = 0;
+            modModal::ScopedHandler<frmDiscount> discount([&discounts](frmDiscount& d) {
+                ++discounts;
+                d.cmdCancel->click();
+            });
             for (const char* key : {"DL", "CANC", "SCO"})
                 w.ebcShow_ItemClick(QLatin1String(key));
-            EXPECT_EQ(boxes.Prompts(), (QStringList{NoRights, QStringLiteral("Annullare il documento di vendita?"),
-                                                    NotAvailable}));
+            EXPECT_EQ(boxes.Prompts(), (QStringList{NoRights, QStringLiteral("Annullare il documento di vendita?")}));
+            EXPECT_EQ(discounts, 1);
             // The confirmation prints through its template; this program
             // folder has none, which the user is told plainly.
             boxes.Clear();
