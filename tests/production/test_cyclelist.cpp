@@ -10,6 +10,10 @@
 #include "services/modServices.h"
 #include "windows/frmCIC1.h"
 #include "windows/frmCICList.h"
+#include "windows/frmMultiMatch.h"
+
+#include <QComboBox>
+#include <QLabel>
 
 #include <QApplication>
 #include <QLineEdit>
@@ -147,16 +151,26 @@ TEST_P(CycleList, TextFiltersReplaceTheLastLoadAndCombosWaitForTheNextLoad)
         l->ItemClick("ADDFILT");
         EXPECT_EQ(Codes(*l), s.rows);
     }
-    // A state chosen in the combo (the condition the item manager's filter
-    // leaves) shows only at the next load, and stays until "Rimuovi".
-    l->cConditions_.Add(QStringLiteral("STATE"), QStringLiteral("ST"), opEqual, relNone);
+    // A state chosen in the combo shows only at the next load, and stays until "Rimuovi".
+    {
+        modModal::ScopedHandler<frmMultiMatch> pick([](frmMultiMatch& m) {
+            EXPECT_EQ(m.lblSubTitle->text(), "Filtra Stato materiale");
+            const QList<QTreeWidgetItem*> found = m.lvList->findItems("ST", Qt::MatchExactly, 0);
+            ASSERT_EQ(found.size(), 1);
+            m.lvList->setCurrentItem(found[0]);
+            m.cmbOper->setCurrentIndex(m.cmbOper->findText("Uguale"));
+            m.cmdAdd->click();
+            m.cmdOk->click();
+        });
+        emit l->cmbState->dropDown();
+    }
+    EXPECT_EQ(l->cmbState->currentText(), "Sostituito");
     EXPECT_EQ(Codes(*l), all);
     l->txtDist->setText("Ciclo*");
     l->ItemClick("REFRESH");
     EXPECT_EQ(Codes(*l), QStringList{"ABCD"});
     l->ItemClick("ADDFILT");
     EXPECT_EQ(Codes(*l), QStringList{"ABCD"});
-    l->cmbState->setEditText("Sostituito");
     l->ItemClick("REMFILT");
     EXPECT_EQ(Codes(*l), all);
     EXPECT_EQ(l->cConditions_.Count(), 0);
