@@ -7,8 +7,11 @@
 #include <functional>
 #include <vector>
 
+class QTreeWidgetItem;
 class cApplication;
 class cMaterials;
+class frmCIC1;
+class frmCICItem;
 
 // The document of the work cycle of one item: its header texts, its phases in
 // memory with their row flags, and the save. Nothing is written before the
@@ -29,6 +32,8 @@ public:
     // The window the document opens; until one is set, Show and NewCIC say
     // the function is not available and open nothing.
     static void SetWindow(WindowFn window);
+    // The cycle window frmCIC1, filled, shown modally and released.
+    static bool ShowWindow(cCicLav& doc);
     static bool HasWindow();
 
     // A new cycle: an empty type becomes "00", an empty item is picked. The
@@ -61,6 +66,25 @@ public:
     // found by the number shown): asks, then flags it "D"; true when deleted.
     bool DeleteItem(int index);
 
+    // ---- The window and the phase dialog -------------------------------------------
+    // The window's list rows carry the index of their phase under this role.
+    static constexpr int PhaseRole = Qt::UserRole + 1;
+    // Fills the window: links it, prepares it, binds the header texts, sets
+    // up the phase list, captions by mode, and sets the phase counter.
+    void pInitCICForm(frmCIC1& frm);
+    // Drops the link to the window once it has closed.
+    void DetachWindow();
+    frmCIC1* Form() const { return m_frm; }
+    // The window's phase commands: a new phase (the window passes ""), the
+    // phase of a list row changed or viewed, the phase of a list row deleted.
+    void AddItem(const QString& sMatID);
+    void OpenItem(QTreeWidgetItem& row);
+    void DeleteItem(QTreeWidgetItem& row);
+    // The phase dialog's last check: every phase is accepted.
+    bool ValidateItem(frmCICItem& dlg);
+    // The phase of the index into the list row, the list sorted again.
+    void pShowItem(QTreeWidgetItem& row, int index);
+
     QString HText, EText; // the header's bound texts
 
     QString MatID() const { return m_matId; }
@@ -81,6 +105,9 @@ public:
 private:
     bool pOpenRSet();
     bool Save();
+    void pSetItemForm(frmCICItem& dlg);
+    // The dialog's values into a phase row; isNew selects the rules of empty boxes.
+    void ReadDialog(const frmCICItem& dlg, Phase& p, bool isNew, const QString& place);
 
     cApplication& m_app;
     cCycleStore m_store;
@@ -88,4 +115,5 @@ private:
     QString m_matId, m_type, m_base, m_prog, m_vers;
     qint32 m_mode = 0;
     bool m_headerFound = false;
+    frmCIC1* m_frm = nullptr;
 };

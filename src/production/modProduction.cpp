@@ -12,6 +12,7 @@
 #include "cMaterials.h"
 #include "cMrpRun.h"
 #include "windows/frmMRPList.h"
+#include "windows/frmCICList.h"
 #include "windows/frmOdpList.h"
 #include "DataError.h"
 #include "TorvikError.h"
@@ -213,8 +214,8 @@ void Attach(cApplication& app)
         return bills->GetCompDBList(matId, qty, type, all, exclude);
     };
     h.CheckBillPair = &cBillService::CheckPair;
-    // Work cycles: the document says itself when its window is not available;
-    // the cycle list hook stays empty until the list window exists.
+    // Work cycles: the document, its window and the list.
+    cCicLav::SetWindow(&cCicLav::ShowWindow);
     h.ShowCycle = [&app, mat](const QString& matId, const QString& type, bool edit) {
         cCicLav doc(app);
         doc.Materials = mat;
@@ -226,6 +227,13 @@ void Attach(cApplication& app)
         QString t;
         QString m = matId;
         return doc.NewCIC(t, m);
+    };
+    // A new list at every call, modeless without owner, deleted on close.
+    h.CycleList = [&app] {
+        auto* w = new frmCICList(app);
+        w->setAttribute(Qt::WA_DeleteOnClose);
+        w->InitForm();
+        w->show();
     };
 }
 

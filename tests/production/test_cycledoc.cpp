@@ -2,7 +2,10 @@
 
 #include "TorvikError.h"
 #include "cCicLav.h"
+#include "windows/frmCICList.h"
 #include "windows/frmSearchMat.h"
+
+#include <QApplication>
 
 using namespace production_test;
 
@@ -287,9 +290,16 @@ TEST_P(CycleDoc, TheItemManagerReachesTheDocument)
     // The new cycle takes the default type, not the caller's.
     EXPECT_EQ(Rows("SELECT TDCIC FROM MCIC1 WHERE MATID = 'B1'"), QStringList{"00"});
     EXPECT_EQ(Phases("B1"), QStringList{"10:N10"});
-    // The list window is not built yet.
+    // The list: a new window at every call.
     mat->ShowCICManage("DB");
-    EXPECT_EQ(Prompts(), QStringList{"Funzione non disponibile in questa installazione."});
+    mat->ShowCICManage("DB");
+    QList<frmCICList*> lists;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* l = qobject_cast<frmCICList*>(w))
+            lists << l;
+    EXPECT_EQ(lists.size(), 2);
+    qDeleteAll(lists);
+    EXPECT_TRUE(Prompts().isEmpty()) << Prompts().join(u'\n').toStdString();
 }
 
 } // namespace

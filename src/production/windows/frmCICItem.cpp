@@ -3,6 +3,7 @@
 #include "Fixed.h"
 #include "cApplication.h"
 #include "cBase.h"
+#include "cCicLav.h"
 #include "cImageList.h"
 #include "cMaterials.h"
 #include "controls/CTexNum.h"
@@ -243,6 +244,15 @@ void frmCICItem::cmdOk_Click()
                 }
             }
         }
+    }
+    // (3) A phase of a work cycle: the cycle's own check.
+    if (mCIC) {
+        if (!mCIC->ValidateItem(*this))
+            return;
+        OK = true;
+        hide();
+        done(QDialog::Accepted);
+        return;
     }
     // (2) A phase of no work cycle needs its operation, work centre and a time.
     if (modServices::ControlTag(cmbLav).isEmpty() || modServices::ControlTag(cmbCDL).isEmpty()) {

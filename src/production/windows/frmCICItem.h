@@ -17,6 +17,7 @@ class QToolButton;
 class CTexNum;
 class Line3D;
 class cPickCombo;
+class cCicLav;
 
 // The dialog of one work-cycle phase, shared by the cycle editor and the
 // production orders with phases. It writes nothing: the caller fills the
@@ -31,6 +32,9 @@ public:
 
     // Usage marker: 2 keeps the item box's double click from opening the card.
     qint32 CType = 0;
+    // The work cycle the phase belongs to; when set, its ValidateItem is the
+    // last check of a confirmation, in place of the checks of a phase of no cycle.
+    cCicLav* mCIC = nullptr;
     // The phases a new or changed number is checked against ("D" rows count); may stay unset.
     const std::vector<cCycleStore::Phase>* rsCIC = nullptr;
     // True only after a confirmation that passed the checks.
