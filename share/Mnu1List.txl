@@ -89,6 +89,7 @@
     <Talmora Caption="Controllo conto lavoro" AUTH="ADMIN1" ToolTxt="Controllo e ricalcolo del materiale in conto lavoro del cliente" Icon="17"/>
     <!-- planning and standard cost -->
     <MRP Caption="Risultati MRP" AUTH="TPRD1" ToolTxt="Pianificazione dei fabbisogni: risultati ed esecuzione MRP" Icon="18"/>
+    <CCST Caption="Calcolo costi standard" AUTH="ICST0" ToolTxt="Calcolo del costo standard dei materiali da distinta base e ciclo" Icon="47"/>
     <!-- end of planning and standard cost -->
     <!-- production orders with phases, execution -->
     <ConvOdp Caption="Conversione ordini di produzione" AUTH="TPRD3" ToolTxt="Converte le posizioni aperte degli ordini di produzione in ordini con fasi" Icon="12"/>

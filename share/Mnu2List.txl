@@ -83,6 +83,7 @@
     <Talmora AUTH="ADMIN1" ToolTxt="Controllo e ricalcolo del materiale in conto lavoro del cliente" Icon="5">Controllo conto lavoro</Talmora>
     <!-- planning and standard cost -->
     <MRP AUTH="TPRD1" ToolTxt="Pianificazione dei fabbisogni: risultati ed esecuzione MRP" Icon="5">Risultati MRP</MRP>
+    <CCST AUTH="ICST0" ToolTxt="Calcolo del costo standard dei materiali da distinta base e ciclo" Icon="5">Calcolo costi standard</CCST>
     <!-- end of planning and standard cost -->
     <!-- production orders with phases, execution -->
     <ConvOdp AUTH="TPRD3" ToolTxt="Converte le posizioni aperte degli ordini di produzione in ordini con fasi" Icon="5">Conversione ordini di produzione</ConvOdp>

@@ -3,6 +3,8 @@
 #include "Field.h"
 #include "Fixed.h"
 
+#include <QHash>
+#include <QList>
 #include <QString>
 #include <QVariant>
 
@@ -67,6 +69,8 @@ public:
     // table, an id that is not a whole number or a missing row give the empty
     // text. Failures pass to the caller.
     QString GetRifDocNum(const QString& sClsDoc, const QString& sDocID); // "127.2007"; a movement: its id
+    // The same for many documents of one class in a read per chunk, by id; a missing document is left out.
+    QHash<qint32, QString> GetRifDocNumSet(const QString& sClsDoc, const QList<qint32>& ids);
     QString GetRifDocBPDescr(const QString& sClsDoc, const QString& sDocID);
     QString GetRifDocType(const QString& sClsDoc, const QString& sDocID);
     QString GetRifDocDate(const QString& sClsDoc, const QString& sDocID); // dd/mm/yyyy

@@ -7,6 +7,7 @@
 #include "cBase.h"
 #include "cDocLock.h"
 #include "clsDB.h"
+#include "InChunks.h"
 #include "modDBMain.h"
 #include "modMessage.h"
 #include "services/modServices.h"
@@ -66,6 +67,26 @@ QString cDocs::GetRifDocNum(const QString& sClsDoc, const QString& sDocID)
         return modDBMain::NullToStr(HeaderValue(*c, QStringLiteral("DOCID"), *id)).trimmed();
     const RecordsetPtr rs = DB().GetRsData(c->header, QStringLiteral("DOCNR, DOCYE"), 0, kWhereId, QString(), {*id});
     return rs->Eof() ? QString() : NumberText(*rs);
+}
+
+QHash<qint32, QString> cDocs::GetRifDocNumSet(const QString& sClsDoc, const QList<qint32>& ids)
+{
+    QHash<qint32, QString> out;
+    const DocClass* c = Find(sClsDoc);
+    if (!c || c->header.isEmpty() || ids.isEmpty())
+        return out;
+    QStringList codes;
+    for (qint32 id : ids)
+        codes << QString::number(id);
+    InChunks::ForEach(codes, {}, [&](const QString& marks, const QVariantList& params) {
+        const RecordsetPtr rs = DB().GetRsData(c->header, QStringLiteral("DOCID, DOCNR, DOCYE"), 0,
+                                               QStringLiteral("DOCID IN (") + marks + u')', QString(), params);
+        for (; !rs->Eof(); rs->MoveNext())
+            out.insert(rs->Value(QStringLiteral("DOCID")).toInt(),
+                       c->numbered ? NumberText(*rs)
+                                   : modDBMain::NullToStr(rs->Value(QStringLiteral("DOCID"))).trimmed());
+    });
+    return out;
 }
 
 QString cDocs::GetRifDocType(const QString& sClsDoc, const QString& sDocID)

@@ -223,6 +223,19 @@ public:
     // The stored standard cost (CSTH1, else CSTH2); false with its note when
     // both are 0. An unknown item is a failure (English box, false).
     bool getPrzCCST(const QString& sMatID, Currency& cost, QString& note);
+    // The same two lookups for many items: each source read once for the
+    // items still without an answer, and per item the row, the value and the
+    // note the single call gives. Keyed by the code in upper case; an item
+    // without a master row has no stored cost. Failures pass to the caller.
+    struct PriceAnswer
+    {
+        bool found = false;
+        Currency value;
+        QString note;
+    };
+    // statements, when given, counts the statements sent.
+    QHash<QString, PriceAnswer> getPrzAcqSet(const QStringList& items, qint64* statements = nullptr);
+    QHash<QString, PriceAnswer> getPrzCCSTSet(const QStringList& items, qint64* statements = nullptr);
 
     // ---- Item list, price editors, item sheet, serials, scripts ----------
     // The customer pick list of the partners area; without it the function is not available.

@@ -12,6 +12,9 @@
 #include "modBaseKeys.h"
 #include "modDBMain.h"
 #include "modMessage.h"
+#include "InChunks.h"
+
+#include <QSet>
 
 namespace {
 
@@ -97,6 +100,24 @@ namespace {
 const QString PriceProc = QStringLiteral("getPrzAcq of Modulo di classe cMaterials");
 const QString CostProc = QStringLiteral("getPrzCCST of Modulo di classe cMaterials");
 
+// The purchase invoices, then the purchase documents but the incoming
+// delivery notes: the newest position with a value gives the price.
+struct PriceSource
+{
+    const char* view;
+    const char* positions;
+    const char* field;
+    int op;
+    const char* sqlOp;
+    const char* value;
+    const char* docClass;
+    const char* found;
+};
+const PriceSource kPriceSources[] = {
+    {"LFATLISTDET", "DFAT2", "FTYPE", opEqual, " = ?", "V", "E", "trovato prezzo in fattura d'acquisto: "},
+    {"LODALISTDET", "DODA2", "DOCTP", opNotEqual, " <> ?", "DTA", "A", "trovato prezzo di ordine d'acquisto: "},
+};
+
 // The English box of the two cost lookups.
 bool ReportEn(const QString& place)
 {
@@ -143,22 +164,7 @@ bool cMaterials::PositionPrice(const QString& view, const QString& positions, co
 bool cMaterials::getPrzAcq(const QString& sMatID, Currency& price, QString& note)
 {
     try {
-        // The purchase invoices, then the purchase documents but the incoming
-        // delivery notes: the newest position with a value gives the price.
-        const struct
-        {
-            const char* view;
-            const char* positions;
-            const char* field;
-            int op;
-            const char* value;
-            const char* docClass;
-            const char* found;
-        } sources[] = {
-            {"LFATLISTDET", "DFAT2", "FTYPE", opEqual, "V", "E", "trovato prezzo in fattura d'acquisto: "},
-            {"LODALISTDET", "DODA2", "DOCTP", opNotEqual, "DTA", "A", "trovato prezzo di ordine d'acquisto: "},
-        };
-        for (const auto& src : sources) {
+        for (const PriceSource& src : kPriceSources) {
             cConditions cond;
             cond.Add(QLatin1String(src.field), QLatin1String(src.value), src.op, relNone);
             cond.Add(QStringLiteral("MATID"), sMatID, opEqual, relAnd);
@@ -205,4 +211,133 @@ bool cMaterials::getPrzCCST(const QString& sMatID, Currency& cost, QString& note
     } catch (...) {
         return ReportEn(CostProc);
     }
+}
+
+// ---- The same lookups for many items ---------------------------------------------------
+
+QHash<QString, cMaterials::PriceAnswer> cMaterials::getPrzAcqSet(const QStringList& items, qint64* statements)
+{
+    qint64 sent = 0;
+    struct Report
+    {
+        qint64& sent;
+        qint64* to;
+        ~Report()
+        {
+            if (to)
+                *to += sent;
+        }
+    } report{sent, statements};
+    QHash<QString, PriceAnswer> out;
+    QStringList open;
+    QSet<QString> seen;
+    for (const QString& i : items)
+        if (!seen.contains(i.toUpper())) {
+            seen.insert(i.toUpper());
+            open << i;
+        }
+    for (const PriceSource& src : kPriceSources) {
+        if (open.isEmpty())
+            break;
+        if (!DB().TableInfoOf(QLatin1String(src.view)))
+            continue;
+        // The own position rows of the items: the value and quantity that make a price.
+        QHash<QString, std::pair<QVariant, QVariant>> positions;
+        InChunks::ForEach(open, {}, [&](const QString& marks, const QVariantList& params) {
+            ++sent;
+            DB().ReadForward(QStringLiteral("SELECT DOCID, POSID, MATID, NETVL, ORQTY FROM ") + QLatin1String(src.positions)
+                                 + QStringLiteral(" WHERE MATID IN (") + marks + u')',
+                             params, [](const std::vector<ReadColumn>&) {}, [&](std::vector<QVariant>& v) {
+                                 const QString key = v[0].toString() + u'|' + v[1].toString() + u'|'
+                                                     + v[2].toString().toUpper();
+                                 if (!positions.contains(key))
+                                     positions.insert(key, {v[3], v[4]});
+                             });
+        });
+        // The candidates, newest document first: the first with a price wins.
+        QHash<QString, std::pair<Currency, qint32>> found;
+        InChunks::ForEach(open, {QLatin1String(src.value)}, [&](const QString& marks, const QVariantList& params) {
+            ++sent;
+            DB().ReadForward(QStringLiteral("SELECT DOCID, POSID, MATID FROM ") + QLatin1String(src.view)
+                                 + QStringLiteral(" WHERE ") + QLatin1String(src.field)
+                                 + QLatin1String(src.sqlOp) + QStringLiteral(" AND MATID IN (") + marks
+                                 + QStringLiteral(") AND NETVL > 0 ORDER BY DOCID DESC, POSID"),
+                             params, [](const std::vector<ReadColumn>&) {}, [&](std::vector<QVariant>& v) {
+                                 const QString item = v[2].toString().toUpper();
+                                 if (found.contains(item))
+                                     return;
+                                 const auto it = positions.constFind(v[0].toString() + u'|' + v[1].toString() + u'|'
+                                                                     + item);
+                                 if (it == positions.constEnd())
+                                     return;
+                                 const QVariant& net = it->first;
+                                 const QVariant& qty = it->second;
+                                 if (!HasValue(net) || !HasValue(qty) || qty.value<Quantity>().IsZero())
+                                     return;
+                                 found.insert(item, {net.value<Currency>() / qty.value<Quantity>(), v[0].toInt()});
+                             });
+        });
+        QStringList still;
+        QList<qint32> docs;
+        QSet<qint32> listed;
+        for (const QString& i : open)
+            if (const auto it = found.constFind(i.toUpper()); it != found.constEnd() && !listed.contains(it->second)) {
+                listed.insert(it->second);
+                docs << it->second;
+            }
+        // One reference text per document, read together.
+        QHash<qint32, QString> numbers;
+        if (!docs.isEmpty()) {
+            sent += (docs.size() + InChunks::Size - 1) / InChunks::Size;
+            numbers = Docs().GetRifDocNumSet(QLatin1String(src.docClass), docs);
+        }
+        for (const QString& i : open) {
+            const auto it = found.constFind(i.toUpper());
+            if (it == found.constEnd()) {
+                still << i;
+                continue;
+            }
+            out.insert(i.toUpper(), {true, it->first, QString::fromUtf8(src.found) + numbers.value(it->second)});
+        }
+        open = still;
+    }
+    if (!open.isEmpty()) {
+        InChunks::ForEach(open, {PurchaseType}, [&](const QString& marks, const QVariantList& params) {
+            ++sent;
+            DB().ReadForward(QStringLiteral("SELECT MATID, LSPRZ FROM MLISP WHERE LTYPE = ? AND MATID IN (") + marks
+                                 + QStringLiteral(") AND LSPRZ > 0 ORDER BY LISID, BPSID"),
+                             params, [](const std::vector<ReadColumn>&) {}, [&](std::vector<QVariant>& v) {
+                                 const QString item = v[0].toString().toUpper();
+                                 if (!out.contains(item) && HasValue(v[1]))
+                                     out.insert(item, {true, v[1].value<Currency>(),
+                                                       QStringLiteral("trovato prezzo di listino d'acquisto")});
+                             });
+        });
+        for (const QString& i : open)
+            if (!out.contains(i.toUpper()))
+                out.insert(i.toUpper(), {false, Currency(), QStringLiteral("non è stato trovato alcun prezzo di acquisto.")});
+    }
+    return out;
+}
+
+QHash<QString, cMaterials::PriceAnswer> cMaterials::getPrzCCSTSet(const QStringList& items, qint64* statements)
+{
+    QHash<QString, PriceAnswer> out;
+    InChunks::ForEach(items, {}, [&](const QString& marks, const QVariantList& params) {
+        if (statements)
+            ++*statements;
+        DB().ReadForward(QStringLiteral("SELECT MATID, CSTH1, CSTH2 FROM MMAT1 WHERE MATID IN (") + marks + u')',
+                         params, [](const std::vector<ReadColumn>&) {}, [&](std::vector<QVariant>& v) {
+                             Currency c = modBaseKeys::ToFixed<Currency>(v[1]);
+                             if (c.IsZero())
+                                 c = modBaseKeys::ToFixed<Currency>(v[2]);
+                             out.insert(v[0].toString().toUpper(), {!c.IsZero(), c, QString()});
+                         });
+    });
+    for (const QString& i : items) {
+        PriceAnswer& a = out[i.toUpper()];
+        if (!a.found)
+            a.note = QStringLiteral("non è stato trovato nessun costo in anagrafica");
+    }
+    return out;
 }

@@ -461,13 +461,35 @@ BillRows cBillService::MultiRows(const QString& sMatID, Quantity& dQty, const QS
 BillRows cBillService::LevelRows(const QString& sMatID, Quantity& dQty, const QString& sDBType, bool getDispo)
 {
     const Structure s = Load({sMatID}, sDBType, false);
+    if (!Visit(s, sMatID, sDBType))
+        return {};
+    QHash<QString, Quantity> dispo;
+    if (getDispo)
+        dispo = Availability(s, sMatID, false);
+    return Level(s, getDispo ? &dispo : nullptr, sMatID, dQty, sDBType);
+}
+
+std::vector<BillRows> cBillService::LevelRowsSet(const QStringList& items, const std::vector<Quantity>& qtys,
+                                                 const QString& sDBType)
+{
+    std::vector<BillRows> lists(size_t(items.size()));
+    if (items.isEmpty())
+        return lists;
+    const Structure s = Load(items, sDBType, false);
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        Quantity q = i < qsizetype(qtys.size()) ? qtys[size_t(i)] : Quantity();
+        lists[size_t(i)] = Level(s, nullptr, items[i], q, sDBType);
+    }
+    return lists;
+}
+
+BillRows cBillService::Level(const Structure& s, const QHash<QString, Quantity>* dispo, const QString& sMatID,
+                             Quantity& dQty, const QString& sDBType) const
+{
     BillRows rows;
     const Bill* b = Visit(s, sMatID, sDBType);
     if (!b)
         return rows;
-    QHash<QString, Quantity> dispo;
-    if (getDispo)
-        dispo = Availability(s, sMatID, false);
     if (dQty.IsZero())
         dQty = b->dbQty;
     for (const Position& p : b->positions) {
@@ -479,8 +501,8 @@ BillRows cBillService::LevelRows(const QString& sMatID, Quantity& dQty, const QS
         r.umQty = p.umQty;
         r.dbText = p.pText;
         r.seqNr = p.posNr.trimmed().isEmpty() ? p.seqNr : WholeNumber(p.posNr).value_or(p.seqNr);
-        if (getDispo)
-            r.dispo = dispo.value(p.key);
+        if (dispo)
+            r.dispo = dispo->value(p.key);
         r.maText = p.mText;
         r.typMid = p.typMid;
         r.state = p.state;

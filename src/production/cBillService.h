@@ -85,6 +85,11 @@ public:
     // that parent; the availability is read only when withDispo.
     std::vector<BillRows> CompactRowsSet(const QStringList& items, const std::vector<Quantity>& qtys,
                                          const QString& sDBType, bool withDispo);
+    // The single-level lists (no availability) of many parents at once, each
+    // for its quantity (0: the bill's base quantity), in one read per chunk;
+    // each equal to LevelRows for that parent.
+    std::vector<BillRows> LevelRowsSet(const QStringList& items, const std::vector<Quantity>& qtys,
+                                       const QString& sDBType);
     enum class ListKind { Multi, Level, Compact };
     static RecordsetPtr ToRecordset(const BillRows& rows, ListKind kind);
 
@@ -147,6 +152,8 @@ private:
     BillRows Compact(const Structure& s, const QHash<QString, Quantity>& dispo, const QString& sMatID, Quantity& dQty,
                      const QString& sDBType, bool explodeAll, bool excludeNotDispo) const;
     void CheckCycles(const Structure& s, const QString& item) const;
+    BillRows Level(const Structure& s, const QHash<QString, Quantity>* dispo, const QString& sMatID, Quantity& dQty,
+                   const QString& sDBType) const;
     const Bill* Visit(const Structure& s, const QString& item, const QString& type) const;
     QHash<QString, Quantity> Availability(const Structure& s, const QString& item, bool wholeStructure);
 

@@ -188,6 +188,7 @@ void Attach(cApplication& app)
         AttachOrders(app, *stock);
     }
     AttachPlanning(app);
+    AttachStandardCost(app);
     // Production orders with phases.
     AttachPhasedOrders(app);
 

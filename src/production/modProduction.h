@@ -19,6 +19,8 @@ void WireAvailability(cBillService& bills, cProdStock& stock);
 void RunMrp(cApplication& app, const QString& material);
 // The stock service's planning hooks and the "/M" job (part of Attach).
 void AttachPlanning(cApplication& app);
+// The standard-cost window "CCST": one window kept by the area (part of Attach).
+void AttachStandardCost(cApplication& app);
 // The orders with phases: their window, and the "with phases" branch of the
 // stock service's new-order and open-order hooks.
 void AttachPhasedOrders(cApplication& app);

@@ -115,6 +115,22 @@ TEST_P(Costs, TheLastPurchaseInvoiceThenPurchaseDocumentThenPriceList)
         EXPECT_EQ(r.price, QLatin1String(c.price)) << c.what;
         EXPECT_EQ(r.note, QString::fromUtf8(c.note)) << c.what;
     }
+    // The set form answers every item as the single call does, in one read per source.
+    QStringList all;
+    for (const auto& c : cases)
+        all << QLatin1String(c.item);
+    all << QStringLiteral("ab"); // the same item in another case
+    const auto set = mat->getPrzAcqSet(all);
+    for (const auto& c : cases) {
+        const Result r = Acq(c.item);
+        const cMaterials::PriceAnswer a = set.value(QLatin1String(c.item));
+        EXPECT_EQ(a.found, r.found) << c.what;
+        if (r.found) {
+            EXPECT_EQ(a.value.ToString(), r.price) << c.what;
+        }
+        EXPECT_EQ(a.note, r.note) << c.what;
+    }
+    EXPECT_EQ(set.size(), qsizetype(std::size(cases)));
     EXPECT_TRUE(boxes.Prompts().isEmpty()) << boxes.Prompts().join(u'\n').toStdString();
 }
 
@@ -171,6 +187,18 @@ TEST_P(Costs, TheStoredStandardCost)
         EXPECT_EQ(r.price, QLatin1String(c.cost)) << c.item;
         EXPECT_EQ(r.note, QString::fromUtf8(c.note)) << c.item;
     }
+    EXPECT_TRUE(boxes.Prompts().isEmpty());
+    // The set form: the same answers in one read; an item without a row has no cost, quietly.
+    const auto set = mat->getPrzCCSTSet({"A", "B", "C", "d", "E", "NESSUNO"});
+    for (const auto& c : cases) {
+        const cMaterials::PriceAnswer a = set.value(QLatin1String(c.item));
+        EXPECT_EQ(a.found, c.found) << c.item;
+        EXPECT_EQ(a.value.ToString(), QLatin1String(c.cost)) << c.item;
+        if (!c.found) {
+            EXPECT_EQ(a.note, QString::fromUtf8(c.note)) << c.item;
+        }
+    }
+    EXPECT_FALSE(set.value("NESSUNO").found);
     EXPECT_TRUE(boxes.Prompts().isEmpty());
 
     const Result missing = Cost("NESSUNO");

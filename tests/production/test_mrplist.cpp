@@ -6,6 +6,10 @@
 #include "windows/frmListDet.h"
 #include "windows/frmMRPList.h"
 #include "windows/frmSearchMat.h"
+#include "services/windows/frmMatchList.h"
+#include "ScopedExport.h"
+#include "controls/cExplorerBar.h"
+#include "WorkbookReader.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -301,6 +305,83 @@ TEST_P(MrpList, RunsFromTheListAndOpensTheLinesBehindARequirement)
     const QString printed = PreviewTexts([&] { f->ItemClick("PRTL"); }).join(u'\n');
     EXPECT_TRUE(printed.contains(f->windowTitle())) << printed.toStdString();
     EXPECT_TRUE(f->windowTitle().startsWith(frmMRPList::CaptionPrefix + QDate::currentDate().toString("dd/MM/yyyy")));
+}
+
+
+TEST_P(MrpList, PicksARunColoursByPositionAndExports)
+{
+    Fixture();
+    modEnvironment::SetNow(QDateTime(QDate(2026, 4, 1), QTime(7, 0, 0)));
+    const qint32 full = RunMrp();
+    modEnvironment::SetNow(QDateTime(QDate(2026, 4, 2), QTime(8, 0, 0)));
+    const qint32 single = RunMrp("A"); // the full run stays
+    modEnvironment::SetNow(QDateTime());
+    ASSERT_NE(full, single);
+    frmMRPList* f = Open();
+    ASSERT_TRUE(f);
+    EXPECT_EQ(f->windowTitle(), "Esecuzione MRP del :  02/04/2026 08:00:00");
+
+    // "Apri esecuzione": a cancelled pick changes nothing; a picked run is shown with the
+    // fast filter kept.
+    f->cmbFast->setCurrentIndex(1);
+    enum { Cancel, PickFull } answer = Cancel;
+    QStringList offered;
+    modModal::ScopedHandler<frmMatchList> pick([&](frmMatchList& m) {
+        offered.clear();
+        for (int i = 0; i < m.lvList->topLevelItemCount(); ++i)
+            offered << m.lvList->topLevelItem(i)->data(0, frmMatchList::CodeRole).toString();
+        if (answer == Cancel) {
+            m.cmdCancel->click();
+            return;
+        }
+        for (int i = 0; i < m.lvList->topLevelItemCount(); ++i)
+            if (m.lvList->topLevelItem(i)->data(0, frmMatchList::CodeRole).toString() == QString::number(full))
+                m.lvList->setCurrentItem(m.lvList->topLevelItem(i));
+        m.cmdOk->click();
+    });
+    f->ItemClick("CMD1");
+    EXPECT_EQ(offered.size(), 2);
+    EXPECT_EQ(f->windowTitle(), "Esecuzione MRP del :  02/04/2026 08:00:00");
+    answer = PickFull;
+    f->ItemClick("CMD1");
+    EXPECT_EQ(f->windowTitle(), "Esecuzione MRP del :  01/04/2026 07:00:00");
+    EXPECT_EQ(f->cmbFast->currentIndex(), 1);
+    EXPECT_EQ(Items(*f), (QStringList{"A", "C"}));
+
+    // The stripes follow the position in the whole result (from 1): the last
+    // two of five rows are positions 4 and 5.
+    auto colour = [&](const char* key, quint32 bgr) {
+        app->Setting().SetElement(QLatin1String(key), modServices::ColorSection, bgr);
+    };
+    colour("ERA", 1);
+    colour("RA1B", 0x00FF00);
+    colour("RA2B", 0x0000FF);
+    app->Setting().SetBool("LastMode", "FilterList", true);
+    f->cmbFast->setCurrentIndex(0);
+    f->txtNRow->setText("2");
+    f->ItemClick("REFRESH");
+    ASSERT_EQ(Items(*f), (QStringList{"N", "P"}));
+    EXPECT_EQ(f->lvList->topLevelItem(0)->background(0).color(), QColor(0, 255, 0));
+    EXPECT_EQ(f->lvList->topLevelItem(1)->background(0).color(), QColor(255, 0, 0));
+    EXPECT_EQ(app->Setting().GetElement("EMM", modServices::ColorSection, "-"), "1");
+
+    // The export carries the list's rows under the caption.
+    ScopedExport exports;
+    f->ItemClick("2XLS");
+    ASSERT_EQ(exports.opened.size(), 1);
+    const std::vector<WorkbookSheet> book = WorkbookReader::Read(exports.opened[0]);
+    ASSERT_EQ(book.size(), 1u);
+    EXPECT_TRUE(book[0].name.startsWith("Esecuzione MRP del")) << book[0].name.toStdString();
+    ASSERT_EQ(book[0].RowCount(), 3);
+    EXPECT_EQ(book[0].Value(0, 0), QVariant("Materiale"));
+    EXPECT_EQ(book[0].Value(1, 0), QVariant("N"));
+    EXPECT_EQ(book[0].Value(2, 6), QVariant(0.0)); // "Prev. MRP" as a number
+    EXPECT_TRUE(boxes.Messages().isEmpty()) << boxes.Prompts().join(u'\n').toStdString();
+
+    // The filter panel's item in its bar.
+    const cExplorerBar::Bar* filter = f->ebList->BarByKey(QStringLiteral("FILTER"));
+    ASSERT_TRUE(filter);
+    EXPECT_TRUE(filter->ItemByKey(QStringLiteral("FILTER2")));
 }
 
 } // namespace

@@ -182,7 +182,7 @@ void frmMRPList::pSetCmdBar()
         add(bar, "FTXT", "Fitro rapido", 28, nullptr);
         add(bar, "FFAST", "Fitro", 8, nullptr);
         bar->AddControl(cmbFast);
-        modServices::AddFilterBar(*ebList, picFilter);
+        modServices::AddFilterBar(*ebList, picFilter, QStringLiteral("FILTER2"));
         modServices::AddViewBar(*ebList);
         bar = ebList->AddBar(QStringLiteral("OPT"), QStringLiteral("Opzioni"));
         bar->SetToolTipText(QStringLiteral("Opzioni varie"));

@@ -166,8 +166,9 @@ void RestripeList(QTreeWidget& lv);
 QList<QTreeWidgetItem*> ListRows(const QTreeWidget& lv);
 
 // The list windows' bar "FILTER" ("Filtra dati lista": the panel, "Esegui"
-// and "Rimuovi") and bar "VIEW" (the four views, "VIEW1" to "VIEW4").
-void AddFilterBar(cExplorerBar& bar, QWidget* panel);
+// and "Rimuovi") and bar "VIEW" (the four views, "VIEW1" to "VIEW4"). The
+// panel's item is "FILTER" unless the window names it otherwise.
+void AddFilterBar(cExplorerBar& bar, QWidget* panel, const QString& panelKey = QStringLiteral("FILTER"));
 void AddViewBar(cExplorerBar& bar, const QString& title = QStringLiteral("Visualizzazione"));
 
 // Adds to the explorer bar the bar "LEGEND" naming the list's visible columns;

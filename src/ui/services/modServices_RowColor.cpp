@@ -273,11 +273,11 @@ void SetMasterRowColor(QTreeWidgetItem& item, QString& state, qint32 rowIndex, c
         row.Both("QBLF", "QBLB");
 }
 
-void AddFilterBar(cExplorerBar& bar, QWidget* panel)
+void AddFilterBar(cExplorerBar& bar, QWidget* panel, const QString& panelKey)
 {
     cExplorerBar::Bar* b = bar.AddBar(QStringLiteral("FILTER"), QStringLiteral("Filtra dati lista"));
     b->SetToolTipText(QStringLiteral("Esegue un filtro secondo le indicazioni"));
-    b->AddItem(QStringLiteral("FILTER"), QStringLiteral("Fitro"), 8);
+    b->AddItem(panelKey, QStringLiteral("Fitro"), 8);
     b->AddControl(panel);
     b->AddItem(QStringLiteral("ADDFILT"), QStringLiteral("Esegui"), 28)
         ->SetToolTipText(QStringLiteral("Esegue il filtro selezionato"));
