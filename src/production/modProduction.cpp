@@ -213,6 +213,8 @@ void Attach(cApplication& app)
         return bills->GetCompDBList(matId, qty, type, all, exclude);
     };
     h.CheckBillPair = &cBillService::CheckPair;
+    // The bill list, its explosion views and printouts.
+    AttachBillList(app);
     // Work cycles: the document says itself when its window is not available;
     // the cycle list hook stays empty until the list window exists.
     h.ShowCycle = [&app, mat](const QString& matId, const QString& type, bool edit) {
