@@ -7,6 +7,7 @@
 #include "services/windows/frmMatchList.h"
 #include "windows/frmDBas1.h"
 #include "windows/frmListDet.h"
+#include "windows/frmMultiMatch.h"
 
 #include <QComboBox>
 #include <QHeaderView>
@@ -194,6 +195,31 @@ TEST_P(BillList, FiltersStatesAndIcons)
     // Every state after "Rimuovi".
     EXPECT_EQ(Codes(*w), (QStringList{"AB", "AB1", "ZZ"}));
     EXPECT_EQ(w->lvList->topLevelItem(0)->data(0, frmDBasList::IconRole).toInt(), 7);
+    EXPECT_TRUE(boxes.Messages().isEmpty()) << boxes.Prompts().join('\n').toStdString();
+}
+
+TEST_P(BillList, TheStatePickReplacesTheStartCondition)
+{
+    frmDBasList* w = OpenList("DB");
+    ASSERT_TRUE(w);
+    EXPECT_EQ(w->cmbState->currentText(), "Normale");
+    {
+        modModal::ScopedHandler<frmMultiMatch> h([&](frmMultiMatch& f) {
+            const QList<QTreeWidgetItem*> found = f.lvList->findItems(QStringLiteral("Sostituito"), Qt::MatchExactly, 1);
+            ASSERT_EQ(found.size(), 1);
+            f.lvList->setCurrentItem(found[0]);
+            f.cmbOper->setCurrentIndex(f.cmbOper->findText(QStringLiteral("Uguale")));
+            f.cmdAdd->click();
+            f.cmdOk->click();
+        });
+        emit w->cmbState->dropDown();
+    }
+    // The pick starts from the start condition's "NM" and adds "ST": the state
+    // conditions become that choice, with the next load.
+    EXPECT_EQ(w->cmbState->currentText(), "Selezione Multipla");
+    EXPECT_EQ(Codes(*w), (QStringList{"AB", "AB1"}));
+    Click(*w, "ADDFILT");
+    EXPECT_EQ(Codes(*w), (QStringList{"AB", "AB1", "ZZ"}));
     EXPECT_TRUE(boxes.Messages().isEmpty()) << boxes.Prompts().join('\n').toStdString();
 }
 

@@ -5,6 +5,7 @@
 #include "controls/cExplorerBar.h"
 #include "modEnvironment.h"
 #include "windows/frmDBas1.h"
+#include "windows/frmMaterial.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -152,6 +153,31 @@ TEST_P(BillViews, TheFilterOnCodeAndDescription)
     EXPECT_EQ(w->lvList->topLevelItemCount(), 5);
     EXPECT_EQ(w->txtMatCode->text(), "");
     EXPECT_EQ(w->txtDesc->text(), "");
+    EXPECT_TRUE(boxes.Messages().isEmpty()) << boxes.Prompts().join('\n').toStdString();
+}
+
+TEST_P(BillViews, TheRowOpensItsItemAndItsOwnBill)
+{
+    bills->ShowMultiDB("P", "DB", false);
+    frmDBas2* w = Single<frmDBas2>();
+    ASSERT_TRUE(w);
+    QStringList opened;
+    modModal::ScopedHandler<frmDBas1> bill([&](frmDBas1& f) {
+        opened << QStringLiteral("bill ") + f.cmbMatID->currentText();
+        f.cmdCancel->click();
+    });
+    modModal::ScopedHandler<frmMaterial> card([&](frmMaterial& m) {
+        opened << QStringLiteral("card");
+        m.cmdCancel_Click();
+    });
+    // L (the second row) has no bill: "Apri Distinta" opens nothing for it.
+    for (int row : {0, 1}) {
+        w->lvList->setCurrentItem(w->lvList->topLevelItem(row));
+        w->lvList->topLevelItem(row)->setSelected(true);
+        Click(*w, "CMD2");
+        Click(*w, "CMD1");
+    }
+    EXPECT_EQ(opened, (QStringList{"bill S", "card", "card"}));
     EXPECT_TRUE(boxes.Messages().isEmpty()) << boxes.Prompts().join('\n').toStdString();
 }
 
