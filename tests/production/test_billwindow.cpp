@@ -344,6 +344,8 @@ TEST_P(BillWindow, TheCommandBar)
         views << v.cmbMatID->currentText();
         v.close();
     });
+    // The print library's preview through the program's modal seam.
+    modServices::AttachPrintLibrary();
     int previews = 0;
     modModal::ScopedHandler<frmPreview> preview([&](frmPreview& p) {
         ++previews;
