@@ -74,11 +74,12 @@ void Run(Backend b)
     int shown = 0;
     auto list = [&] {
         app.RunFCode(QStringLiteral("DBasAdm"));
+        frmDBasList* opened = nullptr;
         for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* f = qobject_cast<frmDBasList*>(w)) {
-                shown = f->lvList->topLevelItemCount();
-                delete f;
-            }
+            if (auto* f = qobject_cast<frmDBasList*>(w))
+                opened = f;
+        shown = opened ? opened->lvList->topLevelItemCount() : -1;
+        delete opened;
         return shown == bills;
     };
     int read = 0;

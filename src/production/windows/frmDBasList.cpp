@@ -315,8 +315,10 @@ void frmDBasList::RefreshList()
         lvList->clear();
         if (!rs || !rs->IsOpen())
             return;
+        // The rows' 10-point font, set once on the list rather than on every cell.
         QFont font = lvList->font();
         font.setPointSize(10);
+        lvList->setFont(font);
         auto at = [this](const char* name) { return rs->FieldIndex(QLatin1String(name)); };
         const int fMat = at("MATID"), fType = at("TDBID"), fH = at("HTEXT"), fM = at("MTEXT"), fS = at("STATX"),
                   fT = at("TYPMTX"), fC = at("CATGTX"), fState = at("STATE");
@@ -335,8 +337,6 @@ void frmDBasList::RefreshList()
             row->setText(3, text(fS).trimmed());
             row->setText(4, text(fT));
             row->setText(5, text(fC));
-            for (int c = 0; c < lvList->columnCount(); ++c)
-                row->setFont(c, font);
             if (Mode == 1)
                 row->setCheckState(0, Qt::Unchecked);
             QString state = text(fState);
