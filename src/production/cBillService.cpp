@@ -776,8 +776,3 @@ void cBillService::CheckPair(clsDB& db, const QString& parent, const QString& /*
         throw TorvikError(CycleRefused, QStringLiteral("cDisBas"), CycleText(path));
 }
 
-// ---- Not yet available ---------------------------------------------------------------------------
-
-void cBillService::ShowMultiDB(const QString&, const QString&, bool) { cApplication::ShowNotAvailable(); }
-void cBillService::PrintDisbas(const QString&, const QString&) { cApplication::ShowNotAvailable(); }
-void cBillService::PrintDisbasEx(const QString&, const QString&) { cApplication::ShowNotAvailable(); }

@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <QVariantHash>
 
 #include <functional>
 #include <optional>
@@ -120,11 +121,30 @@ public:
     // CycleRefused with the cycle text when the stored bills now hold a cycle through parent.
     static void CheckPair(clsDB& db, const QString& parent, const QString& component, const QString& type);
 
-    // ---- Windows and printouts -------------------------------------------------------
-    // Each says the function is not available.
+    // ---- Explosion windows and printouts ------------------------------------------------
+    // The multi-level and the compact explosion of the item for the quantity 1
+    // in a new frmDBas2: modal (returning when it closes) or modeless, owned by
+    // the main window. A failing explosion reaches the caller and no window opens.
     void ShowMultiDB(const QString& sMatID, const QString& sDBType = QStringLiteral("DB"), bool bModal = false);
+    void ShowCompDB(const QString& sMatID, const QString& sDBType = QStringLiteral("DB"), bool bModal = false);
+    // The stored bill laid out in pages, in the print library's preview; a
+    // failure (no bill of that item and type among them) is reported.
     void PrintDisbas(const QString& sMatID, const QString& sDBType);
+    // The bill's sheet from "DBSch.rep"; a failure reaches the caller.
     void PrintDisbasEx(const QString& sMatID, const QString& sDBType);
+    // The workshop sheet of the stored bill, in the print library's preview;
+    // a failure is reported as PrintDisbas reports it.
+    void PrintDisbasShop(const QString& sMatID, const QString& sDBType);
+    // What the printouts read: the header row of LHDISBAS (upper-case column
+    // names) and the positions of LPDISBAS in SEQNR, POSNR, MATSE order;
+    // throws when the item has no bill of the type.
+    struct PrintedBill
+    {
+        QVariantHash header;
+        std::vector<QVariantHash> positions;
+    };
+    static PrintedBill ReadPrintedBill(clsDB& db, const QString& sMatID, const QString& sTDBID);
+    // ---- end of the explosion windows and printouts ------------------------------------
 
     struct Position
     {

@@ -217,6 +217,8 @@ void Attach(cApplication& app)
     h.CheckBillPair = &cBillService::CheckPair;
     // Work cycles: the document, its window and the list.
     cCicLav::SetWindow(&cCicLav::ShowWindow);
+    // The bill list, its explosion views and printouts.
+    AttachBillList(app);
     h.ShowCycle = [&app, mat](const QString& matId, const QString& type, bool edit) {
         cCicLav doc(app);
         doc.Materials = mat;

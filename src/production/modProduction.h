@@ -28,4 +28,8 @@ void AttachPhasedOrders(cApplication& app);
 // hook, the function codes "ConvOdp" and "ErrOdp".
 void AttachPhasedExecution(cApplication& app);
 
+// The bill list window behind the item manager's bill-list hook ("DBasAdm",
+// "DBasCL", "exDisba"; part of Attach).
+void AttachBillList(cApplication& app);
+
 } // namespace modProduction

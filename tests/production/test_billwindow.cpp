@@ -7,6 +7,7 @@
 #include "controls/cPickCombo.h"
 #include "services/modServices.h"
 #include "windows/frmDBas1.h"
+#include "windows/frmDBas2.h"
 #include "windows/frmDBasItem.h"
 #include "windows/frmSearchMat.h"
 #include "windows/frmMaterial.h"
@@ -333,16 +334,29 @@ TEST_P(BillWindow, TheCommandBar)
         EXPECT_FALSE(f.cmdAdd->isHidden());
         // A new item abandoned on its card: the component is picked as for the add button.
         click(f, "ACT1");
-        // The printouts and the multi-level view come with the next issue.
+        // The multi-level view opens modally over the bill, the printout in the preview.
         click(f, "MLEV");
         click(f, "PRTD");
         f.cmdCancel->click();
     });
+    QStringList views;
+    modModal::ScopedHandler<frmDBas2> view([&](frmDBas2& v) {
+        views << v.cmbMatID->currentText();
+        v.close();
+    });
+    // The print library's preview through the program's modal seam.
+    modServices::AttachPrintLibrary();
+    int previews = 0;
+    modModal::ScopedHandler<frmPreview> preview([&](frmPreview& p) {
+        ++previews;
+        p.cmdClose->click();
+    });
     mat->ShowDisBas("P", "DB", true);
     EXPECT_EQ(cards.size(), 1);
     EXPECT_EQ(searches, QStringList{"Seleziona Materiale per distinta base"});
-    EXPECT_EQ(boxes.Prompts(), (QStringList{"Funzione non disponibile in questa installazione.",
-                                            "Funzione non disponibile in questa installazione."}));
+    EXPECT_EQ(views, QStringList{"P"});
+    EXPECT_EQ(previews, 1);
+    EXPECT_TRUE(boxes.Messages().isEmpty()) << boxes.Prompts().join('\n').toStdString();
 }
 
 TEST_P(BillWindow, SequenceStepsAndExternalCodes)

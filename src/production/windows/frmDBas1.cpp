@@ -191,6 +191,7 @@ void frmDBas1::pSetCmdBar()
         cExplorerBar::Bar* opt = bar("OPT", "Opzioni", "Opzioni varie");
         item(opt, "PRTD", "Stampa distinta", 21, nullptr);
         item(opt, "PRTX", "Stampa scheda", 21, nullptr);
+        item(opt, "PRTW", "Stampa scheda officina", 21, nullptr);
         item(opt, "MLEV", "Visual. Multilivello", 6, nullptr);
         ebcShow->setUpdatesEnabled(true);
     } catch (...) {
@@ -360,6 +361,8 @@ void frmDBas1::ebcShow_ItemClick(const QString& key)
         mDisBas->Service().PrintDisbas(item, type);
     } else if (key == QLatin1String("PRTX")) {
         mDisBas->Service().PrintDisbasEx(item, type);
+    } else if (key == QLatin1String("PRTW")) {
+        mDisBas->Service().PrintDisbasShop(item, type);
     } else if (key == QLatin1String("MLEV")) {
         mDisBas->Service().ShowMultiDB(item, type, true);
     }

@@ -1,0 +1,141 @@
+// The bill list ("DBasAdm") over 10,000 bills, from the function code to the
+// filled list, against a plain QSqlQuery reading the same LHDISBAS rows.
+#include "BillCatalogue.h"
+#include "BenchCompare.h"
+
+#include "cMaterials.h"
+#include "cUserSession.h"
+#include "modBase.h"
+#include "modDocs.h"
+#include "modEnvironment.h"
+#include "modItems.h"
+#include "modMessage.h"
+#include "modProduction.h"
+#include "modStock.h"
+#include "windows/frmDBasList.h"
+
+#include <QApplication>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+
+#include <cstdio>
+
+using namespace bill_catalogue;
+using testdb::Backend;
+
+namespace {
+
+class AllRights : public cUserSession
+{
+public:
+    bool IsLoggedIn() const override { return true; }
+    QString UserName() const override { return QStringLiteral("bench"); }
+    bool IsAdmin() const override { return true; }
+    bool CheckAuth(const QString&) const override { return true; }
+    bool Login() override { return true; }
+    void Logout() override {}
+    bool MustChangePassword() const override { return false; }
+    void ChangePwd() override {}
+};
+
+constexpr int Bills = 10000;
+
+void Run(Backend b)
+{
+    const char* name = b == Backend::SQLite ? "SQLite" : "MariaDB";
+    Catalogue c;
+    Fill(c, b);
+    clsDB& db = c.db->DB();
+    // The catalogue's bills and as many more headers as make 10,000, every item in the normal state.
+    db.Exec(QStringLiteral("UPDATE MMAT1 SET STATE = 'NM', TYPMID = 'PRDF', CATGID = 1"));
+    std::vector<QVariantList> more;
+    const int have = db.GetFieldVal(QStringLiteral("MDISB1"), QStringLiteral("COUNT(*)"), QString()).toInt();
+    for (int i = 0; i < Bills - have && i < Size(Tiers - 1); ++i)
+        more.push_back({Code(Tiers - 1, i), QStringLiteral("Distinta %1").arg(i)});
+    InsertMany(db, QStringLiteral("INSERT INTO MDISB1 (MATID, TDBID, DBQTY, UMQTY, HTEXT) VALUES "),
+               QStringLiteral("(?, 'DB', 1, 'PZ', ?)"), more);
+    const int bills = db.GetFieldVal(QStringLiteral("MDISB1"), QStringLiteral("COUNT(*)"), QString()).toInt();
+
+    QTemporaryDir user;
+    modEnvironment::SetUserDataFolder(user.path());
+    AllRights session;
+    cApplication app(QStringLiteral("Torvik"), cApplication::DefaultDBName);
+    app.Setting().LoadFrom(user.filePath(QStringLiteral("PrjKelvra.xml")));
+    app.SetDB(&db);
+    app.SetUsMa(nullptr, &session);
+    modBase::Attach(app);
+    modDocs::Attach(app);
+    modItems::Attach(app);
+    modStock::Attach(app);
+    modProduction::Attach(app);
+
+    int shown = 0;
+    auto list = [&] {
+        app.RunFCode(QStringLiteral("DBasAdm"));
+        frmDBasList* opened = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* f = qobject_cast<frmDBasList*>(w))
+                opened = f;
+        shown = opened ? opened->lvList->topLevelItemCount() : -1;
+        delete opened;
+        return shown == bills;
+    };
+    int read = 0;
+    auto plain = [&] {
+        QSqlQuery q(c.plain);
+        q.setForwardOnly(true);
+        q.prepare(QStringLiteral("SELECT * FROM LHDISBAS WHERE TDBID = ? AND STATE = ?"));
+        q.addBindValue(QStringLiteral("DB"));
+        q.addBindValue(QStringLiteral("NM"));
+        if (!q.exec())
+            std::abort();
+        read = 0;
+        const int n = q.record().count();
+        while (q.next()) {
+            for (int i = 0; i < n; ++i)
+                (void)q.value(i);
+            ++read;
+        }
+        return read == bills;
+    };
+    list();
+    plain();
+    std::vector<double> subj, base, ratio;
+    for (int i = 0; i < 7; ++i) {
+        QElapsedTimer t;
+        t.start();
+        const bool okPlain = plain();
+        const double p = t.nsecsElapsed() / 1e6;
+        t.restart();
+        const bool okList = list();
+        const double l = t.nsecsElapsed() / 1e6;
+        if (!okPlain || !okList)
+            std::printf("%s: wrong result: %d listed, %d read, %d bills\n", name, shown, read, bills);
+        subj.push_back(l);
+        base.push_back(p);
+        ratio.push_back(l / p);
+    }
+    std::printf("%s: \"DBasAdm\" over %d bills to the filled list %.1f ms (goal under 500 ms) against a plain "
+                "QSqlQuery of the same rows %.1f ms: %.2fx (goal at most 1.5x)\n",
+                name, bills, bench::Median(subj), bench::Median(base), bench::Median(ratio));
+    std::fflush(stdout);
+    modEnvironment::SetUserDataFolder({});
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication qapp(argc, argv);
+    QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
+    modMessage::SetResponder([](const modMessage::Message& m) {
+        std::printf("box: %s\n", qPrintable(m.prompt));
+        return modMessage::Ok;
+    });
+    for (Backend b : {Backend::SQLite, Backend::MariaDB})
+        Run(b);
+    return 0;
+}
