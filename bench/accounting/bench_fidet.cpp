@@ -10,6 +10,7 @@
 #include "BenchBackends.h"
 #include "BenchCompare.h"
 #include "BenchPlainDb.h"
+#include "SqliteCollation.h"
 #include "cApplication.h"
 #include "cFinancial.h"
 #include "modAccounting.h"
@@ -64,7 +65,7 @@ void Exec(QSqlQuery& q, const QVariantList& values)
     for (int i = 0; i < values.size(); ++i)
         q.bindValue(i, values[i]);
     if (!q.exec()) {
-        std::fprintf(stderr, "%s\n", qPrintable(q.lastError().text()));
+        std::fprintf(stderr, "%s: %s\n", qPrintable(q.lastQuery()), qPrintable(q.lastError().text()));
         std::abort();
     }
 }
@@ -84,8 +85,6 @@ void Fill(BenchDb& d)
     q.prepare(QStringLiteral("INSERT INTO MBPS1 (BPSID, BPTYP, NAME1) VALUES (?, ?, ?)"));
     for (int p = 1; p <= Partners; ++p)
         Exec(q, {p, p % 2 ? QStringLiteral("CL") : QStringLiteral("FO"), QStringLiteral("Partner %1").arg(p)});
-    q.prepare(QStringLiteral("INSERT INTO MFITP (FITYP, STEXT, MTEXT) VALUES ('FC', 'Fattura', 'Fattura cliente')"));
-    Exec(q, {});
     QSqlQuery inv(db), doc(db), due(db), pay(db);
     inv.prepare(QStringLiteral("INSERT INTO DFAT1 (DOCID, DOCTP, FTYPE, DOCNR, DOCYE, ORDNR) VALUES (?, 'FT', ?, ?, ?, ?)"));
     doc.prepare(QStringLiteral("INSERT INTO DFIN1 (DOCID, FIDOC, DOCYE, DOCNR, DOCDT, FITYP, FICID, HTEXT, IMPTT, TYDOC, "
@@ -139,6 +138,8 @@ BenchDb& Get(Backend b)
     return bench::Fixture<BenchDb>(b, [b](BenchDb& d) {
         d.sqlite = b == Backend::SQLite;
         d.plain = bench::PlainConnection(*d.db, d.sqlite ? QStringLiteral("bench_fidet_sqlite") : QStringLiteral("bench_fidet_maria"));
+        if (d.sqlite && !SqliteCollation::Register(d.plain))
+            std::abort();
         Fill(d);
         modBase::Attach(*d.app);
         modDocs::Attach(*d.app);

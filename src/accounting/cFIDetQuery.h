@@ -24,6 +24,8 @@ public:
     {
         // Column names in upper case, by position.
         QHash<QString, int> columns;
+        // The same by the row builders' name literals, filled as they ask.
+        mutable QHash<const char*, int> byLiteral;
         std::vector<std::vector<QVariant>> rows;
         bool last = false;
     };

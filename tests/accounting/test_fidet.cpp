@@ -81,7 +81,7 @@ protected:
     {
         cFIDetQuery::FaultHook() = {};
         frmFIDet::FirstPageRows() = 500;
-        frmFIDet::SliceRows() = 5000;
+        frmFIDet::SliceRows() = 0;
         for (QPointer<frmFIDet>& w : windows)
             delete w.data();
         AccountingTest::TearDown();
@@ -705,6 +705,15 @@ TEST_P(FIDet, TheListComesInSlicesEveryRowOnceAndAFailedSliceLeavesItIncomplete)
     for (int i = 0; i < 20 && !w->ListComplete(); ++i)
         QCoreApplication::processEvents();
     EXPECT_EQ(w->model->rowCount(), 15);
+
+    // A query the view refuses: the box says where, the rows stay.
+    w->oCond.Add(QStringLiteral("NOCOLUMN"), 1, opEqual, relAnd);
+    Click(*w, "REFRESH");
+    ASSERT_EQ(boxes.Messages().size(), 1);
+    EXPECT_TRUE(boxes.Prompts()[0].endsWith("nella procedura LoadList ")) << boxes.Prompts()[0].toStdString();
+    EXPECT_EQ(w->model->rowCount(), 15);
+    w->oCond.Remove(w->oCond.Count());
+    boxes.Clear();
 
     // The second page fails: the rows so far stay and can be settled, the
     // exports and the journal refuse the list.

@@ -50,7 +50,10 @@ QVariant Protocol(const Record& r)
 
 QVariant Record::operator[](const char* name) const
 {
-    const int at = m_page.columns.value(QString::fromLatin1(name).toUpper(), -1);
+    auto it = m_page.byLiteral.constFind(name);
+    if (it == m_page.byLiteral.cend())
+        it = m_page.byLiteral.insert(name, m_page.columns.value(QString::fromLatin1(name).toUpper(), -1));
+    const int at = *it;
     return at >= 0 && at < int(m_values.size()) ? m_values[size_t(at)] : QVariant();
 }
 

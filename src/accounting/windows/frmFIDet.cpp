@@ -60,7 +60,9 @@ int& frmFIDet::FirstPageRows()
 
 int& frmFIDet::SliceRows()
 {
-    static int rows = 5000;
+    // 0: the rest in one further read. A view whose order no index serves
+    // (the portfolio's union) would sort its whole result again for every slice.
+    static int rows = 0;
     return rows;
 }
 

@@ -54,7 +54,7 @@ public:
     void DateBoxDropDown(cPickCombo* box, const QString& field);
     void PickerDropDown(cPickCombo* box);
 
-    // The rows the first read brings and those of each further slice.
+    // The rows the first read brings and those of each further slice (0: all).
     static int& FirstPageRows();
     static int& SliceRows();
 
