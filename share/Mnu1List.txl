@@ -105,6 +105,11 @@
     <dfCoGe Caption="Conti di gestione" AUTH="" ToolTxt="Definizione dei conti di gestione" Icon="22"/>
     <dfSca Caption="Rate delle condizioni di pagamento" AUTH="" ToolTxt="Rate e scadenze delle condizioni di pagamento" Icon="22"/>
     <dfMPag Caption="Modalità di pagamento" AUTH="" ToolTxt="Definizione delle modalità di pagamento e incasso" Icon="22"/>
+    <!-- schedule, payments and logistic portfolio -->
+    <Scad Caption="Scadenziario partite" AUTH="" ToolTxt="Scadenze dei documenti contabili" Icon="18"/>
+    <Paym Caption="Pagamenti e incassi" AUTH="" ToolTxt="Pagamenti e incassi registrati" Icon="18"/>
+    <PorLog Caption="Portafoglio logistico" AUTH="" ToolTxt="Righe aperte degli ordini di vendita e d'acquisto" Icon="18"/>
+    <!-- end of schedule, payments and logistic portfolio -->
   </Contabilita>
   <Tabelle Caption="Tabelle" AUTH="" ToolTxt="Tabelle dei codici di base">
     <dfUDM1 Caption="Unità di misura" AUTH="" ToolTxt="Definizione delle unità di misura" Icon="22"/>

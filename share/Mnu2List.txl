@@ -99,6 +99,11 @@
     <dfCoGe AUTH="" ToolTxt="Definizione dei conti di gestione" Icon="10">Conti di gestione</dfCoGe>
     <dfSca AUTH="" ToolTxt="Rate e scadenze delle condizioni di pagamento" Icon="10">Rate delle condizioni di pagamento</dfSca>
     <dfMPag AUTH="" ToolTxt="Definizione delle modalità di pagamento e incasso" Icon="10">Modalità di pagamento</dfMPag>
+    <!-- schedule, payments and logistic portfolio -->
+    <Scad AUTH="" ToolTxt="Scadenze dei documenti contabili" Icon="5">Scadenziario partite</Scad>
+    <Paym AUTH="" ToolTxt="Pagamenti e incassi registrati" Icon="5">Pagamenti e incassi</Paym>
+    <PorLog AUTH="" ToolTxt="Righe aperte degli ordini di vendita e d'acquisto" Icon="5">Portafoglio logistico</PorLog>
+    <!-- end of schedule, payments and logistic portfolio -->
   </Contabilita>
   <Tabelle Caption="Tabelle" AUTH="" ToolTxt="Tabelle dei codici di base">
     <dfUDM1 AUTH="" ToolTxt="Definizione delle unità di misura" Icon="10">Unità di misura</dfUDM1>

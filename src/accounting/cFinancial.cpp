@@ -202,7 +202,6 @@ frmFIList* cFinancial::ShowList(qint32 kind)
 void cFinancial::ShowCustList() { ShowList(0); }
 void cFinancial::ShowVendList() { ShowList(1); }
 void cFinancial::ShowGenList() { ShowList(2); }
-void cFinancial::Init_RepCassaOne(zcPrinter&) { cApplication::ShowNotAvailable(); }
 qint32 cFinancial::PayRate(qint32 Docid, const QString& DtRate, const QString& CodDA)
 {
     try {
@@ -239,9 +238,6 @@ qint32 cFinancial::PayRate(qint32 Docid, const QString& DtRate, const QString& C
     }
     return 0;
 }
-void cFinancial::ShowScad() { cApplication::ShowNotAvailable(); }
-void cFinancial::ShowPorLog() { cApplication::ShowNotAvailable(); }
-void cFinancial::ShowPaym() { cApplication::ShowNotAvailable(); }
 
 bool cFinancial::DocFatToFI(const QString& FTYPE, qint32 DOCID)
 {

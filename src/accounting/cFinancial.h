@@ -11,6 +11,7 @@ class QComboBox;
 class QWidget;
 class cApplication;
 class clsDB;
+class frmFIDet;
 class frmFIList;
 class zcPrinter;
 struct MatchDef;
@@ -46,6 +47,7 @@ public:
     // and after the commit; false when cancelled, refused or failed (shown).
     // It neither numbers nor closes the invoice.
     bool DocFatToFI(const QString& FTYPE, qint32 DOCID);
+    // The cash journal's page and templates on the job's document.
     void Init_RepCassaOne(zcPrinter& job);
     // The next accounting number of the year, for display (nothing is held);
     // 0 after a failure, which is shown.
@@ -54,9 +56,10 @@ public:
     // The firm's own cash and bank accounts (MBPS3 with BPSID 0) by BNKID,
     // then "..Tutti" when asked; the box is not cleared.
     void SetContCombo(QComboBox& ocombo, bool AllText);
-    void ShowScad();
-    void ShowPorLog();
-    void ShowPaym();
+    // The schedule window in its three modes: a new window each call, modeless.
+    frmFIDet* ShowScad();
+    frmFIDet* ShowPorLog();
+    frmFIDet* ShowPaym();
 
     // Pick lists of the management accounts, causals and payment methods: a
     // heading set by the caller stays; the chosen text goes into ctl (may be null).
@@ -81,6 +84,7 @@ public:
     frmFIList* ShowList(qint32 kind);
 
 private:
+    frmFIDet* ShowDet(const QString& mode, const QString& caption, const char* place);
     clsDB& DB() const;
     static QString Place(const char* member);
 

@@ -50,6 +50,10 @@ void Attach(cApplication& app)
     app.RegisterFCode(QStringLiteral("FIVLst"), [fi] { fi->ShowVendList(); });
     app.RegisterFCode(QStringLiteral("FIGLst"), [fi] { fi->ShowGenList(); });
     app.RegisterFCode(QStringLiteral("FINewD"), [fi] { fi->ShowGenList(); });
+    // The schedule window: due dates, payments and the logistic portfolio.
+    app.RegisterFCode(QStringLiteral("Scad"), [fi] { fi->ShowScad(); });
+    app.RegisterFCode(QStringLiteral("Paym"), [fi] { fi->ShowPaym(); });
+    app.RegisterFCode(QStringLiteral("PorLog"), [fi] { fi->ShowPorLog(); });
     if (cDocs* docs = app.Docs())
         docs->SetOpener(QStringLiteral("I"),
                         [fi](const QString&, const QString& sDocID, bool bEdit) { fi->showDoc(sDocID, bEdit); });

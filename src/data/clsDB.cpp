@@ -229,6 +229,10 @@ OpenResult clsDB::OpenMariaDB(const QString& host, int port, const QString& user
                     break;
                 }
             }
+            // Joins sorted for a capped read (the lists' first page) are planned
+            // for the cap; a server that does not know the setting keeps its own.
+            if (result == OpenResult::Ok)
+                (void)q.exec(QStringLiteral("SET SESSION optimizer_join_limit_pref_ratio = 10"));
         }
         if (result == OpenResult::Ok) {
             m_conn = std::make_shared<DbConnection>();

@@ -18,6 +18,8 @@ public:
     // free default name "FoglioN".
     QString FreeSheetName(const QString& wanted) const;
     void AddSheet(ListWorkbook::Sheet sheet) { m_sheets.push_back(std::move(sheet)); }
+    // Before every sheet so far: the book then opens on it.
+    void AddSheetInFront(ListWorkbook::Sheet sheet) { m_sheets.insert(m_sheets.begin(), std::move(sheet)); }
 
     // Both throw a TorvikError when the workbook cannot be written (or opened).
     void Save(const QString& path) const;

@@ -185,6 +185,7 @@ inline constexpr int LegendPicture = 24;
 
 class QDialog;
 class QLabel;
+class QTableView;
 class QTableWidget;
 class cGridWorkbook;
 class clsDB;
@@ -253,6 +254,11 @@ inline constexpr int GridFormatRole = Qt::UserRole + 41;
 // program; a workbook that cannot be written or opened is reported.
 std::shared_ptr<cGridWorkbook> ExportGridToExcel(const QTableWidget* grid, const QString& title, bool bShow,
                                                  std::shared_ptr<cGridWorkbook> xlApp = nullptr);
+// The same for a view over a model: the model's display texts, the header's
+// GridFormatRole, the view's hidden columns left out. inFront puts the new
+// sheet before those the workbook holds.
+std::shared_ptr<cGridWorkbook> ExportViewToExcel(const QTableView* grid, const QString& title, bool bShow,
+                                                 std::shared_ptr<cGridWorkbook> xlApp = nullptr, bool inFront = false);
 
 // Routes the print library's message box, modal windows and file questions to
 // the program's own, gives the operation log its print command and the core's

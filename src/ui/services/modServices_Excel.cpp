@@ -12,9 +12,11 @@
 
 #include <QFont>
 #include <QFontMetricsF>
+#include <QTableView>
 #include <QTableWidget>
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -109,7 +111,19 @@ private:
     double m_digit = 1;
 };
 
-ListWorkbook::Sheet GridSheet(const QTableWidget& grid, const QString& name)
+// The sheet of a grid's shown columns: column c's header and format word,
+// and the text of cell (r, c), as the grid at hand gives them.
+struct GridSource
+{
+    int columns = 0;
+    int rows = 0;
+    std::function<bool(int)> hidden;
+    std::function<QString(int)> header;
+    std::function<QString(int)> format;
+    std::function<QString(int, int)> text;
+};
+
+ListWorkbook::Sheet GridSheet(const GridSource& grid, const QString& name)
 {
     ListWorkbook::Sheet sheet;
     sheet.name = name;
@@ -117,28 +131,61 @@ ListWorkbook::Sheet GridSheet(const QTableWidget& grid, const QString& name)
     const ColumnFit fit;
     std::vector<int> columns;
     QStringList formats;
-    for (int c = 0; c < grid.columnCount(); ++c) {
-        if (grid.isColumnHidden(c))
+    for (int c = 0; c < grid.columns; ++c) {
+        if (grid.hidden(c))
             continue;
-        const QTableWidgetItem* head = grid.horizontalHeaderItem(c);
         columns.push_back(c);
-        sheet.headers << (head ? head->text() : QString());
-        formats << (head ? head->data(modServices::GridFormatRole).toString() : QString());
+        sheet.headers << grid.header(c);
+        formats << grid.format(c);
         sheet.widths.push_back(fit.Width(sheet.headers.back(), true));
     }
     // Rows past the sheet's last one cannot be written and are left out.
-    const int rows = std::min(grid.rowCount(), ListWorkbook::MaxRows - 1);
+    const int rows = std::min(grid.rows, ListWorkbook::MaxRows - 1);
     sheet.rows.reserve(size_t(rows));
     for (int r = 0; r < rows; ++r) {
         std::vector<ListWorkbook::Cell>& row = sheet.rows.emplace_back();
         row.reserve(columns.size());
         for (size_t i = 0; i < columns.size(); ++i) {
-            const QTableWidgetItem* item = grid.item(r, columns[i]);
-            row.push_back(GridCell(formats[qsizetype(i)], item ? item->text() : QString()));
+            row.push_back(GridCell(formats[qsizetype(i)], grid.text(r, columns[i])));
             sheet.widths[i] = std::max(sheet.widths[i], fit.Width(ColumnFit::Shown(row.back()), false));
         }
     }
     return sheet;
+}
+
+ListWorkbook::Sheet GridSheet(const QTableWidget& grid, const QString& name)
+{
+    GridSource src;
+    src.columns = grid.columnCount();
+    src.rows = grid.rowCount();
+    src.hidden = [&grid](int c) { return grid.isColumnHidden(c); };
+    src.header = [&grid](int c) {
+        const QTableWidgetItem* head = grid.horizontalHeaderItem(c);
+        return head ? head->text() : QString();
+    };
+    src.format = [&grid](int c) {
+        const QTableWidgetItem* head = grid.horizontalHeaderItem(c);
+        return head ? head->data(modServices::GridFormatRole).toString() : QString();
+    };
+    src.text = [&grid](int r, int c) {
+        const QTableWidgetItem* item = grid.item(r, c);
+        return item ? item->text() : QString();
+    };
+    return GridSheet(src, name);
+}
+
+// A view's sheet: the model's display texts and the header's format words.
+ListWorkbook::Sheet GridSheet(const QTableView& view, const QString& name)
+{
+    const QAbstractItemModel* m = view.model();
+    GridSource src;
+    src.columns = m ? m->columnCount() : 0;
+    src.rows = m ? m->rowCount() : 0;
+    src.hidden = [&view](int c) { return view.isColumnHidden(c); };
+    src.header = [m](int c) { return m->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString(); };
+    src.format = [m](int c) { return m->headerData(c, Qt::Horizontal, modServices::GridFormatRole).toString(); };
+    src.text = [m](int r, int c) { return m->index(r, c).data(Qt::DisplayRole).toString(); };
+    return GridSheet(src, name);
 }
 
 } // namespace
@@ -175,6 +222,27 @@ std::shared_ptr<cGridWorkbook> ExportGridToExcel(const QTableWidget* grid, const
     std::shared_ptr<cGridWorkbook> book = xlApp ? std::move(xlApp) : std::make_shared<cGridWorkbook>();
     const QString name = book->FreeSheetName(ListWorkbook::SheetName(title));
     book->AddSheet(grid ? GridSheet(*grid, name) : ListWorkbook::Sheet{name, {}, HeaderFill, {}, {}, {}});
+    if (bShow) {
+        try {
+            book->Show();
+        } catch (...) {
+            modMessage::ReportCurrentError(QStringLiteral("Modulo modServices->ExportGridToExcel"));
+        }
+    }
+    return book;
+}
+
+std::shared_ptr<cGridWorkbook> ExportViewToExcel(const QTableView* grid, const QString& title, bool bShow,
+                                                 std::shared_ptr<cGridWorkbook> xlApp, bool inFront)
+{
+    cHGlass hourglass;
+    std::shared_ptr<cGridWorkbook> book = xlApp ? std::move(xlApp) : std::make_shared<cGridWorkbook>();
+    const QString name = book->FreeSheetName(ListWorkbook::SheetName(title));
+    ListWorkbook::Sheet sheet = grid ? GridSheet(*grid, name) : ListWorkbook::Sheet{name, {}, HeaderFill, {}, {}, {}};
+    if (inFront)
+        book->AddSheetInFront(std::move(sheet));
+    else
+        book->AddSheet(std::move(sheet));
     if (bShow) {
         try {
             book->Show();
