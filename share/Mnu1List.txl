@@ -104,6 +104,10 @@
     <dfCoGe Caption="Conti di gestione" AUTH="" ToolTxt="Definizione dei conti di gestione" Icon="22"/>
     <dfSca Caption="Rate delle condizioni di pagamento" AUTH="" ToolTxt="Rate e scadenze delle condizioni di pagamento" Icon="22"/>
     <dfMPag Caption="Modalità di pagamento" AUTH="" ToolTxt="Definizione delle modalità di pagamento e incasso" Icon="22"/>
+    <!-- purchase-invoice import from the accounting office's workbooks -->
+    <impFI Caption="Importazione fatture di acquisto" AUTH="" ToolTxt="Importazione delle fatture di acquisto dai file dello studio" Icon="18"/>
+    <impBdg Caption="Importazione mastrino" AUTH="" ToolTxt="Importazione delle fatture di acquisto dal solo mastrino" Icon="18"/>
+    <!-- end of purchase-invoice import -->
   </Contabilita>
   <Tabelle Caption="Tabelle" AUTH="" ToolTxt="Tabelle dei codici di base">
     <dfUDM1 Caption="Unità di misura" AUTH="" ToolTxt="Definizione delle unità di misura" Icon="22"/>

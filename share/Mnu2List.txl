@@ -98,6 +98,10 @@
     <dfCoGe AUTH="" ToolTxt="Definizione dei conti di gestione" Icon="10">Conti di gestione</dfCoGe>
     <dfSca AUTH="" ToolTxt="Rate e scadenze delle condizioni di pagamento" Icon="10">Rate delle condizioni di pagamento</dfSca>
     <dfMPag AUTH="" ToolTxt="Definizione delle modalità di pagamento e incasso" Icon="10">Modalità di pagamento</dfMPag>
+    <!-- purchase-invoice import from the accounting office's workbooks -->
+    <impFI AUTH="" ToolTxt="Importazione delle fatture di acquisto dai file dello studio" Icon="5">Importazione fatture di acquisto</impFI>
+    <impBdg AUTH="" ToolTxt="Importazione delle fatture di acquisto dal solo mastrino" Icon="5">Importazione mastrino</impBdg>
+    <!-- end of purchase-invoice import -->
   </Contabilita>
   <Tabelle Caption="Tabelle" AUTH="" ToolTxt="Tabelle dei codici di base">
     <dfUDM1 AUTH="" ToolTxt="Definizione delle unità di misura" Icon="10">Unità di misura</dfUDM1>
