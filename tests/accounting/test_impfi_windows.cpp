@@ -6,6 +6,7 @@
 #include "controls/cGrid.h"
 #include "modFileDialog.h"
 #include "services/windows/frmMatchList.h"
+#include "services/windows/frmTableCustomize.h"
 #include "windows/frmImpFI.h"
 #include "windows/frmSearchBP.h"
 
@@ -303,6 +304,28 @@ TEST_P(ImportWindow, WithoutASelectedRowTheHandlersDoNothing)
     f->grdCons_DblClick(0);
     EXPECT_EQ(boxes.Prompts(), QStringList());
     EXPECT_EQ(Marks(*f), (QStringList{"Z1:si/si", "A2:/", "S3:/"}));
+}
+
+TEST_P(ImportWindow, TheAccountCommandEditsTheOfficesAccounts)
+{
+    DB().Exec(QStringLiteral("INSERT INTO CIMPFI (CNTIT, LTEXT, COGEID, ENABLE) VALUES ('75.1', 'Merci', 'ACQUIS', 1)"));
+    auto f = Window();
+    bool shown = false;
+    modModal::ScopedHandler<frmTableCustomize> h([&](frmTableCustomize& t) {
+        shown = true;
+        EXPECT_EQ(t.windowTitle(), QStringLiteral("Gestione valori di base"));
+        EXPECT_EQ(t.lblTitle->text(), QStringLiteral("Definizione conti esterni da importare"));
+        QStringList columns;
+        for (int i = 0; i <= t.Cols.Count(); ++i)
+            columns << t.Cols.FieldName(i) + u'|' + t.Cols.Label(i);
+        EXPECT_EQ(columns, (QStringList{"CNTIT|Conto est.", "LTEXT|Descr.", "COGEID|Conto Gestione", "ENABLE|Importa"}));
+        EXPECT_EQ(t.grdTable->Rows(), 1);
+        EXPECT_TRUE(t.cmdAdd->isVisible() || !t.cmdAdd->isHidden());
+        t.cmdCancel->click();
+    });
+    f->cmdCnt->click();
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(boxes.Prompts(), QStringList());
 }
 
 TEST_P(ImportWindow, TheSingleWorkbookWindowNeedsOneFile)
