@@ -58,7 +58,7 @@ QStringList Files()
     if (!files.isEmpty())
         return files;
     const auto cells = [](int width, std::initializer_list<std::pair<int, QVariant>> set) {
-        std::vector<ListWorkbook::Cell> row(size_t(width));
+        std::vector<ListWorkbook::Cell> row{size_t(width), ListWorkbook::Cell{}};
         for (const auto& [col, v] : set)
             row[size_t(col - 1)].value = v;
         return row;
