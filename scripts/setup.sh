@@ -7,7 +7,7 @@ PACKAGES=(
   build-essential cmake ninja-build ccache pkg-config
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-mysql libqt6sql6-odbc
   qt6-charts-dev libqt6opengl6-dev qt6-multimedia-dev libgl-dev
-  libsqlite3-dev libsodium-dev libxlsxwriter-dev unixodbc-dev zlib1g-dev
+  libsqlite3-dev libsodium-dev libxlsxwriter-dev libfreexl-dev unixodbc-dev zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   mariadb-server mariadb-client libmariadb-dev
   xvfb xauth fonts-liberation tango-icon-theme poppler-utils

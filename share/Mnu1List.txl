@@ -110,6 +110,10 @@
     <Paym Caption="Pagamenti e incassi" AUTH="" ToolTxt="Pagamenti e incassi registrati" Icon="18"/>
     <PorLog Caption="Portafoglio logistico" AUTH="" ToolTxt="Righe aperte degli ordini di vendita e d'acquisto" Icon="18"/>
     <!-- end of schedule, payments and logistic portfolio -->
+    <!-- purchase-invoice import from the accounting office's workbooks -->
+    <impFI Caption="Importazione fatture di acquisto" AUTH="" ToolTxt="Importazione delle fatture di acquisto dai file dello studio" Icon="18"/>
+    <impBdg Caption="Importazione mastrino" AUTH="" ToolTxt="Importazione delle fatture di acquisto dal solo mastrino" Icon="18"/>
+    <!-- end of purchase-invoice import -->
   </Contabilita>
   <Tabelle Caption="Tabelle" AUTH="" ToolTxt="Tabelle dei codici di base">
     <dfUDM1 Caption="Unità di misura" AUTH="" ToolTxt="Definizione delle unità di misura" Icon="22"/>

@@ -104,6 +104,10 @@
     <Paym AUTH="" ToolTxt="Pagamenti e incassi registrati" Icon="5">Pagamenti e incassi</Paym>
     <PorLog AUTH="" ToolTxt="Righe aperte degli ordini di vendita e d'acquisto" Icon="5">Portafoglio logistico</PorLog>
     <!-- end of schedule, payments and logistic portfolio -->
+    <!-- purchase-invoice import from the accounting office's workbooks -->
+    <impFI AUTH="" ToolTxt="Importazione delle fatture di acquisto dai file dello studio" Icon="5">Importazione fatture di acquisto</impFI>
+    <impBdg AUTH="" ToolTxt="Importazione delle fatture di acquisto dal solo mastrino" Icon="5">Importazione mastrino</impBdg>
+    <!-- end of purchase-invoice import -->
   </Contabilita>
   <Tabelle Caption="Tabelle" AUTH="" ToolTxt="Tabelle dei codici di base">
     <dfUDM1 AUTH="" ToolTxt="Definizione delle unità di misura" Icon="10">Unità di misura</dfUDM1>

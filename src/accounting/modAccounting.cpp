@@ -4,6 +4,7 @@
 #include "cDocs.h"
 #include "cFinancial.h"
 #include "cSalesDelivery.h"
+#include "modImpFI.h"
 
 #include <memory>
 #include <optional>
@@ -57,6 +58,9 @@ void Attach(cApplication& app)
     if (cDocs* docs = app.Docs())
         docs->SetOpener(QStringLiteral("I"),
                         [fi](const QString&, const QString& sDocID, bool bEdit) { fi->showDoc(sDocID, bEdit); });
+
+    // The purchase-invoice import from the accounting office's workbooks.
+    modImpFI::Attach(app);
 }
 
 } // namespace modAccounting

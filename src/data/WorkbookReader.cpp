@@ -10,24 +10,48 @@
 #include <zlib.h>
 
 #include <cmath>
+#include <optional>
+#include <variant>
 
 namespace {
 
 const QString Source = QStringLiteral("Workbook");
 const QString NsRelationships = QStringLiteral("http://schemas.openxmlformats.org/officeDocument/2006/relationships");
 
-// The parts of a zip archive, read whole into memory (a workbook is small).
-// Stored and deflated parts, without the 64-bit extension.
+// Why a part or the archive cannot be read; empty when it can.
+struct ZipFault
+{
+    QString reason;
+};
+
+// The parts of a zip archive, the archive read whole into memory (the file
+// cap keeps it small). Stored and deflated parts, without the 64-bit
+// extension. Parts are inflated in steps, never past their declared size,
+// and the declared and real sizes are held to the limits.
 class ZipArchive
 {
 public:
-    // False when the bytes are no zip archive.
-    bool Open(const QString& path)
+    explicit ZipArchive(const WorkbookLimits& limits) : m_limits(limits) {}
+
+    // An empty reason when the bytes are a zip archive within the limits.
+    QString Open(const QString& path)
     {
         QFile f(path);
         if (!f.open(QIODevice::ReadOnly))
-            return false;
+            return QStringLiteral("non può essere aperto");
+        if (f.size() > m_limits.maxFileBytes)
+            return TooBig();
         m_bytes = f.readAll();
+        return Open(m_bytes);
+    }
+
+    QString Open(const QByteArray& bytes)
+    {
+        m_bytes = bytes;
+        if (m_bytes.size() > m_limits.maxFileBytes)
+            return TooBig();
+        if (m_bytes.size() < 22)
+            return NotABook();
         // The end record: its signature, searched from the end past a comment.
         const qsizetype floor = qMax<qsizetype>(0, m_bytes.size() - 22 - 65535);
         qsizetype end = -1;
@@ -37,12 +61,13 @@ public:
                 break;
             }
         if (end < 0)
-            return false;
+            return NotABook();
         const quint32 count = U16(end + 10);
         qsizetype at = qsizetype(U32(end + 16));
+        qint64 declared = 0;
         for (quint32 i = 0; i < count; ++i) {
-            if (at + 46 > m_bytes.size() || U32(at) != 0x02014b50)
-                return false;
+            if (at < 0 || at + 46 > m_bytes.size() || U32(at) != 0x02014b50)
+                return Damaged();
             Entry e;
             e.method = U16(at + 10);
             e.crc = U32(at + 16);
@@ -51,51 +76,79 @@ public:
             const quint16 nameLen = U16(at + 28), extraLen = U16(at + 30), commentLen = U16(at + 32);
             e.local = U32(at + 42);
             if (at + 46 + nameLen > m_bytes.size())
-                return false;
+                return Damaged();
+            if (qint64(e.size) > m_limits.maxPartBytes)
+                return TooBig();
+            declared += e.size;
             m_entries.insert(QString::fromUtf8(m_bytes.constData() + at + 46, nameLen), e);
             at += 46 + nameLen + extraLen + commentLen;
         }
-        return true;
+        if (declared > m_limits.maxTotalBytes)
+            return TooBig();
+        return QString();
     }
 
     bool Contains(const QString& name) const { return m_entries.contains(name); }
 
-    // The part's bytes; nullopt when it cannot be read back intact.
-    std::optional<QByteArray> Read(const QString& name) const
+    // The part's bytes, or the reason it cannot be read back intact.
+    std::variant<QByteArray, ZipFault> Read(const QString& name)
     {
         const auto it = m_entries.constFind(name);
         if (it == m_entries.constEnd())
-            return std::nullopt;
+            return ZipFault{QStringLiteral("manca la parte %1").arg(name)};
         const Entry& e = *it;
+        const ZipFault damaged{QStringLiteral("la parte %1 è danneggiata").arg(name)};
         const qsizetype local = qsizetype(e.local);
         if (local + 30 > m_bytes.size() || U32(local) != 0x04034b50)
-            return std::nullopt;
+            return damaged;
         const qsizetype data = local + 30 + U16(local + 26) + U16(local + 28);
         if (data + qsizetype(e.packed) > m_bytes.size())
-            return std::nullopt;
+            return damaged;
+        if (m_inflated + qint64(e.size) > m_limits.maxTotalBytes)
+            return ZipFault{TooBig()};
         QByteArray out;
         if (e.method == 0) {
+            if (e.packed != e.size)
+                return damaged;
             out = m_bytes.mid(data, qsizetype(e.packed));
         } else if (e.method == 8) {
-            out.resize(qsizetype(e.size));
+            // In steps, up to the declared size and one byte beyond it: a part
+            // that inflates to more than it declares is refused, not allocated.
             z_stream z{};
             if (inflateInit2(&z, -MAX_WBITS) != Z_OK)
-                return std::nullopt;
+                return damaged;
             z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(m_bytes.constData() + data));
             z.avail_in = uInt(e.packed);
-            z.next_out = reinterpret_cast<Bytef*>(out.data());
-            z.avail_out = uInt(out.size());
-            const int rc = inflate(&z, Z_FINISH);
+            constexpr qsizetype Step = 1 << 20;
+            int rc = Z_OK;
+            while (rc == Z_OK) {
+                const qsizetype room = qMin<qsizetype>(Step, qsizetype(e.size) + 1 - out.size());
+                if (room <= 0)
+                    break;
+                const qsizetype had = out.size();
+                out.resize(had + room);
+                z.next_out = reinterpret_cast<Bytef*>(out.data() + had);
+                z.avail_out = uInt(room);
+                rc = inflate(&z, Z_NO_FLUSH);
+                out.resize(had + room - qsizetype(z.avail_out));
+                if (rc == Z_BUF_ERROR && z.avail_in == 0)
+                    break;
+            }
             inflateEnd(&z);
-            if (rc != Z_STREAM_END || z.total_out != e.size)
-                return std::nullopt;
+            if (rc != Z_STREAM_END || out.size() != qsizetype(e.size))
+                return damaged;
         } else {
-            return std::nullopt;
+            return damaged;
         }
         if (crc32(0L, reinterpret_cast<const Bytef*>(out.constData()), uInt(out.size())) != e.crc)
-            return std::nullopt;
+            return damaged;
+        m_inflated += out.size();
         return out;
     }
+
+    static QString TooBig() { return QStringLiteral("è troppo grande"); }
+    static QString NotABook() { return QStringLiteral("non è una cartella di lavoro"); }
+    static QString Damaged() { return QStringLiteral("l'archivio è danneggiato"); }
 
 private:
     struct Entry
@@ -106,9 +159,24 @@ private:
     quint32 U16(qsizetype at) const { return quint8(m_bytes[at]) | quint32(quint8(m_bytes[at + 1])) << 8; }
     quint32 U32(qsizetype at) const { return U16(at) | U16(at + 2) << 16; }
 
+    WorkbookLimits m_limits;
     QByteArray m_bytes;
     QHash<QString, Entry> m_entries;
+    qint64 m_inflated = 0;
 };
+
+// Every token of a part; a document type declaration refuses it, so that no
+// entity is declared, let alone expanded.
+struct DoctypeFound
+{
+};
+QXmlStreamReader::TokenType Next(QXmlStreamReader& x)
+{
+    const auto t = x.readNext();
+    if (t == QXmlStreamReader::DTD || t == QXmlStreamReader::EntityReference)
+        throw DoctypeFound{};
+    return t;
+}
 
 struct Style
 {
@@ -122,41 +190,65 @@ struct Style
 class Book
 {
 public:
-    explicit Book(const QString& path) : m_path(path) {}
+    Book(const QString& path, const WorkbookLimits& limits) : m_path(path), m_limits(limits), m_zip(limits) {}
 
-    std::vector<WorkbookSheet> Read()
+    // All sheets, or the first worksheet by position alone.
+    std::vector<WorkbookSheet> Read(bool firstWorksheetOnly)
     {
-        if (!m_zip.Open(m_path))
-            Fail(QStringLiteral("non è una cartella di lavoro"));
-        const QHash<QString, QString> targets = Relationships(Entry(QStringLiteral("xl/_rels/workbook.xml.rels"), true));
+        try {
+            return ReadSheets(firstWorksheetOnly);
+        } catch (const DoctypeFound&) {
+            Fail(QStringLiteral("contiene una dichiarazione DOCTYPE"));
+        }
+    }
+
+private:
+    std::vector<WorkbookSheet> ReadSheets(bool firstWorksheetOnly)
+    {
+        if (const QString why = m_zip.Open(m_path); !why.isEmpty())
+            Fail(why);
+        if (m_zip.Contains(QStringLiteral("xl/workbook.bin")))
+            Fail(QStringLiteral("il formato .xlsb non è supportato"));
+        const QHash<QString, Relationship> targets =
+            Relationships(Entry(QStringLiteral("xl/_rels/workbook.xml.rels"), true));
+        const QByteArray workbook = Entry(QStringLiteral("xl/workbook.xml"), true);
         if (const auto strings = Entry(QStringLiteral("xl/sharedStrings.xml"), false); !strings.isEmpty())
             SharedStrings(strings);
         if (const auto styles = Entry(QStringLiteral("xl/styles.xml"), false); !styles.isEmpty())
             Styles(styles);
         std::vector<WorkbookSheet> sheets;
-        QXmlStreamReader x(Entry(QStringLiteral("xl/workbook.xml"), true));
+        QXmlStreamReader x(workbook);
         while (!x.atEnd()) {
-            if (x.readNext() != QXmlStreamReader::StartElement || x.name() != u"sheet")
+            if (Next(x) != QXmlStreamReader::StartElement)
+                continue;
+            if (x.name() == u"workbookPr") {
+                const auto v = x.attributes().value(QStringLiteral("date1904"));
+                m_date1904 = v == u"1" || v == u"true";
+                continue;
+            }
+            if (x.name() != u"sheet")
                 continue;
             WorkbookSheet sheet;
             sheet.name = x.attributes().value(QStringLiteral("name")).toString();
-            QString target = targets.value(x.attributes().value(NsRelationships, QStringLiteral("id")).toString());
+            const Relationship rel = targets.value(x.attributes().value(NsRelationships, QStringLiteral("id")).toString());
+            QString target = rel.target;
             if (target.isEmpty())
                 Fail(QStringLiteral("il foglio %1 non ha contenuto").arg(sheet.name));
+            if (firstWorksheetOnly && !rel.type.endsWith(QLatin1String("/worksheet")))
+                continue;
             target = target.startsWith(u'/') ? target.mid(1) : QStringLiteral("xl/") + target;
             ReadSheet(Entry(target, true), sheet);
             sheets.push_back(std::move(sheet));
+            if (firstWorksheetOnly)
+                break;
         }
         Check(x, QStringLiteral("xl/workbook.xml"));
+        if (firstWorksheetOnly && sheets.empty())
+            Fail(QStringLiteral("non contiene fogli di lavoro"));
         return sheets;
     }
 
-private:
-    [[noreturn]] void Fail(const QString& why)
-    {
-        DataError::Throw(DataError::BadFile, Source,
-                         QStringLiteral("Il file %1 non è una cartella di lavoro valida: %2").arg(QFileInfo(m_path).fileName(), why));
-    }
+    [[noreturn]] void Fail(const QString& why) { throw WorkbookRefusal(QFileInfo(m_path).fileName(), why); }
     void Check(const QXmlStreamReader& x, const QString& part)
     {
         if (x.hasError())
@@ -170,20 +262,25 @@ private:
                 Fail(QStringLiteral("manca la parte %1").arg(name));
             return {};
         }
-        const std::optional<QByteArray> bytes = m_zip.Read(name);
-        if (!bytes)
-            Fail(QStringLiteral("la parte %1 è danneggiata").arg(name));
-        return *bytes;
+        auto bytes = m_zip.Read(name);
+        if (auto* fault = std::get_if<ZipFault>(&bytes))
+            Fail(fault->reason);
+        return std::get<QByteArray>(std::move(bytes));
     }
 
-    QHash<QString, QString> Relationships(const QByteArray& xml)
+    struct Relationship
     {
-        QHash<QString, QString> out;
+        QString target, type;
+    };
+    QHash<QString, Relationship> Relationships(const QByteArray& xml)
+    {
+        QHash<QString, Relationship> out;
         QXmlStreamReader x(xml);
         while (!x.atEnd())
-            if (x.readNext() == QXmlStreamReader::StartElement && x.name() == u"Relationship")
+            if (Next(x) == QXmlStreamReader::StartElement && x.name() == u"Relationship")
                 out.insert(x.attributes().value(QStringLiteral("Id")).toString(),
-                           x.attributes().value(QStringLiteral("Target")).toString());
+                           {x.attributes().value(QStringLiteral("Target")).toString(),
+                            x.attributes().value(QStringLiteral("Type")).toString()});
         Check(x, QStringLiteral("xl/_rels/workbook.xml.rels"));
         return out;
     }
@@ -195,7 +292,7 @@ private:
         int depth = 1;
         bool skip = false;
         while (depth > 0 && !x.atEnd()) {
-            switch (x.readNext()) {
+            switch (Next(x)) {
             case QXmlStreamReader::StartElement:
                 ++depth;
                 if (x.name() == u"rPh")
@@ -220,7 +317,7 @@ private:
     {
         QXmlStreamReader x(xml);
         while (!x.atEnd())
-            if (x.readNext() == QXmlStreamReader::StartElement && x.name() == u"si")
+            if (Next(x) == QXmlStreamReader::StartElement && x.name() == u"si")
                 m_strings << Text(x);
         Check(x, QStringLiteral("xl/sharedStrings.xml"));
     }
@@ -235,7 +332,7 @@ private:
         int depth = 0;
         QXmlStreamReader x(xml);
         while (!x.atEnd()) {
-            const auto t = x.readNext();
+            const auto t = Next(x);
             if (t == QXmlStreamReader::EndElement)
                 --depth;
             if (t != QXmlStreamReader::StartElement)
@@ -312,27 +409,36 @@ private:
         return false;
     }
 
-    static QVariant FromSerial(double serial)
+    QVariant FromSerial(double serial) const
     {
+        if (!std::isfinite(serial) || std::fabs(serial) > 3e6)
+            return serial;
         const double days = std::floor(serial);
         const qint64 seconds = qRound64((serial - days) * 86400.0);
-        const QDate date = QDate(1899, 12, 30).addDays(qint64(days));
+        const QDate date = (m_date1904 ? QDate(1904, 1, 1) : QDate(1899, 12, 30)).addDays(qint64(days));
         if (seconds == 0)
             return date;
         return QDateTime(date, QTime(0, 0)).addSecs(seconds);
     }
 
-    // "B12" -> (11, 1)
+    // "B12" -> (11, 1). A reference beyond the sheet's 1048576 rows and
+    // 16384 columns is no reference.
     static bool CellRef(QStringView ref, int& row, int& col)
     {
-        col = 0;
+        qint64 c = 0;
         qsizetype i = 0;
-        while (i < ref.size() && ref[i].isLetter())
-            col = col * 26 + (ref[i++].toUpper().unicode() - 'A' + 1);
+        while (i < ref.size() && ((ref[i] >= u'A' && ref[i] <= u'Z') || (ref[i] >= u'a' && ref[i] <= u'z'))) {
+            c = c * 26 + (ref[i++].toUpper().unicode() - 'A' + 1);
+            if (c > 16384)
+                return false;
+        }
         bool ok = false;
-        row = ref.mid(i).toInt(&ok) - 1;
-        --col;
-        return ok && col >= 0 && row >= 0 && i > 0;
+        const qint64 r = ref.mid(i).toLongLong(&ok);
+        if (!ok || i == 0 || c < 1 || r < 1 || r > 1048576)
+            return false;
+        row = int(r - 1);
+        col = int(c - 1);
+        return true;
     }
 
     void ReadSheet(const QByteArray& xml, WorkbookSheet& sheet)
@@ -340,12 +446,12 @@ private:
         QXmlStreamReader x(xml);
         int nextRow = -1, lastCol = -1;
         while (!x.atEnd()) {
-            if (x.readNext() != QXmlStreamReader::StartElement)
+            if (Next(x) != QXmlStreamReader::StartElement)
                 continue;
             const QXmlStreamAttributes a = x.attributes();
             if (x.name() == u"col") {
                 const int from = a.value(QStringLiteral("min")).toInt(), to = a.value(QStringLiteral("max")).toInt();
-                for (int c = from; c <= to && c <= 16384; ++c) {
+                for (int c = qMax(from, 1); c <= to && c <= m_limits.lastColumn + 1; ++c) {
                     if (sheet.columnWidths.size() < size_t(c))
                         sheet.columnWidths.resize(size_t(c), 0.0);
                     sheet.columnWidths[size_t(c - 1)] = a.value(QStringLiteral("width")).toDouble();
@@ -353,13 +459,20 @@ private:
             } else if (x.name() == u"row") {
                 // Rows and cells may leave out their reference: they follow the previous one.
                 nextRow = a.hasAttribute(QStringLiteral("r")) ? a.value(QStringLiteral("r")).toInt() - 1 : nextRow + 1;
+                if (a.hasAttribute(QStringLiteral("r")) && (nextRow < 0 || nextRow >= 1048576))
+                    Fail(QStringLiteral("riferimento di riga non valido \"%1\"").arg(a.value(QStringLiteral("r"))));
                 lastCol = -1;
             } else if (x.name() == u"c") {
                 int row = nextRow, col = lastCol + 1;
                 if (a.hasAttribute(QStringLiteral("r")) && !CellRef(a.value(QStringLiteral("r")), row, col))
                     Fail(QStringLiteral("riferimento di cella non valido \"%1\"").arg(a.value(QStringLiteral("r"))));
-                ReadCell(x, a, sheet, row, col);
                 lastCol = col;
+                // Outside the window: passed over, the rows never grow for it.
+                if (row < 0 || row > m_limits.lastRow || col > m_limits.lastColumn) {
+                    x.skipCurrentElement();
+                    continue;
+                }
+                ReadCell(x, a, sheet, row, col);
             }
         }
         Check(x, sheet.name);
@@ -373,7 +486,7 @@ private:
         QString v;
         bool hasValue = false;
         while (!x.atEnd()) {
-            const auto t = x.readNext();
+            const auto t = Next(x);
             if (t == QXmlStreamReader::EndElement && x.name() == u"c")
                 break;
             if (t == QXmlStreamReader::StartElement && (x.name() == u"v" || x.name() == u"is")) {
@@ -414,7 +527,9 @@ private:
     }
 
     QString m_path;
+    WorkbookLimits m_limits;
     ZipArchive m_zip;
+    bool m_date1904 = false;
     QStringList m_strings;
     QHash<int, QString> m_formats;
     std::vector<Style> m_styles;
@@ -443,8 +558,24 @@ double WorkbookSheet::ColumnWidth(int column) const
     return column >= 0 && size_t(column) < columnWidths.size() ? columnWidths[size_t(column)] : 0.0;
 }
 
+WorkbookRefusal::WorkbookRefusal(const QString& fileName, const QString& reason)
+    : TorvikError(DataError::BadFile, QStringLiteral("Workbook"),
+                  QStringLiteral("Il file %1 non è una cartella di lavoro valida: %2").arg(fileName, reason)),
+      m_reason(reason)
+{
+}
+
 namespace WorkbookReader {
 
-std::vector<WorkbookSheet> Read(const QString& path) { return Book(path).Read(); }
+std::vector<WorkbookSheet> Read(const QString& path, const WorkbookLimits& limits)
+{
+    return Book(path, limits).Read(false);
+}
+
+WorkbookSheet ReadFirstWorksheet(const QString& path, const WorkbookLimits& limits)
+{
+    std::vector<WorkbookSheet> sheets = Book(path, limits).Read(true);
+    return std::move(sheets.front());
+}
 
 } // namespace WorkbookReader

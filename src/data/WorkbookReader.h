@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TorvikError.h"
+
 #include <QString>
 #include <QVariant>
 
@@ -30,11 +32,38 @@ struct WorkbookSheet
     double ColumnWidth(int column) const;
 };
 
+// A workbook refused: DataError::BadFile, with the plain reason ("è troppo
+// grande", "la parte xl/workbook.xml è danneggiata") beside the full text.
+class WorkbookRefusal : public TorvikError
+{
+public:
+    WorkbookRefusal(const QString& fileName, const QString& reason);
+    const QString& Reason() const { return m_reason; }
+
+private:
+    QString m_reason;
+};
+
+// What a reading may take from a file. The caps are checked before anything
+// is allocated: a file, a part or all parts together that would exceed them
+// refuse the workbook. Cells outside the window are skipped.
+struct WorkbookLimits
+{
+    qint64 maxFileBytes = 64LL << 20;
+    qint64 maxPartBytes = 256LL << 20;   // one part, inflated
+    qint64 maxTotalBytes = 512LL << 20;  // all parts read, inflated
+    int lastRow = 1048575;   // from 0
+    int lastColumn = 16383;  // from 0
+};
+
 // Reads the sheets of an .xlsx workbook (the values of its cells, with dates
-// recognised by their number format). A file that is not a workbook is refused
-// with error DataError::BadFile.
+// recognised by their number format). A file that is not a workbook, or one
+// that exceeds the limits, is refused with a WorkbookRefusal. No part may
+// carry a document type declaration, so no entity is ever expanded.
 namespace WorkbookReader {
 
-std::vector<WorkbookSheet> Read(const QString& path);
+std::vector<WorkbookSheet> Read(const QString& path, const WorkbookLimits& limits = {});
+// The first worksheet by position only (chart sheets are no worksheets).
+WorkbookSheet ReadFirstWorksheet(const QString& path, const WorkbookLimits& limits = {});
 
 } // namespace WorkbookReader
