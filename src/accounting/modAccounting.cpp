@@ -1,9 +1,11 @@
 #include "modAccounting.h"
 
 #include "cApplication.h"
+#include "cDocFI.h"
 #include "cDocs.h"
 #include "cFinancial.h"
 #include "cSalesDelivery.h"
+#include "windows/frmFatGrp.h"
 
 #include <memory>
 #include <optional>
@@ -50,6 +52,8 @@ void Attach(cApplication& app)
     app.RegisterFCode(QStringLiteral("FIVLst"), [fi] { fi->ShowVendList(); });
     app.RegisterFCode(QStringLiteral("FIGLst"), [fi] { fi->ShowGenList(); });
     app.RegisterFCode(QStringLiteral("FINewD"), [fi] { fi->ShowGenList(); });
+    // Linking purchase documents picks them in the sales pick window's mode "A".
+    cDocFI::LinkPicker() = [](const QString& BPSID) { return frmFatGrp::PickPurchaseDocuments(App(), BPSID); };
     if (cDocs* docs = app.Docs())
         docs->SetOpener(QStringLiteral("I"),
                         [fi](const QString&, const QString& sDocID, bool bEdit) { fi->showDoc(sDocID, bEdit); });
