@@ -34,6 +34,8 @@
     <DLDet Caption="Righe documenti di consegna" AUTH="TDEL2" ToolTxt="Lista delle posizioni dei documenti di consegna" Icon="61"/>
     <InvLst Caption="Fatture di vendita" AUTH="TSAL3" ToolTxt="Lista delle fatture di vendita" Icon="61"/>
     <InvDet Caption="Righe fatture di vendita" AUTH="TSAL3" ToolTxt="Lista delle righe delle fatture di vendita" Icon="61"/>
+    <NIGrp Caption="Fatturazione raggruppata" AUTH="TSAL1" ToolTxt="Una fattura da più consegne di un cliente" Icon="61"/>
+    <NDGrp Caption="Raggruppa consegne" AUTH="TDEL1" ToolTxt="Un gruppo da più consegne aperte di un partner" Icon="61"/>
   </Vendite>
   <Acquisti Caption="Acquisti" AUTH="" ToolTxt="Documenti d'acquisto: ordini, richieste, conto lavoro, DDT in ingresso e fatture">
     <NAcq Caption="Nuovo ordine d'acquisto" AUTH="TPUR1" ToolTxt="Nuovo ordine d'acquisto a un fornitore" Icon="61"/>

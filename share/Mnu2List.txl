@@ -32,6 +32,8 @@
     <DLDet AUTH="TDEL2" ToolTxt="Lista delle posizioni dei documenti di consegna" Icon="2">Righe documenti di consegna</DLDet>
     <InvLst AUTH="TSAL3" ToolTxt="Lista delle fatture di vendita" Icon="2">Fatture di vendita</InvLst>
     <InvDet AUTH="TSAL3" ToolTxt="Lista delle righe delle fatture di vendita" Icon="2">Righe fatture di vendita</InvDet>
+    <NIGrp AUTH="TSAL1" ToolTxt="Una fattura da più consegne di un cliente" Icon="2">Fatturazione raggruppata</NIGrp>
+    <NDGrp AUTH="TDEL1" ToolTxt="Un gruppo da più consegne aperte di un partner" Icon="2">Raggruppa consegne</NDGrp>
   </Vendite>
   <Acquisti Caption="Acquisti" AUTH="" ToolTxt="Documenti d'acquisto: ordini, richieste, conto lavoro, DDT in ingresso e fatture">
     <NAcq AUTH="TPUR1" ToolTxt="Nuovo ordine d'acquisto a un fornitore" Icon="2">Nuovo ordine d'acquisto</NAcq>

@@ -6,6 +6,7 @@
 // order's DODV3 and DODV2) and the same rows written (DFAT1, DFAT3, DFAT2, the
 // invoiced quantities, the close) by plain prepared single-row statements,
 // one transaction per note. Goal: at most 3x the reference on each backend.
+// A second case invoices the same notes in one grouped run (GroupInvoice).
 // Run: build/bench/bench_fat (a MariaDB server is started for the run).
 #include "BenchCompare.h"
 #include "BenchPlainDb.h"
@@ -14,6 +15,7 @@
 #include "cApplication.h"
 #include "cDeliveryStore.h"
 #include "cDocDelivery.h"
+#include "cSalesDelivery.h"
 #include "clsDB.h"
 #include "modBase.h"
 #include "modDocs.h"
@@ -253,6 +255,42 @@ void Fat(benchmark::State& state, Backend b)
         state.counters["fat_stmt_per_line"] = perLine;
 }
 
+// The same 200 notes invoiced in one grouped run (one unit, one invoice of
+// 4,000 lines, numbered at once), against the same reference.
+void GrpInv(benchmark::State& state, Backend b)
+{
+    BenchDb& d = Get(b);
+    std::vector<double> plain, grouped, ratio;
+    const QList<qint32> notes(d.notes.begin(), d.notes.end());
+    for (auto _ : state) {
+        Reset(d);
+        QElapsedTimer t;
+        t.start();
+        const bool plainOk = PlainInvoice(d);
+        const double plainMs = t.nsecsElapsed() / 1e6;
+        Reset(d);
+        qint32 invoice = 0;
+        t.restart();
+        try {
+            invoice = d.app->SD()->GroupInvoice(notes);
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "%s\n", e.what());
+        }
+        const double groupedMs = t.nsecsElapsed() / 1e6;
+        long long lines = 0;
+        d.db->DB().ReadRows(QStringLiteral("SELECT COUNT(*) FROM DFAT2 WHERE DOCID = ?"), {invoice},
+                            [&lines](const QVariantList& r) { lines = r.value(0).toLongLong(); });
+        if (!plainOk || invoice <= 0 || lines != Notes * Lines)
+            state.SkipWithError("wrong result");
+        plain.push_back(plainMs);
+        grouped.push_back(groupedMs);
+        ratio.push_back(groupedMs / plainMs);
+    }
+    state.counters["plain_ms"] = bench::Median(plain);
+    state.counters["grouped_ms"] = bench::Median(grouped);
+    state.counters["ratio"] = bench::Median(ratio);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -263,6 +301,11 @@ int main(int argc, char** argv)
     for (Backend b : {Backend::SQLite, Backend::MariaDB})
         benchmark::RegisterBenchmark((std::string("Fat200x20/") + (b == Backend::SQLite ? "SQLite" : "MariaDB")).c_str(),
                                      Fat, b)
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(5);
+    for (Backend b : {Backend::SQLite, Backend::MariaDB})
+        benchmark::RegisterBenchmark(
+            (std::string("GrpInv200x20/") + (b == Backend::SQLite ? "SQLite" : "MariaDB")).c_str(), GrpInv, b)
             ->Unit(benchmark::kMillisecond)
             ->Iterations(5);
     benchmark::Initialize(&argc, argv);

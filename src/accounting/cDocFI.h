@@ -57,8 +57,9 @@ public:
     frmFIDoc* Window() const { return m_frm.get(); }
 
     // The purchase documents of the partner picked for linking; none when
-    // the user cancelled. Filled by the area that owns the picking window;
-    // until then linking says that the function is not available.
+    // the user cancelled. Filled when accounting attaches (the sales pick
+    // window in mode "A"); while empty, linking says that the function is
+    // not available.
     using PurchasePicker = std::function<std::optional<QVector<qint64>>(const QString& BPSID)>;
     static PurchasePicker& LinkPicker();
 

@@ -1,10 +1,12 @@
 #include "modAccounting.h"
 
 #include "cApplication.h"
+#include "cDocFI.h"
 #include "cDocs.h"
 #include "cFinancial.h"
 #include "cSalesDelivery.h"
 #include "modImpFI.h"
+#include "windows/frmFatGrp.h"
 
 #include <memory>
 #include <optional>
@@ -55,6 +57,8 @@ void Attach(cApplication& app)
     app.RegisterFCode(QStringLiteral("Scad"), [fi] { fi->ShowScad(); });
     app.RegisterFCode(QStringLiteral("Paym"), [fi] { fi->ShowPaym(); });
     app.RegisterFCode(QStringLiteral("PorLog"), [fi] { fi->ShowPorLog(); });
+    // Linking purchase documents picks them in the sales pick window's mode "A".
+    cDocFI::LinkPicker() = [](const QString& BPSID) { return frmFatGrp::PickPurchaseDocuments(App(), BPSID); };
     if (cDocs* docs = app.Docs())
         docs->SetOpener(QStringLiteral("I"),
                         [fi](const QString&, const QString& sDocID, bool bEdit) { fi->showDoc(sDocID, bEdit); });

@@ -56,6 +56,10 @@ void Attach(cApplication& app)
     app.RegisterFCode(QStringLiteral("SDLst"), [sd] { sd->ShowOrdList(QString()); });
     app.RegisterFCode(QStringLiteral("OffLst"), [sd] { sd->ShowOrdList(QStringLiteral("OFF")); });
 
+    // Grouped invoicing and grouped delivery notes, through the pick window.
+    app.RegisterFCode(QStringLiteral("NIGrp"), [sd] { sd->AddGrpInv(); });
+    app.RegisterFCode(QStringLiteral("NDGrp"), [sd] { sd->AddGrpDel(); });
+
     // One shared window without a document, modeless and without owner: its
     // buttons find no document and do nothing.
     auto* empty = app.Own(new QPointer<frmOdvDoc>());

@@ -561,6 +561,7 @@ TEST_P(FIDoc, LinkingIsOneUnitAndSaysSoUntilThePickingWindowIsThere)
         DB().ExecInsert(QStringLiteral("INSERT INTO DODA1 (DOCTP, DOCST) VALUES ('ODA', 'CN')")).toLongLong();
     const qint64 cp =
         DB().ExecInsert(QStringLiteral("INSERT INTO DODA1 (DOCTP, DOCST) VALUES ('ODA', 'CP')")).toLongLong();
+    cDocFI::LinkPicker() = nullptr;
     OnWindow([&](frmFIDoc& f) {
         f.cmdDocA_Click();
         EXPECT_EQ(boxes.Prompts(), QStringList{QStringLiteral("Funzione non disponibile in questa installazione.")});

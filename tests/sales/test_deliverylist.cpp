@@ -2,6 +2,7 @@
 #include "ListsFixture.h"
 #include "cCalendar.h"
 #include "windows/frmDelList.h"
+#include "windows/frmFatGrp.h"
 #include "windows/frmMultiMatch.h"
 
 #include <QLineEdit>
@@ -82,12 +83,18 @@ TEST_P(DeliveryList, FastFiltersReplaceEveryConditionAndRemoveShowsTheOpenOnes)
     EXPECT_EQ(frm->cmbFast->currentText(), QStringLiteral("Doc. Aperti"));
     EXPECT_EQ(Docs(*frm), Ids({open, late, lateIssued, group}));
 
-    // The commands that need a row do nothing without one; "Crea Gruppo" says it is not there yet.
+    // The commands that need a row do nothing without one; "Crea Gruppo" opens the grouping pick window.
     for (const char* key : {"CMD1", "CMD2", "CMD7", "CMD6", "CMD4"})
         frm->ItemClick(QLatin1String(key));
     EXPECT_TRUE(boxes.Messages().isEmpty()) << boxes.Prompts().join(u'\n').toStdString();
+    QString title;
+    modModal::ScopedHandler<frmFatGrp> pick([&](frmFatGrp& f) {
+        title = f.windowTitle();
+        f.cmdCancel->click();
+    });
     frm->ItemClick(QStringLiteral("CMD3"));
-    EXPECT_EQ(boxes.Prompts(), QStringList{QStringLiteral("Funzione non disponibile in questa installazione.")});
+    EXPECT_EQ(title, QStringLiteral("Creazione gruppo consegne"));
+    EXPECT_TRUE(boxes.Messages().isEmpty()) << boxes.Prompts().join(u'\n').toStdString();
 }
 
 TEST_P(DeliveryList, TheLimitShowsTheLastRowsWithTheirStripes)

@@ -116,5 +116,4 @@ qint32 cSalesDelivery::GetNextDocIDInv(const QString& sYear, qint32 sDoc, const 
 // OdvToDel and OdvToDelEx: cSalesDelivery_Orders.cpp; DelToInv and GetOrderPrice: cSalesDelivery_Invoice.cpp.
 // The list openers: cSalesDelivery_Lists.cpp.
 // PrintInvoice, PrintOrder1 and PrintDDTCons: cSalesDelivery_Pages.cpp.
-void cSalesDelivery::AddGrpInv() { cApplication::ShowNotAvailable(); }
-void cSalesDelivery::AddGrpDel() { cApplication::ShowNotAvailable(); }
+// AddGrpInv and AddGrpDel: cSalesDelivery_Group.cpp.

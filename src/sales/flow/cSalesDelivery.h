@@ -146,6 +146,30 @@ public:
     // Whether accounting filled the three hooks of the invoice posting.
     bool InvoicePostingAvailable() const;
 
+    // ---- Grouped invoicing and grouped delivery notes (cSalesDelivery_Group.cpp) ----
+    // The runs behind AddGrpInv and AddGrpDel, without the pick window, on the
+    // application's connection: one unit each (RetryingUnit; inside a
+    // caller's transaction it joins it) whose first writes claim every note
+    // in DOCID order, "CN" -> "CL" for the invoice, "OP" -> "RG" for the
+    // group. A note that is no longer in that state rolls everything back
+    // with a refusal whose description is NoLongerDeliverable of its number
+    // (IsGroupRefusal). Rows are read by DOCID, then POSID; the first note is
+    // the lowest DOCID. The new document's id; throws, shows nothing.
+    // GroupInvoice: one invoice "FAT" of class "C", numbered in the year of
+    // its invoice date (the latest delivery date), priced from the orders,
+    // state "WT". GroupDelivery: one open note "CGR", numbered in the year of
+    // the latest note date, with the delivery terms of the first note (its
+    // own transport number and date come with its goods issue).
+    qint32 GroupInvoice(const QList<qint32>& notes);
+    qint32 GroupDelivery(const QList<qint32>& notes);
+    // Prices positions made from delivery notes (refDoc the note, refPos its
+    // position) through PriceFromOrder, with one cache for all of them.
+    void PriceFromOrders(QList<InvoicePosition>& positions);
+    // "Attenzione: il documento " & number & " non è più consegnabile. Azione annullata"
+    static QString NoLongerDeliverable(const QString& number);
+    // Inside a catch block: whether the failure is a grouped run's lost claim.
+    static bool IsGroupRefusal();
+
 private:
     // Asks open (and edit, when bEdit) rights: false after the refusal box.
     bool CheckOpen(const char* openRight, const char* editRight, bool& bEdit);

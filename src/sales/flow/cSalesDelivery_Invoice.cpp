@@ -322,3 +322,10 @@ bool cSalesDelivery::InvoicePostingAvailable() const
 {
     return m_hooks.PrepareInvoicePosting && m_hooks.WriteInvoicePosting && m_hooks.RemoveInvoicePosting;
 }
+
+void cSalesDelivery::PriceFromOrders(QList<InvoicePosition>& positions)
+{
+    OrderPriceCache cache;
+    for (InvoicePosition& p : positions)
+        PriceFromOrder(cache, p.refDoc, p.refPos.value_or(p.posid), p.item, p);
+}
