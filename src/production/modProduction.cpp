@@ -189,6 +189,8 @@ void Attach(cApplication& app)
     AttachPlanning(app);
     // Production orders with phases.
     AttachPhasedOrders(app);
+    // Bill data files and the production simulation.
+    AttachBillFiles(app);
 
     cMaterials* mat = app.MatMan();
     if (!mat)

@@ -25,5 +25,7 @@ void AttachPhasedOrders(cApplication& app);
 // Their execution (part of AttachPhasedOrders): the sales side's FabbToOdp
 // hook, the function codes "ConvOdp" and "ErrOdp".
 void AttachPhasedExecution(cApplication& app);
+// The bill data files ("impDisba") and the production simulation ("PSimu") (part of Attach).
+void AttachBillFiles(cApplication& app);
 
 } // namespace modProduction
