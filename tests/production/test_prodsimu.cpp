@@ -6,6 +6,7 @@
 #include "services/modServices.h"
 #include "controls/cPickCombo.h"
 #include "windows/frmProdSimu.h"
+#include "windows/frmSearchMat.h"
 #include "windows/frmStockItem.h"
 
 #include <QApplication>
@@ -138,6 +139,38 @@ TEST_P(ProdSimu, CalculateFilterAndSwitch)
     w->cmdOk->click();
     EXPECT_EQ(Listed(*w), QStringList{"5 EXT 0,5 0 0 -0,5"});
     EXPECT_EQ(w->lvList->headerItem()->text(0), "N°Imp.");
+}
+
+TEST_P(ProdSimu, TheItemPickOffersProducedItems)
+{
+    Catalogue();
+    frmProdSimu* w = OpenWindow();
+    ASSERT_TRUE(w);
+    bool pick = false;
+    QStringList offered;
+    QString caption;
+    modModal::ScopedHandler<frmSearchMat> search([&](frmSearchMat& s) {
+        caption = s.windowTitle();
+        s.RefreshList();
+        offered.clear();
+        for (int i = 0; i < s.lvList->topLevelItemCount(); ++i)
+            offered << s.lvList->topLevelItem(i)->text(0);
+        if (!pick) {
+            s.cmdCancel_Click();
+            return;
+        }
+        s.lvList->setCurrentItem(s.lvList->topLevelItem(0));
+        s.cmdOk_Click();
+    });
+    w->cmbMatID->showPopup();
+    EXPECT_EQ(caption, "Ricerca materiale per simulazione");
+    EXPECT_EQ(offered, QStringList{"P"});
+    EXPECT_TRUE(w->cmbMatID->currentText().isEmpty());
+    EXPECT_EQ(w->lblMatDes->text(), "Descrizione materiale");
+    pick = true;
+    w->cmbMatID->showPopup();
+    EXPECT_EQ(w->cmbMatID->currentText(), "P");
+    EXPECT_EQ(w->lblMatDes->text(), "Prodotto");
 }
 
 TEST_P(ProdSimu, ACyclicBillIsReportedAndKeepsThePreviousResult)
