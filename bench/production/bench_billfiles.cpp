@@ -16,6 +16,7 @@
 #include "cDisBasFile.h"
 #include "cProdStock.h"
 #include "modProduction.h"
+#include "controls/cPickCombo.h"
 #include "windows/frmProdSimu.h"
 
 #include <QApplication>

@@ -273,14 +273,17 @@ void frmProdSimu::pRefresh()
 {
     try {
         lvList->clear();
+        // The rows' 10-point font, set once on the list.
         QFont font = lvList->font();
         font.setPointSize(10);
+        lvList->setFont(font);
+        const QIcon icons[] = {m_app.imlBar16().Icon(4), m_app.imlBar16().Icon(5)};
         QList<QTreeWidgetItem*> items;
         for (const cProdSimu::Row& r : m_simu.Rows()) {
             auto* item = new QTreeWidgetItem;
             const int icon = r.state == cProdSimu::Available ? 4 : 5;
             item->setText(0, QString::number(r.level));
-            item->setIcon(0, m_app.imlBar16().Icon(icon));
+            item->setIcon(0, icons[icon - 4]);
             item->setData(0, IconRole, icon);
             item->setData(0, Qt::UserRole, r.matId);
             item->setText(1, r.matSe);
@@ -290,10 +293,8 @@ void frmProdSimu::pRefresh()
             item->setText(5, r.dispo.ToPlainDisplay());
             item->setText(6, r.dispo.ToPlainDisplay());
             item->setText(7, r.diff.ToPlainDisplay());
-            for (int c = 0; c < int(std::size(kColumns)); ++c) {
-                item->setFont(c, font);
+            for (int c = 2; c < int(std::size(kColumns)); ++c)
                 item->setTextAlignment(c, kColumns[c].align | Qt::AlignVCenter);
-            }
             items << item;
         }
         lvList->addTopLevelItems(items);
