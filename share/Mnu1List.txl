@@ -97,6 +97,10 @@
     <ConvOdp Caption="Conversione ordini di produzione" AUTH="TPRD3" ToolTxt="Converte le posizioni aperte degli ordini di produzione in ordini con fasi" Icon="12"/>
     <ErrOdp Caption="Correzione movimenti di produzione" AUTH="TPRD3" ToolTxt="Ricrea i movimenti di produzione degli ordini con fasi dalle loro conferme" Icon="17"/>
     <!-- end of production orders with phases, execution -->
+    <!-- bill data files and production simulation -->
+    <impDisba Caption="Importa distinte base" AUTH="TPRD1" ToolTxt="Importazione delle distinte base da un file dati" Icon="9"/>
+    <PSimu Caption="Simulazione di produzione" AUTH="TPRD1" ToolTxt="Simula il fabbisogno di componenti per produrre un articolo" Icon="18"/>
+    <!-- end of bill data files and production simulation -->
   </Produzione>
   <Contabilita Caption="Contabilità" AUTH="" ToolTxt="Documenti contabili, scadenze e pagamenti">
     <FICLst Caption="Partite clienti" AUTH="" ToolTxt="Documenti contabili dei clienti" Icon="18"/>

@@ -91,6 +91,10 @@
     <ConvOdp AUTH="TPRD3" ToolTxt="Converte le posizioni aperte degli ordini di produzione in ordini con fasi" Icon="5">Conversione ordini di produzione</ConvOdp>
     <ErrOdp AUTH="TPRD3" ToolTxt="Ricrea i movimenti di produzione degli ordini con fasi dalle loro conferme" Icon="5">Correzione movimenti di produzione</ErrOdp>
     <!-- end of production orders with phases, execution -->
+    <!-- bill data files and production simulation -->
+    <impDisba AUTH="TPRD1" ToolTxt="Importazione delle distinte base da un file dati" Icon="6">Importa distinte base</impDisba>
+    <PSimu AUTH="TPRD1" ToolTxt="Simula il fabbisogno di componenti per produrre un articolo" Icon="5">Simulazione di produzione</PSimu>
+    <!-- end of bill data files and production simulation -->
   </Produzione>
   <Contabilita Caption="Contabilità" AUTH="" ToolTxt="Documenti contabili, scadenze e pagamenti">
     <FICLst AUTH="" ToolTxt="Documenti contabili dei clienti" Icon="5">Partite clienti</FICLst>

@@ -146,6 +146,16 @@ public:
     static PrintedBill ReadPrintedBill(clsDB& db, const QString& sMatID, const QString& sTDBID);
     // ---- end of the explosion windows and printouts ------------------------------------
 
+    // ---- Bill data files (".tbk") ----
+    // The export of frmDBasList: the bills of the type of the ticked items
+    // into a file the user names, whole or not at all ("Nessuna distinta
+    // selezionata per l'esportazione." and nothing asked when none is ticked).
+    void ExportDisBas(const QString& sDBType, const QStringList& items);
+    // The function "impDisba": a file the user chooses, checked, then shown
+    // for import; its "Importa distinte" writes the bills as one unit.
+    void ImportDisBas();
+    // ---- end of bill data files ----
+
     struct Position
     {
         QString matSe;

@@ -191,6 +191,8 @@ void Attach(cApplication& app)
     AttachStandardCost(app);
     // Production orders with phases.
     AttachPhasedOrders(app);
+    // Bill data files and the production simulation.
+    AttachBillFiles(app);
 
     cMaterials* mat = app.MatMan();
     if (!mat)

@@ -27,6 +27,8 @@ void AttachPhasedOrders(cApplication& app);
 // Their execution (part of AttachPhasedOrders): the sales side's FabbToOdp
 // hook, the function codes "ConvOdp" and "ErrOdp".
 void AttachPhasedExecution(cApplication& app);
+// The bill data files ("impDisba") and the production simulation ("PSimu") (part of Attach).
+void AttachBillFiles(cApplication& app);
 
 // The bill list window behind the item manager's bill-list hook ("DBasAdm",
 // "DBasCL", "exDisba"; part of Attach).

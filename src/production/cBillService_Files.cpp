@@ -1,0 +1,74 @@
+// The bill service's data files: the export of the bill list and the
+// reading of a file into the import window.
+#include "cBillService.h"
+
+#include "TorvikError.h"
+#include "cApplication.h"
+#include "cDisBasFile.h"
+#include "cHGlass.h"
+#include "modEnvironment.h"
+#include "modFileDialog.h"
+#include "modMessage.h"
+#include "windows/frmDBasImport.h"
+#include "windows/frmMain.h"
+
+namespace {
+
+const QString FileFilter = QStringLiteral("Torvik Data File (*.tbk)");
+const QString Extension = QStringLiteral(".tbk");
+
+} // namespace
+
+void cBillService::ExportDisBas(const QString& sDBType, const QStringList& items)
+{
+    const QString place = QStringLiteral("Form frmDBasList->pExportDB");
+    try {
+        if (items.isEmpty()) {
+            modMessage::Warn(QStringLiteral("Nessuna distinta selezionata per l'esportazione."));
+            return;
+        }
+        QWidget* owner = m_app ? m_app->MainWindow(false) : nullptr;
+        QString path = modFileDialog::GetSaveFileName(QStringLiteral("Crea file dati"), modEnvironment::ProgramFolder(),
+                                                      FileFilter, owner);
+        if (path.isEmpty())
+            return;
+        // The extension compares with its case: "x.TBK" becomes "x.TBK.tbk".
+        if (!path.endsWith(Extension))
+            path += Extension;
+        {
+            cHGlass hourglass;
+            cDisBasFile::Export(DB(), sDBType, items, path);
+        }
+        modMessage::Info(QStringLiteral("Esportazione completata"));
+    } catch (...) {
+        modMessage::ReportCurrentError(place);
+    }
+}
+
+void cBillService::ImportDisBas()
+{
+    const QString place = QStringLiteral("Modulo di classe cMaterials->ImportDisBas");
+    if (!m_app) {
+        cApplication::ShowNotAvailable();
+        return;
+    }
+    try {
+        const QString path = modFileDialog::GetOpenFileName(QStringLiteral("Importa distinte basi"),
+                                                            modEnvironment::ProgramFolder(), FileFilter,
+                                                            m_app->MainWindow(false));
+        if (path.isEmpty())
+            return;
+        cHGlass hourglass;
+        const cDisBasFile::Preview preview = cDisBasFile::Read(path, cDisBasFile::ItemMaster(DB()));
+        // Modeless, without owner, deleted on close.
+        auto* w = new frmDBasImport(*m_app);
+        w->setAttribute(Qt::WA_DeleteOnClose);
+        w->DBasType = preview.type;
+        cDisBasFile::FillList(*w->lvList, preview);
+        w->show();
+    } catch (const cDisBasFile::Refused& r) {
+        modMessage::Warn(r.message);
+    } catch (...) {
+        modMessage::ReportCurrentError(place);
+    }
+}
