@@ -2,6 +2,7 @@
 #include "modProduction.h"
 
 #include "cApplication.h"
+#include "cBillService.h"
 #include "cMaterials.h"
 #include "modMessage.h"
 #include "windows/frmDBasList.h"
@@ -22,6 +23,13 @@ void AttachBillList(cApplication& app)
         // The window's own captions, set by its loads, take the place of this one.
         if (!caption.isEmpty())
             w->setWindowTitle(caption);
+        // Its export command writes the ticked bills to a data file.
+        w->ExportBills = [&app](frmDBasList& list, const QString& billType) {
+            if (cBillService* bills = BillService(app))
+                bills->ExportDisBas(billType, list.CheckedItems());
+            else
+                cApplication::ShowNotAvailable();
+        };
         w->InitForm();
         w->show();
     };
