@@ -529,9 +529,30 @@ cImportLists ReadSheets(clsDB& db, ImpMode mode, const WorkbookSheet& ledger, co
         i.iva = three ? vatByDoc.value(l.docnum.trimmed()) : Currency();
         lists.AddInvoice(std::move(i));
     }
+    // The earlier imports, read once for the years met: the same supplier,
+    // year, type and reference (compared as codes), the first document.
+    const auto key = [](qint64 bpsid, int year, const QString& fityp, const QString& reference) {
+        return QStringLiteral("%1|%2|%3|%4").arg(bpsid).arg(year).arg(Fold(fityp), Fold(reference));
+    };
+    int from = 0, to = 0;
+    for (const cImpInvoice& i : lists.invoices)
+        if (i.data.isValid()) {
+            from = from == 0 ? i.data.year() : std::min(from, i.data.year());
+            to = std::max(to, i.data.year());
+        }
+    QHash<QString, qint64> earlier;
+    if (from != 0)
+        db.ReadRows(QStringLiteral("SELECT BPSID, DOCYE, FITYP, RFEXT, DOCID FROM DFIN1 "
+                                   "WHERE TYDOC = 'X' AND DOCYE >= ? AND DOCYE <= ? AND RFEXT IS NOT NULL"),
+                    {from, to}, [&](const QVariantList& r) {
+                        const QString k = key(r.at(0).toLongLong(), r.at(1).toInt(), r.at(2).toString(), r.at(3).toString());
+                        const qint64 id = r.at(4).toLongLong();
+                        if (const auto it = earlier.find(k); it == earlier.end() || id < *it)
+                            earlier.insert(k, id);
+                    });
     for (cImpInvoice& i : lists.invoices)
-        if (i.data.isValid())
-            i.docid = EarlierImport(db, i.bpsid, i.data.year(), TypeOf(i.imp), i.docrif);
+        if (i.data.isValid() && i.bpsid != 0 && !i.docrif.isEmpty())
+            i.docid = earlier.value(key(i.bpsid, i.data.year(), TypeOf(i.imp), i.docrif), 0);
     return lists;
 }
 
