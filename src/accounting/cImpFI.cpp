@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -80,36 +81,43 @@ void CheckWidth(const QString& value, int width, const QString& what, int row, c
 
 QVariant Text(const QString& s) { return s.isEmpty() ? QVariant() : QVariant(s); }
 
-// The partner rows of a lookup: conditions joined by OR, each ranked by its
-// position, suppliers first, then the lowest id.
-modImpFI::cPartnerMatch FirstPartner(clsDB& db, const QStringList& conditions, const QVariantList& params)
+QString Contains(const QString& value) { return u'%' + value + u'%'; }
+
+// The name pattern: blanks (and, for the office's rows, dots and apostrophes)
+// match any run.
+QString NamePattern(QString name, bool office)
 {
-    if (conditions.isEmpty())
-        return {};
-    QString rank = QStringLiteral("CASE");
-    QVariantList all = params;
-    for (int i = 0; i < conditions.size(); ++i) {
-        rank += QStringLiteral(" WHEN %1 THEN %2").arg(conditions.at(i)).arg(i);
-    }
-    rank += QStringLiteral(" ELSE %1 END").arg(conditions.size());
-    all += params;
-    const QString sql = db.Dialect().LimitRows(
-        QStringLiteral("SELECT BPSID, PAYID FROM MBPS1 WHERE BPSID > 0 AND (") + conditions.join(QStringLiteral(" OR ")) +
-            QStringLiteral(") ORDER BY ") + rank +
-            QStringLiteral(", CASE WHEN BPTYP = 'S' THEN 0 ELSE 1 END, BPSID"),
-        1);
-    // The WHERE's parameters come first, then the rank's.
-    modImpFI::cPartnerMatch m;
-    db.ReadRows(sql, all, [&](const QVariantList& row) {
-        m.bpsid = row.at(0).toLongLong();
-        m.payid = row.at(1).isNull() ? QString() : row.at(1).toString().trimmed();
-        if (m.payid == u"0")
-            m.payid.clear();
-    });
-    return m;
+    name.replace(u' ', u'%');
+    if (office)
+        name.replace(u'.', u'%').replace(u'\'', u'%');
+    return Contains(name);
 }
 
-QString Contains(const QString& value) { return u'%' + value + u'%'; }
+// LIKE over whole characters: "%" any run, "_" one character.
+bool Like(const QList<uint>& s, const QList<uint>& p)
+{
+    qsizetype si = 0, pi = 0, star = -1, mark = 0;
+    while (si < s.size()) {
+        if (pi < p.size() && (p[pi] == u'_' || (p[pi] != u'%' && p[pi] == s[si]))) {
+            ++si;
+            ++pi;
+        } else if (pi < p.size() && p[pi] == u'%') {
+            star = pi++;
+            mark = si;
+        } else if (star >= 0) {
+            pi = star + 1;
+            si = ++mark;
+        } else {
+            return false;
+        }
+    }
+    while (pi < p.size() && p[pi] == u'%')
+        ++pi;
+    return pi == p.size();
+}
+
+// Never part of a pattern piece, so no piece is found across two partners.
+constexpr QChar kSeparator = u'\n';
 
 } // namespace
 
@@ -236,40 +244,128 @@ WorkbookSheet ReadSheet(const QString& role, const QString& path)
     }
 }
 
-cPartnerMatch MatchPartner(clsDB& db, const cImpPartner& row)
+cPartnerIndex::cPartnerIndex(clsDB& db)
 {
-    QStringList conditions;
-    QVariantList params;
-    if (!row.cvid.trimmed().isEmpty()) {
-        conditions << QStringLiteral("ZIPC2 = ?");
-        params << CutTrailing(row.cvid);
+    struct Row
+    {
+        bool supplier;
+        qint64 bpsid;
+        QVariantList values;
+    };
+    std::vector<Row> rows;
+    db.ReadRows(QStringLiteral("SELECT BPSID, BPTYP, PAYID, ZIPC2, IVACD, FISCD, NAME1 FROM MBPS1 WHERE BPSID > 0"), {},
+                [&](const QVariantList& r) {
+                    rows.push_back({Fold(r.at(1).toString()) == u"s", r.at(0).toLongLong(), r});
+                });
+    std::sort(rows.begin(), rows.end(), [](const Row& x, const Row& y) {
+        return x.supplier != y.supplier ? x.supplier : x.bpsid < y.bpsid;
+    });
+    const auto add = [](Column& c, const QVariant& v) {
+        const QString t = v.isNull() ? QString() : v.toString().toCaseFolded();
+        c.start.push_back(c.text.size());
+        c.length.push_back(t.size());
+        c.filled.push_back(!v.isNull());
+        c.text += t;
+        c.text += kSeparator;
+    };
+    for (const Row& r : rows) {
+        const int i = int(m_bpsid.size());
+        m_bpsid.push_back(r.bpsid);
+        QString payid = r.values.at(2).isNull() ? QString() : r.values.at(2).toString().trimmed();
+        if (payid == u"0")
+            payid.clear();
+        m_payid.push_back(payid);
+        if (!r.values.at(3).isNull()) {
+            const QString code = Fold(r.values.at(3).toString());
+            if (!m_byCode.contains(code))
+                m_byCode.insert(code, i); // the first in order stays
+        }
+        add(m_vat, r.values.at(4));
+        add(m_fiscal, r.values.at(5));
+        add(m_name, r.values.at(6));
     }
-    if (!row.piva.isEmpty()) {
-        conditions << SqlDialect::LikeText(QStringLiteral("IVACD"), QStringLiteral("?"), false);
-        params << SqlDialect::LikeValue(Contains(row.piva));
-    }
-    if (!row.cfisc.isEmpty()) {
-        conditions << SqlDialect::LikeText(QStringLiteral("FISCD"), QStringLiteral("?"), false);
-        params << SqlDialect::LikeValue(Contains(row.cfisc));
-    }
-    if (!row.name.isEmpty()) {
-        QString pattern = row.name;
-        pattern.replace(u' ', u'%').replace(u'.', u'%').replace(u'\'', u'%');
-        conditions << SqlDialect::LikeText(QStringLiteral("NAME1"), QStringLiteral("?"), false);
-        params << SqlDialect::LikeValue(Contains(pattern));
-    }
-    return FirstPartner(db, conditions, params);
 }
 
-cPartnerMatch MatchName(clsDB& db, const QString& name)
+int cPartnerIndex::Owner(const Column& c, qsizetype at) const
+{
+    return int(std::upper_bound(c.start.begin(), c.start.end(), at) - c.start.begin()) - 1;
+}
+
+int cPartnerIndex::First(const Column& c, const QString& pattern) const
+{
+    const QString folded = pattern.toCaseFolded();
+    const int n = int(c.start.size());
+    const QStringList pieces = folded.split(u'%', Qt::SkipEmptyParts);
+    if (folded.contains(u'_') || folded.contains(kSeparator)) {
+        const QList<uint> p = folded.toUcs4();
+        for (int i = 0; i < n; ++i)
+            if (c.filled[size_t(i)] && Like(QStringView(c.text).mid(c.start[size_t(i)], c.length[size_t(i)]).toUcs4(), p))
+                return i;
+        return -1;
+    }
+    if (pieces.isEmpty()) {
+        for (int i = 0; i < n; ++i)
+            if (c.filled[size_t(i)])
+                return i;
+        return -1;
+    }
+    // The pieces in order inside one partner, leftmost first; a piece found
+    // only in a later partner rules out every partner before it.
+    int cand = 0;
+    while (cand < n) {
+        qsizetype cursor = c.start[size_t(cand)];
+        bool whole = true;
+        for (const QString& piece : pieces) {
+            const qsizetype at = c.text.indexOf(piece, cursor);
+            if (at < 0)
+                return -1;
+            const int owner = Owner(c, at);
+            if (owner != cand) {
+                cand = owner;
+                whole = false;
+                break;
+            }
+            cursor = at + piece.size();
+        }
+        if (whole)
+            return cand;
+    }
+    return -1;
+}
+
+cPartnerMatch cPartnerIndex::At(int i) const
+{
+    if (i < 0)
+        return {};
+    return {m_bpsid[size_t(i)], m_payid[size_t(i)]};
+}
+
+cPartnerMatch cPartnerIndex::Match(const cImpPartner& row) const
+{
+    if (!row.cvid.trimmed().isEmpty())
+        if (const auto it = m_byCode.constFind(Fold(row.cvid)); it != m_byCode.constEnd())
+            return At(*it);
+    if (!row.piva.isEmpty())
+        if (const int i = First(m_vat, Contains(row.piva)); i >= 0)
+            return At(i);
+    if (!row.cfisc.isEmpty())
+        if (const int i = First(m_fiscal, Contains(row.cfisc)); i >= 0)
+            return At(i);
+    if (!row.name.isEmpty())
+        return At(First(m_name, NamePattern(row.name, true)));
+    return {};
+}
+
+cPartnerMatch cPartnerIndex::MatchName(const QString& name) const
 {
     if (name.isEmpty())
         return {};
-    QString pattern = name;
-    pattern.replace(u' ', u'%');
-    return FirstPartner(db, {SqlDialect::LikeText(QStringLiteral("NAME1"), QStringLiteral("?"), false)},
-                        {SqlDialect::LikeValue(Contains(pattern))});
+    return At(First(m_name, NamePattern(name, false)));
 }
+
+cPartnerMatch MatchPartner(clsDB& db, const cImpPartner& row) { return cPartnerIndex(db).Match(row); }
+
+cPartnerMatch MatchName(clsDB& db, const QString& name) { return cPartnerIndex(db).MatchName(name); }
 
 qint64 EarlierImport(clsDB& db, qint64 bpsid, int year, const QString& fityp, const QString& reference)
 {
@@ -383,8 +479,9 @@ cImportLists ReadSheets(clsDB& db, ImpMode mode, const WorkbookSheet& ledger, co
     }
 
     // 3. The office's partners, matched.
+    const cPartnerIndex index(db);
     for (cImpPartner& p : office) {
-        const cPartnerMatch m = MatchPartner(db, p);
+        const cPartnerMatch m = index.Match(p);
         if (m.bpsid) {
             p.bpsid = QString::number(m.bpsid);
             p.cdpag = m.payid;
@@ -398,7 +495,7 @@ cImportLists ReadSheets(clsDB& db, ImpMode mode, const WorkbookSheet& ledger, co
             continue; // added by another workstation as disabled
         int at = lists.PartnerOf(l.supplier);
         if (at < 0) {
-            const cPartnerMatch m = MatchName(db, l.supplier);
+            const cPartnerMatch m = index.MatchName(l.supplier);
             cImpPartner p;
             p.name = l.supplier;
             if (m.bpsid) {
@@ -432,9 +529,30 @@ cImportLists ReadSheets(clsDB& db, ImpMode mode, const WorkbookSheet& ledger, co
         i.iva = three ? vatByDoc.value(l.docnum.trimmed()) : Currency();
         lists.AddInvoice(std::move(i));
     }
+    // The earlier imports, read once for the years met: the same supplier,
+    // year, type and reference (compared as codes), the first document.
+    const auto key = [](qint64 bpsid, int year, const QString& fityp, const QString& reference) {
+        return QStringLiteral("%1|%2|%3|%4").arg(bpsid).arg(year).arg(Fold(fityp), Fold(reference));
+    };
+    int from = 0, to = 0;
+    for (const cImpInvoice& i : lists.invoices)
+        if (i.data.isValid()) {
+            from = from == 0 ? i.data.year() : std::min(from, i.data.year());
+            to = std::max(to, i.data.year());
+        }
+    QHash<QString, qint64> earlier;
+    if (from != 0)
+        db.ReadRows(QStringLiteral("SELECT BPSID, DOCYE, FITYP, RFEXT, DOCID FROM DFIN1 "
+                                   "WHERE TYDOC = 'X' AND DOCYE >= ? AND DOCYE <= ? AND RFEXT IS NOT NULL"),
+                    {from, to}, [&](const QVariantList& r) {
+                        const QString k = key(r.at(0).toLongLong(), r.at(1).toInt(), r.at(2).toString(), r.at(3).toString());
+                        const qint64 id = r.at(4).toLongLong();
+                        if (const auto it = earlier.find(k); it == earlier.end() || id < *it)
+                            earlier.insert(k, id);
+                    });
     for (cImpInvoice& i : lists.invoices)
-        if (i.data.isValid())
-            i.docid = EarlierImport(db, i.bpsid, i.data.year(), TypeOf(i.imp), i.docrif);
+        if (i.data.isValid() && i.bpsid != 0 && !i.docrif.isEmpty())
+            i.docid = earlier.value(key(i.bpsid, i.data.year(), TypeOf(i.imp), i.docrif), 0);
     return lists;
 }
 

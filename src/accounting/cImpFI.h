@@ -143,6 +143,36 @@ struct cPartnerMatch
 cPartnerMatch MatchPartner(clsDB& db, const cImpPartner& row);
 // The ledger's lookup by name alone, in the same order.
 cPartnerMatch MatchName(clsDB& db, const QString& name);
+
+// The partners read once (suppliers first, then by id) and matched in memory,
+// so that a reading costs one query instead of one per office row. The text
+// conditions follow LIKE: "%" any run, "_" one character, case folded; the
+// office code is compared as the database compares codes.
+class cPartnerIndex
+{
+public:
+    explicit cPartnerIndex(clsDB& db);
+    cPartnerMatch Match(const cImpPartner& row) const;
+    cPartnerMatch MatchName(const QString& name) const;
+
+private:
+    // One text column of every partner, folded, each followed by a separator.
+    struct Column
+    {
+        QString text;
+        std::vector<qsizetype> start;
+        std::vector<qsizetype> length;
+        std::vector<bool> filled;
+    };
+    int First(const Column& c, const QString& pattern) const;
+    int Owner(const Column& c, qsizetype at) const;
+    cPartnerMatch At(int i) const;
+
+    std::vector<qint64> m_bpsid;
+    std::vector<QString> m_payid;
+    QHash<QString, int> m_byCode;
+    Column m_vat, m_fiscal, m_name;
+};
 // The accounting document of an earlier import of this invoice: same
 // supplier, year, type and reference. 0: none.
 qint64 EarlierImport(clsDB& db, qint64 bpsid, int year, const QString& fityp, const QString& reference);

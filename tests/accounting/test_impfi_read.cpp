@@ -172,6 +172,26 @@ TEST_P(Reading, SuppliersMatchByAFixedPriorityAndNeverByAnEmptyValue)
     EXPECT_EQ(modImpFI::MatchName(DB(), QString()).bpsid, 0);
 }
 
+TEST_P(Reading, TheNamePiecesMustFollowEachOtherInsideOnePartner)
+{
+    Partner(20, "S", "ALFA UNO");
+    Partner(21, "S", "BETA DUE");
+    Partner(22, "S", "alfa beta tre");
+    Partner(23, "S", "GAMMA_X", "IT123");
+    const modImpFI::cPartnerIndex index(DB());
+    const struct { const char* name; qint64 bpsid; } names[] = {
+        {"ALFA BETA", 22}, // the first piece in 20, the second only in 21: both rule out, 22 has both
+        {"BETA ALFA", 0},  // the order of the pieces counts
+        {"GAMM_", 23},     // "_" stands for one character
+        {"GAMMA__X", 0},
+    };
+    for (const auto& c : names)
+        EXPECT_EQ(index.MatchName(QString::fromUtf8(c.name)).bpsid, c.bpsid) << c.name;
+    cImpPartner p;
+    p.piva = QStringLiteral("it12");
+    EXPECT_EQ(index.Match(p).bpsid, 23);
+}
+
 TEST_P(Reading, TheEarlierImportIsTheSameSuppliersOfTheSameYearAndType)
 {
     Partner(1, "S", "ALFA");
