@@ -16,8 +16,12 @@
 #include "windows/frmSearchBP.h"
 #include "windows/frmBParItem.h"
 #include "windows/frmDiscount.h"
+#include "cCalendar.h"
+#include "windows/frmMatchDate.h"
+#include "services/windows/frmMatchList.h"
 
 #include <QAction>
+#include <QCalendarWidget>
 #include <QApplication>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -374,6 +378,150 @@ TEST_P(SalesWindow, TheCustomerByKeyAndItsTermsAndAnAgentLine)
         w.cmdCancel->click();
     });
     app->RunFCode(QStringLiteral("NOrd"));
+}
+
+// The contact and partner-address lists offer the customer's own entries of
+// their kind and add a line each; cancelled or emptied picks of addresses,
+// terms and dates change nothing but what the user asked for.
+TEST_P(SalesWindow, TheAddressPicksAndCancelledTermAndDatePicks)
+{
+    for (const char* sql : {
+             "INSERT INTO MBPS1 (BPSID, BPTYP, NAME1, CITYN, LANID, VALEN, BPDEF) VALUES "
+             "(7, 'C', 'Zeta Uno', 'Genova', 'IT', 0, 0), (9, 'S', 'Vettore Rapido', 'Pavia', 'IT', 0, 1)",
+             "INSERT INTO MBPS2 (PARID, BPSID, BPTYP, PARCD, FNAME, SNAME, ADDR1, CIVNR, CITYB, TELP1, EMAIL) VALUES "
+             "(12, 1, 'AD', 'CN', 'Mario', 'Rossi', 'Via Verdi', '7', 'Milano', '02 9', 'mario@alfa.it'), "
+             "(13, 7, 'AD', 'DM', 'Deposito Zeta', NULL, 'Via Mare', NULL, 'Genova', NULL, NULL), "
+             "(14, 7, 'AD', 'CN', 'Anna', 'Bianchi', NULL, NULL, 'Genova', NULL, NULL)",
+             "INSERT INTO CPAYM (PAYID, STEXT, MTEXT) VALUES (4, 'RB30', 'Ricevuta bancaria 30 gg'), "
+             "(5, 'RIM', 'Rimessa diretta')",
+             "INSERT INTO CTRAD (TRAID, STEXT, MTEXT) VALUES (2, 'VET', 'Vettore'), (3, 'MIT', 'Mittente')",
+             "UPDATE MBPS1 SET PAYID = 4, TYDID = 2 WHERE BPSID = 1",
+         })
+        DB().Exec(QString::fromUtf8(sql));
+
+    enum Answer { Cancel, Pick, Empty };
+    Answer answer = Cancel;
+    QString pick;
+    QStringList titles, offered;
+    modModal::ScopedHandler<frmMatchList> list([&](frmMatchList& m) {
+        titles << m.lblSubTitle->text();
+        offered.clear();
+        for (int i = 0; i < m.lvList->topLevelItemCount(); ++i)
+            offered << m.lvList->topLevelItem(i)->data(0, frmMatchList::CodeRole).toString();
+        if (answer == Cancel) {
+            m.cmdCancel->click();
+        } else if (answer == Empty) {
+            m.cmdDel->click();
+        } else {
+            for (int i = 0; i < m.lvList->topLevelItemCount(); ++i)
+                if (m.lvList->topLevelItem(i)->data(0, frmMatchList::CodeRole).toString() == pick)
+                    m.lvList->setCurrentItem(m.lvList->topLevelItem(i));
+            m.cmdOk->click();
+        }
+    });
+    int agentSearches = 0;
+    modModal::ScopedHandler<frmSearchBP> search([&](frmSearchBP& frm) {
+        ++agentSearches;
+        frm.cmdCancel->click();
+    });
+    QDate openedOn;
+    QDate choose;
+    bool confirmDate = false;
+    modModal::ScopedHandler<frmMatchDate> calendar([&](frmMatchDate& d) {
+        openedOn = d.dtStart->selectedDate();
+        d.dtStart->setSelectedDate(choose);
+        (confirmDate ? d.cmdOk : d.cmdCancel)->click();
+    });
+
+    modModal::ScopedHandler<frmOdvDoc> user([&](frmOdvDoc& w) {
+        w.pSetCustomer(1);
+        ASSERT_EQ(w.txtBPSID->text(), "1");
+        auto line = [&](int r) {
+            QStringList cells;
+            for (int c = 1; c <= 9; ++c)
+                cells << w.grdAddr->CellText(r, c);
+            return cells.join(u'|');
+        };
+
+        // Cancelled or emptied address picks add nothing; the agent list is not the customer's.
+        for (Answer a : {Cancel, Empty}) {
+            answer = a;
+            w.Cont->trigger();
+            EXPECT_EQ(offered, QStringList{"12"});
+            w.AddrPa->trigger();
+            EXPECT_EQ(offered, QStringList{"11"});
+        }
+        w.AddAge->trigger();
+        EXPECT_EQ(agentSearches, 1);
+        EXPECT_EQ(w.grdAddr->Rows(), 0);
+        EXPECT_EQ(titles, (QStringList{"Seleziona Contatto/Interlocutore", "Seleziona Indirizzo Partner",
+                                       "Seleziona Contatto/Interlocutore", "Seleziona Indirizzo Partner"}));
+
+        // A contact, a delivery address and the same contact again.
+        answer = Pick;
+        pick = QStringLiteral("12");
+        w.Cont->trigger();
+        pick = QStringLiteral("11");
+        w.AddrPa->trigger();
+        pick = QStringLiteral("12");
+        w.Cont->trigger();
+        ASSERT_EQ(w.grdAddr->Rows(), 3);
+        EXPECT_EQ(line(1), "I|Contatto|Mario Rossi|Milano|Via Verdi, 7|02 9|mario@alfa.it|CN|12");
+        EXPECT_EQ(line(2), "I|Destinazione merce|Magazzino Alfa|Torino|Via Po, 3|011 2|mag@alfa.it|DM|11");
+        EXPECT_EQ(line(3), line(1));
+
+        // Term picks: a cancel keeps code and text; an emptied pick leaves the code empty.
+        titles.clear();
+        answer = Cancel;
+        struct Box
+        {
+            cPickCombo* box;
+            const char* title;
+        };
+        for (const Box& b : {Box{w.cmbCPag, "Seleziona condizione di pagamento"},
+                             Box{w.cmbReason, "Seleziona causale trasporto"},
+                             Box{w.cmbTrap, "Seleziona mezzo di trasporto"}, Box{w.cmbSped, "Seleziona Vettore"}}) {
+            const QString tag = Tag(b.box), text = b.box->currentText();
+            titles.clear();
+            b.box->showPopup();
+            EXPECT_EQ(titles, QStringList{QString::fromUtf8(b.title)});
+            EXPECT_EQ(Tag(b.box), tag) << b.title;
+            EXPECT_EQ(b.box->currentText(), text) << b.title;
+        }
+        EXPECT_EQ(Tag(w.cmbCPag), "4");
+        EXPECT_EQ(w.cmbCPag->currentText(), "Ricevuta bancaria 30 gg");
+        EXPECT_EQ(Tag(w.cmbTrap), "2");
+        answer = Pick;
+        pick = QStringLiteral("5");
+        w.cmbCPag->showPopup();
+        EXPECT_EQ(Tag(w.cmbCPag), "5");
+        EXPECT_EQ(w.cmbCPag->currentText(), "Rimessa diretta");
+        pick = QStringLiteral("9");
+        w.cmbSped->showPopup();
+        EXPECT_EQ(Tag(w.cmbSped), "9");
+        answer = Empty;
+        w.cmbTrap->showPopup();
+        EXPECT_TRUE(Tag(w.cmbTrap).isEmpty());
+
+        // The date dialog opens on the box's date; a cancel keeps it, a confirm writes the day.
+        const QString ordered = w.cmbDtOrd->currentText();
+        const QDate shown = cCalendar::ReadDate(ordered);
+        choose = shown.addDays(3);
+        w.cmbDtOrd->showPopup();
+        EXPECT_EQ(openedOn, shown);
+        EXPECT_EQ(w.cmbDtOrd->currentText(), ordered);
+        confirmDate = true;
+        w.cmbDtOrd->showPopup();
+        EXPECT_EQ(w.cmbDtOrd->currentText(), choose.toString(QStringLiteral("dd/MM/yyyy")));
+        confirmDate = false;
+        const QString requested = w.cmbDtConsRic->currentText();
+        w.cmbDtConsRic->showPopup();
+        EXPECT_EQ(w.cmbDtConsRic->currentText(), requested);
+        EXPECT_TRUE(boxes.Prompts().isEmpty()) << boxes.Prompts().join(" / ").toStdString();
+        w.cmdCancel->click();
+    });
+    app->RunFCode(QStringLiteral("NOrd"));
+    EXPECT_EQ(modModal::ShownCount("frmOdvDoc"), 1);
 }
 
 TEST_P(SalesWindow, AnOpenedDeliveredDocumentItsNumbersFlagsAndDeliveredQuantities)

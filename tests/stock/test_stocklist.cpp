@@ -1,10 +1,14 @@
 #include "StockFixture.h"
 
+#include "ScopedExport.h"
 #include "StockSnapshot.h"
+#include "WorkbookReader.h"
 #include "controls/cExplorerBar.h"
+#include "controls/cPickCombo.h"
 #include "modDDIC.h"
 #include "services/modServices.h"
 #include "services/windows/frmMatchList.h"
+#include "windows/frmMultiMatch.h"
 #include "windows/frmPreview.h"
 #include "windows/frmProdItem.h"
 #include "windows/frmStockItem.h"
@@ -14,6 +18,7 @@
 #include "windows/zcPrinter.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTreeWidget>
@@ -270,6 +275,143 @@ TEST_P(StockListWindow, TheFunctionCodesOpenTheListsAndTheSecondStockRaisesTheFi
             w->close();
         }
     EXPECT_EQ(titles, (QStringList{"Magazzino calcolato al  10/03/2026", "Magazzino calcolato al  10/03/2026"}));
+}
+
+// The store box asks in the filter pick window; "Esegui" then lists the chosen
+// stores under the fast filter, and "Rimuovi" empties the box again.
+TEST_P(StockListWindow, TheStoreBoxFiltersThroughItsPickWindow)
+{
+    auto f = Open();
+    f->cmbFast->setCurrentIndex(5); // every row
+    emit f->cmbFast->activated(5);
+    ASSERT_EQ(Shown(*f->lvList).size(), 4);
+
+    struct Step
+    {
+        QStringList add; // "code|operator"
+        bool clear = false;
+        bool cancel = false;
+    } step;
+    QStringList offered, chosenBefore;
+    modModal::ScopedHandler<frmMultiMatch> h([&](frmMultiMatch& m) {
+        EXPECT_EQ(m.lblSubTitle->text(), "Seleziona filtro Magazzino");
+        offered.clear();
+        for (int i = 0; i < m.lvList->topLevelItemCount(); ++i)
+            offered << m.lvList->topLevelItem(i)->text(0) + u'|' + m.lvList->topLevelItem(i)->text(1);
+        chosenBefore.clear();
+        for (int i = 0; i < m.lvSel->topLevelItemCount(); ++i)
+            chosenBefore << m.lvSel->topLevelItem(i)->text(0).trimmed() + u'|' + m.lvSel->topLevelItem(i)->text(1);
+        if (step.clear)
+            m.cmdDel->click();
+        for (const QString& a : step.add) {
+            const QStringList parts = a.split(u'|');
+            const QList<QTreeWidgetItem*> found = m.lvList->findItems(parts[0], Qt::MatchExactly, 0);
+            ASSERT_EQ(found.size(), 1) << a.toStdString();
+            m.lvList->setCurrentItem(found[0]);
+            found[0]->setSelected(true);
+            m.cmbOper->setCurrentIndex(m.cmbOper->findText(parts[1]));
+            m.cmdAdd->click();
+        }
+        (step.cancel ? m.cmdCancel : m.cmdOk)->click();
+    });
+    const QColor black(0, 0, 0), red(255, 0, 0);
+    auto textColour = [&] { return f->cmbStore->palette().color(QPalette::Text); };
+
+    // A cancelled pick leaves the box and the list as they were.
+    step = {{QStringLiteral("2|Uguale")}, false, true};
+    f->cmbStore->showPopup();
+    EXPECT_EQ(offered, (QStringList{"1|Magazzino", "2|Esterno", "3|"}));
+    EXPECT_EQ(f->cmbStore->currentText(), "Selezionare");
+    f->ItemClick(QStringLiteral("ADDFILT"));
+    EXPECT_EQ(Shown(*f->lvList).size(), 4);
+
+    // One store.
+    step = {{QStringLiteral("2|Uguale")}};
+    f->cmbStore->showPopup();
+    EXPECT_EQ(f->cmbStore->currentText(), "Esterno");
+    EXPECT_EQ(textColour(), black);
+    EXPECT_EQ(Shown(*f->lvList).size(), 4); // shown only with "Esegui"
+    f->ItemClick(QStringLiteral("ADDFILT"));
+    EXPECT_EQ(Shown(*f->lvList), S(QStringList{"Esterno|A2|0|3|0|0"}));
+
+    // The window shows the earlier choice; a second store makes a multiple choice.
+    step = {{QStringLiteral("3|Uguale")}};
+    f->cmbStore->showPopup();
+    EXPECT_EQ(chosenBefore, (QStringList{"=|Esterno"}));
+    EXPECT_EQ(f->cmbStore->currentText(), "Selezione Multipla");
+    f->ItemClick(QStringLiteral("ADDFILT"));
+    EXPECT_EQ(Shown(*f->lvList), S(QStringList{"|B1|7|0|0|0", "Esterno|A2|0|3|0|0"}));
+
+    // A store left out, in red; it replaces the earlier choice and keeps the fast filter.
+    f->cmbFast->setCurrentIndex(3); // free stock up to 0
+    emit f->cmbFast->activated(3);
+    step = {{QStringLiteral("2|Diverso")}, true};
+    f->cmbStore->showPopup();
+    EXPECT_TRUE(chosenBefore.isEmpty()) << chosenBefore.join(", ").toStdString(); // the fast filter started afresh
+    EXPECT_EQ(f->cmbStore->currentText(), "Esterno");
+    EXPECT_EQ(textColour(), red);
+    f->ItemClick(QStringLiteral("ADDFILT"));
+    EXPECT_EQ(Shown(*f->lvList), S(QStringList{"Magazzino|B1|-1|0|0|4"}));
+
+    // "Rimuovi" empties the box and the conditions; "Aggiorna" then lists every row.
+    f->ItemClick(QStringLiteral("REMFILT"));
+    EXPECT_EQ(f->cmbStore->currentText(), "Selezionare");
+    EXPECT_EQ(f->oCondFilter.Count(), 0);
+    f->ItemClick(QStringLiteral("REFRESH"));
+    EXPECT_EQ(Shown(*f->lvList).size(), 4);
+    EXPECT_TRUE(boxes.Prompts().isEmpty()) << boxes.Prompts().join(" / ").toStdString();
+}
+
+// The export writes the shown rows (no group titles) under the column titles,
+// the quantities as numbers, into a sheet named after the caption.
+TEST_P(StockListWindow, TheExportReadsBackAsTheListShowsIt)
+{
+    ScopedExport exports;
+    auto f = Open();
+    f->cmbFast->setCurrentIndex(5);
+    emit f->cmbFast->activated(5);
+    f->ItemClick(QStringLiteral("GRP1"));
+    f->ItemClick(QStringLiteral("2XLS"));
+    ASSERT_EQ(exports.opened.size(), 1);
+    EXPECT_TRUE(exports.opened[0].endsWith("/Visualizzazione lista.xlsx")) << exports.opened[0].toStdString();
+    std::vector<WorkbookSheet> book = WorkbookReader::Read(exports.opened[0]);
+    ASSERT_EQ(book.size(), 1u);
+    const WorkbookSheet& sheet = book[0];
+    EXPECT_EQ(sheet.name, "Visualizzazione lista");
+    QStringList titles;
+    for (int c = 0; c < sheet.ColumnCount(); ++c)
+        titles << sheet.Value(0, c).toString();
+    EXPECT_EQ(titles, (QStringList{"Magazzino", "Materiale", "Descrizione", "Giag.", "Bloc.", "C.Lav.", "C.Ter.", "Q.Min.",
+                                   "Q.Sic.", "U.M."}));
+    ASSERT_EQ(sheet.RowCount(), 5);
+    // Group order: the store without a description first, then "Esterno", then "Magazzino".
+    EXPECT_FALSE(sheet.Value(1, 0).isValid()); // a blank cell, not "Nessuna descrizione"
+    EXPECT_EQ(sheet.Value(1, 1), QVariant("B1"));
+    EXPECT_EQ(sheet.Value(1, 3), QVariant(7.0));
+    EXPECT_EQ(sheet.Value(2, 0), QVariant("Esterno"));
+    EXPECT_EQ(sheet.Value(2, 2), QVariant("Dado"));
+    EXPECT_EQ(sheet.Value(2, 4), QVariant(3.0));
+    QHash<QString, double> freeOf;
+    for (int r = 3; r <= 4; ++r) {
+        EXPECT_EQ(sheet.Value(r, 0), QVariant("Magazzino")) << r;
+        freeOf[sheet.Value(r, 1).toString()] = sheet.Value(r, 3).toDouble();
+    }
+    EXPECT_EQ(freeOf.value("A1"), 12.5);
+    EXPECT_EQ(freeOf.value("B1"), -1.0);
+
+    // A stored day: the caption's "/" cannot name a sheet, and the file is
+    // written beside the first.
+    modEnvironment::SetNow(QDateTime(QDate(2026, 3, 10), QTime(8, 0)));
+    ASSERT_EQ(StockSnapshot::Save(DB(), QDate(2026, 3, 10)), StockSnapshot::SaveOutcome::Copied);
+    auto stored = Open(QStringLiteral("10/03/2026"));
+    stored->ItemClick(QStringLiteral("2XLS"));
+    modEnvironment::SetNow({});
+    ASSERT_EQ(exports.opened.size(), 2);
+    book = WorkbookReader::Read(exports.opened[1]);
+    ASSERT_EQ(book.size(), 1u);
+    EXPECT_EQ(book[0].name, "Magazzino calcolato al  10_03_");
+    ASSERT_EQ(book[0].RowCount(), 3); // "Con Giacenza": A1 in store 1, B1 in store 3
+    EXPECT_TRUE(boxes.Messages().isEmpty()) << boxes.Prompts().join(" / ").toStdString();
 }
 
 TORVIK_ON_BOTH_BACKENDS(StockListWindow);
