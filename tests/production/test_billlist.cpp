@@ -1,7 +1,9 @@
 // The bill list window, driven as a user drives it.
 #include "BillViewsFixture.h"
 
+#include "ScopedExport.h"
 #include "TorvikError.h"
+#include "WorkbookReader.h"
 #include "controls/cExplorerBar.h"
 #include "controls/cPickCombo.h"
 #include "services/windows/frmMatchList.h"
@@ -10,6 +12,7 @@
 #include "windows/frmMultiMatch.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QHeaderView>
 #include <QPushButton>
 #include <QLineEdit>
@@ -413,6 +416,116 @@ TEST_P(BillList, ColumnClickSortsInTheManagementList)
     EXPECT_EQ(Rows(*w->lvList, 1), (QStringList{"AB", "AB1"}));
     w->lvList_ColumnClick(0);
     EXPECT_EQ(Rows(*w->lvList, 1), (QStringList{"AB1", "AB"}));
+}
+
+// A pick in the type or category box shows its text at once and filters with the next
+// load, together with the state; a cancelled pick keeps the earlier choice.
+TEST_P(BillList, TheTypeAndCategoryPicksFilterWithTheNextLoad)
+{
+    DB().Exec("INSERT INTO MCATG (CATGID, STEXT, MTEXT) VALUES (2, 'Ricambi', 'Parti di ricambio')");
+    DB().Exec("UPDATE MMAT1 SET TYPMID = 'SERV', CATGID = 2 WHERE MATID = 'AB1'");
+    frmDBasList* w = OpenList("DB");
+    ASSERT_TRUE(w);
+    w->lvList_ColumnClick(0);
+    EXPECT_EQ(Rows(*w->lvList, 6), (QStringList{"AB|Distinta AB|Assieme AB|Normale|Prodotto finito|Generica",
+                                                "AB1|Distinta AB1|Assieme AB1|Normale|Servizio|Ricambi"}));
+    enum { Cancel, Pick } answer = Pick;
+    QString subtitle, pick;
+    QStringList offered;
+    modModal::ScopedHandler<frmMultiMatch> h([&](frmMultiMatch& f) {
+        subtitle = f.lblSubTitle->text();
+        offered.clear();
+        for (int i = 0; i < f.lvList->topLevelItemCount(); ++i)
+            offered << f.lvList->topLevelItem(i)->text(0);
+        offered.sort();
+        if (answer == Cancel) {
+            f.cmdCancel->click();
+            return;
+        }
+        const QList<QTreeWidgetItem*> found = f.lvList->findItems(pick, Qt::MatchExactly, 0);
+        ASSERT_EQ(found.size(), 1) << pick.toStdString();
+        f.lvList->setCurrentItem(found[0]);
+        f.cmbOper->setCurrentIndex(f.cmbOper->findText(QStringLiteral("Uguale")));
+        f.cmdAdd->click();
+        f.cmdOk->click();
+    });
+
+    pick = "SERV";
+    emit w->cmbMatType->dropDown();
+    EXPECT_EQ(subtitle, "Seleziona Tipo Materiale");
+    EXPECT_EQ(offered, (QStringList{"CLFO", "PRDF", "SERV"}));
+    EXPECT_EQ(w->cmbMatType->currentText(), "Servizio");
+    EXPECT_EQ(Codes(*w), (QStringList{"AB", "AB1"})); // not before the next load
+    Click(*w, "ADDFILT");
+    EXPECT_EQ(Codes(*w), QStringList{"AB1"});
+    answer = Cancel;
+    emit w->cmbMatType->dropDown();
+    EXPECT_EQ(w->cmbMatType->currentText(), "Servizio");
+    Click(*w, "ADDFILT");
+    EXPECT_EQ(Codes(*w), QStringList{"AB1"});
+
+    // After "Rimuovi" every state is listed; the category then picks among them.
+    Click(*w, "REMFILT");
+    EXPECT_EQ(w->cmbMatType->currentText(), "");
+    EXPECT_EQ(Codes(*w), (QStringList{"AB", "AB1", "ZZ"}));
+    answer = Pick;
+    pick = "1";
+    emit w->cmbCateg->dropDown();
+    EXPECT_EQ(subtitle, "Filtra Categoria");
+    EXPECT_EQ(offered, (QStringList{"1", "2"}));
+    EXPECT_EQ(w->cmbCateg->currentText(), "Generica");
+    Click(*w, "ADDFILT");
+    EXPECT_EQ(Codes(*w), (QStringList{"AB", "ZZ"}));
+    // A second pick starts from the first: both categories.
+    pick = "2";
+    emit w->cmbCateg->dropDown();
+    EXPECT_EQ(w->cmbCateg->currentText(), "Selezione Multipla");
+    Click(*w, "ADDFILT");
+    EXPECT_EQ(Codes(*w), (QStringList{"AB", "AB1", "ZZ"}));
+    EXPECT_TRUE(boxes.Messages().isEmpty()) << boxes.Prompts().join('\n').toStdString();
+}
+
+// "Stampa lista" prints the rows as shown under the list's title; "Esp. Excel" writes
+// them to a workbook named after the window's caption.
+TEST_P(BillList, PrintsAndExportsTheListAsShown)
+{
+    frmDBasList* w = OpenList("DB");
+    ASSERT_TRUE(w);
+    w->lvList_ColumnClick(0);
+    const QStringList printed = PreviewTexts([&] { Click(*w, "PRTL"); });
+    ASSERT_FALSE(printed.isEmpty());
+    EXPECT_EQ(printed.mid(1), (QStringList{"Lista Distinte basi", "Cod. Padre", "Desc. Distinta", "Desc. Materiale",
+                                           "stato", "tipo", "categ", "AB", "Distinta AB", "Assieme AB", "Normale",
+                                           "Prodotto finito", "Generica", "AB1", "Distinta AB1", "Assieme AB1",
+                                           "Normale", "Prodotto finito", "Generica"}))
+        << printed.join('|').toStdString();
+
+    ScopedExport exported;
+    Click(*w, "2XLS");
+    ASSERT_EQ(exported.opened.size(), 1);
+    const std::vector<WorkbookSheet> book = WorkbookReader::Read(exported.opened[0]);
+    ASSERT_EQ(book.size(), 1u);
+    EXPECT_EQ(book[0].name, "Gestione distinte basi tecnich"); // a sheet name keeps 30 characters
+    ASSERT_EQ(book[0].RowCount(), 3);
+    const QStringList header{"Cod. Padre", "Desc. Distinta", "Desc. Materiale", "stato", "tipo", "categ"};
+    const QStringList first{"AB", "Distinta AB", "Assieme AB", "Normale", "Prodotto finito", "Generica"};
+    for (int c = 0; c < 6; ++c) {
+        EXPECT_EQ(book[0].Value(0, c).toString(), header[c]) << c;
+        EXPECT_EQ(book[0].Value(1, c).toString(), first[c]) << c;
+    }
+    EXPECT_EQ(book[0].Value(2, 0).toString(), "AB1");
+
+    // The external bills' list exports under its own caption.
+    frmDBasList* external = OpenList("DL");
+    ASSERT_TRUE(external);
+    Click(*external, "2XLS");
+    ASSERT_EQ(exported.opened.size(), 2);
+    const std::vector<WorkbookSheet> other = WorkbookReader::Read(exported.opened[1]);
+    ASSERT_EQ(other.size(), 1u);
+    EXPECT_EQ(other[0].name, "Gestione distinte basi esterne");
+    ASSERT_EQ(other[0].RowCount(), 2);
+    EXPECT_EQ(other[0].Value(1, 0).toString(), "AB");
+    EXPECT_TRUE(boxes.Messages().isEmpty()) << boxes.Prompts().join('\n').toStdString();
 }
 
 } // namespace

@@ -239,6 +239,27 @@ TEST_P(BillViews, ACyclicBillOpensNoWindowAndReportsOnce)
     EXPECT_TRUE(list->isVisible());
 }
 
+// A failing command of the bill window is reported once in the system's error box with the
+// window's place and the handler; the window stays open and no view opens half-filled.
+TEST_P(BillViews, AFailingBillWindowCommandIsReportedOnceWithItsPlace)
+{
+    DB().Exec("UPDATE MDISB1 SET DBQTY = 0 WHERE MATID = 'X' AND TDBID = 'DB'");
+    bool stillOpen = false;
+    modModal::ScopedHandler<frmDBas1> h([&](frmDBas1& f) {
+        f.ebcShow->BarByKey("OPT")->ItemByKey("MLEV")->click();
+        stillOpen = f.isVisible();
+        f.cmdCancel->click();
+    });
+    mat->ShowDisBas("P", "DB", false);
+    EXPECT_TRUE(stillOpen);
+    EXPECT_TRUE(Open<frmDBas2>().isEmpty());
+    ASSERT_EQ(boxes.Prompts(),
+              QStringList{"Errore 3219 (Distinta X (DB) senza quantità base valida: esplosione interrotta.) "
+                          "nella procedura Form frmDBas1->ebcShow_ItemClick"});
+    EXPECT_EQ(boxes.Messages()[0].title, "TORVIK");
+    EXPECT_EQ(boxes.Messages()[0].style, modMessage::OkOnly);
+}
+
 // ---- printouts -------------------------------------------------------------------------------
 
 class BillPrint : public BillViews
