@@ -669,12 +669,24 @@ bool cDocProdEx::pSaveDoc()
         const bool pending = rsMov && rsMov->RecordCount() > 0;
         if (pending && stock) {
             // The movements and the order in one unit: the save body is the posting's follow-up.
-            const bool posted = stock->NewMovMag(*rsMov, [&](clsDB&) { Store().UpdateEx(mDocID, o, mSnapshot); });
-            rsMov = stock->GetRsPosMov();
-            if (!posted) {
+            const std::optional<MovPosting::Posting> posting = stock->PrepareMovMag(*rsMov);
+            if (!posting) {
+                rsMov = stock->GetRsPosMov();
                 modMessage::Warn(QStringLiteral("Azione annullata!\nIl documento viene ripristinato"));
                 return false;
             }
+            MovPosting::Options options = stock->PostingOptions();
+            options.followUp = [&](clsDB& db) {
+                Store().UpdateEx(mDocID, o, mSnapshot);
+                pAllocOdaRows(db, o.head, posting->requests);
+            };
+            try {
+                MovPosting::Write(m_db, *posting, options);
+            } catch (...) {
+                rsMov = stock->GetRsPosMov();
+                throw;
+            }
+            rsMov = stock->GetRsPosMov();
         } else {
             Store().UpdateEx(mDocID, o, mSnapshot);
         }
