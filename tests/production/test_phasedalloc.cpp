@@ -23,6 +23,18 @@ protected:
                   {id});
         return id;
     }
+    // The order made a docTp for sales order 900, opened with H's issue of 3 (line 4) pending.
+    std::unique_ptr<cDocProdEx> Pending(const char* docTp)
+    {
+        DB().Exec(QStringLiteral("UPDATE DODP1 SET DOCTP = ?, RFTYP = 'O', RFDOC = 900 WHERE DOCID = ?"),
+                  {QString::fromLatin1(docTp), order});
+        Stock(QStringLiteral("H"), "0", 7, "50");
+        auto doc = Open();
+        doc->rsMov = app->PeS()->GetRsPosMov();
+        OdpMovRows::Add(*doc->rsMov, OdpMovRows::HeldIssue, QStringLiteral("H"), Q("3"), QStringLiteral("PZ"),
+                        QStringLiteral("12.2010"), order, 4, 7);
+        return doc;
+    }
 };
 
 TORVIK_ON_BOTH_BACKENDS(PendingSave);
@@ -42,14 +54,8 @@ TEST_P(PendingSave, ContractIssuesOfAnOdlAreAllottedInTheSave)
         DB().Exec(QStringLiteral("DELETE FROM DODA2"));
         DB().Exec(QStringLiteral("DELETE FROM DODA1"));
         DB().Exec(QStringLiteral("DELETE FROM STOCK WHERE MATID = 'H'"));
-        DB().Exec(QStringLiteral("UPDATE DODP1 SET DOCTP = ?, RFTYP = 'O', RFDOC = 900 WHERE DOCID = ?"),
-                  {QString::fromLatin1(c.docTp), order});
-        Stock(QStringLiteral("H"), "0", 7, "50");
         const qint32 receipt = Receipt();
-        auto doc = Open();
-        doc->rsMov = app->PeS()->GetRsPosMov();
-        OdpMovRows::Add(*doc->rsMov, OdpMovRows::HeldIssue, QStringLiteral("H"), Q("3"), QStringLiteral("PZ"),
-                        QStringLiteral("12.2010"), order, 4, 7);
+        auto doc = Pending(c.docTp);
         // A component issue from the own stock ("UMPR") is not allotted.
         OdpMovRows::Add(*doc->rsMov, OdpMovRows::ComponentIssue, QStringLiteral("C1"), Q("1"), QStringLiteral("PZ"),
                         QStringLiteral("12.2010"), order, 1, 0);
@@ -75,13 +81,8 @@ TEST_P(PendingSave, ContractIssuesOfAnOdlAreAllottedInTheSave)
 // A cancelled movement window stores nothing: no movement, no allotment, the order as it was.
 TEST_P(PendingSave, CancelledMovementsStoreNothing)
 {
-    DB().Exec(QStringLiteral("UPDATE DODP1 SET DOCTP = 'ODL', RFTYP = 'O', RFDOC = 900 WHERE DOCID = ?"), {order});
-    Stock(QStringLiteral("H"), "0", 7, "50");
     const qint32 receipt = Receipt();
-    auto doc = Open();
-    doc->rsMov = app->PeS()->GetRsPosMov();
-    OdpMovRows::Add(*doc->rsMov, OdpMovRows::HeldIssue, QStringLiteral("H"), Q("3"), QStringLiteral("PZ"),
-                    QStringLiteral("12.2010"), order, 4, 7);
+    auto doc = Pending("ODL");
     doc->rsHead.hText = QStringLiteral("Nota nuova");
     Movements mv(false);
     EXPECT_FALSE(doc->pSaveDoc());
