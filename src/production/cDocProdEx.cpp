@@ -1,5 +1,6 @@
 #include "cDocProdEx.h"
 
+#include "BillChoice.h"
 #include "DataError.h"
 #include "OdpCheckList.h"
 #include "TorvikError.h"
@@ -127,36 +128,17 @@ QString cDocProdEx::UnitCode() const { return mForm ? mForm->Entries().umCode : 
 bool cDocProdEx::ChooseBillType(const QString& item, Quantity qty, std::vector<CheckRow>& checks)
 {
     const QString noBill = QStringLiteral("Non è stato possibile esplodere la distinta base del materiale.");
-    QString type = mOrdType == 2 ? QStringLiteral("DL") : QStringLiteral("DB");
-    const QString other = type == u"DB" ? QStringLiteral("DL") : QStringLiteral("DB");
-    auto warn = [&](const QString& unit) {
+    const BillChoice c = ChooseBill(Bills(), item, mOrdType == 2 ? QStringLiteral("DL") : QStringLiteral("DB"), m_quiet);
+    if (!c.usable) {
         CheckRow r;
         r.matId = item;
         r.qty = qty;
-        r.umQty = unit;
+        // Only a declined external bill for a technical order names the order's unit.
+        r.umQty = c.declined && c.type == u"DB" ? UnitCode() : QString();
         r.eText = noBill;
         checks.push_back(r);
-    };
-    if (Bills().GetDBCount(item, type) == 0) {
-        if (Bills().GetDBCount(item, other) > 0) {
-            const bool technical = type == u"DB";
-            const QString q = technical
-                ? QStringLiteral("Il materiale ") + item +
-                      QStringLiteral(" non ha una distinta base tecnica ma possiede una distinta esterna.\n"
-                                     "Si vuole utilizzare la distinta esterna per l'esplosione della distinta?")
-                : QStringLiteral("Il materiale ") + item +
-                      QStringLiteral(" non ha una distinta base esterna ma possiede una distinta base tecnica.\n"
-                                     "Si vuole utilizzare la distinta base tecnica per l'esplosione della distinta?");
-            // Without a window (inside a caller's unit) the question is answered No.
-            if (!m_quiet && modMessage::Ask(q))
-                type = other;
-            else
-                warn(technical ? UnitCode() : QString());
-        } else {
-            warn(QString());
-        }
     }
-    rsHead.tdbId = type;
+    rsHead.tdbId = c.type;
     return true;
 }
 
@@ -687,12 +669,24 @@ bool cDocProdEx::pSaveDoc()
         const bool pending = rsMov && rsMov->RecordCount() > 0;
         if (pending && stock) {
             // The movements and the order in one unit: the save body is the posting's follow-up.
-            const bool posted = stock->NewMovMag(*rsMov, [&](clsDB&) { Store().UpdateEx(mDocID, o, mSnapshot); });
-            rsMov = stock->GetRsPosMov();
-            if (!posted) {
+            const std::optional<MovPosting::Posting> posting = stock->PrepareMovMag(*rsMov);
+            if (!posting) {
+                rsMov = stock->GetRsPosMov();
                 modMessage::Warn(QStringLiteral("Azione annullata!\nIl documento viene ripristinato"));
                 return false;
             }
+            MovPosting::Options options = stock->PostingOptions();
+            options.followUp = [&](clsDB& db) {
+                Store().UpdateEx(mDocID, o, mSnapshot);
+                pAllocOdaRows(db, o.head, posting->requests);
+            };
+            try {
+                MovPosting::Write(m_db, *posting, options);
+            } catch (...) {
+                rsMov = stock->GetRsPosMov();
+                throw;
+            }
+            rsMov = stock->GetRsPosMov();
         } else {
             Store().UpdateEx(mDocID, o, mSnapshot);
         }

@@ -118,6 +118,9 @@ public:
     bool pSaveNew();
     // Stores the opened order in one unit behind the guard; true once committed.
     bool pSaveDoc();
+    // An "ODL" order's contract-work issues ("UMCL") allotted to its source's receipts,
+    // inside the posting's unit; each on the line the request refers to.
+    static void pAllocOdaRows(clsDB& db, const OdpExHead& head, const std::vector<MovPosting::Request>& requests);
     // Loads the order mDocID; false after a failure (reported once).
     bool pLoadDoc();
 

@@ -161,11 +161,8 @@ void cDocProdEx::RunCommand(const Command& cmd)
             store.WriteEx(docId, order);
         }
         // The contract-work issues of an "ODL" order against its source's receipts.
-        if (cmd.posting && order.head.docTp.trimmed() == u"ODL") {
-            for (const MovPosting::Request& r : cmd.posting->requests)
-                if (r.movId == u"UMCL")
-                    ProdOrders::AllocOdaQty(m_db, order.head.rfDoc, r.posRif, r.matId.trimmed(), r.qty);
-        }
+        if (cmd.posting)
+            pAllocOdaRows(m_db, order.head, cmd.posting->requests);
         if (!cmd.delivery.empty()) {
             if (!Delivery())
                 throw TorvikError(DataError::Refused, QStringLiteral("cDocProdEx"),
@@ -174,6 +171,15 @@ void cDocProdEx::RunCommand(const Command& cmd)
         }
     });
     m_retries = attempts - 1;
+}
+
+void cDocProdEx::pAllocOdaRows(clsDB& db, const OdpExHead& head, const std::vector<MovPosting::Request>& requests)
+{
+    if (head.docTp.trimmed() != u"ODL")
+        return;
+    for (const MovPosting::Request& r : requests)
+        if (r.movId.trimmed() == u"UMCL")
+            ProdOrders::AllocOdaQty(db, head.rfDoc, r.posRif, r.matId.trimmed(), r.qty);
 }
 
 void cDocProdEx::pAfterCommand(bool ok, const QString& okText)

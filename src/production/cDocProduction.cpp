@@ -1,5 +1,6 @@
 #include "cDocProduction.h"
 
+#include "BillChoice.h"
 #include "OdpCheckList.h"
 
 #include "DataError.h"
@@ -523,31 +524,12 @@ void cDocProduction::pExplodePos(OdpOrder& order, const QString& matId, qint32 p
     cBillService& bills = Bills();
     if (m_ordType == 2)
         kind = QStringLiteral("DL");
-    bool usable = bills.GetDBCount(matId, kind) > 0;
-    if (!usable) {
-        const QString other = kind == u"DL" ? QStringLiteral("DB") : QStringLiteral("DL");
-        if (bills.GetDBCount(matId, other) > 0) {
-            const QString text =
-                kind == u"DB"
-                    ? QStringLiteral("Il materiale ") + matId +
-                          QStringLiteral(" non ha una distinta base tecnica ma possiede una distinta esterna.\n"
-                                         "Si vuole utilizzare la distinta esterna per l'esplosione della distinta?")
-                    : QStringLiteral("Il materiale ") + matId +
-                          QStringLiteral(" non ha una distinta base esterna ma possiede una distinta base tecnica.\n"
-                                         "Si vuole utilizzare la distinta base tecnica per l'esplosione della "
-                                         "distinta?");
-            // Quiet (inside another unit): answered No.
-            if (!Quiet &&
-                modMessage::MsgBox(text, modMessage::YesNo | modMessage::Question, modMessage::UserTitle) ==
-                    modMessage::Yes) {
-                kind = other;
-                usable = true;
-            }
-        }
-        if (!usable)
-            warnings.push_back({posId, pos->matId, QString(), pos->qty, pos->umQty,
-                                QStringLiteral("Non è stato possibile esplodere la distinta base del materiale.")});
-    }
+    const BillChoice choice = ChooseBill(bills, matId, kind, Quiet);
+    kind = choice.type;
+    const bool usable = choice.usable;
+    if (!usable)
+        warnings.push_back({posId, pos->matId, QString(), pos->qty, pos->umQty,
+                            QStringLiteral("Non è stato possibile esplodere la distinta base del materiale.")});
     Explosion e;
     if (usable) {
         Quantity q = qty;

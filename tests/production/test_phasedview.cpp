@@ -1,0 +1,90 @@
+// The order window as it opens a stored order: what can be edited and which
+// command groups it offers, for editing, for viewing and for a closed order.
+#include "PhasedFixture.h"
+
+#include "controls/cExplorerBar.h"
+#include "controls/cGrid.h"
+#include "modProduction.h"
+#include "windows/frmOdpDocN.h"
+
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+using namespace production_test;
+
+namespace {
+
+class PhasedView : public PhasedTest
+{
+};
+
+TORVIK_ON_BOTH_BACKENDS(PhasedView);
+
+TEST_P(PhasedView, AnOrderOpenedForViewingOffersNothingToEdit)
+{
+    for (const char* id : {"P", "C1"})
+        AddItem(QString::fromLatin1(id), QStringLiteral("Articolo ") + QString::fromLatin1(id));
+    cDocProdEx::SetWindowFactory(nullptr);
+    modProduction::AttachPhasedOrders(*app);
+    int nr = 0;
+    struct Case
+    {
+        const char* state;
+        bool edit;
+        bool viewOnly;
+        const char* bars; // the command bar's groups, with the items of "OPTDOC"
+    };
+    for (const Case& c : {Case{"OP", true, false, "SHOW OPTDOC(CKDIS AVPOS PRPOS CADOC NODP AVTMP CLDOC) OPT"},
+                          Case{"OP", false, true, "SHOW OPT"}, Case{"CL", true, true, "SHOW OPTDOC(RODOC) OPT"},
+                          Case{"CL", false, true, "SHOW OPT"}}) {
+        SCOPED_TRACE(std::string(c.state) + (c.edit ? " edit" : " view"));
+        const qint32 id = StoredOrder(QStringLiteral("P"), "10", c.state, 2010, ++nr);
+        StoredComponent(id, 1, QStringLiteral("C1"), "20");
+        StoredPhase(id, 10);
+        int shown = 0;
+        modModal::ScopedHandler<frmOdpDocN> h([&](frmOdpDocN& f) {
+            ++shown;
+            QStringList bars;
+            for (int i = 0; i < f.ebcShow->BarCount(); ++i) {
+                const cExplorerBar::Bar* b = f.ebcShow->BarAt(i);
+                QString text = b->Key();
+                if (b->Key() == u"OPTDOC") {
+                    QStringList items;
+                    for (int j = 0; j < b->ItemCount(); ++j)
+                        items << b->ItemAt(j)->Key();
+                    text += u'(' + items.join(u' ') + u')';
+                }
+                bars << text;
+            }
+            EXPECT_EQ(bars.join(u' '), QString::fromLatin1(c.bars));
+            EXPECT_EQ(f.cmdOk->isHidden(), c.viewOnly);
+            EXPECT_EQ(f.cmdCancel->text(), c.viewOnly ? QStringLiteral("Chiudi") : QStringLiteral("Annulla"));
+            f.pShowFrame(2);
+            EXPECT_EQ(f.cmdAdd->isEnabled(), !c.viewOnly);
+            EXPECT_EQ(f.cmdDel->isEnabled(), !c.viewOnly);
+            for (QLineEdit* e : {f.txtQty, f.txtOrdAcq, f.txtPText})
+                EXPECT_EQ(e->isReadOnly(), c.viewOnly) << e->objectName().toStdString();
+            EXPECT_EQ(f.txtEText->isReadOnly(), c.viewOnly);
+            EXPECT_EQ(f.cmbMatID->lineEdit() && f.cmbMatID->lineEdit()->isReadOnly(), c.viewOnly);
+            if (c.viewOnly) {
+                // A phase opens read-only, and the close box leaves the order as stored.
+                modModal::ScopedHandler<frmCICItem> d([&](frmCICItem& p) {
+                    EXPECT_EQ(p.windowTitle(), QStringLiteral("Visualizza fase di lavorazione"));
+                    EXPECT_TRUE(p.cmdOk->isHidden());
+                    p.cmdCancel->click();
+                });
+                f.grdDet_DblClick(1);
+            }
+            f.cmdCancel->click();
+        });
+        cDocProdEx doc(*app);
+        doc.OpenDoc(QString::number(id), c.edit);
+        EXPECT_EQ(shown, 1);
+        EXPECT_EQ(doc.OpenedReadOnly(), c.state == std::string("CL") && c.edit);
+        EXPECT_TRUE(boxes.Prompts().isEmpty()) << boxes.Prompts().join(u'\n').toStdString();
+        EXPECT_EQ(Value(QStringLiteral("DODP5"), QStringLiteral("PTEXT"), QStringLiteral("DOCID = ?"), {id}).toString(),
+                  QStringLiteral("F10"));
+    }
+}
+
+} // namespace
