@@ -1,5 +1,5 @@
-// The bill service's data files: the export of the bill list and the
-// reading of a file into the import window.
+// The bill service's data files: the export of the bill list, and the
+// reading of a file into the bill list's import mode with its write step.
 #include "cBillService.h"
 
 #include "TorvikError.h"
@@ -9,13 +9,37 @@
 #include "modEnvironment.h"
 #include "modFileDialog.h"
 #include "modMessage.h"
-#include "windows/frmDBasImport.h"
+#include "services/modServices.h"
+#include "windows/frmDBasList.h"
 #include "windows/frmMain.h"
 
 namespace {
 
 const QString FileFilter = QStringLiteral("Torvik Data File (*.tbk)");
 const QString Extension = QStringLiteral(".tbk");
+
+// "Importa distinte": every listed row, all or nothing. The list closes after
+// a complete import and stays for another attempt after a failure.
+void ImportListed(frmDBasList& list)
+{
+    const QString place = QStringLiteral("Form frmDBasList->pImportDB");
+    try {
+        clsDB& db = modServices::ConnectedDB();
+        {
+            cHGlass hourglass;
+            cDisBasFile::Write(db, cDisBasFile::ListRows(*list.lvList, list.DBasType));
+        }
+        modMessage::Info(QStringLiteral("Importazione completata correttamente"));
+        list.close();
+    } catch (const TorvikError& e) {
+        if (e.Number() == cBillService::CycleRefused)
+            modMessage::Warn(e.Description());
+        else
+            modMessage::ReportError(place, e);
+    } catch (...) {
+        modMessage::ReportCurrentError(place);
+    }
+}
 
 } // namespace
 
@@ -60,10 +84,14 @@ void cBillService::ImportDisBas()
             return;
         cHGlass hourglass;
         const cDisBasFile::Preview preview = cDisBasFile::Read(path, cDisBasFile::ItemMaster(DB()));
-        // Modeless, without owner, deleted on close.
-        auto* w = new frmDBasImport(*m_app);
+        // The bill list in its import mode: modeless, without owner, deleted on close.
+        auto* w = new frmDBasList(*m_app);
         w->setAttribute(Qt::WA_DeleteOnClose);
+        w->Mode = 2;
         w->DBasType = preview.type;
+        w->ImportBills = ImportListed;
+        w->InitForm();
+        w->setWindowTitle(QStringLiteral("Importazione distinte basi tecniche"));
         cDisBasFile::FillList(*w->lvList, preview);
         w->show();
     } catch (const cDisBasFile::Refused& r) {

@@ -1,5 +1,5 @@
 // Bill data files: the export from the bill list, the reading into the
-// import window and the import, on both backends.
+// bill list's import mode and the import, on both backends.
 #include "ProductionFixture.h"
 
 #include "DataError.h"
@@ -10,10 +10,11 @@
 #include "cDisBasFile.h"
 #include "controls/cExplorerBar.h"
 #include "modFileDialog.h"
-#include "windows/frmDBasImport.h"
+#include "windows/frmDBasList.h"
 
 #include <QApplication>
 #include <QFile>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QTreeWidget>
 
@@ -40,9 +41,13 @@ protected:
     }
     void TearDown() override
     {
+        // A list deletes top-level pieces of its own: guarded pointers, taken first.
+        QList<QPointer<frmDBasList>> lists;
         for (QWidget* w : QApplication::topLevelWidgets())
-            if (qobject_cast<frmDBasImport*>(w))
-                delete w;
+            if (auto* f = qobject_cast<frmDBasList*>(w))
+                lists << f;
+        for (const QPointer<frmDBasList>& f : lists)
+            delete f.data();
         modFileDialog::SetSaveAsker(previousSave);
         modFileDialog::SetOpenAsker(previousOpen);
         ProductionTest::TearDown();
@@ -104,15 +109,15 @@ protected:
         rs->SetReshapeName(shapeName);
         RecordsetXml::Save(*rs, path);
     }
-    frmDBasImport* ImportWindow() const
+    frmDBasList* ImportWindow() const
     {
         for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* f = qobject_cast<frmDBasImport*>(w); f && f->isVisible())
+            if (auto* f = qobject_cast<frmDBasList*>(w); f && f->isVisible())
                 return f;
         return nullptr;
     }
     // "impDisba" on the file: the import window, or null.
-    frmDBasImport* Open(const QString& path)
+    frmDBasList* Open(const QString& path)
     {
         openAnswer = path;
         app->RunFCode(QStringLiteral("impDisba"));
@@ -153,17 +158,22 @@ TEST_P(BillFiles, RoundTripIntoAnEmptyDatabase)
     Empty();
     boxes.Clear();
     asked.clear();
-    frmDBasImport* w = Open(File("bills.tbk"));
+    frmDBasList* w = Open(File("bills.tbk"));
     EXPECT_EQ(asked, QStringList{"Importa distinte basi|Torvik Data File (*.tbk)"});
     ASSERT_TRUE(w);
     EXPECT_EQ(w->windowTitle(), "Importazione distinte basi tecniche");
+    EXPECT_EQ(w->Mode, 2);
     EXPECT_EQ(w->DBasType, "DB");
     // Only the exported type's positions; headers bold, components unknown here slanted.
-    EXPECT_EQ(Shown(*w->lvList), (QStringList{"Distinta|P|Prodotto P|2|PZ|Distinta P B", "010|C1|Componente 1|1,25|PZ| I",
-                                              "020|C2|Componente 2|3|PZ|seconda I", "Distinta|Q|Prodotto Q|1|PZ|Distinta Q B",
-                                              "010|C1|Componente 1|4|PZ| I"}));
+    const QStringList shown{"Distinta|P|Prodotto P|2|PZ|Distinta P B", "010|C1|Componente 1|1,25|PZ| I",
+                            "020|C2|Componente 2|3|PZ|seconda I", "Distinta|Q|Prodotto Q|1|PZ|Distinta Q B",
+                            "010|C1|Componente 1|4|PZ| I"};
+    EXPECT_EQ(Shown(*w->lvList), shown);
     EXPECT_TRUE(w->lvList->isColumnHidden(6));
     EXPECT_FALSE(w->lvList->isColumnHidden(5));
+    // The preview keeps the file's order.
+    w->lvList_ColumnClick(1);
+    EXPECT_EQ(Shown(*w->lvList), shown);
 
     w->ItemClick("IMP1");
     EXPECT_EQ(boxes.Prompts(), QStringList{"Importazione completata correttamente"});
@@ -197,7 +207,7 @@ TEST_P(BillFiles, AnExistingBillTakesTheFileAndKeepsItsOtherPositions)
          "UPDATE MDISB2 SET MAQTY = 7, POSNR = '999', SEQNR = 4 WHERE MATID = 'P' AND MATSE = 'C1'"});
     AddItem("C9", "Altro");
     Position("P", "C9", "1");
-    frmDBasImport* w = Open(File("p.tbk"));
+    frmDBasList* w = Open(File("p.tbk"));
     ASSERT_TRUE(w);
     // C2 was in the item master when the file was read, and is deleted before the import.
     DB().Exec("DELETE FROM MMAT1 WHERE MATID = 'C2'");
@@ -340,7 +350,7 @@ TEST_P(BillFiles, AFailedImportWritesNothingAndCanBeRepeated)
     saveAnswer = File("f.tbk");
     bills->ExportDisBas("DB", {"P", "Q"});
     Empty();
-    frmDBasImport* w = Open(File("f.tbk"));
+    frmDBasList* w = Open(File("f.tbk"));
     ASSERT_TRUE(w);
     // The last position's text made too long for its column.
     QTreeWidgetItem* last = w->lvList->topLevelItem(w->lvList->topLevelItemCount() - 1);
@@ -371,7 +381,7 @@ TEST_P(BillFiles, AFileThatWouldCloseACycleIsRefused)
     Run({"DELETE FROM MDISB2 WHERE MATID = 'P'", "DELETE FROM MDISB1 WHERE MATID = 'P'"});
     Bill("C1", {"P"});
     const QStringList before = Data();
-    frmDBasImport* w = Open(File("p.tbk"));
+    frmDBasList* w = Open(File("p.tbk"));
     ASSERT_TRUE(w);
     boxes.Clear();
     w->ItemClick("IMP1");
@@ -386,7 +396,7 @@ TEST_P(BillFiles, AnEmptyFileImportsNothingAndCloses)
 {
     Catalogue();
     WriteFile(File("none.tbk"), "SELECT * FROM LHDISBAS WHERE MATID = 'NESSUNO'", "SELECT * FROM LPDISBAS");
-    frmDBasImport* w = Open(File("none.tbk"));
+    frmDBasList* w = Open(File("none.tbk"));
     ASSERT_TRUE(w);
     EXPECT_EQ(w->lvList->topLevelItemCount(), 0);
     const QStringList before = Data();

@@ -403,7 +403,8 @@ TEST_P(BillList, TheImportModeListsWithoutSortOrDoubleClick)
     Select(*w->lvList, "A");
     w->lvList_DblClick();
     EXPECT_TRUE(boxes.Messages().isEmpty()) << boxes.Prompts().join('\n').toStdString();
-    // Without the data-file functions the import says so.
+    // Opened without the import step (only the data-file reading gives it one), the import says so.
+    EXPECT_FALSE(w->ImportBills);
     Click(*w, "IMP1");
     EXPECT_EQ(boxes.Prompts(), QStringList{"Funzione non disponibile in questa installazione."});
 }
