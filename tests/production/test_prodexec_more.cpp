@@ -325,6 +325,18 @@ protected:
                       {id, p, p + 100});
         return id;
     }
+    // The new order with phases another workstation stores for 3 of P.
+    static OdpExOrder NewOrder(const cDocProdEx& exploded)
+    {
+        OdpExOrder o;
+        o.head.docTp = QStringLiteral("ODP");
+        o.head.docSt = QStringLiteral("OP");
+        o.head.docYe = 2010;
+        o.head.matId = QStringLiteral("P");
+        o.head.orQty = Q("3");
+        o.bom = exploded.rsBom;
+        return o;
+    }
 };
 
 TORVIK_ON_BOTH_BACKENDS(Conversion);
@@ -381,13 +393,7 @@ TEST_P(Conversion, TwoWorkstationsConvertingOnePositionMakeOneOrder)
     // The explosion reads on the application's connection: done before the race.
     a.SelectedMaterial(QStringLiteral("P"), Q("3"), true);
     b.SelectedMaterial(QStringLiteral("P"), Q("3"), true);
-    OdpExOrder o;
-    o.head.docTp = QStringLiteral("ODP");
-    o.head.docSt = QStringLiteral("OP");
-    o.head.docYe = 2010;
-    o.head.matId = QStringLiteral("P");
-    o.head.orQty = Q("3");
-    o.bom = a.rsBom;
+    const OdpExOrder o = NewOrder(a);
     long errors[2] = {0, 0};
     int made[2] = {0, 0};
     auto run = [&](int i, cDocProdEx& d, clsDB& db) {
@@ -468,13 +474,7 @@ TEST_P(Conversion, TheWindowRacingAnotherWorkstationMakesOneOrder)
     std::unique_ptr<clsDB> other = Database().OpenAnother();
     cDocProdEx b(*app, *other);
     b.SelectedMaterial(QStringLiteral("P"), Q("3"), true);
-    OdpExOrder o;
-    o.head.docTp = QStringLiteral("ODP");
-    o.head.docSt = QStringLiteral("OP");
-    o.head.docYe = 2010;
-    o.head.matId = QStringLiteral("P");
-    o.head.orQty = Q("3");
-    o.bom = b.rsBom;
+    const OdpExOrder o = NewOrder(b);
     std::atomic<int> made{0};
     long error = 0;
     auto convert = [&] {
