@@ -2,7 +2,9 @@
 // stock area's hook as the menu opens it.
 #include "ProductionFixture.h"
 
+#include "ScopedExport.h"
 #include "TransactionScope.h"
+#include "WorkbookReader.h"
 #include "cProdStock.h"
 #include "cSetting.h"
 #include "controls/cPickCombo.h"
@@ -191,6 +193,53 @@ TEST_P(OdpList, PositionFilterAndItsGroupAndTheRemoval)
     EXPECT_EQ(l->oCond.Count(), 2);
     EXPECT_EQ(l->cmbDocState->currentText(), QStringLiteral("Selezionare"));
     EXPECT_EQ(Column(*l, 4), (QStringList{"AB1", "XY1", "AB9"}));
+}
+
+// Each row coloured by its order's state, place and due date; the list's
+// printout and its workbook carry what the list shows.
+TEST_P(OdpList, RowColoursPrintoutAndWorkbook)
+{
+    Order("OP", "AB1", nullptr, 0, QDate(2000, 1, 10)); // long overdue
+    Order("OP", "AB2", nullptr, 0, QDate(2999, 1, 10));
+    Order("OW", "AB3");
+    frmOdpList* l = Open(0);
+    ASSERT_TRUE(l);
+    const QList<QTreeWidgetItem*> rows = modServices::ListRows(*l->lvList);
+    ASSERT_EQ(rows.size(), 3);
+    const struct
+    {
+        const char* state;
+        QDate due;
+    } expected[] = {{"OP", QDate(2000, 1, 10)}, {"OP", QDate(2999, 1, 10)}, {"OW", QDate(2026, 1, 10)}};
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        QTreeWidget tree;
+        tree.setColumnCount(1);
+        auto* item = new QTreeWidgetItem(&tree);
+        QString st = QLatin1String(expected[i].state);
+        modServices::SetDocRowColor(*item, QStringLiteral("EPP"), st, i + 1, expected[i].due);
+        EXPECT_EQ(rows[i]->background(0), item->background(0));
+        EXPECT_EQ(rows[i]->foreground(0), item->foreground(0));
+    }
+    EXPECT_NE(rows[0]->background(0), rows[1]->background(0)) << "the overdue order stands out";
+
+    ScopedExport exported;
+    l->ItemClick(QStringLiteral("2XLS"));
+    ASSERT_EQ(exported.opened.size(), 1);
+    const std::vector<WorkbookSheet> sheets = WorkbookReader::Read(exported.opened[0]);
+    ASSERT_EQ(sheets.size(), 1u);
+    EXPECT_EQ(sheets[0].Value(0, 0).toString(), l->lvList->headerItem()->text(0));
+    QStringList numbers;
+    for (int r = 1; r <= 3; ++r)
+        numbers << sheets[0].Value(r, 0).toString();
+    EXPECT_EQ(numbers, Column(*l, 0));
+
+    modServices::AttachPrintLibrary();
+    const QString printed = PreviewTexts([&] { l->ItemClick(QStringLiteral("PRTL")); }).join(u'\n');
+    EXPECT_TRUE(printed.contains(QStringLiteral("Lista Ordini di produzione"))) << printed.toStdString();
+    for (const QString& n : Column(*l, 0))
+        EXPECT_TRUE(printed.contains(n)) << n.toStdString();
+    EXPECT_TRUE(boxes.Prompts().isEmpty()) << boxes.Prompts().join(u'\n').toStdString();
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "windows/frmPosPick.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 
 #include <barrier>
@@ -420,6 +421,104 @@ TEST_P(OdpSave, ReversalTakesBackPickedMovementsOnce)
         doc->ReverseMovements();
         EXPECT_EQ(boxes.Prompts(), QStringList{QStringLiteral("Movimenti già stornati, non modificati: %1").arg(last)});
         EXPECT_EQ(Stored(id), stored);
+    }
+}
+
+// "Storna Movimenti" as the user reaches it: the order window's bar, the
+// selection list, then the boxes; a failure leaves the window as it was.
+TEST_P(OdpSave, ReversalThroughTheOrderWindow)
+{
+    const qint32 id = StoredOrder({{"K", "10"}, {"P", "10"}});
+    for (const char* q : {"5", "2"}) {
+        auto doc = Loaded(id);
+        qint32 pos = 1;
+        Quantity qty = Q(q);
+        ASSERT_TRUE(doc->pPosProgress(pos, qty));
+        ASSERT_TRUE(doc->pSaveDoc());
+    }
+    std::vector<qint32> movs;
+    for (RecordsetPtr rs = DB().GetRS(QStringLiteral("SELECT DOCID FROM DMOV1 WHERE DOCRIF = ? AND MOVID = 'EMPR' "
+                                                     "ORDER BY DOCID"),
+                                      {id});
+         !rs->Eof(); rs->MoveNext())
+        movs.push_back(rs->Value(0).toInt());
+    ASSERT_EQ(movs.size(), 2u);
+    // Marks the given movements; "other" is reversed meanwhile by another workstation.
+    auto pick = [&](std::vector<qint32> ids, qint32 other = 0) {
+        return [=, this](frmCheckPos& f) {
+            for (int r = 1; r <= f.grdSel->Rows(); ++r)
+                for (qint32 i : ids)
+                    if (f.grdSel->CellText(r, 1).toInt() == i)
+                        f.SetChecked(r, true);
+            if (other) {
+                EXPECT_TRUE(app->PeS()->CancMovDoc(QString::number(other), QStringLiteral("P")));
+            }
+            f.cmdOk->click();
+        };
+    };
+    // Runs "STOR" in the open window: whether it stayed open, and its rows and state before and after.
+    struct Seen
+    {
+        bool open = false;
+        QStringList before, after;
+    };
+    auto stor = [&](const std::function<void(frmCheckPos&)>& list, const std::function<void(cDocProduction&)>& prepare = {}) {
+        Seen seen;
+        auto rows = [](frmOdpDoc& w) {
+            QStringList out{w.txtDocState->text()};
+            for (int r = 1; r <= w.grdDet->Rows(); ++r) {
+                QStringList cells;
+                for (int c = 1; c <= w.grdDet->Columns(); ++c)
+                    cells << w.grdDet->CellText(r, c);
+                out << cells.join(u'|');
+            }
+            return out;
+        };
+        modModal::ScopedHandler<frmCheckPos> h(list);
+        modModal::ScopedHandler<frmOdpDoc> window([&](frmOdpDoc& w) {
+            seen.before = rows(w);
+            w.ebcShow_ItemClick(QStringLiteral("STOR"));
+            seen.open = w.isVisible();
+            seen.after = rows(w);
+            if (w.isVisible())
+                w.cmdCancel->click();
+        });
+        cDocProduction doc(*app);
+        doc.ShowWarnings = false;
+        if (prepare)
+            prepare(doc);
+        boxes.Clear();
+        doc.OpenDoc(QString::number(id), true);
+        return seen;
+    };
+    const QStringList stored = Stored(id);
+    // A failure after the first reversal: one box, nothing reversed, the window as it was.
+    {
+        const Seen seen = stor(pick(movs), [](cDocProduction& d) {
+            d.Fault = [](const char* step) {
+                if (QLatin1String(step) == QLatin1String("reverse"))
+                    throw TorvikError(DataError::Refused, QStringLiteral("test"), QStringLiteral("guasto"));
+            };
+        });
+        EXPECT_TRUE(seen.open);
+        EXPECT_EQ(seen.after, seen.before);
+        ASSERT_EQ(boxes.Prompts().size(), 1) << boxes.Prompts().join(u'\n').toStdString();
+        EXPECT_TRUE(boxes.Prompts()[0].contains(QStringLiteral("cDocProduction->ReverseMovements")));
+        EXPECT_TRUE(boxes.Prompts()[0].contains(QStringLiteral("guasto")));
+        EXPECT_EQ(Count(QStringLiteral("DMOV1"), QStringLiteral("MOVST <> 0")), 0);
+        EXPECT_EQ(Stored(id), stored);
+    }
+    // One reversed here, the other meanwhile elsewhere: both boxes, in order, then the window closes.
+    {
+        const Seen seen = stor(pick(movs, movs[1]));
+        EXPECT_FALSE(seen.open);
+        EXPECT_EQ(boxes.Prompts(), (QStringList{QStringLiteral("Documenti: %1 stornati correttamente.").arg(movs[0]),
+                                                QStringLiteral("Movimenti già stornati, non modificati: %1").arg(movs[1])}));
+        ASSERT_EQ(boxes.Messages().size(), 2);
+        EXPECT_EQ(boxes.Messages()[0].style, modMessage::OkOnly);
+        EXPECT_EQ(boxes.Messages()[1].style, modMessage::OkOnly | modMessage::Exclamation);
+        // Only the 5 reversed here leave the position's 7 produced.
+        EXPECT_EQ(Stored(id)[1], QStringLiteral("P 1 OW 10 2"));
     }
 }
 

@@ -162,7 +162,25 @@ TEST_P(Withdrawal, HeldComponentLeavesTheHoldersStockAndIsAllottedForAnOdl)
     DB().Exec(QStringLiteral("UPDATE DODP1 SET DOCTP = 'ODL', RFDOC = 900"));
     StoredComponent(order, 3, QStringLiteral("H"), "10");
     Stock(QStringLiteral("H"), "0", 7, "50");
-    std::vector<QString> alloc;
+    // The customer's material received for sales order 900 (1, then 10) and for another order.
+    auto receipt = [&](int salesId, const char* qty) {
+        const qint32 id = DB().ExecInsert(QStringLiteral("INSERT INTO DODA1 (DOCTP, DOCST, BPSID, RFTYP, RFDOC, CONDT) "
+                                                         "VALUES ('DTA', 'CL', 7, 'O', ?, ?)"),
+                                          {salesId, QDate(2010, 2, 1)})
+                              .toInt();
+        DB().Exec(QStringLiteral("INSERT INTO DODA2 (DOCID, POSID, POSST, MATID, ORQTY, QTYDL) VALUES (?, 1, 'CL', 'H', ?, 0)"),
+                  {id, QVariant::fromValue(Q(qty))});
+        return id;
+    };
+    const qint32 r1 = receipt(900, "1"), r2 = receipt(900, "10"), other = receipt(901, "10");
+    auto drawn = [&] {
+        QStringList out;
+        for (qint32 id : {r1, r2, other})
+            out << StockValues::ToQty(Value(QStringLiteral("DODA2"), QStringLiteral("QTYDL"), QStringLiteral("DOCID = ?"), {id}))
+                       .ToPlainDisplay();
+        return out;
+    };
+    const QString pairs = QStringLiteral("SELECT DOCID, POSID, DDTID, DDTPS, MATID FROM DODV5 ORDER BY DDTID");
     auto doc = Open();
     Movements mv;
     Withdraw(*doc, "2");
@@ -170,6 +188,15 @@ TEST_P(Withdrawal, HeldComponentLeavesTheHoldersStockAndIsAllottedForAnOdl)
     EXPECT_EQ(Held(QStringLiteral("H"), 7), Q("48"));
     EXPECT_EQ(Value(QStringLiteral("DMOV2"), QStringLiteral("BPSID"), QStringLiteral("MATID = 'H'"), {}).toInt(), 7);
     EXPECT_EQ(boxes.Prompts(), QStringList{"Prelievo eseguito correttamente"});
+    // The 2 issued fill the first receipt and take 1 of the second, each pair recorded once.
+    EXPECT_EQ(drawn(), (QStringList{"1", "1", "0"}));
+    const QStringList both{QStringLiteral("900|30|%1|1|H").arg(r1), QStringLiteral("900|30|%1|1|H").arg(r2)};
+    EXPECT_EQ(Rows(pairs), both);
+    // A confirmation of 5 issues the 3 still due; the second receipt's pair is not repeated.
+    EXPECT_TRUE(doc->pConfirm(Times({"", "", "", ""}, false), Q("5")));
+    EXPECT_TRUE(Moves().contains(QStringLiteral("UMCL H -3 InWk"))) << Moves().join(u',').toStdString();
+    EXPECT_EQ(drawn(), (QStringList{"1", "4", "0"}));
+    EXPECT_EQ(Rows(pairs), both);
 }
 
 // A failure after the movements, inside the unit: nothing stays.

@@ -15,6 +15,7 @@
 #include "windows/frmConvOdp.h"
 #include "windows/frmLogOperation.h"
 #include "windows/frmODPErr.h"
+#include "windows/frmOdpDoc.h"
 #include "windows/frmOdpDocN.h"
 #include "windows/frmPosPick.h"
 #include "windows/frmProdConf.h"
@@ -25,6 +26,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QTreeWidget>
+#include <QtTest/QTest>
 
 #include <barrier>
 #include <thread>
@@ -323,6 +325,18 @@ protected:
                       {id, p, p + 100});
         return id;
     }
+    // The new order with phases another workstation stores for 3 of P.
+    static OdpExOrder NewOrder(const cDocProdEx& exploded)
+    {
+        OdpExOrder o;
+        o.head.docTp = QStringLiteral("ODP");
+        o.head.docSt = QStringLiteral("OP");
+        o.head.docYe = 2010;
+        o.head.matId = QStringLiteral("P");
+        o.head.orQty = Q("3");
+        o.bom = exploded.rsBom;
+        return o;
+    }
 };
 
 TORVIK_ON_BOTH_BACKENDS(Conversion);
@@ -379,13 +393,7 @@ TEST_P(Conversion, TwoWorkstationsConvertingOnePositionMakeOneOrder)
     // The explosion reads on the application's connection: done before the race.
     a.SelectedMaterial(QStringLiteral("P"), Q("3"), true);
     b.SelectedMaterial(QStringLiteral("P"), Q("3"), true);
-    OdpExOrder o;
-    o.head.docTp = QStringLiteral("ODP");
-    o.head.docSt = QStringLiteral("OP");
-    o.head.docYe = 2010;
-    o.head.matId = QStringLiteral("P");
-    o.head.orQty = Q("3");
-    o.bom = a.rsBom;
+    const OdpExOrder o = NewOrder(a);
     long errors[2] = {0, 0};
     int made[2] = {0, 0};
     auto run = [&](int i, cDocProdEx& d, clsDB& db) {
@@ -412,6 +420,106 @@ TEST_P(Conversion, TwoWorkstationsConvertingOnePositionMakeOneOrder)
     EXPECT_EQ(errors[1], 0);
     EXPECT_EQ(made[0] + made[1], 1);
     EXPECT_EQ(Count(QStringLiteral("DODP1"), QStringLiteral("NEWOP = 1")), 2) << "the fixture's and one new order";
+}
+
+// A double click on a row opens its source order for viewing; elsewhere nothing opens.
+TEST_P(Conversion, ADoubleClickOpensTheRowsSourceForViewing)
+{
+    const qint32 first = Older(22, {1}), second = Older(23, {4});
+    frmConvOdp w;
+    w.resize(720, 420);
+    w.show();
+    ASSERT_EQ(w.grdCons->Rows(), 2);
+    QStringList opened;
+    modModal::ScopedHandler<frmOdpDoc> window([&](frmOdpDoc& f) {
+        opened << f.txtDocProg->text() + (f.ebcShow->BarByKey(QStringLiteral("OPTPOS")) ? " edit" : " view");
+        f.cmdCancel->click();
+    });
+    int rowOf[2] = {0, 0};
+    for (int r = 1; r <= w.grdCons->Rows(); ++r)
+        for (int i : {0, 1})
+            if (w.grdCons->CellText(r, frmConvOdp::colDocId).toInt() == (i ? second : first))
+                rowOf[i] = r;
+    ASSERT_TRUE(rowOf[0] && rowOf[1]);
+    // Cells are placed in the grid's own coordinates; the window system's
+    // double click lands on the table's viewport.
+    QWidget* vp = w.grdCons->viewport();
+    auto doubleClick = [&](QPoint inGrid) {
+        QTest::mouseDClick(w.windowHandle(), Qt::LeftButton, {}, w.grdCons->mapTo(&w, inGrid));
+    };
+    const QRect last = w.grdCons->CellBoundary(w.grdCons->Rows(), frmConvOdp::colMat);
+    ASSERT_LT(vp->mapFrom(w.grdCons, last.bottomLeft()).y() + 20, vp->height()) << "no room below the rows";
+    doubleClick(QPoint(last.center().x(), last.bottom() + 15));
+    EXPECT_TRUE(opened.isEmpty());
+    doubleClick(w.grdCons->CellBoundary(rowOf[1], frmConvOdp::colMat).center());
+    doubleClick(w.grdCons->CellBoundary(rowOf[0], frmConvOdp::colQty).center());
+    EXPECT_EQ(opened, (QStringList{QString::number(second) + " view", QString::number(first) + " view"}));
+    EXPECT_FALSE(w.Marked(rowOf[0]));
+    EXPECT_TRUE(boxes.Prompts().isEmpty()) << boxes.Prompts().join(u'\n').toStdString();
+    // A press on the mark toggles it only within 20 pixels of the cell's left edge.
+    const QPoint edge = vp->mapFrom(w.grdCons, w.grdCons->CellBoundary(rowOf[1], 1).center());
+    const int left = vp->mapFrom(w.grdCons, w.grdCons->CellBoundary(rowOf[1], 1).topLeft()).x();
+    QTest::mouseClick(vp, Qt::LeftButton, {}, QPoint(left + 20, edge.y()));
+    EXPECT_FALSE(w.Marked(rowOf[1]));
+    QTest::mouseClick(vp, Qt::LeftButton, {}, QPoint(left + 19, edge.y()));
+    EXPECT_TRUE(w.Marked(rowOf[1]));
+}
+
+// The window and another workstation convert the same position at once:
+// one order is made, and the window that lost says so in its log.
+TEST_P(Conversion, TheWindowRacingAnotherWorkstationMakesOneOrder)
+{
+    Bill(QStringLiteral("P"), {QStringLiteral("C1")});
+    const qint32 src = Older(24, {1});
+    std::unique_ptr<clsDB> other = Database().OpenAnother();
+    cDocProdEx b(*app, *other);
+    b.SelectedMaterial(QStringLiteral("P"), Q("3"), true);
+    const OdpExOrder o = NewOrder(b);
+    std::atomic<int> made{0};
+    long error = 0;
+    auto convert = [&] {
+        error = testdb::ErrorNumber([&] {
+            RetryingUnit::Run(*other, [&] {
+                if (other->Exec(QStringLiteral("UPDATE DODP2 SET POSST = 'CA' WHERE DOCID = ? AND POSID = 1 AND POSST = 'OP'"),
+                                {src}) == 0)
+                    return;
+                b.Store().InsertEx(o);
+                made = 1;
+            });
+        });
+    };
+    frmConvOdp w;
+    ASSERT_EQ(w.grdCons->Rows(), 1);
+    w.PressCell(1, 1, 5);
+    QStringList log;
+    modModal::ScopedHandler<frmLogOperation> h([&](frmLogOperation& l) {
+        for (int i = 0; i < l.LineCount(); ++i)
+            log << l.LineText(i);
+    });
+    boxes.Queue(modMessage::Yes);
+    if (IsSQLite()) {
+        // One writer at a time: the other workstation claims first.
+        convert();
+        w.cmdOk_Click();
+    } else {
+        std::barrier start(2);
+        std::thread t([&] {
+            start.arrive_and_wait();
+            convert();
+        });
+        start.arrive_and_wait();
+        w.cmdOk_Click();
+        t.join();
+    }
+    EXPECT_EQ(error, 0);
+    ASSERT_EQ(log.size(), 1);
+    const bool windowWon = log[0].startsWith(QStringLiteral("Creato documento "));
+    EXPECT_EQ(int(windowWon) + made, 1) << log[0].toStdString();
+    if (!windowWon) {
+        EXPECT_EQ(log[0], QStringLiteral("Posizione 24.2010 - 1 non più aperta: non convertita"));
+    }
+    EXPECT_EQ(Count(QStringLiteral("DODP1"), QStringLiteral("NEWOP = 1")), 2) << "the fixture's and one new order";
+    EXPECT_EQ(w.grdCons->Rows(), 0) << "loaded again without the converted position";
 }
 
 // The command bar by mode, state, type and read-only opening, and its keys.

@@ -127,8 +127,9 @@ bool frmConvOdp::eventFilter(QObject* watched, QEvent* event)
     if (watched == grdCons->viewport() && event->type() == QEvent::MouseButtonPress) {
         const QPoint p = static_cast<QMouseEvent*>(event)->position().toPoint();
         int row = 0, col = 0;
+        // The cell's edge in the viewport's coordinates, as the press.
         if (grdCons->CellFromPoint(p, row, col))
-            PressCell(row, col, p.x() - grdCons->CellBoundary(row, col).left());
+            PressCell(row, col, p.x() - grdCons->viewport()->mapFrom(grdCons, grdCons->CellBoundary(row, col).topLeft()).x());
     }
     return QDialog::eventFilter(watched, event);
 }
