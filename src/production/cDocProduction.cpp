@@ -90,7 +90,7 @@ cBillService& cDocProduction::Bills()
     if (!m_ownBills) {
         m_ownBills = std::make_unique<cBillService>(m_db);
         if (cProdStock* stock = m_app.PeS())
-            modProduction::WireAvailability(*m_ownBills, *stock);
+            modProduction::WireAvailability(*m_ownBills, *stock, &m_db);
     }
     return *m_ownBills;
 }

@@ -166,6 +166,16 @@ public:
     bool ReverseMovements();
     // Set by a reversal that saved: the window closes without a second save.
     bool Finished() const { return m_finished; }
+    // The reversal's unit: the marked movements reversed in order, the order
+    // corrected for those actually reversed and saved, with the pending
+    // progress's posting when it holds any. The order is taken over after the
+    // commit. Throws, changing nothing. On another connection when db is given.
+    struct Reversal
+    {
+        std::vector<qint32> reversed, skipped; // skipped: already reversed
+    };
+    Reversal pWriteReverse(const std::vector<qint32>& marked, const MovPosting::Posting& posting,
+                           clsDB* db = nullptr);
 
     // ---- Orders from sales orders -------------------------------------------------------------
     // The sales order's positions of the delivery date into one new order
