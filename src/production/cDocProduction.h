@@ -5,7 +5,9 @@
 #include "cOdpStore.h"
 #include "Recordset.h"
 
+#include <QSet>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -207,6 +209,8 @@ private:
     bool pReverseMovements();
     // A position of plan 0 with rows to share out: the message, true.
     bool RefusedZeroPlan(qint32 posId);
+    // Of the items, those made on contract (supply type "CL"), in capitals: one read.
+    QSet<QString> ContractItems(const QStringList& items) const;
     void Restore(const OdpOrder& order, const std::vector<MovPosting::Request>& mov, qint32 lastPos);
     void TakeOver(OdpOrder&& saved, const cOdpStore::Saved& s);
     RecordsetPtr MovRecordset() const;

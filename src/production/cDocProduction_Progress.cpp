@@ -234,6 +234,19 @@ bool cDocProduction::pPosProgress(qint32& posId, Quantity& qty)
     }
 }
 
+QSet<QString> cDocProduction::ContractItems(const QStringList& items) const
+{
+    QSet<QString> out;
+    cMaterials* mat = m_app.MatMan();
+    if (!mat || items.isEmpty())
+        return out;
+    const QHash<QString, QVariantList> attrs = mat->GetMaterialAttrSet({14}, items);
+    for (auto it = attrs.cbegin(); it != attrs.cend(); ++it)
+        if (!it.value().isEmpty() && modDBMain::NullToStr(it.value().front()).trimmed() == u"CL")
+            out.insert(it.key());
+    return out;
+}
+
 bool cDocProduction::pCreateMov(qint32 posId, Quantity& q)
 {
     OdpOrder work = m_order;
@@ -254,9 +267,12 @@ bool cDocProduction::pCreateMov(qint32 posId, Quantity& q)
         throw TorvikError(DataError::Refused, QStringLiteral("cDocProduction"),
                           QStringLiteral("Funzione non disponibile: articoli o magazzino non collegati."));
     const QString docNum = DocNumText();
-    auto supplyCL = [mat](const QString& item) {
-        return modDBMain::NullToStr(mat->GetMaterialAttr(14, item)).trimmed() == u"CL";
-    };
+    QStringList items{pos->matId.trimmed()};
+    for (const OdpFabb& f : work.fabbs)
+        if (f.posId == posId)
+            items << f.matSe;
+    const QSet<QString> contract = q > Quantity() ? ContractItems(items) : QSet<QString>();
+    auto supplyCL = [&contract](const QString& item) { return contract.contains(item.trimmed().toUpper()); };
     auto request = [&](OdpMovRows::Kind kind, const QString& item, Quantity qty, const QString& um,
                        const QString& ptext, bool skchk = false) {
         const bool held = kind == OdpMovRows::ProductIssue || kind == OdpMovRows::HeldIssue;
