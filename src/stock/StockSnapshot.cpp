@@ -30,27 +30,30 @@ QString KindIs(const QString& kind, const QString& column)
 
 QString RebuildSql()
 {
-    // One aggregate over today's stock rows and, signed to undo them, the
-    // lines since D: each line changed the column of its kind, and a transfer
-    // between kinds for a partner the column of its second kind with the
-    // opposite sign. Inventory documents carry counted quantities that never
-    // changed the stock. Only item and store pairs with stock rows today count.
+    // Today's stock per item and store with, signed to undo them, the lines
+    // since D summed per item and store first: each line changed the column
+    // of its kind, and a transfer between kinds for a partner the column of
+    // its second kind with the opposite sign. Inventory documents carry
+    // counted quantities that never changed the stock. Only item and store
+    // pairs with stock rows today count. The lines' sums are one row per pair,
+    // so each stock row of the pair meets the same one (MAX picks it).
     const QString transfer = QStringLiteral("COALESCE(l.TRQTY, '') <> '' AND COALESCE(l.BPSID, 0) > 0");
-    QStringList undo;
+    QStringList undo, sums, columns;
     for (const char* c : {"FREQY", "LOCQY", "CLIQY", "CLEQY"}) {
         const QString column = QLatin1String(c);
-        undo << QStringLiteral("CASE WHEN %2 AND %3 THEN l.MVQTY ELSE 0 END - CASE WHEN %1 THEN l.MVQTY ELSE 0 END")
-                    .arg(KindIs(QStringLiteral("l.FLQTY"), column), transfer, KindIs(QStringLiteral("l.TRQTY"), column));
+        undo << QStringLiteral("SUM(CASE WHEN %2 AND %3 THEN l.MVQTY ELSE 0 END - CASE WHEN %1 THEN l.MVQTY ELSE 0 END) AS %4")
+                    .arg(KindIs(QStringLiteral("l.FLQTY"), column), transfer, KindIs(QStringLiteral("l.TRQTY"), column),
+                         column);
+        sums << QStringLiteral("SUM(s.%1) + COALESCE(MAX(u.%1), 0)").arg(column);
     }
     return QStringLiteral(
                "INSERT INTO ASTOC (TIMID, MATID, STOID, FREQY, LOCQY, NAVQY, CLIQY, CLEQY) "
-               "SELECT ?, MATID, STOID, SUM(FREQY), SUM(LOCQY), SUM(NAVQY), SUM(CLIQY), SUM(CLEQY) FROM ("
-               "SELECT MATID, STOID, FREQY, LOCQY, NAVQY, CLIQY, CLEQY, 1 AS TODAY FROM STOCK "
-               "UNION ALL "
-               "SELECT l.MATID, l.STOID, %1, %2, 0, %3, %4, 0 FROM DMOV1 h JOIN DMOV2 l ON l.DOCID = h.DOCID "
-               "WHERE h.MOVDT >= ? AND h.MOVDT <= ? AND COALESCE(h.DOCTP, '') <> 'INV') x "
-               "GROUP BY MATID, STOID HAVING MAX(TODAY) = 1")
-        .arg(undo[0], undo[1], undo[2], undo[3]);
+               "SELECT ?, s.MATID, s.STOID, %1, %2, SUM(s.NAVQY), %3, %4 FROM STOCK s LEFT JOIN ("
+               "SELECT l.MATID, l.STOID, %5, %6, %7, %8 FROM DMOV1 h JOIN DMOV2 l ON l.DOCID = h.DOCID "
+               "WHERE h.MOVDT >= ? AND h.MOVDT <= ? AND COALESCE(h.DOCTP, '') <> 'INV' GROUP BY l.MATID, l.STOID) u "
+               "ON u.MATID = s.MATID AND u.STOID = s.STOID "
+               "GROUP BY s.MATID, s.STOID")
+        .arg(sums[0], sums[1], sums[2], sums[3], undo[0], undo[1], undo[2], undo[3]);
 }
 
 } // namespace
