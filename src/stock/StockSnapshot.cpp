@@ -1,10 +1,13 @@
 #include "StockSnapshot.h"
 
+#include <algorithm>
+
 #include "DataError.h"
 #include "RetryingUnit.h"
 #include "TorvikError.h"
 #include "TransactionScope.h"
 #include "clsDB.h"
+#include "SqlDialect.h"
 #include "modEnvironment.h"
 
 namespace StockSnapshot {
@@ -30,31 +33,76 @@ QString KindIs(const QString& kind, const QString& column)
 
 QString RebuildSql()
 {
-    // Today's stock per item and store with, signed to undo them, the lines
-    // since D summed per item and store first: each line changed the column
-    // of its kind, and a transfer between kinds for a partner the column of
-    // its second kind with the opposite sign. Inventory documents carry
-    // counted quantities that never changed the stock. Only item and store
-    // pairs with stock rows today count. The lines' sums are one row per pair,
-    // so each stock row of the pair meets the same one (MAX picks it).
+    // One aggregate over today's stock rows and, signed to undo them, the
+    // lines since D: each line changed the column of its kind, and a transfer
+    // between kinds for a partner the column of its second kind with the
+    // opposite sign. Inventory documents carry counted quantities that never
+    // changed the stock. Only item and store pairs with stock rows today count.
     const QString transfer = QStringLiteral("COALESCE(l.TRQTY, '') <> '' AND COALESCE(l.BPSID, 0) > 0");
-    QStringList undo, sums, columns;
+    QStringList undo;
     for (const char* c : {"FREQY", "LOCQY", "CLIQY", "CLEQY"}) {
         const QString column = QLatin1String(c);
-        undo << QStringLiteral("SUM(CASE WHEN %2 AND %3 THEN l.MVQTY ELSE 0 END - CASE WHEN %1 THEN l.MVQTY ELSE 0 END) AS %4")
-                    .arg(KindIs(QStringLiteral("l.FLQTY"), column), transfer, KindIs(QStringLiteral("l.TRQTY"), column),
-                         column);
-        sums << QStringLiteral("SUM(s.%1) + COALESCE(MAX(u.%1), 0)").arg(column);
+        undo << QStringLiteral("CASE WHEN %2 AND %3 THEN l.MVQTY ELSE 0 END - CASE WHEN %1 THEN l.MVQTY ELSE 0 END")
+                    .arg(KindIs(QStringLiteral("l.FLQTY"), column), transfer, KindIs(QStringLiteral("l.TRQTY"), column));
     }
     return QStringLiteral(
                "INSERT INTO ASTOC (TIMID, MATID, STOID, FREQY, LOCQY, NAVQY, CLIQY, CLEQY) "
-               "SELECT ?, s.MATID, s.STOID, %1, %2, SUM(s.NAVQY), %3, %4 FROM STOCK s LEFT JOIN ("
-               "SELECT l.MATID, l.STOID, %5, %6, %7, %8 FROM DMOV1 h JOIN DMOV2 l ON l.DOCID = h.DOCID "
-               "WHERE h.MOVDT >= ? AND h.MOVDT <= ? AND COALESCE(h.DOCTP, '') <> 'INV' GROUP BY l.MATID, l.STOID) u "
-               "ON u.MATID = s.MATID AND u.STOID = s.STOID "
-               "GROUP BY s.MATID, s.STOID")
-        .arg(sums[0], sums[1], sums[2], sums[3], undo[0], undo[1], undo[2], undo[3]);
+               "SELECT ?, MATID, STOID, SUM(FREQY), SUM(LOCQY), SUM(NAVQY), SUM(CLIQY), SUM(CLEQY) FROM ("
+               "SELECT MATID, STOID, FREQY, LOCQY, NAVQY, CLIQY, CLEQY, 1 AS TODAY FROM STOCK "
+               "UNION ALL "
+               "SELECT l.MATID, l.STOID, %1, %2, 0, %3, %4, 0 FROM DMOV1 h JOIN DMOV2 l ON l.DOCID = h.DOCID "
+               "WHERE h.MOVDT >= ? AND h.MOVDT <= ? AND COALESCE(h.DOCTP, '') <> 'INV') x "
+               "GROUP BY MATID, STOID HAVING MAX(TODAY) = 1")
+        .arg(undo[0], undo[1], undo[2], undo[3]);
 }
+
+// MariaDB: the rebuild groups the stock rows and the lines together in one
+// temporary table; past the server's default in-memory size (16 MB, some
+// 60,000 rows) it goes to disk and the rebuild takes three times as long. The
+// session's limit is raised for the rebuild and put back after it.
+class cRebuildMemory
+{
+public:
+    explicit cRebuildMemory(clsDB& db) : m_db(db)
+    {
+        if (db.Dialect().Kind() != DbKind::MariaDB)
+            return;
+        m_heap = Read(QStringLiteral("max_heap_table_size"));
+        m_tmp = Read(QStringLiteral("tmp_table_size"));
+        if (m_heap >= kBytes && m_tmp >= kBytes)
+            return;
+        Set(std::max(m_heap, kBytes), std::max(m_tmp, kBytes));
+        m_raised = true;
+    }
+    ~cRebuildMemory()
+    {
+        if (!m_raised)
+            return;
+        try {
+            Set(m_heap, m_tmp);
+        } catch (...) {
+            // A lost connection keeps no session to put back.
+        }
+    }
+    cRebuildMemory(const cRebuildMemory&) = delete;
+    cRebuildMemory& operator=(const cRebuildMemory&) = delete;
+
+private:
+    static constexpr qlonglong kBytes = 128ll * 1024 * 1024;
+
+    qlonglong Read(const QString& name)
+    {
+        return m_db.GetFieldVal(QStringLiteral("(SELECT @@SESSION.%1 AS V) T").arg(name), QStringLiteral("V")).toLongLong();
+    }
+    void Set(qlonglong heap, qlonglong tmp)
+    {
+        m_db.Exec(QStringLiteral("SET SESSION max_heap_table_size = ?, tmp_table_size = ?"), {heap, tmp});
+    }
+
+    clsDB& m_db;
+    qlonglong m_heap = 0, m_tmp = 0;
+    bool m_raised = false;
+};
 
 } // namespace
 
@@ -100,6 +148,7 @@ void Rebuild(clsDB& db, const QDate& day, const QDate& today, const std::functio
         throw TorvikError(DataError::InvalidArgument, kSource,
                           QStringLiteral("Selezionare una data infererioe a quella attuale"));
     static const QString sql = RebuildSql();
+    const cRebuildMemory memory(db);
     RetryingUnit::Run(db, [&] {
         db.Exec(QStringLiteral("DELETE FROM ASTOC WHERE TIMID = ?"), {day});
         if (afterDelete)

@@ -337,7 +337,7 @@ void frmStockList::RefreshList()
         }
         lvModel->Load(*rsStock);
         if (lvModel->Grouped())
-            lvList->expandAll();
+            ShowGroups();
     } catch (...) {
         modMessage::ReportCurrentError(QStringLiteral("RefreshList of Form frmNListForm"));
     }
@@ -349,13 +349,19 @@ void frmStockList::GroupList(const QString& key)
         return;
     try {
         lvModel->SetGrouped(true);
-        for (int g = 0; g < lvModel->rowCount(); ++g)
-            lvList->setFirstColumnSpanned(g, QModelIndex(), true);
-        lvList->setRootIsDecorated(true);
-        lvList->expandAll();
+        ShowGroups();
     } catch (...) {
         modMessage::ReportCurrentError(QStringLiteral("Form frmStockList->GroupList"));
     }
+}
+
+// The groups' titles across the row, every group open.
+void frmStockList::ShowGroups()
+{
+    for (int g = 0; g < lvModel->rowCount(); ++g)
+        lvList->setFirstColumnSpanned(g, QModelIndex(), true);
+    lvList->setRootIsDecorated(true);
+    lvList->expandAll();
 }
 
 const cStockListModel::Row* frmStockList::SelectedRow() const

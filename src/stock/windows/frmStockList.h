@@ -65,6 +65,7 @@ private:
     void pRemoveFilter();
     void pSearchList();
     void GroupList(const QString& key);
+    void ShowGroups();
     void pShowMagStore();
     void AddDayCondition(cConditions& cond) const;
     const cStockListModel::Row* SelectedRow() const;
