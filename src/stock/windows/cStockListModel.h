@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Fixed.h"
+#include "controls/cValueSortItem.h"
 
 #include <QAbstractItemModel>
 #include <QFont>
@@ -36,8 +37,8 @@ public:
 
     // The store code of a row on its first column.
     static constexpr int StoreIdRole = Qt::UserRole;
-    // A number column's fixed-point raw value (as the other lists keep it).
-    static constexpr int SortValueRole = Qt::UserRole + 2;
+    // A number column's fixed-point raw value, as the other lists keep it.
+    static constexpr int SortValueRole = cValueSortItem::SortValueRole;
     static inline const QString NoStoreText = QStringLiteral("Nessuna descrizione");
 
     explicit cStockListModel(QObject* parent = nullptr);
