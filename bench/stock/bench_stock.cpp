@@ -25,7 +25,6 @@
 #include <QElapsedTimer>
 #include <QLocale>
 #include <QTemporaryDir>
-#include <QTreeWidget>
 #include <benchmark/benchmark.h>
 
 using testdb::Backend;
@@ -111,7 +110,7 @@ bool ListOnce(BenchDb& d)
 {
     d.list->LoadList(cConditions());
     QApplication::processEvents(); // the first screen painted
-    return d.list->lvList->topLevelItemCount() == Items * Stores;
+    return d.list->lvModel->rowCount() == Items * Stores;
 }
 
 void ListCompare(benchmark::State& state, Backend b)

@@ -12,6 +12,7 @@
 #include <vector>
 
 class clsDB;
+class QTreeView;
 class QTreeWidget;
 
 // The schema module: creating and upgrading a company database from
@@ -117,9 +118,9 @@ inline constexpr int ListGroupTitleRole = Qt::UserRole + 42;
 // ExportFolder(), and opens it with the desktop's program. A failure shows the
 // standard box with the place "Modulo modDDIC->ExportListToExcel"; nothing is
 // thrown into the list window.
-void ExportListToExcel(QTreeWidget* lv, const QString& title);
+void ExportListToExcel(QTreeView* lv, const QString& title);
 // The visible columns and the rows of the list, as the export writes them.
-ListSheet ListViewSheet(const QTreeWidget& lv);
+ListSheet ListViewSheet(const QTreeView& lv);
 // Where exported workbooks go: the folder "Torvik" of the temporary folder unless set.
 QString ExportFolder();
 void SetExportFolder(const QString& folder);

@@ -1,10 +1,13 @@
 #include "StockSnapshot.h"
 
+#include <algorithm>
+
 #include "DataError.h"
 #include "RetryingUnit.h"
 #include "TorvikError.h"
 #include "TransactionScope.h"
 #include "clsDB.h"
+#include "SqlDialect.h"
 #include "modEnvironment.h"
 
 namespace StockSnapshot {
@@ -53,6 +56,54 @@ QString RebuildSql()
         .arg(undo[0], undo[1], undo[2], undo[3]);
 }
 
+// MariaDB: the rebuild groups the stock rows and the lines together in one
+// temporary table; past the server's default in-memory size (16 MB, some
+// 60,000 rows) it goes to disk and the rebuild takes three times as long. The
+// session's limit is raised for the rebuild and put back after it.
+class cRebuildMemory
+{
+public:
+    explicit cRebuildMemory(clsDB& db) : m_db(db)
+    {
+        if (db.Dialect().Kind() != DbKind::MariaDB)
+            return;
+        m_heap = Read(QStringLiteral("max_heap_table_size"));
+        m_tmp = Read(QStringLiteral("tmp_table_size"));
+        if (m_heap >= kBytes && m_tmp >= kBytes)
+            return;
+        Set(std::max(m_heap, kBytes), std::max(m_tmp, kBytes));
+        m_raised = true;
+    }
+    ~cRebuildMemory()
+    {
+        if (!m_raised)
+            return;
+        try {
+            Set(m_heap, m_tmp);
+        } catch (...) {
+            // A lost connection keeps no session to put back.
+        }
+    }
+    cRebuildMemory(const cRebuildMemory&) = delete;
+    cRebuildMemory& operator=(const cRebuildMemory&) = delete;
+
+private:
+    static constexpr qlonglong kBytes = 128ll * 1024 * 1024;
+
+    qlonglong Read(const QString& name)
+    {
+        return m_db.GetFieldVal(QStringLiteral("(SELECT @@SESSION.%1 AS V) T").arg(name), QStringLiteral("V")).toLongLong();
+    }
+    void Set(qlonglong heap, qlonglong tmp)
+    {
+        m_db.Exec(QStringLiteral("SET SESSION max_heap_table_size = ?, tmp_table_size = ?"), {heap, tmp});
+    }
+
+    clsDB& m_db;
+    qlonglong m_heap = 0, m_tmp = 0;
+    bool m_raised = false;
+};
+
 } // namespace
 
 QString DoneText() { return QStringLiteral("Calcolo eseguito correttamente"); }
@@ -97,6 +148,7 @@ void Rebuild(clsDB& db, const QDate& day, const QDate& today, const std::functio
         throw TorvikError(DataError::InvalidArgument, kSource,
                           QStringLiteral("Selezionare una data infererioe a quella attuale"));
     static const QString sql = RebuildSql();
+    const cRebuildMemory memory(db);
     RetryingUnit::Run(db, [&] {
         db.Exec(QStringLiteral("DELETE FROM ASTOC WHERE TIMID = ?"), {day});
         if (afterDelete)

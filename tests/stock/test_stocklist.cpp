@@ -21,7 +21,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTreeView>
 #include <QTreeWidget>
+
+#include <functional>
 
 using namespace stock_test;
 
@@ -51,20 +54,27 @@ protected:
         f->InitForm(day);
         return f;
     }
-    // The list's rows as "store|item|free|locked|cli|cle" in the list's order.
-    static QStringList Shown(QTreeWidget& lv, bool sorted = true)
+    // The list's rows as "store|item|free|locked|cli|cle" in the list's order,
+    // a group's title as "[title]" before its rows.
+    static QStringList Shown(QTreeView& lv, bool sorted = true)
     {
         QStringList rows;
-        for (QTreeWidgetItemIterator it(&lv); *it; ++it) {
-            if ((*it)->childCount() > 0) {
-                rows << QStringLiteral("[%1]").arg((*it)->text(0));
-                continue;
+        const QAbstractItemModel& m = *lv.model();
+        const std::function<void(const QModelIndex&)> walk = [&](const QModelIndex& parent) {
+            for (int r = 0; r < m.rowCount(parent); ++r) {
+                const QModelIndex first = m.index(r, 0, parent);
+                if (m.hasChildren(first)) {
+                    rows << QStringLiteral("[%1]").arg(first.data().toString());
+                    walk(first);
+                    continue;
+                }
+                QStringList cells;
+                for (int c : {0, 1, 3, 4, 5, 6})
+                    cells << m.index(r, c, parent).data().toString();
+                rows << cells.join(u'|');
             }
-            QStringList cells;
-            for (int c : {0, 1, 3, 4, 5, 6})
-                cells << (*it)->text(c);
-            rows << cells.join(u'|');
-        }
+        };
+        walk(QModelIndex());
         if (sorted)
             rows.sort();
         return rows;
@@ -74,11 +84,12 @@ protected:
         rows.sort();
         return rows;
     }
-    static void Select(QTreeWidget& lv, const QString& item, const QString& store)
+    static void Select(QTreeView& lv, const QString& item, const QString& store)
     {
-        for (QTreeWidgetItemIterator it(&lv); *it; ++it)
-            if ((*it)->text(1) == item && (*it)->text(0) == store)
-                lv.setCurrentItem(*it);
+        const QAbstractItemModel& m = *lv.model();
+        for (int r = 0; r < m.rowCount(); ++r)
+            if (m.index(r, 1).data().toString() == item && m.index(r, 0).data().toString() == store)
+                lv.setCurrentIndex(m.index(r, 0));
     }
 };
 
@@ -103,6 +114,21 @@ TEST_P(StockListWindow, OpensOnStockAndFiltersFast)
         emit f->cmbFast->activated(c.entry);
         EXPECT_EQ(Shown(*f->lvList), S(c.rows)) << c.entry;
     }
+    // The rows take the colours of their stock situation: locked stock over the stripes.
+    app->Setting().SetElement(QStringLiteral("QBLB"), modServices::ColorSection, 0x222222);
+    app->Setting().SetElement(QStringLiteral("RA2B"), modServices::ColorSection, 0x333333);
+    f->cmbFast->setCurrentIndex(1); // one row: A1, the first, not locked
+    emit f->cmbFast->activated(1);
+    const QModelIndex a1 = f->lvList->model()->index(0, 5);
+    EXPECT_EQ(a1.data(Qt::BackgroundRole).value<QBrush>().color(), QColor(0x33, 0x33, 0x33));
+    f->cmbFast->setCurrentIndex(2); // A2 with 3 locked
+    emit f->cmbFast->activated(2);
+    const QModelIndex a2 = f->lvList->model()->index(0, 2);
+    EXPECT_EQ(a2.data(Qt::BackgroundRole).value<QBrush>().color(), QColor(0x22, 0x22, 0x22));
+    EXPECT_EQ(a2.siblingAtColumn(4).data(Qt::TextAlignmentRole).toInt(), int(Qt::AlignRight | Qt::AlignVCenter));
+    f->cmbFast->setCurrentIndex(5);
+    emit f->cmbFast->activated(5);
+
     // A store filter takes effect with "Esegui"; another fast filter drops it.
     f->oCondFilter.Add(QStringLiteral("STOID"), 1, opEqual, relAnd);
     f->ItemClick(QStringLiteral("ADDFILT"));
@@ -219,7 +245,7 @@ TEST_P(StockListWindow, LockReloadsWithTheFilterAndADoubleClickShowsTheDetail)
         EXPECT_EQ(d.txtMatID->text(), "A1");
     });
     Select(*f->lvList, QStringLiteral("A1"), QStringLiteral("Magazzino"));
-    emit f->lvList->itemDoubleClicked(f->lvList->currentItem(), 0);
+    emit f->lvList->doubleClicked(f->lvList->currentIndex());
     EXPECT_EQ(details, 1);
     EXPECT_TRUE(boxes.Prompts().isEmpty()) << boxes.Prompts().join(" / ").toStdString();
 }

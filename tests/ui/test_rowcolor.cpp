@@ -282,6 +282,11 @@ TEST_P(RowColours, MasterRowsByStateAndStock)
         modServices::SetMasterRowColor(*r, state, 0, c.free, c.locked, c.min, c.safety);
         EXPECT_EQ(Back(r), c.back) << c.state << " free " << c.free.toDouble();
         EXPECT_EQ(state, QString::fromLatin1(c.state).trimmed());
+        // The same rules answered as colours, for a list whose model holds its rows.
+        const modServices::RowColours own =
+            modServices::MasterRowColours(list.palette(), QLatin1String(c.state), 0, c.free, c.locked, c.min, c.safety);
+        EXPECT_EQ(own.back.value_or(QColor()), c.back) << c.state << " free " << c.free.toDouble();
+        EXPECT_EQ(own.text.value_or(QColor()), Text(r)) << c.state;
     }
 }
 

@@ -10,8 +10,9 @@
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
-#include <QTreeWidget>
-#include <QTreeWidgetItemIterator>
+#include <QTreeView>
+
+#include <functional>
 
 namespace modDDIC {
 
@@ -55,32 +56,44 @@ QString ShowWorkbook(const std::vector<ListWorkbook::Sheet>& sheets, const QStri
     return path;
 }
 
-ListSheet ListViewSheet(const QTreeWidget& lv)
+ListSheet ListViewSheet(const QTreeView& lv)
 {
     ListSheet sheet;
+    const QAbstractItemModel* model = lv.model();
+    if (!model)
+        return sheet;
     std::vector<int> columns;
-    const QTreeWidgetItem* header = lv.headerItem();
     // In the order the user sees them.
-    for (int visual = 0; visual < lv.columnCount(); ++visual) {
+    for (int visual = 0; visual < model->columnCount(); ++visual) {
         const int c = lv.header()->logicalIndex(visual);
         if (c < 0 || lv.isColumnHidden(c) || lv.columnWidth(c) <= 0)
             continue;
         columns.push_back(c);
-        const QVariant kind = header ? header->data(c, ListSortKindRole) : QVariant();
-        sheet.columns.push_back({header ? header->text(c) : QString(), kind.isValid() ? kind.toInt() : 0});
+        const QVariant kind = model->headerData(c, Qt::Horizontal, ListSortKindRole);
+        sheet.columns.push_back({model->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString(),
+                                 kind.isValid() ? kind.toInt() : 0});
     }
-    for (QTreeWidgetItemIterator it(const_cast<QTreeWidget*>(&lv), QTreeWidgetItemIterator::NotHidden); *it; ++it) {
-        if ((*it)->data(0, ListGroupTitleRole).toBool())
-            continue;
-        QStringList row;
-        for (int c : columns)
-            row << (*it)->text(c);
-        sheet.rows.push_back(row);
-    }
+    // Every shown row in tree order, the groups' titles left out.
+    const std::function<void(const QModelIndex&)> walk = [&](const QModelIndex& parent) {
+        const int rows = model->rowCount(parent);
+        for (int r = 0; r < rows; ++r) {
+            if (lv.isRowHidden(r, parent))
+                continue;
+            const QModelIndex first = model->index(r, 0, parent);
+            if (!first.data(ListGroupTitleRole).toBool()) {
+                QStringList& row = sheet.rows.emplace_back();
+                for (int c : columns)
+                    row << model->index(r, c, parent).data(Qt::DisplayRole).toString();
+            }
+            if (model->hasChildren(first))
+                walk(first);
+        }
+    };
+    walk(QModelIndex());
     return sheet;
 }
 
-void ExportListToExcel(QTreeWidget* lv, const QString& title)
+void ExportListToExcel(QTreeView* lv, const QString& title)
 {
     try {
         if (!lv)

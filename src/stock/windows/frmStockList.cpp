@@ -11,7 +11,6 @@
 #include "clsDB.h"
 #include "controls/cExplorerBar.h"
 #include "controls/cListViews.h"
-#include "controls/cValueSortItem.h"
 #include "controls/cPickCombo.h"
 #include "modDBMain.h"
 #include "modDDIC.h"
@@ -22,27 +21,11 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLineEdit>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <QVBoxLayout>
 #include <QLabel>
 
 namespace {
-
-constexpr int SortValueRole = cValueSortItem::SortValueRole;
-constexpr int FirstQtyColumn = 3; // "Giag."
-constexpr int LastQtyColumn = 8;  // "Q.Sic."
-
-struct Column
-{
-    const char* caption;
-    int twips;
-    bool right;
-    int sortKind;
-};
-const Column kColumns[] = {{"Magazzino", 1800, false, 0}, {"Materiale", 1400, false, 0}, {"Descrizione", 1900, false, 0},
-                           {"Giag.", 800, true, 2},       {"Bloc.", 800, true, 2},       {"C.Lav.", 800, true, 2},
-                           {"C.Ter.", 800, true, 2},      {"Q.Min.", 800, true, 2},      {"Q.Sic.", 800, true, 2},
-                           {"U.M.", 700, true, 0}};
 
 const QString kCurrentSource = QStringLiteral("LSTOCK");
 // A stored day exposes the columns of LSTOCK under the name ASTOC, so that
@@ -77,8 +60,11 @@ frmStockList::frmStockList(cApplication& app, QWidget* owner) : QWidget(owner), 
     ebList = new cExplorerBar(this);
     ebList->setObjectName(QStringLiteral("ebList"));
     ebList->setFixedWidth(200);
-    lvList = new QTreeWidget;
+    lvList = new QTreeView;
     lvList->setObjectName(QStringLiteral("lvList"));
+    lvList->setUniformRowHeights(true); // no row measured to place the scroll bar
+    lvModel = new cStockListModel(this);
+    lvList->setModel(lvModel);
     lvViews = new cListViews(lvList, this);
     lvViews->SetTileDetailColumn(1);
 
@@ -145,10 +131,10 @@ frmStockList::frmStockList(cApplication& app, QWidget* owner) : QWidget(owner), 
             }
         });
     });
-    connect(lvList, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* item) {
+    connect(lvList, &QTreeView::doubleClicked, this, [this](const QModelIndex& index) {
         Guarded("lvList_ItemDblClick", [&] {
-            if (item && item->childCount() == 0 && m_app.PeS())
-                m_app.PeS()->ShowStockItem(item->text(1));
+            if (const cStockListModel::Row* row = lvModel->RowOf(index); row && m_app.PeS())
+                m_app.PeS()->ShowStockItem(row->item);
         });
     });
     connect(lvList->header(), &QHeaderView::sectionClicked, this, &frmStockList::SortColumn);
@@ -255,16 +241,8 @@ void frmStockList::pInitList()
         lvList->header()->setMinimumSectionSize(0);
         lvList->header()->setStretchLastSection(false);
         lvList->header()->setSectionsClickable(true);
-        lvList->setColumnCount(int(std::size(kColumns)));
-        QStringList titles;
-        for (const Column& c : kColumns)
-            titles << QString::fromUtf8(c.caption);
-        lvList->setHeaderLabels(titles);
-        for (int i = 0; i < int(std::size(kColumns)); ++i) {
-            lvList->headerItem()->setData(i, modDDIC::ListSortKindRole, kColumns[i].sortKind);
-            lvList->headerItem()->setTextAlignment(i, (kColumns[i].right ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
-            lvList->setColumnWidth(i, kColumns[i].twips / modServices::TwipsPerPixel);
-        }
+        for (int i = 0; i < cStockListModel::colCount; ++i)
+            lvList->setColumnWidth(i, cStockListModel::Twips(i) / modServices::TwipsPerPixel);
         lvViews->SetView(cListViews::vwDetails);
         lvList->setVisible(true);
     } catch (...) {
@@ -346,52 +324,21 @@ void frmStockList::RefreshList()
 {
     try {
         cHGlass hourglass;
-        lvList->setVisible(false);
-        lvList->setSortingEnabled(false);
-        lvList->clear();
-        if (!rsStock) {
-            lvList->setVisible(true);
-            return;
-        }
         QFont font = lvList->font();
         font.setPointSize(10);
         lvList->setFont(font);
-        const char* const fields[] = {"STEXT", "MATID", "MTEXT", "FREQY", "LOCQY", "CLIQY", "CLEQY", "QTYMIN", "QTYSEQ", "UMBAS"};
-        int at[10];
-        for (int i = 0; i < 10; ++i)
-            at[i] = rsStock->FieldIndex(QLatin1String(fields[i]));
-        const int storeAt = rsStock->FieldIndex(QStringLiteral("STOID"));
-        QList<QTreeWidgetItem*> items;
-        items.reserve(rsStock->RecordCount());
-        int position = 0;
-        if (rsStock->RecordCount() > 0)
-            rsStock->MoveFirst();
-        for (; !rsStock->Eof(); rsStock->MoveNext()) {
-            auto* item = new cValueSortItem;
-            item->setText(0, modDBMain::NullToStr(rsStock->Value(at[0])));
-            item->setData(0, Qt::UserRole, modDBMain::NullToStr(rsStock->Value(storeAt)));
-            item->setText(1, modDBMain::NullToStr(rsStock->Value(at[1])));
-            item->setText(2, modDBMain::NullToStr(rsStock->Value(at[2])));
-            Quantity q[6];
-            for (int c = FirstQtyColumn; c <= LastQtyColumn; ++c) {
-                q[c - FirstQtyColumn] = StockValues::ToQty(rsStock->Value(at[c]));
-                item->setText(c, q[c - FirstQtyColumn].ToPlainDisplay());
-                item->setData(c, SortValueRole, qlonglong(q[c - FirstQtyColumn].Raw()));
-                item->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
-            }
-            item->setText(9, modDBMain::NullToStr(rsStock->Value(at[9])).trimmed());
-            item->setTextAlignment(9, Qt::AlignRight | Qt::AlignVCenter);
-            QString state;
-            modServices::SetMasterRowColor(*item, state, ++position, QVariant(q[0].ToDouble()), q[1].ToDouble(),
-                                           q[4].ToDouble(), q[5].ToDouble());
-            items << item;
+        QFont bold = font;
+        bold.setBold(true);
+        lvModel->SetTitleFont(bold);
+        lvModel->SetPalette(lvList->palette());
+        if (!rsStock) {
+            lvModel->Clear();
+            return;
         }
-        lvList->addTopLevelItems(items);
-        lvList->setVisible(true);
-        if (m_grouped)
-            GroupList(QStringLiteral("GRP1"));
+        lvModel->Load(*rsStock);
+        if (lvModel->Grouped())
+            ShowGroups();
     } catch (...) {
-        lvList->setVisible(true);
         modMessage::ReportCurrentError(QStringLiteral("RefreshList of Form frmNListForm"));
     }
 }
@@ -401,57 +348,28 @@ void frmStockList::GroupList(const QString& key)
     if (key != QLatin1String("GRP1"))
         return;
     try {
-        lvList->setVisible(false);
-        // The rows, out of any groups, in store order.
-        QList<QTreeWidgetItem*> rows;
-        while (lvList->topLevelItemCount() > 0) {
-            QTreeWidgetItem* top = lvList->takeTopLevelItem(0);
-            if (top->childCount() > 0) {
-                rows << top->takeChildren();
-                delete top;
-            } else {
-                rows << top;
-            }
-        }
-        std::stable_sort(rows.begin(), rows.end(),
-                         [](const QTreeWidgetItem* a, const QTreeWidgetItem* b) { return a->text(0) < b->text(0); });
-        QTreeWidgetItem* group = nullptr;
-        QList<QTreeWidgetItem*> groups;
-        for (QTreeWidgetItem* row : rows) {
-            if (!group || row->text(0) != group->data(0, Qt::UserRole + 3).toString()) {
-                group = new QTreeWidgetItem;
-                const QString text = row->text(0);
-                group->setText(0, text.isEmpty() ? QStringLiteral("Nessuna descrizione") : text);
-                group->setData(0, Qt::UserRole + 3, text);
-                group->setData(0, modDDIC::ListGroupTitleRole, true);
-                group->setFirstColumnSpanned(true);
-                QFont bold = lvList->font();
-                bold.setBold(true);
-                group->setFont(0, bold);
-                groups << group;
-            }
-            group->addChild(row);
-        }
-        lvList->addTopLevelItems(groups);
-        for (QTreeWidgetItem* g : groups)
-            g->setFirstColumnSpanned(true);
-        lvList->setRootIsDecorated(true);
-        lvList->expandAll();
-        m_grouped = true;
-        lvList->setVisible(true);
+        lvModel->SetGrouped(true);
+        ShowGroups();
     } catch (...) {
-        lvList->setVisible(true);
         modMessage::ReportCurrentError(QStringLiteral("Form frmStockList->GroupList"));
     }
 }
 
-QTreeWidgetItem* frmStockList::SelectedRow() const
+// The groups' titles across the row, every group open.
+void frmStockList::ShowGroups()
+{
+    for (int g = 0; g < lvModel->rowCount(); ++g)
+        lvList->setFirstColumnSpanned(g, QModelIndex(), true);
+    lvList->setRootIsDecorated(true);
+    lvList->expandAll();
+}
+
+const cStockListModel::Row* frmStockList::SelectedRow() const
 {
     if (!modServices::CheckLVSel(lvList))
         return nullptr;
-    const QList<QTreeWidgetItem*> sel = lvList->selectedItems();
-    QTreeWidgetItem* item = sel.isEmpty() ? lvList->currentItem() : sel.first();
-    return item && item->childCount() == 0 ? item : nullptr;
+    const QModelIndexList sel = lvList->selectionModel()->selectedRows();
+    return lvModel->RowOf(sel.isEmpty() ? lvList->currentIndex() : sel.first());
 }
 
 void frmStockList::pShowMagStore()
@@ -481,15 +399,14 @@ void frmStockList::ItemClick(const QString& key)
     Guarded("ebList_ItemClick", [&] {
         cMaterials* mat = m_app.MatMan();
         if (key == u"MatShow") {
-            if (QTreeWidgetItem* row = SelectedRow(); row && mat)
-                mat->ShowMaterial(row->text(1), true);
+            if (const cStockListModel::Row* row = SelectedRow(); row && mat)
+                mat->ShowMaterial(row->item, true);
         } else if (key == u"MovAdd" || key == u"MovTrs") {
             if (mat)
                 mat->NewDocMat(key == u"MovAdd" ? 1 : 2);
         } else if (key == u"MatLock" || key == u"MatULoc") {
-            if (QTreeWidgetItem* row = SelectedRow())
-                if (StockViews::LockMaterial(m_app, row->text(1), row->data(0, Qt::UserRole).toString().toInt(),
-                                             key == u"MatLock"))
+            if (const cStockListModel::Row* row = SelectedRow())
+                if (StockViews::LockMaterial(m_app, row->item, row->storeId, key == u"MatLock"))
                     LoadList(oCondFilter);
         } else if (key == u"MagShow") {
             pShowMagStore();
@@ -513,8 +430,7 @@ void frmStockList::ItemClick(const QString& key)
         } else if (key == u"PRTL") {
             modServices::PrintList(lvList, QStringLiteral("Lista Stock a magazzino"));
         } else if (key == u"GRP0") {
-            m_grouped = false;
-            RefreshList();
+            lvModel->SetGrouped(false);
             lvList->setRootIsDecorated(false);
         } else if (key == u"GRP1") {
             GroupList(key);
@@ -529,5 +445,5 @@ void frmStockList::SortColumn(int column)
     const Qt::SortOrder order =
         m_sort.value(column, Qt::DescendingOrder) == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
     m_sort[column] = order;
-    lvList->sortItems(column, order);
+    lvModel->Sort(column, order);
 }

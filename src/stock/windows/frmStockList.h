@@ -2,6 +2,7 @@
 
 #include "Recordset.h"
 #include "cConditions.h"
+#include "windows/cStockListModel.h"
 
 #include <QDate>
 #include <QHash>
@@ -9,8 +10,7 @@
 
 class QComboBox;
 class QLineEdit;
-class QTreeWidget;
-class QTreeWidgetItem;
+class QTreeView;
 class cApplication;
 class cExplorerBar;
 class cListViews;
@@ -41,7 +41,8 @@ public:
     RecordsetPtr rsStock;
 
     cExplorerBar* ebList = nullptr;
-    QTreeWidget* lvList = nullptr;
+    QTreeView* lvList = nullptr;
+    cStockListModel* lvModel = nullptr;
     cListViews* lvViews = nullptr;
     QComboBox* cmbFast = nullptr;
     QWidget* picFilter = nullptr;
@@ -64,14 +65,14 @@ private:
     void pRemoveFilter();
     void pSearchList();
     void GroupList(const QString& key);
+    void ShowGroups();
     void pShowMagStore();
     void AddDayCondition(cConditions& cond) const;
-    QTreeWidgetItem* SelectedRow() const;
+    const cStockListModel::Row* SelectedRow() const;
     template <class F>
     void Guarded(const char* place, F&& f);
 
     cApplication& m_app;
     QDate m_day;
-    bool m_grouped = false;
     QHash<int, Qt::SortOrder> m_sort;
 };

@@ -29,7 +29,7 @@ private:
 
 } // namespace
 
-cListViews::cListViews(QTreeWidget* tree, QWidget* parent)
+cListViews::cListViews(QTreeView* tree, QWidget* parent)
     : QWidget(parent), m_tree(tree)
 {
     m_other = new QListView(this);

@@ -10,7 +10,7 @@
 class QListView;
 class QModelIndex;
 class QStackedLayout;
-class QTreeWidget;
+class QTreeView;
 
 // A result list in the four views of the list windows: details (the tree's
 // columns), tiles, large icons and a plain list. The three other views show
@@ -23,9 +23,9 @@ public:
     enum View : int { vwTile = 0, vwIcon = 1, vwList = 2, vwDetails = 3 };
 
     // The tree is the details view; the control takes it.
-    explicit cListViews(QTreeWidget* tree, QWidget* parent = nullptr);
+    explicit cListViews(QTreeView* tree, QWidget* parent = nullptr);
 
-    QTreeWidget* Tree() const { return m_tree; }
+    QTreeView* Tree() const { return m_tree; }
     QListView* Other() const { return m_other; }
     View CurrentView() const { return m_view; }
     void SetView(View view);
@@ -46,7 +46,7 @@ public:
     QString TileText(const QModelIndex& index) const;
 
 private:
-    QTreeWidget* m_tree;
+    QTreeView* m_tree;
     QListView* m_other;
     QStackedLayout* m_stack;
     View m_view = vwDetails;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -8,6 +9,9 @@
 #include <memory>
 #include <optional>
 
+class QBrush;
+class QPalette;
+class QTreeView;
 class QTreeWidget;
 class QTreeWidgetItem;
 class QWidget;
@@ -153,6 +157,16 @@ void SetDocRowColor(QTreeWidgetItem& item, const QString& listKey, QString& stat
 // quantity is given, the stock situation.
 void SetMasterRowColor(QTreeWidgetItem& item, QString& state, qint32 rowIndex, const QVariant& freeQty = QVariant(),
                        double lockedQty = 0, double minQty = 0, double safetyQty = 0);
+// The colours SetMasterRowColor gives a row, for a list whose model answers
+// them itself: each is the colour of the last rule that named it, none when no
+// rule did. System colours follow the palette given.
+struct RowColours
+{
+    std::optional<QColor> text, back;
+};
+RowColours MasterRowColours(const QPalette& palette, const QString& state, qint32 rowIndex,
+                            const QVariant& freeQty = QVariant(), double lockedQty = 0, double minQty = 0,
+                            double safetyQty = 0);
 
 // A click on a list's column header: the column's order turns (ascending the
 // first time), the rows are sorted by it (inside their groups when the list is
@@ -173,7 +187,7 @@ void AddViewBar(cExplorerBar& bar, const QString& title = QStringLiteral("Visual
 
 // Adds to the explorer bar the bar "LEGEND" naming the list's visible columns;
 // a column's description is its header's tooltip.
-void ShowColumnLegend(const QTreeWidget& list, cExplorerBar& bar);
+void ShowColumnLegend(const QTreeView& list, cExplorerBar& bar);
 
 inline const QString ColorSection = QStringLiteral("ColorList");
 inline const QString LegendKey = QStringLiteral("LEGEND");
@@ -216,7 +230,7 @@ inline const QString MultiFilterText = QStringLiteral("Selezione Multipla");
 // Prints the visible columns (width above 0) and the shown rows of the list
 // under the date and the title, through the print library's preview; returns
 // when the preview closes. A failure is reported and no preview opens.
-void PrintList(QTreeWidget* lv, const QString& title);
+void PrintList(QTreeView* lv, const QString& title);
 // The same for a grid's visible columns and all its rows; a failing step is
 // reported and the printout goes on with the next one.
 void PrintGrid(QTableWidget* grid, const QString& title);
@@ -238,7 +252,7 @@ struct GridPages
 // its column headings, beside the row headings.
 void PrintGrid(QTableWidget* grid, const QString& title, const GridPages& pages);
 // True when the list has a selected row.
-[[nodiscard]] bool CheckLVSel(const QTreeWidget* lv);
+[[nodiscard]] bool CheckLVSel(const QTreeView* lv);
 // Reports the failure being handled (inside a catch block) with the standard
 // box; the print library's errors keep their number, source and description.
 void ReportPrintError(const QString& place);

@@ -24,7 +24,10 @@
 
 #include <QLabel>
 #include <QTableWidget>
+#include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QTreeWidget>
+#include <QTreeView>
 
 #include <algorithm>
 #include <functional>
@@ -84,35 +87,38 @@ std::optional<zePrinterAlign> PrintAlign(int qtAlignment)
 
 double PixelsToMm(int px) { return double(px) * TwipsPerPixel / TwipsPerMm; }
 
-PrintTable ListTable(const QTreeWidget& lv)
+PrintTable ListTable(const QTreeView& lv)
 {
     PrintTable t;
-    const QTreeWidgetItem* head = lv.headerItem();
+    const QAbstractItemModel* model = lv.model();
+    if (!model)
+        return t;
     std::vector<int> shown;
-    for (int c = 0; c < lv.columnCount(); ++c) {
+    for (int c = 0; c < model->columnCount(); ++c) {
         const int px = lv.isColumnHidden(c) ? 0 : lv.columnWidth(c);
         if (px <= 0)
             continue;
         shown.push_back(c);
-        t.columns.push_back({c + 1, PixelsToMm(px), head->text(c), PrintAlign(head->textAlignment(c))});
+        t.columns.push_back({c + 1, PixelsToMm(px), model->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString(),
+                             PrintAlign(model->headerData(c, Qt::Horizontal, Qt::TextAlignmentRole).toInt())});
     }
     // A group's title stands for its rows: they are printed, the title is not.
-    auto add = [&](const QTreeWidgetItem* item) {
-        QStringList& row = t.rows.emplace_back();
+    auto add = [&](int row, const QModelIndex& parent) {
+        QStringList& cells = t.rows.emplace_back();
         for (int c : shown)
-            row << item->text(c);
+            cells << model->index(row, c, parent).data(Qt::DisplayRole).toString();
     };
-    for (int i = 0; i < lv.topLevelItemCount(); ++i) {
-        const QTreeWidgetItem* item = lv.topLevelItem(i);
-        if (item->isHidden())
+    for (int i = 0; i < model->rowCount(); ++i) {
+        if (lv.isRowHidden(i, QModelIndex()))
             continue;
-        if (!item->data(0, modDDIC::ListGroupTitleRole).toBool()) {
-            add(item);
+        const QModelIndex item = model->index(i, 0);
+        if (!item.data(modDDIC::ListGroupTitleRole).toBool()) {
+            add(i, QModelIndex());
             continue;
         }
-        for (int k = 0; k < item->childCount(); ++k)
-            if (!item->child(k)->isHidden())
-                add(item->child(k));
+        for (int k = 0; k < model->rowCount(item); ++k)
+            if (!lv.isRowHidden(k, item))
+                add(k, item);
     }
     return t;
 }
@@ -336,7 +342,7 @@ private:
 
 } // namespace
 
-void PrintList(QTreeWidget* lv, const QString& title)
+void PrintList(QTreeView* lv, const QString& title)
 {
     try {
         std::optional<cHGlass> hourglass(std::in_place);
@@ -394,12 +400,12 @@ void PrintGrid(QTableWidget* grid, const QString& title) { PrintGridOn(grid, tit
 
 void PrintGrid(QTableWidget* grid, const QString& title, const GridPages& pages) { PrintGridOn(grid, title, pages); }
 
-bool CheckLVSel(const QTreeWidget* lv)
+bool CheckLVSel(const QTreeView* lv)
 {
     try {
         if (!lv)
             NotSet();
-        return !lv->selectedItems().isEmpty();
+        return lv->selectionModel() && lv->selectionModel()->hasSelection();
     } catch (...) {
         modMessage::ReportCurrentError(QStringLiteral("Modulo modServices->CheckLVSel"));
         return false;

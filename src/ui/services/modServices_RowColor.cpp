@@ -202,7 +202,34 @@ QDate ToDate(const QVariant& v)
     modConvert::RaiseTypeMismatch();
 }
 
-void Stripes(cRowPainter& row, qint32 rowIndex)
+// The colours a model answers for a row: the last rule that names a role wins.
+class cColourPick
+{
+public:
+    explicit cColourPick(const QPalette& palette) : m_palette(palette) {}
+
+    void Text(const char* key) { m_colours.text = Colour(key); }
+    void Back(const char* key) { m_colours.back = Colour(key); }
+    void Both(const char* textKey, const char* backKey)
+    {
+        Text(textKey);
+        Back(backKey);
+    }
+    const RowColours& Colours() const { return m_colours; }
+
+private:
+    QColor Colour(const char* key) const
+    {
+        const quint32 v = cColourCache::Instance().Colour(key).value;
+        return v & modColors::SystemFlag ? modColors::ToQColor(v, m_palette) : modColors::ToQColor(v);
+    }
+
+    const QPalette& m_palette;
+    RowColours m_colours;
+};
+
+template <class Row>
+void Stripes(Row& row, qint32 rowIndex)
 {
     if (!cColourCache::Instance().StripesOn())
         return;
@@ -250,10 +277,14 @@ void SetDocRowColor(QTreeWidgetItem& item, const QString& listKey, QString& stat
     }
 }
 
-void SetMasterRowColor(QTreeWidgetItem& item, QString& state, qint32 rowIndex, const QVariant& freeQty,
-                       double lockedQty, double minQty, double safetyQty)
+namespace {
+
+// The master-data rules: stripes, the record's state and, when a free quantity
+// is given, the stock situation, each later rule over the earlier ones.
+template <class Row>
+void MasterRules(Row& row, QString& state, qint32 rowIndex, const QVariant& freeQty, double lockedQty, double minQty,
+                 double safetyQty)
 {
-    cRowPainter row(item);
     Stripes(row, rowIndex);
     state = state.trimmed();
     if (state == QLatin1String("DL"))
@@ -271,6 +302,24 @@ void SetMasterRowColor(QTreeWidgetItem& item, QString& state, qint32 rowIndex, c
         row.Both("SQMF", "SQMB");
     if (lockedQty > 0)
         row.Both("QBLF", "QBLB");
+}
+
+} // namespace
+
+void SetMasterRowColor(QTreeWidgetItem& item, QString& state, qint32 rowIndex, const QVariant& freeQty,
+                       double lockedQty, double minQty, double safetyQty)
+{
+    cRowPainter row(item);
+    MasterRules(row, state, rowIndex, freeQty, lockedQty, minQty, safetyQty);
+}
+
+RowColours MasterRowColours(const QPalette& palette, const QString& state, qint32 rowIndex, const QVariant& freeQty,
+                            double lockedQty, double minQty, double safetyQty)
+{
+    cColourPick row(palette);
+    QString trimmed = state;
+    MasterRules(row, trimmed, rowIndex, freeQty, lockedQty, minQty, safetyQty);
+    return row.Colours();
 }
 
 void AddFilterBar(cExplorerBar& bar, QWidget* panel, const QString& panelKey)
@@ -295,18 +344,21 @@ void AddViewBar(cExplorerBar& bar, const QString& title)
     b->AddItem(QStringLiteral("VIEW4"), QStringLiteral("Dettagli"), 20);
 }
 
-void ShowColumnLegend(const QTreeWidget& list, cExplorerBar& bar)
+void ShowColumnLegend(const QTreeView& list, cExplorerBar& bar)
 {
     cExplorerBar::Bar* legend = bar.AddBar(LegendKey, QStringLiteral("Legenda"));
     legend->SetIsSpecial(false);
     legend->SetCanExpand(false);
     legend->SetToolTipText(QStringLiteral("Legenda colonne visualizzate"));
-    const QTreeWidgetItem* header = list.headerItem();
-    for (int c = 0; c < list.columnCount(); ++c) {
+    const QAbstractItemModel* model = list.model();
+    if (!model)
+        return;
+    for (int c = 0; c < model->columnCount(); ++c) {
         if (list.isColumnHidden(c) || list.columnWidth(c) <= 0)
             continue;
-        cExplorerBar::Item* item = legend->AddItem(QString(), header->text(c), LegendPicture, cExplorerBar::itLink);
-        item->SetToolTipText(header->toolTip(c));
+        cExplorerBar::Item* item = legend->AddItem(
+            QString(), model->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString(), LegendPicture, cExplorerBar::itLink);
+        item->SetToolTipText(model->headerData(c, Qt::Horizontal, Qt::ToolTipRole).toString());
     }
 }
 
