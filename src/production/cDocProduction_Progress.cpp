@@ -256,9 +256,9 @@ bool cDocProduction::pCreateMov(qint32 posId, Quantity& q)
                           QStringLiteral("Funzione non disponibile: articoli o magazzino non collegati."));
     const QString docNum = DocNumText();
     const QString rif = QStringLiteral("rif. ") + docNum;
-    auto supplyCL = [mat](const QString& item) {
-        return modDBMain::NullToStr(mat->GetMaterialAttr(14, item)).trimmed() == u"CL";
-    };
+    // The supply types of the order's items in one set read.
+    const QHash<QString, ItemAttr> attrs = ItemAttrs(work);
+    auto supplyCL = [&attrs](const QString& item) { return attrs.value(AttrKey(item)).tipAp.trimmed() == u"CL"; };
     auto request = [&](const QString& item, Quantity qty, const QString& um, const char* sign, const char* movId,
                        const char* kind, const QString& htext, const QString& ptext) -> MovPosting::Request& {
         MovPosting::Request r;

@@ -136,8 +136,19 @@ OdpExOrder cOdpStore::LoadEx(qint32 docId)
              c.dbText = Text(r[8]);
              o.bom.push_back(std::move(c));
          });
-    read(QStringLiteral("SELECT ") + kPhaseColumns + QStringLiteral(" FROM DODP5 WHERE DOCID = ? ORDER BY POSNR"),
-         [&](std::vector<QVariant>& r) { o.phases.push_back(PhaseOf(r)); });
+    // With the texts of their operation and work centre (the short text, else
+    // the long one), read in the same statement.
+    read(QStringLiteral("SELECT ") + kPhaseColumns +
+             QStringLiteral(", (SELECT CASE WHEN COALESCE(o.STEXT, '') <> '' THEN o.STEXT ELSE o.LTEXT END FROM MOPER o "
+                            "WHERE o.OPERID = DODP5.OPERID AND DODP5.OPERID <> ''), "
+                            "(SELECT CASE WHEN COALESCE(c.STEXT, '') <> '' THEN c.STEXT ELSE c.LTEXT END FROM MCLAV c "
+                            "WHERE c.CDLID = DODP5.CDLID AND DODP5.CDLID <> '') "
+                            "FROM DODP5 WHERE DOCID = ? ORDER BY POSNR"),
+         [&](std::vector<QVariant>& r) {
+             o.phases.push_back(PhaseOf(r));
+             o.phases.back().operTx = Text(r[22]);
+             o.phases.back().cdlTx = Text(r[23]);
+         });
     read(QStringLiteral("SELECT CONID, CONFDT, ETEXT, CFQTY FROM DODP6 WHERE DOCID = ? ORDER BY CONID"),
          [&](std::vector<QVariant>& r) {
              OdpExConf c;
