@@ -3,6 +3,7 @@
 #include "cOdpStore.h"
 
 #include "DataError.h"
+#include "InChunks.h"
 #include "RetryingUnit.h"
 #include "StockValues.h"
 #include "TorvikError.h"
@@ -401,23 +402,17 @@ void OdpExOrder::SetConfNotes()
 QHash<QString, cOdpStore::ItemInfo> cOdpStore::ItemInfos(const QStringList& items)
 {
     QHash<QString, ItemInfo> out;
-    constexpr qsizetype kChunk = 200;
-    for (qsizetype from = 0; from < items.size(); from += kChunk) {
-        const QStringList part = items.mid(from, kChunk);
-        QStringList marks;
-        QVariantList params;
-        for (const QString& i : part) {
-            marks << QStringLiteral("?");
-            params << i.trimmed();
-        }
+    QStringList codes;
+    for (const QString& i : items)
+        codes << i.trimmed();
+    InChunks::ForEach(codes, {}, [&](const QString& marks, const QVariantList& params) {
         ++m_statements;
-        m_db.ReadForward(QStringLiteral("SELECT MATID, MTEXT, TIPAP FROM LMATS02 WHERE MATID IN (") +
-                             marks.join(u',') + u')',
+        m_db.ReadForward(QStringLiteral("SELECT MATID, MTEXT, TIPAP FROM MMAT1 WHERE MATID IN (") + marks + u')',
                          params, [](const std::vector<ReadColumn>&) {}, [&](std::vector<QVariant>& r) {
                              const QString key = Text(r[0]).trimmed().toUpper();
                              out.insert(key, {Text(r[1]), Text(r[2])});
                          });
-    }
+    });
     // Every item given, by the code as given.
     QHash<QString, ItemInfo> byCode;
     for (const QString& i : items)
