@@ -12,110 +12,26 @@
 // - pCheckDispo against one read of the components' kinds, holders and stock.
 // Goal: at most 3x each reference. Prints times, ratios and statements per call.
 // Run: build/bench/bench_phasedorder (a MariaDB server is started for the run).
+#include "BenchPlainDb.h"
+#include "PhasedOrderFixture.h"
 #include "SqliteCollation.h"
-#include "TestDatabase.h"
-#include "TransactionScope.h"
-#include "cApplication.h"
 #include "cBillService.h"
 #include "cDocProdEx.h"
 #include "cOdpStore.h"
-#include "cUserSession.h"
-#include "modBase.h"
-#include "modDocs.h"
-#include "modEnvironment.h"
-#include "modItems.h"
-#include "modProduction.h"
-#include "modStock.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QLocale>
-#include <QSqlDatabase>
-#include <QSqlQuery>
-#include <QTemporaryDir>
 
-#include <algorithm>
 #include <cstdio>
-#include <functional>
-#include <vector>
 
 using testdb::Backend;
+using namespace phased_order;
 
 namespace {
 
-constexpr int Components = 500;
-constexpr int Phases = 6;
 constexpr int Runs = 9;
-const QString Item = QStringLiteral("BP-00001");
 
-class Session : public cUserSession
-{
-public:
-    bool IsLoggedIn() const override { return true; }
-    QString UserName() const override { return QStringLiteral("bench"); }
-    bool IsAdmin() const override { return true; }
-    bool CheckAuth(const QString&) const override { return true; }
-    bool Login() override { return true; }
-    void Logout() override {}
-    bool MustChangePassword() const override { return false; }
-    void ChangePwd() override {}
-};
-
-QString Comp(int i) { return QStringLiteral("BC-%1").arg(i, 5, 10, QLatin1Char('0')); }
-
-void Fixture(clsDB& db)
-{
-    TransactionScope t(db);
-    db.Exec(QStringLiteral("INSERT INTO MSTOR (STEXT) VALUES ('Secondo')"));
-    db.Exec(QStringLiteral("INSERT INTO MMAT1 (MATID, MTEXT, STATE, TYPMID, CATGID, TIPAP, UMBAS) "
-                           "VALUES (?, 'Prodotto', 'NM', 'PRDF', 1, 'PR', 'PZ')"),
-            {Item});
-    db.Exec(QStringLiteral("INSERT INTO MDISB1 (MATID, TDBID, DBQTY, UMQTY, HTEXT) VALUES (?, 'DB', 1, 'PZ', 'D')"),
-            {Item});
-    for (int i = 1; i <= Components; ++i) {
-        const bool cl = i % 10 == 0;
-        db.Exec(QStringLiteral("INSERT INTO MMAT1 (MATID, MTEXT, STATE, TYPMID, CATGID, TIPAP, UMBAS) "
-                               "VALUES (?, ?, 'NM', 'PRDF', 1, ?, 'PZ')"),
-                {Comp(i), QStringLiteral("Componente %1").arg(i), cl ? QStringLiteral("CL") : QStringLiteral("AQ")});
-        db.Exec(QStringLiteral("INSERT INTO MDISB2 (MATID, TDBID, MATSE, POSNR, SEQNR, MAQTY, UMQTY, PTEXT) "
-                               "VALUES (?, 'DB', ?, NULL, ?, 2, 'PZ', 'pos')"),
-                {Item, Comp(i), i});
-        for (int store = 1; store <= 2; ++store)
-            db.Exec(QStringLiteral("INSERT INTO STOCK (MATID, STOID, LOTID, BPSID, FREQY, CLIQY) VALUES (?, ?, '', ?, ?, ?)"),
-                    {Comp(i), store, cl ? 7 : 0, cl ? 0 : 50, cl ? 50 : 0});
-    }
-    db.Exec(QStringLiteral("INSERT INTO MCIC1 (MATID, TDCIC, HTEXT) VALUES (?, '00', 'Ciclo')"), {Item});
-    for (int p = 1; p <= Phases; ++p)
-        db.Exec(QStringLiteral("INSERT INTO MCIC2 (MATID, POSNR, TDCIC, OPERID, CDLID, TCIC1, TCIC2, TCIC3, PCIC2, PCIC3, "
-                               "UMTC1, UMTC2, UMTC3) VALUES (?, ?, '00', 'OP1', 'CDL1', 5, 1, 2, 3, 10, 'MIN', 'MIN', 'MIN')"),
-                {Item, p * 10});
-    t.Commit();
-}
-
-double Median(const std::function<void()>& f)
-{
-    std::vector<double> ms;
-    for (int i = 0; i < Runs; ++i) {
-        QElapsedTimer t;
-        t.start();
-        f();
-        ms.push_back(double(t.nsecsElapsed()) / 1e6);
-    }
-    std::sort(ms.begin(), ms.end());
-    return ms[ms.size() / 2];
-}
-
-void ReadAll(QSqlDatabase& plain, const QString& sql, const QVariantList& params = {})
-{
-    QSqlQuery q(plain);
-    q.setForwardOnly(true);
-    q.prepare(sql);
-    for (const QVariant& v : params)
-        q.addBindValue(v);
-    q.exec();
-    while (q.next()) {
-    }
-}
+double Median(const std::function<void()>& f) { return phased_order::Median(Runs, f); }
 
 void Report(const char* backend, const char* what, double subject, double reference, qint64 statements)
 {
@@ -125,36 +41,16 @@ void Report(const char* backend, const char* what, double subject, double refere
 
 void Run(Backend b)
 {
-    testdb::TestDatabase tdb(b);
-    if (!tdb.ApplyShippedSchema().ok)
-        std::abort();
-    clsDB& db = tdb.DB();
-    QTemporaryDir user;
-    modEnvironment::SetUserDataFolder(user.path());
-    Session session;
-    cApplication app(QStringLiteral("Torvik"), cApplication::DefaultDBName);
-    app.SetDB(&db);
-    app.SetUsMa(nullptr, &session);
-    modBase::Attach(app);
-    modDocs::Attach(app);
-    modItems::Attach(app);
-    modStock::Attach(app);
-    modProduction::Attach(app);
-    Fixture(db);
+    Env env(b);
+    clsDB& db = env.DB();
+    cApplication& app = env.app;
+    Items(db, 2, 50);
+    BillAndCycle(db);
     const char* name = b == Backend::SQLite ? "SQLite" : "MariaDB";
     const QString conn = b == Backend::SQLite ? QStringLiteral("bench_odp_sqlite") : QStringLiteral("bench_odp_maria");
     {
-        QSqlDatabase plain;
-        if (b == Backend::SQLite) {
-            plain = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), conn);
-            plain.setDatabaseName(tdb.Name());
-        } else {
-            plain = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), conn);
-            plain.setConnectOptions(QStringLiteral("UNIX_SOCKET=") + testdb::MariaDBSocket());
-            plain.setUserName(QStringLiteral("root"));
-            plain.setDatabaseName(tdb.Name());
-        }
-        if (!plain.open() || (b == Backend::SQLite && !SqliteCollation::Register(plain)))
+        QSqlDatabase plain = bench::PlainConnection(env.tdb, conn);
+        if (!plain.isOpen() || (b == Backend::SQLite && !SqliteCollation::Register(plain)))
             std::abort();
 
         // The explosion.
@@ -275,17 +171,10 @@ void Run(Backend b)
             check.pCheckDispo(base);
             statements = check.Store().Statements() - before;
         });
-        const double dispoRef = Median([&] {
-            ReadAll(plain,
-                    QStringLiteral("SELECT c.MATID, m.TIPAP, SUM(s.FREQY), SUM(s.CLIQY), MAX(s.BPSID) FROM DODP3 c "
-                                   "JOIN MMAT1 m ON m.MATID = c.MATID LEFT JOIN STOCK s ON s.MATID = c.MATID "
-                                   "WHERE c.DOCID = ? GROUP BY c.MATID, m.TIPAP"),
-                    {id});
-        });
+        const double dispoRef = Median([&] { ReadComponentStock(plain, id); });
         Report(name, "pCheckDispo", dispo, dispoRef, statements);
     }
     QSqlDatabase::removeDatabase(conn);
-    modEnvironment::SetUserDataFolder({});
 }
 
 } // namespace

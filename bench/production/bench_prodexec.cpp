@@ -15,119 +15,33 @@
 // belongs to the sales area.
 // Run: build/bench/bench_prodexec (a MariaDB server is started for the run).
 #include "BenchPlainDb.h"
+#include "PhasedOrderFixture.h"
 #include "SqliteCollation.h"
-#include "TestDatabase.h"
-#include "TransactionScope.h"
-#include "cApplication.h"
 #include "cDocProdEx.h"
 #include "cOdpCorrection.h"
 #include "cOdpStore.h"
 #include "cProdStock.h"
-#include "cUserSession.h"
-#include "modBase.h"
-#include "modDocs.h"
-#include "modEnvironment.h"
-#include "modItems.h"
 #include "modMessage.h"
 #include "modModal.h"
-#include "modProduction.h"
-#include "modStock.h"
 #include "windows/frmDoc2Mov.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QLocale>
 #include <QPushButton>
-#include <QSqlDatabase>
-#include <QSqlQuery>
-#include <QTemporaryDir>
 
-#include <algorithm>
 #include <cstdio>
-#include <functional>
 #include <memory>
-#include <vector>
 
 using testdb::Backend;
+using namespace phased_order;
 
 namespace {
 
-constexpr int Components = 500;
-constexpr int Phases = 6;
 constexpr int Runs = 7;
-const QString Item = QStringLiteral("BP-00001");
-
-class Session : public cUserSession
-{
-public:
-    bool IsLoggedIn() const override { return true; }
-    QString UserName() const override { return QStringLiteral("bench"); }
-    bool IsAdmin() const override { return true; }
-    bool CheckAuth(const QString&) const override { return true; }
-    bool Login() override { return true; }
-    void Logout() override {}
-    bool MustChangePassword() const override { return false; }
-    void ChangePwd() override {}
-};
-
-QString Comp(int i) { return QStringLiteral("BC-%1").arg(i, 5, 10, QLatin1Char('0')); }
-
-// The items with their stock, and one stored order of 1000 pieces.
-qint32 Fixture(clsDB& db)
-{
-    TransactionScope t(db);
-    db.Exec(QStringLiteral("INSERT INTO MBPS1 (BPSID, BPTYP, NAME1) VALUES (7, 'C', 'Cliente')"));
-    db.Exec(QStringLiteral("INSERT INTO MMAT1 (MATID, MTEXT, STATE, TYPMID, CATGID, TIPAP, UMBAS) "
-                           "VALUES (?, 'Prodotto', 'NM', 'PRDF', 1, 'PR', 'PZ')"),
-            {Item});
-    const qint32 id = db.ExecInsert(QStringLiteral("INSERT INTO DODP1 (DOCTP, DOCST, DOCYE, DOCNR, MATID, ORQTY, UMQTY, "
-                                                   "QTYUM, NEWOP, TDBID) VALUES ('ODP', 'OP', 2020, 1, ?, 1000, 'PZ', 0, 1, 'DB')"),
-                                    {Item})
-                          .toInt();
-    for (int i = 1; i <= Components; ++i) {
-        const bool cl = i % 10 == 0;
-        db.Exec(QStringLiteral("INSERT INTO MMAT1 (MATID, MTEXT, STATE, TYPMID, CATGID, TIPAP, UMBAS) "
-                               "VALUES (?, ?, 'NM', 'PRDF', 1, ?, 'PZ')"),
-                {Comp(i), QStringLiteral("Componente %1").arg(i), cl ? QStringLiteral("CL") : QStringLiteral("AQ")});
-        db.Exec(QStringLiteral("INSERT INTO STOCK (MATID, STOID, LOTID, BPSID, FREQY, CLIQY) VALUES (?, 1, '', ?, ?, ?)"),
-                {Comp(i), cl ? 7 : 0, cl ? 0 : 1000000, cl ? 1000000 : 0});
-        db.Exec(QStringLiteral("INSERT INTO DODP3 (DOCID, POSID, SUBPS, FABID, MATID, ORQTY, UMQTY, QTYUM, CFQTY) "
-                               "VALUES (?, ?, ?, 0, ?, 2000, 'PZ', 0, 0)"),
-                {id, i, i, Comp(i)});
-    }
-    for (int p = 1; p <= Phases; ++p)
-        db.Exec(QStringLiteral("INSERT INTO DODP5 (DOCID, POSNR, TDCIC, OPERID, CDLID, TCIC1, UMTC1) "
-                               "VALUES (?, ?, 'DB', 'OP1', 'CDL1', 5, 'MIN')"),
-                {id, p * 10});
-    t.Commit();
-    return id;
-}
 
 double Median(const std::function<void()>& f, const std::function<void()>& setup = {})
 {
-    std::vector<double> ms;
-    for (int i = 0; i < Runs; ++i) {
-        if (setup)
-            setup();
-        QElapsedTimer t;
-        t.start();
-        f();
-        ms.push_back(double(t.nsecsElapsed()) / 1e6);
-    }
-    std::sort(ms.begin(), ms.end());
-    return ms[ms.size() / 2];
-}
-
-void ReadAll(QSqlDatabase& plain, const QString& sql, const QVariantList& params = {})
-{
-    QSqlQuery q(plain);
-    q.setForwardOnly(true);
-    q.prepare(sql);
-    for (const QVariant& v : params)
-        q.addBindValue(v);
-    q.exec();
-    while (q.next()) {
-    }
+    return phased_order::Median(Runs, f, setup);
 }
 
 void Report(const char* backend, const char* what, double subject, double reference, double perComponent)
@@ -200,12 +114,12 @@ void PlainWrite(QSqlDatabase& plain, qint32 id, bool confirmation)
         s.exec();
     }
     for (int i = 1; i <= Components; ++i) {
-        const bool cl = i % 10 == 0;
+        const bool cl = Held(i);
         for (const QVariant& v : QVariantList{cl ? held : out, i + 1, Comp(i), -2, i, cl ? QStringLiteral("InWk") : QStringLiteral("Stock"),
                                               QStringLiteral("-")})
             l.addBindValue(v);
         l.exec();
-        for (const QVariant& v : QVariantList{cl ? 0 : -2, cl ? -2 : 0, Comp(i), cl ? 7 : 0})
+        for (const QVariant& v : QVariantList{cl ? 0 : -2, cl ? -2 : 0, Comp(i), cl ? Partner : 0})
             s.addBindValue(v);
         s.exec();
     }
@@ -240,38 +154,21 @@ void PlainWrite(QSqlDatabase& plain, qint32 id, bool confirmation)
 
 void Run(Backend b)
 {
-    testdb::TestDatabase tdb(b);
-    if (!tdb.ApplyShippedSchema().ok)
-        std::abort();
-    clsDB& db = tdb.DB();
-    QTemporaryDir user;
-    modEnvironment::SetUserDataFolder(user.path());
-    Session session;
-    cApplication app(QStringLiteral("Torvik"), cApplication::DefaultDBName);
-    app.SetDB(&db);
-    app.SetUsMa(nullptr, &session);
-    modBase::Attach(app);
-    modDocs::Attach(app);
-    modItems::Attach(app);
-    modStock::Attach(app);
-    modProduction::Attach(app);
-    const qint32 id = Fixture(db);
+    Env env(b);
+    clsDB& db = env.DB();
+    cApplication& app = env.app;
+    Items(db, 1, 1000000);
+    const qint32 id = StoredOrder(db, 1000);
     cProdStock& stock = *app.PeS();
     const char* name = b == Backend::SQLite ? "SQLite" : "MariaDB";
     const QString conn = b == Backend::SQLite ? QStringLiteral("bench_exec_sqlite") : QStringLiteral("bench_exec_maria");
     {
-        QSqlDatabase plain = bench::PlainConnection(tdb, conn);
+        QSqlDatabase plain = bench::PlainConnection(env.tdb, conn);
         if (!plain.isOpen() || (b == Backend::SQLite && !SqliteCollation::Register(plain)))
             std::abort();
         int statements = 0;
         MovPosting::Options& options = stock.PostingOptions();
-        auto plainRead = [&] {
-            ReadAll(plain,
-                    QStringLiteral("SELECT c.MATID, m.TIPAP, SUM(s.FREQY), SUM(s.CLIQY), MAX(s.BPSID) FROM DODP3 c "
-                                   "JOIN MMAT1 m ON m.MATID = c.MATID LEFT JOIN STOCK s ON s.MATID = c.MATID "
-                                   "WHERE c.DOCID = ? GROUP BY c.MATID, m.TIPAP"),
-                    {id});
-        };
+        auto plainRead = [&] { ReadComponentStock(plain, id); };
 
         // A confirmation of one piece with times on every phase.
         qint64 orderStatements = 0;
@@ -315,7 +212,7 @@ void Run(Backend b)
             for (size_t i = 0; i < doc.rsBom.size(); ++i) {
                 rows.emplace_back(i, Quantity::FromInt(2));
                 if ((i + 1) % 10 == 0)
-                    holders.insert(doc.rsBom[i].matId, 7);
+                    holders.insert(doc.rsBom[i].matId, Partner);
             }
             cDocProdEx::Command cmd = doc.WithdrawalCommand(rows, holders);
             cmd.posting = Lines(stock, *cmd.mov);
@@ -348,7 +245,6 @@ void Run(Backend b)
         modMessage::SetResponder({});
     }
     QSqlDatabase::removeDatabase(conn);
-    modEnvironment::SetUserDataFolder({});
 }
 
 } // namespace

@@ -23,6 +23,20 @@ inline QString Marks(qsizetype n)
     return s;
 }
 
+// "(?,?),(?,?)" for rows of columns values: a multi-row INSERT's VALUES.
+inline QString RowMarks(int columns, qsizetype rows)
+{
+    const QString row = u'(' + Marks(columns) + u')';
+    QString s;
+    s.reserve((row.size() + 1) * rows);
+    for (qsizetype i = 0; i < rows; ++i) {
+        if (i)
+            s += u',';
+        s += row;
+    }
+    return s;
+}
+
 // fn(marks, params) for every chunk of codes; params start with head.
 template <class Fn>
 void ForEach(const QStringList& codes, const QVariantList& head, Fn&& fn)

@@ -27,14 +27,19 @@ void ShowOdpCheckList(QWidget* owner, int mode, const QString& docNum, const std
                      {"Note", warnings ? 2300 : 1440, 0}});
     frm->lvList->headerItem()->setTextAlignment(3, Qt::AlignRight | Qt::AlignVCenter);
     frm->lvList->headerItem()->setTextAlignment(4, Qt::AlignCenter);
-    frm->lvList->setVisible(true);
+    // The rows go into the list at once: one insertion, not one per row.
+    QList<QTreeWidgetItem*> items;
+    items.reserve(qsizetype(rows.size()));
     for (const OdpCheckRow& r : rows) {
-        auto* item = new QTreeWidgetItem(frm->lvList, {r.posId ? QString::number(*r.posId) : QString(), r.matId,
-                                                       r.matTxt, r.qty ? r.qty->ToPlainDisplay() : QString(), r.umQty,
-                                                       r.eText});
+        auto* item = new QTreeWidgetItem(QStringList{r.posId ? QString::number(*r.posId) : QString(), r.matId,
+                                                     r.matTxt, r.qty ? r.qty->ToPlainDisplay() : QString(), r.umQty,
+                                                     r.eText});
         item->setTextAlignment(3, Qt::AlignRight | Qt::AlignVCenter);
         item->setTextAlignment(4, Qt::AlignCenter);
+        items << item;
     }
+    frm->lvList->addTopLevelItems(items);
+    frm->lvList->setVisible(true);
     frm->MaterialCol = 1;
     if (modal) {
         modModal::ShowModal(*frm);

@@ -579,13 +579,7 @@ bool cDocProdEx::pSaveNew()
 
 void cDocProdEx::ApplyLoaded(OdpExOrder o)
 {
-    cBase* base = m_app.Base();
-    TextCache oper([base](const QString& c) { return base ? base->GetOperText(c) : QString(); });
-    TextCache cdl([base](const QString& c) { return base ? base->GetCdlText(c) : QString(); });
-    for (OdpExPhase& p : o.phases) {
-        p.operTx = oper(p.operId);
-        p.cdlTx = cdl(p.cdlId);
-    }
+    // The phases' operation and work-centre texts come with the load.
     mSnapshot = o.Snapshot();
     rsHead = std::move(o.head);
     rsBom = std::move(o.bom);
@@ -819,12 +813,17 @@ bool cDocProdEx::pCheckDispo(Quantity& base)
             items << c.matId;
         }
     const QHash<QString, cOdpStore::ItemInfo> info = Store().ItemInfos(items);
-    QStringList free;
+    QStringList free, clItems;
     QHash<qint32, QStringList> held;
     QHash<QString, qint32> holder;
+    for (const QString& m : items)
+        if (info.value(m).tipAp.trimmed() == u"CL")
+            clItems << m;
+    const QHash<QString, qint32> holders =
+        clItems.isEmpty() ? QHash<QString, qint32>() : stock->GetMatWorkBPSIDSet(clItems);
     for (const QString& m : items) {
         if (info.value(m).tipAp.trimmed() == u"CL") {
-            const qint32 bp = stock->GetMatWorkBPSID(m);
+            const qint32 bp = holders.value(m);
             holder.insert(m, bp);
             held[bp] << m;
         } else {

@@ -466,11 +466,16 @@ std::optional<cDocProdEx::Command> cDocProdEx::PlanConfirm(const ConfInput& inpu
     auto isCl = [&](const QString& m) { return info.value(m.trimmed()).tipAp.trimmed() == u"CL"; };
     // One holder per "CL" item, one stock read per kind and holder.
     QHash<QString, qint32> holder;
-    QStringList free;
+    QStringList free, clItems;
     QHash<qint32, QStringList> held;
+    for (const QString& m : items)
+        if (isCl(m))
+            clItems << m;
+    const QHash<QString, qint32> holders =
+        clItems.isEmpty() ? QHash<QString, qint32>() : stock->GetMatWorkBPSIDSet(clItems);
     for (const QString& m : items) {
         if (isCl(m)) {
-            const qint32 bp = stock->GetMatWorkBPSID(m);
+            const qint32 bp = holders.value(m);
             holder.insert(m, bp);
             held[bp] << m;
         } else {

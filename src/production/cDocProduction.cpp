@@ -550,10 +550,8 @@ void cDocProduction::pExplodePos(OdpOrder& order, const QString& matId, qint32 p
     for (OdpFabb& f : e.fabbs)
         order.fabbs.push_back(std::move(f));
     pInitRsCheck();
-    for (const CheckRow& w : warnings)
-        pAddCheckRow(w.posId, w.matId, w.qty, w.umQty, w.eText);
-    for (const CheckRow& w : e.warnings)
-        pAddCheckRow(w.posId, w.matId, w.qty, w.umQty, w.eText);
+    warnings.insert(warnings.end(), e.warnings.begin(), e.warnings.end());
+    AddCheckRows(warnings);
     if (ShowWarnings)
         pShowDispoError(2);
 }
@@ -561,6 +559,50 @@ void cDocProduction::pExplodePos(OdpOrder& order, const QString& matId, qint32 p
 // ---- Check list and availability -------------------------------------------------------
 
 void cDocProduction::pInitRsCheck() { m_check.clear(); }
+
+QHash<QString, cDocProduction::ItemAttr> cDocProduction::ItemAttrs(const QStringList& items) const
+{
+    QHash<QString, ItemAttr> out;
+    cMaterials* mat = m_app.MatMan();
+    if (!mat || items.isEmpty())
+        return out;
+    QStringList codes;
+    QSet<QString> seen;
+    for (const QString& i : items)
+        if (!seen.contains(AttrKey(i))) {
+            seen.insert(AttrKey(i));
+            codes << i;
+        }
+    const QHash<QString, QVariantList> attrs = mat->GetMaterialAttrSet({0, 14}, codes);
+    for (auto it = attrs.cbegin(); it != attrs.cend(); ++it)
+        out.insert(it.key(), {modDBMain::NullToStr(it.value().value(0)), modDBMain::NullToStr(it.value().value(1))});
+    return out;
+}
+
+QHash<QString, cDocProduction::ItemAttr> cDocProduction::ItemAttrs(const OdpOrder& order) const
+{
+    QStringList items;
+    for (const OdpPosition& p : order.positions)
+        items << p.matId;
+    for (const OdpSub& s : order.subs)
+        items << s.matSe;
+    for (const OdpFabb& f : order.fabbs)
+        items << f.matSe;
+    return ItemAttrs(items);
+}
+
+void cDocProduction::AddCheckRows(const std::vector<CheckRow>& rows)
+{
+    QStringList items;
+    for (const CheckRow& r : rows)
+        items << r.matId;
+    const QHash<QString, ItemAttr> attrs = ItemAttrs(items);
+    for (const CheckRow& r : rows) {
+        CheckRow row = r;
+        row.matTxt = attrs.value(AttrKey(r.matId)).text;
+        m_check.push_back(std::move(row));
+    }
+}
 
 void cDocProduction::pAddCheckRow(qint32 posId, const QString& matId, Quantity qty, const QString& umQty,
                                   const QString& note)
@@ -619,22 +661,29 @@ bool cDocProduction::pCheckDispo(qint32 posId, Quantity& qty)
     if (!mat || !stock)
         throw TorvikError(DataError::Refused, QStringLiteral("cDocProduction"),
                           QStringLiteral("Funzione non disponibile: articoli o magazzino non collegati."));
-    // The attributes and the partner once per material, the stock in one set read per kind and partner.
-    QHash<QString, QString> kindOf;
-    QHash<QString, qint32> partnerOf;
-    QMap<std::pair<QString, qint32>, QStringList> groups;
-    QStringList items;
+    // The attributes of the order's items in one set read, the partners of
+    // the "CL" materials in another, the stock in one set read per kind and partner.
+    const QHash<QString, ItemAttr> attrs = ItemAttrs(m_order);
+    auto isCl = [&](const QString& m) { return attrs.value(AttrKey(m)).tipAp.trimmed() == u"CL"; };
+    QStringList clItems;
+    QSet<QString> seen;
     for (const OdpFabb* f : rows)
-        items << f->matSe;
-    const QSet<QString> contract = ContractItems(items);
+        if (!seen.contains(f->matSe)) {
+            seen.insert(f->matSe);
+            if (isCl(f->matSe))
+                clItems << f->matSe;
+        }
+    const QHash<QString, qint32> holders =
+        clItems.isEmpty() ? QHash<QString, qint32>() : stock->GetMatWorkBPSIDSet(clItems);
+    QHash<QString, QString> kindOf;
+    QMap<std::pair<QString, qint32>, QStringList> groups;
     for (const OdpFabb* f : rows) {
         if (kindOf.contains(f->matSe))
             continue;
-        const bool cl = contract.contains(f->matSe.trimmed().toUpper());
+        const bool cl = isCl(f->matSe);
         const QString kind = cl ? QStringLiteral("InWk") : QStringLiteral("Stock");
-        const qint32 partner = cl ? stock->GetMatWorkBPSID(f->matSe) : 0;
+        const qint32 partner = cl ? holders.value(f->matSe) : 0;
         kindOf.insert(f->matSe, kind);
-        partnerOf.insert(f->matSe, partner);
         groups[{kind, partner}] << f->matSe;
     }
     QHash<QString, Quantity> onHand;
@@ -651,8 +700,8 @@ bool cDocProduction::pCheckDispo(qint32 posId, Quantity& qty)
         const Quantity have = onHand.value(f->matSe);
         if (have < need) {
             missing = true;
-            pAddCheckRow(posId, f->matSe, need - have, f->umQty,
-                         QStringLiteral("In ") + stock->GetQtyTypeDesc(kindOf.value(f->matSe)));
+            m_check.push_back({posId, f->matSe, attrs.value(AttrKey(f->matSe)).text, need - have, f->umQty,
+                               QStringLiteral("In ") + stock->GetQtyTypeDesc(kindOf.value(f->matSe))});
         }
     }
     if (missing)

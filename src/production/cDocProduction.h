@@ -202,6 +202,17 @@ private:
     void Report(const char* operation);
     OdpPosition* FindPos(OdpOrder& order, qint32 posId);
     QString KindFor() const;
+    // The texts (0) and supply types (14) of the items given, or of every item
+    // of the order, in one set read keyed by the trimmed code in upper case.
+    struct ItemAttr
+    {
+        QString text, tipAp;
+    };
+    QHash<QString, ItemAttr> ItemAttrs(const QStringList& items) const;
+    QHash<QString, ItemAttr> ItemAttrs(const OdpOrder& order) const;
+    static QString AttrKey(const QString& item) { return item.trimmed().toUpper(); }
+    // Appends check rows, their item texts read in one set.
+    void AddCheckRows(const std::vector<CheckRow>& rows);
 
     // -- progress and life cycle: begin
     QString DocNumText() const;
@@ -209,8 +220,6 @@ private:
     bool pReverseMovements();
     // A position of plan 0 with rows to share out: the message, true.
     bool RefusedZeroPlan(qint32 posId);
-    // Of the items, those made on contract (supply type "CL"), in capitals: one read.
-    QSet<QString> ContractItems(const QStringList& items) const;
     void Restore(const OdpOrder& order, const std::vector<MovPosting::Request>& mov, qint32 lastPos);
     void TakeOver(OdpOrder&& saved, const cOdpStore::Saved& s);
     RecordsetPtr MovRecordset() const;

@@ -234,19 +234,6 @@ bool cDocProduction::pPosProgress(qint32& posId, Quantity& qty)
     }
 }
 
-QSet<QString> cDocProduction::ContractItems(const QStringList& items) const
-{
-    QSet<QString> out;
-    cMaterials* mat = m_app.MatMan();
-    if (!mat || items.isEmpty())
-        return out;
-    const QHash<QString, QVariantList> attrs = mat->GetMaterialAttrSet({14}, items);
-    for (auto it = attrs.cbegin(); it != attrs.cend(); ++it)
-        if (!it.value().isEmpty() && modDBMain::NullToStr(it.value().front()).trimmed() == u"CL")
-            out.insert(it.key());
-    return out;
-}
-
 bool cDocProduction::pCreateMov(qint32 posId, Quantity& q)
 {
     OdpOrder work = m_order;
@@ -271,8 +258,9 @@ bool cDocProduction::pCreateMov(qint32 posId, Quantity& q)
     for (const OdpFabb& f : work.fabbs)
         if (f.posId == posId)
             items << f.matSe;
-    const QSet<QString> contract = q > Quantity() ? ContractItems(items) : QSet<QString>();
-    auto supplyCL = [&contract](const QString& item) { return contract.contains(item.trimmed().toUpper()); };
+    // The supply types of the position's items in one set read.
+    const QHash<QString, ItemAttr> attrs = q > Quantity() ? ItemAttrs(items) : QHash<QString, ItemAttr>();
+    auto supplyCL = [&attrs](const QString& item) { return attrs.value(AttrKey(item)).tipAp.trimmed() == u"CL"; };
     auto request = [&](OdpMovRows::Kind kind, const QString& item, Quantity qty, const QString& um,
                        const QString& ptext, bool skchk = false) {
         const bool held = kind == OdpMovRows::ProductIssue || kind == OdpMovRows::HeldIssue;

@@ -1,5 +1,6 @@
 #include "cMrpStore.h"
 
+#include "InChunks.h"
 #include "StockValues.h"
 #include "clsDB.h"
 
@@ -25,18 +26,6 @@ QVariant DateOf(const QVariant& v)
         return v.toDateTime().date();
     const QDate d = QDate::fromString(v.toString().left(10), Qt::ISODate);
     return d.isValid() ? QVariant(d) : QVariant();
-}
-
-QString Marks(int columns, qsizetype rows)
-{
-    QStringList one;
-    for (int i = 0; i < columns; ++i)
-        one << QStringLiteral("?");
-    const QString row = u'(' + one.join(u',') + u')';
-    QStringList all;
-    for (qsizetype i = 0; i < rows; ++i)
-        all << row;
-    return all.join(u',');
 }
 
 void Read(clsDB& db, qint64& count, const QString& sql, const QVariantList& params,
@@ -155,7 +144,7 @@ void cMrpStore::InsertResults(qint32 mrpId, const std::vector<Result>& rows)
                    << (r.pNote.isEmpty() ? QVariant() : QVariant(r.pNote));
         }
         ++m_statements;
-        m_db.Exec(head + Marks(9, qsizetype(end - at)), params);
+        m_db.Exec(head + InChunks::RowMarks(9, qsizetype(end - at)), params);
         if (afterResultChunk)
             afterResultChunk(qsizetype(end));
     }
@@ -176,6 +165,6 @@ void cMrpStore::InsertDetails(qint32 mrpId, const std::vector<Detail>& rows)
                    << l.docId << l.nDoc << l.dtDoc << QStringLiteral("");
         }
         ++m_statements;
-        m_db.Exec(head + Marks(11, qsizetype(end - at)), params);
+        m_db.Exec(head + InChunks::RowMarks(11, qsizetype(end - at)), params);
     }
 }

@@ -118,10 +118,12 @@ bool cOdpCorrection::Correct(qint32 docId, const QString& ref)
                 items << c.matId.trimmed();
         cOdpStore store(m_db);
         const auto info = store.ItemInfos(items);
-        QHash<QString, qint32> holder;
+        QStringList clItems;
         for (const QString& m : items)
             if (info.value(m).tipAp.trimmed() == u"CL")
-                holder.insert(m, stock->GetMatWorkBPSID(m));
+                clItems << m;
+        const QHash<QString, qint32> holder =
+            clItems.isEmpty() ? QHash<QString, qint32>() : stock->GetMatWorkBPSIDSet(clItems);
         auto held = [&](const QString& m) { return holder.contains(m.trimmed()); };
 
         // Every confirmation's requests, rebuilt from 0.

@@ -1,6 +1,7 @@
 #include "cOdpStore.h"
 
 #include "DataError.h"
+#include "InChunks.h"
 #include "RetryingUnit.h"
 #include "StockValues.h"
 #include "TorvikError.h"
@@ -44,13 +45,15 @@ std::optional<Quantity> OptQty(const QVariant& v)
 
 bool Is(const QString& flag, const char* value) { return flag == QLatin1String(value); }
 
+// The rows of a save go in multi-row INSERTs, one statement per table and
+// chunk of rows: one round trip for many rows.
+constexpr int kRowsPerInsert = 50;
 const QString kInsertPos = QStringLiteral(
-    "INSERT INTO DODP2 (DOCID, POSID, POSST, MATID, ORQTY, UMQTY, QTYUM, PTEXT, POSRF, USRADD, DTADD) "
-    "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
-const QString kInsertSub = QStringLiteral(
-    "INSERT INTO DODP4 (DOCID, POSID, LEVPS, POSST, MATID, ORQTY, UMQTY, QTYUM, PTEXT) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)");
-const QString kInsertFabb = QStringLiteral(
-    "INSERT INTO DODP3 (DOCID, POSID, SUBPS, FABID, MATID, ORQTY, UMQTY, QTYUM, PTEXT) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    "INSERT INTO DODP2 (DOCID, POSID, POSST, MATID, ORQTY, UMQTY, QTYUM, PTEXT, POSRF, USRADD, DTADD) VALUES ");
+const QString kInsertSub =
+    QStringLiteral("INSERT INTO DODP4 (DOCID, POSID, LEVPS, POSST, MATID, ORQTY, UMQTY, QTYUM, PTEXT) VALUES ");
+const QString kInsertFabb =
+    QStringLiteral("INSERT INTO DODP3 (DOCID, POSID, SUBPS, FABID, MATID, ORQTY, UMQTY, QTYUM, PTEXT) VALUES ");
 
 } // namespace
 
@@ -170,22 +173,41 @@ void cOdpStore::WriteHeader(qint32 docId, const OdpHeader& h, const QString& doc
           m_db.AuditUser(), modEnvironment::Now(), docId});
 }
 
-void cOdpStore::InsertPosition(qint32 docId, const OdpPosition& p)
+void cOdpStore::RowBatch::Add(QVariantList values)
 {
-    Exec(kInsertPos, {docId, p.posId, p.pStat, p.matId, Qty(p.qty), p.umQty, QtyOrNull(p.qtyEm), TextOrNull(p.dbText),
-                      p.posRf, m_db.AuditUser(), modEnvironment::Now()});
+    rows.push_back(std::move(values));
 }
 
-void cOdpStore::WritePositionRows(qint32 docId, const OdpOrder& order, qint32 posId)
+void cOdpStore::Flush(RowBatch& batch)
+{
+    const size_t n = batch.rows.size();
+    for (size_t at = 0; at < n; at += size_t(kRowsPerInsert)) {
+        const size_t end = std::min(n, at + size_t(kRowsPerInsert));
+        QVariantList params;
+        for (size_t i = at; i < end; ++i)
+            params += batch.rows[i];
+        Exec(batch.head + InChunks::RowMarks(int(batch.rows[at].size()), qsizetype(end - at)), params);
+    }
+    batch.rows.clear();
+}
+
+void cOdpStore::InsertPosition(RowBatch& positions, qint32 docId, const OdpPosition& p)
+{
+    positions.Add({docId, p.posId, p.pStat, p.matId, Qty(p.qty), p.umQty, QtyOrNull(p.qtyEm), TextOrNull(p.dbText),
+                   p.posRf, m_db.AuditUser(), modEnvironment::Now()});
+}
+
+void cOdpStore::WritePositionRows(RowBatch& subs, RowBatch& fabbs, qint32 docId, const OdpOrder& order,
+                                  const QSet<qint32>& posIds)
 {
     for (const OdpSub& s : order.subs)
-        if (s.posId == posId && !Is(s.state, "D"))
-            Exec(kInsertSub, {docId, s.posId, s.subId, s.pStat, s.matSe, Qty(s.qty), s.umQty, QtyOrNull(s.qtyEm),
-                              TextOrNull(s.dbText)});
+        if (posIds.contains(s.posId) && !Is(s.state, "D"))
+            subs.Add({docId, s.posId, s.subId, s.pStat, s.matSe, Qty(s.qty), s.umQty, QtyOrNull(s.qtyEm),
+                      TextOrNull(s.dbText)});
     for (const OdpFabb& f : order.fabbs)
-        if (f.posId == posId && !Is(f.state, "D"))
-            Exec(kInsertFabb, {docId, f.posId, f.subId, f.fabId, f.matSe, Qty(f.qty), f.umQty, Qty(f.qtyUm),
-                               TextOrNull(f.dbText)});
+        if (posIds.contains(f.posId) && !Is(f.state, "D"))
+            fabbs.Add({docId, f.posId, f.subId, f.fabId, f.matSe, Qty(f.qty), f.umQty, Qty(f.qtyUm),
+                       TextOrNull(f.dbText)});
 }
 
 void cOdpStore::DeletePositionRows(qint32 docId, qint32 posId, bool withPosition)
@@ -230,12 +252,18 @@ cOdpStore::Saved cOdpStore::Insert(const OdpOrder& order)
         s.docId = qint32(id.toLongLong());
         if (AfterHeader)
             AfterHeader();
+        RowBatch positions{kInsertPos}, subs{kInsertSub}, fabbs{kInsertFabb};
+        QSet<qint32> written;
         for (const OdpPosition& p : order.positions) {
             if (Is(p.state, "D"))
                 continue;
-            InsertPosition(s.docId, p);
-            WritePositionRows(s.docId, order, p.posId);
+            InsertPosition(positions, s.docId, p);
+            written.insert(p.posId);
         }
+        WritePositionRows(subs, fabbs, s.docId, order, written);
+        Flush(positions);
+        Flush(subs);
+        Flush(fabbs);
         saved = s;
     });
     m_retries = attempts - 1;
@@ -337,6 +365,8 @@ cOdpStore::Saved cOdpStore::Update(qint32 docId, const OdpOrder& order, const Od
         for (const OdpPosition& p : order.positions)
             if (Is(p.state, "D"))
                 DeletePositionRows(docId, p.posId, true);
+        RowBatch positions{kInsertPos}, subs{kInsertSub}, fabbs{kInsertFabb};
+        QSet<qint32> written;
         for (const OdpPosition& p : order.positions) {
             if (Is(p.state, "U")) {
                 DeletePositionRows(docId, p.posId, false);
@@ -347,14 +377,18 @@ cOdpStore::Saved cOdpStore::Update(qint32 docId, const OdpOrder& order, const Od
                                    {p.pStat, p.matId, Qty(p.qty), p.umQty, QtyOrNull(p.qtyEm), TextOrNull(p.dbText),
                                     p.posRf, m_db.AuditUser(), modEnvironment::Now(), docId, p.posId});
                 if (n == 0)
-                    InsertPosition(docId, p);
+                    InsertPosition(positions, docId, p);
             } else if (Is(p.state, "I")) {
-                InsertPosition(docId, p);
+                InsertPosition(positions, docId, p);
             } else {
                 continue;
             }
-            WritePositionRows(docId, order, p.posId);
+            written.insert(p.posId);
         }
+        WritePositionRows(subs, fabbs, docId, order, written);
+        Flush(positions);
+        Flush(subs);
+        Flush(fabbs);
         if (s.docSt == u"CL") {
             Exec(QStringLiteral("UPDATE DODP2 SET POSST = 'CL' WHERE DOCID = ?"), {docId});
             Exec(QStringLiteral("UPDATE DODP4 SET POSST = 'CL' WHERE DOCID = ?"), {docId});

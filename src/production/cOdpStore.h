@@ -5,6 +5,8 @@
 
 #include <QDate>
 #include <QHash>
+#include <QSet>
+#include <QVariantList>
 #include <QString>
 #include <QStringList>
 
@@ -194,8 +196,18 @@ public:
 private:
     int Exec(const QString& sql, const QVariantList& params);
     void WriteHeader(qint32 docId, const OdpHeader& h, const QString& docSt);
-    void InsertPosition(qint32 docId, const OdpPosition& p);
-    void WritePositionRows(qint32 docId, const OdpOrder& order, qint32 posId);
+    // Rows of one table gathered for multi-row INSERTs.
+    struct RowBatch
+    {
+        explicit RowBatch(QString insertHead) : head(std::move(insertHead)) {}
+        QString head; // "INSERT INTO t (columns) VALUES "
+        std::vector<QVariantList> rows;
+        void Add(QVariantList values);
+    };
+    void Flush(RowBatch& batch);
+    void InsertPosition(RowBatch& positions, qint32 docId, const OdpPosition& p);
+    void WritePositionRows(RowBatch& subs, RowBatch& fabbs, qint32 docId, const OdpOrder& order,
+                           const QSet<qint32>& posIds);
     void DeletePositionRows(qint32 docId, qint32 posId, bool withPosition);
     // Load; latest: the rows as last committed, read with locks on MariaDB
     // (a plain read inside a unit may see the unit's older snapshot).

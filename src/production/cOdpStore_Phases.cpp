@@ -3,6 +3,7 @@
 #include "cOdpStore.h"
 
 #include "DataError.h"
+#include "InChunks.h"
 #include "RetryingUnit.h"
 #include "StockValues.h"
 #include "TorvikError.h"
@@ -136,8 +137,19 @@ OdpExOrder cOdpStore::LoadEx(qint32 docId)
              c.dbText = Text(r[8]);
              o.bom.push_back(std::move(c));
          });
-    read(QStringLiteral("SELECT ") + kPhaseColumns + QStringLiteral(" FROM DODP5 WHERE DOCID = ? ORDER BY POSNR"),
-         [&](std::vector<QVariant>& r) { o.phases.push_back(PhaseOf(r)); });
+    // With the texts of their operation and work centre (the short text, else
+    // the long one), read in the same statement.
+    read(QStringLiteral("SELECT ") + kPhaseColumns +
+             QStringLiteral(", (SELECT CASE WHEN COALESCE(o.STEXT, '') <> '' THEN o.STEXT ELSE o.LTEXT END FROM MOPER o "
+                            "WHERE o.OPERID = DODP5.OPERID AND DODP5.OPERID <> ''), "
+                            "(SELECT CASE WHEN COALESCE(c.STEXT, '') <> '' THEN c.STEXT ELSE c.LTEXT END FROM MCLAV c "
+                            "WHERE c.CDLID = DODP5.CDLID AND DODP5.CDLID <> '') "
+                            "FROM DODP5 WHERE DOCID = ? ORDER BY POSNR"),
+         [&](std::vector<QVariant>& r) {
+             o.phases.push_back(PhaseOf(r));
+             o.phases.back().operTx = Text(r[22]);
+             o.phases.back().cdlTx = Text(r[23]);
+         });
     read(QStringLiteral("SELECT CONID, CONFDT, ETEXT, CFQTY FROM DODP6 WHERE DOCID = ? ORDER BY CONID"),
          [&](std::vector<QVariant>& r) {
              OdpExConf c;
@@ -390,23 +402,17 @@ void OdpExOrder::SetConfNotes()
 QHash<QString, cOdpStore::ItemInfo> cOdpStore::ItemInfos(const QStringList& items)
 {
     QHash<QString, ItemInfo> out;
-    constexpr qsizetype kChunk = 200;
-    for (qsizetype from = 0; from < items.size(); from += kChunk) {
-        const QStringList part = items.mid(from, kChunk);
-        QStringList marks;
-        QVariantList params;
-        for (const QString& i : part) {
-            marks << QStringLiteral("?");
-            params << i.trimmed();
-        }
+    QStringList codes;
+    for (const QString& i : items)
+        codes << i.trimmed();
+    InChunks::ForEach(codes, {}, [&](const QString& marks, const QVariantList& params) {
         ++m_statements;
-        m_db.ReadForward(QStringLiteral("SELECT MATID, MTEXT, TIPAP FROM LMATS02 WHERE MATID IN (") +
-                             marks.join(u',') + u')',
+        m_db.ReadForward(QStringLiteral("SELECT MATID, MTEXT, TIPAP FROM MMAT1 WHERE MATID IN (") + marks + u')',
                          params, [](const std::vector<ReadColumn>&) {}, [&](std::vector<QVariant>& r) {
                              const QString key = Text(r[0]).trimmed().toUpper();
                              out.insert(key, {Text(r[1]), Text(r[2])});
                          });
-    }
+    });
     // Every item given, by the code as given.
     QHash<QString, ItemInfo> byCode;
     for (const QString& i : items)

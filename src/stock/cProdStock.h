@@ -83,6 +83,9 @@ public:
     // With a store given, only that store's rows.
     QHash<QString, Quantity> GetGiacMatSet(const QStringList& items, const QString& tStock, qint32 BPSID,
                                            std::optional<qint32> store = std::nullopt, clsDB* on = nullptr);
+    // GetMatWorkBPSID for many items in two reads at most: every item given
+    // is in the result, keyed as given. Failures pass to the caller.
+    QHash<QString, qint32> GetMatWorkBPSIDSet(const QStringList& items);
 
     // ---- Movement-request, header and totals sets ------------------------------
     // A new, empty movement request: MATID, QTY, UMQTY, SIGN, MOVID, HTEXT,

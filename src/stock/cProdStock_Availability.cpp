@@ -1,6 +1,7 @@
 #include "cProdStock.h"
 
 #include "DataError.h"
+#include "InChunks.h"
 #include "StockKind.h"
 #include "StockValues.h"
 #include "TorvikError.h"
@@ -88,4 +89,35 @@ QHash<QString, Quantity> cProdStock::GetGiacMatSet(const QStringList& items, con
         params << BPSID;
     }
     return Sums(on ? *on : DB(), QStringLiteral("STOCK"), StockKinds::ColumnName(*column), where, params, items);
+}
+
+QHash<QString, qint32> cProdStock::GetMatWorkBPSIDSet(const QStringList& items)
+{
+    // GetMatWorkBPSID's two sources, each read once per chunk: the highest
+    // partner holding customer material, else the highest one the item came
+    // from on incoming delivery notes.
+    QHash<QString, qint32> byKey;
+    auto read = [&](const QString& sql, const QStringList& codes) {
+        InChunks::ForEach(codes, {}, [&](const QString& marks, const QVariantList& params) {
+            DB().ReadForward(sql.arg(marks), params, [](const std::vector<ReadColumn>&) {}, [&](std::vector<QVariant>& v) {
+                byKey.insert(v[0].toString().toUpper(), qint32(modDBMain::NullToLng(v[1])));
+            });
+        });
+    };
+    read(QStringLiteral("SELECT MATID, MAX(BPSID) FROM STOCK WHERE MATID IN (%1) AND BPSID > 0 AND CLIQY > 0 "
+                        "GROUP BY MATID"),
+         items);
+    QStringList rest;
+    for (const QString& item : items)
+        if (!byKey.contains(item.toUpper()))
+            rest << item;
+    // The purchasing tables come with a later area.
+    if (!rest.isEmpty() && DB().TableExists(QStringLiteral("DODA1")) && DB().TableExists(QStringLiteral("DODA2")))
+        read(QStringLiteral("SELECT DODA2.MATID, MAX(DODA1.BPSID) FROM DODA1 INNER JOIN DODA2 ON DODA1.DOCID = "
+                            "DODA2.DOCID WHERE DODA1.DOCTP = 'DTA' AND DODA2.MATID IN (%1) GROUP BY DODA2.MATID"),
+             rest);
+    QHash<QString, qint32> out;
+    for (const QString& item : items)
+        out.insert(item, byKey.value(item.toUpper()));
+    return out;
 }

@@ -62,7 +62,9 @@ MovPosting::Posting cProdStock::BuildMovLines(Recordset& rsMov, const std::vecto
     Posting p;
     cMaterials* mat = m_app.MatMan();
     cBase* base = m_app.Base();
-    RecordsetPtr totals = GetRsTOTM();
+    // What earlier lines of the request take out, by item, kind and partner
+    // (FindPrevQty's rule, exact case, without a scan of the rows per line).
+    std::map<std::tuple<QString, QString, qint32>, Quantity> takenBefore;
     struct Item
     {
         bool read = false;
@@ -202,8 +204,12 @@ MovPosting::Posting cProdStock::BuildMovLines(Recordset& rsMov, const std::vecto
                          .first;
             l.bpText = bp->second;
         }
-        const Quantity earlier = l.Out() ? FindPrevQty(*totals, rq.matId, rq.qty, rq.mgfld, QString(), kindPartner)
-                                         : Quantity(0);
+        Quantity earlier(0);
+        if (l.Out()) {
+            Quantity& taken = takenBefore[std::make_tuple(rq.matId, rq.mgfld, kindPartner)];
+            earlier = taken;
+            taken = taken + rq.qty;
+        }
         const auto key = std::make_tuple(rq.matId.toUpper(), l.store, rq.mgfld, kindPartner);
         auto oh = onHand.find(key);
         if (oh == onHand.end())

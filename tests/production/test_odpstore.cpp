@@ -122,6 +122,53 @@ TEST_P(OdpStoreTest, NewOrderTakesTheNextNumberOfItsYearAndLoadsBack)
     EXPECT_EQ(o.subs[0].matSe, QStringLiteral("S1"));
 }
 
+// The rows go in multi-row statements: an order larger than one statement's
+// rows comes back whole, new and edited alike.
+TEST_P(OdpStoreTest, LargeOrderSpanningSeveralStatementsLoadsBackWhole)
+{
+    cOdpStore store(DB());
+    auto same = [](const OdpOrder& stored, const OdpOrder& expected) {
+        EXPECT_TRUE(cOdpStore::SameStored(stored, expected));
+        ASSERT_EQ(stored.fabbs.size(), expected.fabbs.size());
+        for (size_t i = 0; i < stored.fabbs.size(); ++i)
+            EXPECT_EQ(stored.fabbs[i].matSe, expected.fabbs[i].matSe) << i;
+        ASSERT_EQ(stored.positions.size(), expected.positions.size());
+        for (size_t i = 0; i < stored.positions.size(); ++i)
+            EXPECT_EQ(stored.positions[i].matId, expected.positions[i].matId) << i;
+    };
+    OdpOrder o = Order(2017, 120);
+    const cOdpStore::Saved saved = store.Insert(o);
+    const OdpOrder loaded = store.Load(saved.docId);
+    EXPECT_EQ(loaded.positions.size(), 120u);
+    EXPECT_EQ(loaded.subs.size(), 120u);
+    EXPECT_EQ(loaded.fabbs.size(), 240u);
+    same(loaded, cOdpStore::StoredImage(o, saved));
+
+    // 70 positions rewritten with new rows, 70 added: both beyond one statement.
+    OdpOrder edited = loaded;
+    for (OdpPosition& p : edited.positions)
+        if (p.posId <= 70) {
+            p.state = QStringLiteral("U");
+            p.qty = Q("4");
+        }
+    for (OdpFabb& f : edited.fabbs)
+        if (f.posId <= 70)
+            f.matSe = QStringLiteral("N%1").arg(f.posId);
+    const OdpOrder more = Order(2017, 190);
+    for (const OdpPosition& p : more.positions)
+        if (p.posId > 120)
+            edited.positions.push_back(p);
+    for (const OdpSub& x : more.subs)
+        if (x.posId > 120)
+            edited.subs.push_back(x);
+    for (const OdpFabb& f : more.fabbs)
+        if (f.posId > 120)
+            edited.fabbs.push_back(f);
+    const cOdpStore::Saved again = store.Update(saved.docId, edited);
+    same(store.Load(saved.docId), cOdpStore::StoredImage(edited, again));
+    EXPECT_EQ(Count(QStringLiteral("DODP3"), QStringLiteral("DOCID = ?"), {saved.docId}), 380);
+}
+
 TEST_P(OdpStoreTest, LoadReadsMissingValuesAsStored)
 {
     cOdpStore store(DB());

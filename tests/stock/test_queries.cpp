@@ -1,4 +1,5 @@
 #include "StockFixture.h"
+#include <QSet>
 
 using namespace stock_test;
 
@@ -118,6 +119,14 @@ TEST_P(StockQueries, ThePartnerWhoseMaterialTheItemIs)
     EXPECT_EQ(pes->GetMatWorkBPSID("A"), 9);
     // Without customer material and without purchasing tables: none.
     EXPECT_EQ(pes->GetMatWorkBPSID("B"), 0);
+    // The set form gives every item the single form's partner, keyed as given.
+    auto sameAsSingle = [&](const QStringList& items) {
+        const QHash<QString, qint32> set = pes->GetMatWorkBPSIDSet(items);
+        EXPECT_EQ(set.size(), QSet<QString>(items.begin(), items.end()).size());
+        for (const QString& i : items)
+            EXPECT_EQ(set.value(i, -1), pes->GetMatWorkBPSID(i)) << i.toStdString();
+    };
+    sameAsSingle({"A", "B"});
     // The purchasing step brings the tables; a company without it has these columns at least.
     DB().Exec(QStringLiteral("CREATE TABLE IF NOT EXISTS DODA1 (DOCID INTEGER, BPSID INTEGER, DOCTP VARCHAR(3))"));
     DB().Exec(QStringLiteral("CREATE TABLE IF NOT EXISTS DODA2 (DOCID INTEGER, POSID INTEGER, MATID VARCHAR(50))"));
@@ -131,6 +140,7 @@ TEST_P(StockQueries, ThePartnerWhoseMaterialTheItemIs)
     // A row without customer material does not count.
     Put("C", 1, "", 12, "0", "0", "0", "4");
     EXPECT_EQ(pes->GetMatWorkBPSID("C"), 5);
+    sameAsSingle({"A", "B", "X", "C", "b"});
     EXPECT_TRUE(boxes.Prompts().isEmpty()) << boxes.Prompts().join(u'\n').toStdString();
 }
 
