@@ -28,15 +28,69 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <optional>
+
 namespace {
 
 // The value a cell sorts by: numbers and dates by value, texts by text.
 constexpr int SortValueRole = Qt::UserRole + 2;
 
+// One row of the list as typed values. The cells' texts are formatted when
+// the list asks for them (the rows in view, a sort, a print or an export), so
+// that a fill of thousands of rows does not format every cell of every row.
+struct MovRow
+{
+    qint64 docId = 0;
+    QDate date;
+    QString reason, text, partner;
+    bool byLine = false;
+    QString pos, item, itemText, unit;
+    Quantity qty;
+    std::optional<Quantity> before; // "Dispo Prec.": none when the availability is unknown
+};
+
+QString Standard(const Quantity& q) { return q.ToDisplay(2, true); }
+
 class MovItem : public cListItem
 {
 public:
-    using cListItem::cListItem;
+    explicit MovItem(MovRow row) : m_row(std::move(row)) {}
+
+    QVariant data(int column, int role) const override
+    {
+        if (column >= 0 && column < 32 && !(m_own & (1u << column))) {
+            if (role == Qt::DisplayRole || role == Qt::EditRole)
+                return Text(column);
+            if (role == SortValueRole)
+                return SortValue(column);
+            if (role == Qt::UserRole && column == 0)
+                return QString::number(m_row.docId);
+            if (role == Qt::TextAlignmentRole && m_row.byLine && (column == 8 || column == 10))
+                return int(Qt::AlignRight | Qt::AlignVCenter);
+        }
+        return cListItem::data(column, role);
+    }
+
+    void setData(int column, int role, const QVariant& value) override
+    {
+        // A cell given a value of its own keeps it: the row's values no longer speak for it.
+        if (column >= 0 && column < 32
+            && (role == Qt::DisplayRole || role == Qt::EditRole || role == SortValueRole || role == Qt::UserRole
+                || role == Qt::TextAlignmentRole)) {
+            if (!(m_own & (1u << column))) {
+                const int kept[] = {Qt::DisplayRole, SortValueRole, Qt::UserRole, Qt::TextAlignmentRole};
+                QVariant values[std::size(kept)];
+                for (size_t i = 0; i < std::size(kept); ++i)
+                    values[i] = data(column, kept[i]);
+                m_own |= 1u << column;
+                for (size_t i = 0; i < std::size(kept); ++i)
+                    if (kept[i] != role && values[i].isValid())
+                        cListItem::setData(column, kept[i], values[i]);
+            }
+        }
+        cListItem::setData(column, role, value);
+    }
+
     bool operator<(const QTreeWidgetItem& other) const override
     {
         const int col = treeWidget() ? treeWidget()->sortColumn() : 0;
@@ -46,6 +100,47 @@ public:
             return a.toLongLong() < b.toLongLong();
         return QTreeWidgetItem::operator<(other);
     }
+
+private:
+    QString Text(int column) const
+    {
+        switch (column) {
+        case 0: return QString::number(m_row.docId);
+        case 1: return m_row.date.isValid() ? cCalendar::DateText(m_row.date) : QString();
+        case 2: return m_row.reason;
+        case 3: return m_row.text;
+        case 4: return m_row.partner;
+        default: break;
+        }
+        if (!m_row.byLine)
+            return QString();
+        switch (column) {
+        case 5: return m_row.pos;
+        case 6: return m_row.item;
+        case 7: return m_row.itemText;
+        case 8: return Standard(m_row.qty);
+        case 9: return m_row.unit;
+        case 10: return m_row.before ? Standard(*m_row.before) : QStringLiteral("-ND-");
+        default: return QString();
+        }
+    }
+
+    QVariant SortValue(int column) const
+    {
+        switch (column) {
+        case 0: return m_row.docId;
+        case 1: return qlonglong(m_row.date.isValid() ? m_row.date.toJulianDay() : 0);
+        default: break;
+        }
+        if (m_row.byLine && column == 8)
+            return qlonglong(m_row.qty.Raw());
+        if (m_row.byLine && column == 10 && m_row.before)
+            return qlonglong(m_row.before->Raw());
+        return QVariant();
+    }
+
+    MovRow m_row;
+    quint32 m_own = 0; // the columns set from outside
 };
 
 struct Column
@@ -77,8 +172,6 @@ const struct
     const char* text;
     int op;
 } kCompare[] = {{"=", opEqual}, {">", opGreater}, {"<", opLess}, {">=", opGreaterEqual}, {"<=", opLessEqual}, {"<>", opNotEqual}};
-
-QString Standard(const Quantity& q) { return q.ToDisplay(2, true); }
 
 } // namespace
 
@@ -220,6 +313,8 @@ void frmMovList::pInitList()
         lvList->setRootIsDecorated(false);
         lvList->setSelectionMode(QAbstractItemView::SingleSelection);
         lvList->setAllColumnsShowFocus(true);
+        // Every row is one line of the same font: the view need not measure each row.
+        lvList->setUniformRowHeights(true);
         lvList->header()->setMinimumSectionSize(0);
         lvList->header()->setStretchLastSection(false);
         lvList->header()->setSectionsClickable(true);
@@ -323,17 +418,21 @@ void frmMovList::LoadList()
 void frmMovList::RefreshList()
 {
     cHGlass hourglass;
+    // The list is held still, not hidden: hiding and showing it again would
+    // lay out and repaint the whole window.
+    lvList->setUpdatesEnabled(false);
     try {
-        lvList->setVisible(false);
         lvList->setSortingEnabled(false);
         lvList->clear();
         if (!rsList) {
-            lvList->setVisible(true);
+            lvList->setUpdatesEnabled(true);
             return;
         }
-        QFont font = lvList->font();
-        font.setPointSize(10);
-        lvList->setFont(font);
+        if (lvList->font().pointSize() != 10) {
+            QFont font = lvList->font();
+            font.setPointSize(10);
+            lvList->setFont(font);
+        }
         std::vector<int> rows;
         const int count = rsList->RecordCount();
         const bool newestFirst = RowLimit() > 0;
@@ -353,61 +452,45 @@ void frmMovList::RefreshList()
         int position = 0;
         for (int r : rows) {
             rsList->SetAbsolutePosition(r + 1);
-            auto* item = new MovItem;
-            const QString docId = modDBMain::NullToStr(rsList->Value(fDoc));
-            item->setText(0, docId);
-            item->setData(0, Qt::UserRole, docId);
-            item->setData(0, SortValueRole, docId.toLongLong());
+            MovRow row;
+            row.byLine = m_mode == 1;
+            row.docId = rsList->Value(fDoc).toLongLong();
             const QVariant dateValue = rsList->Value(fDate);
-            const QDate date = HasValue(dateValue) ? cCalendar::ReadDate(dateValue) : QDate();
-            item->setText(1, date.isValid() ? cCalendar::DateText(date) : QString());
-            item->setData(1, SortValueRole, date.isValid() ? date.toJulianDay() : 0);
-            item->setText(2, modDBMain::NullToStr(rsList->Value(fReason)));
-            item->setText(3, modDBMain::NullToStr(rsList->Value(fText)));
+            row.date = HasValue(dateValue) ? cCalendar::ReadDate(dateValue) : QDate();
+            row.reason = modDBMain::NullToStr(rsList->Value(fReason));
+            row.text = modDBMain::NullToStr(rsList->Value(fText));
             const QString rifType = modDBMain::NullToStr(rsList->Value(fRifType)).trimmed();
-            QString partner;
             if (!rifType.isEmpty() && docs) {
                 const QString rif = modDBMain::NullToStr(rsList->Value(fRif)).trimmed();
                 const QString key = rifType + u'-' + rif;
                 auto it = partners.find(key);
                 if (it == partners.end())
                     it = partners.insert(key, docs->GetRifDocBPName(rifType, rif));
-                partner = *it;
+                row.partner = *it;
             }
             QVariant quantity;
-            if (m_mode == 1) {
-                const QString pos = modDBMain::NullToStr(rsList->Value(fPos));
-                item->setText(5, pos);
-                item->setText(6, modDBMain::NullToStr(rsList->Value(fMat)).trimmed());
-                item->setText(7, modDBMain::NullToStr(rsList->Value(fMatText)).trimmed());
-                const Quantity qty = StockValues::ToQty(rsList->Value(fQty));
-                item->setText(8, Standard(qty));
-                item->setData(8, SortValueRole, qlonglong(qty.Raw()));
-                item->setTextAlignment(8, Qt::AlignRight | Qt::AlignVCenter);
-                item->setText(9, modDBMain::NullToStr(rsList->Value(fUm)));
+            if (row.byLine) {
+                row.pos = modDBMain::NullToStr(rsList->Value(fPos));
+                row.item = modDBMain::NullToStr(rsList->Value(fMat)).trimmed();
+                row.itemText = modDBMain::NullToStr(rsList->Value(fMatText)).trimmed();
+                row.qty = StockValues::ToQty(rsList->Value(fQty));
+                row.unit = modDBMain::NullToStr(rsList->Value(fUm));
                 const QVariant dispo = rsList->Value(fDispo);
-                if (HasValue(dispo)) {
-                    const Quantity before = qty + StockValues::ToQty(dispo);
-                    item->setText(10, Standard(before));
-                    item->setData(10, SortValueRole, qlonglong(before.Raw()));
-                } else {
-                    item->setText(10, QStringLiteral("-ND-"));
-                }
-                item->setTextAlignment(10, Qt::AlignRight | Qt::AlignVCenter);
-                const QString name = modDBMain::NullToStr(rsList->Value(fName));
-                if (partner.isEmpty() && !name.isEmpty())
-                    partner = name;
-                quantity = qty.ToDouble();
+                if (HasValue(dispo))
+                    row.before = row.qty + StockValues::ToQty(dispo);
+                if (row.partner.isEmpty())
+                    row.partner = modDBMain::NullToStr(rsList->Value(fName));
+                quantity = row.qty.ToDouble();
             }
-            item->setText(4, partner);
+            auto* item = new MovItem(std::move(row));
             QString state;
             modServices::SetDocRowColor(*item, QStringLiteral("EMov"), state, ++position, QVariant(), quantity);
             items << item;
         }
         lvList->addTopLevelItems(items);
-        lvList->setVisible(true);
+        lvList->setUpdatesEnabled(true);
     } catch (...) {
-        lvList->setVisible(true);
+        lvList->setUpdatesEnabled(true);
         modMessage::ReportCurrentError(QStringLiteral("RefreshList of Form frmMovList"));
     }
 }
