@@ -19,7 +19,10 @@
 #include "modMessage.h"
 #include "services/modServices.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QPainter>
+#include <QStyledItemDelegate>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -28,7 +31,12 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <limits>
+#include <numeric>
 #include <optional>
+#include <tuple>
+#include <vector>
 
 namespace {
 
@@ -41,6 +49,7 @@ constexpr int SortValueRole = Qt::UserRole + 2;
 struct MovRow
 {
     qint64 docId = 0;
+    qint64 posId = 0;
     QDate date;
     QString reason, text, partner;
     bool byLine = false;
@@ -55,6 +64,7 @@ class MovItem : public cListItem
 {
 public:
     explicit MovItem(MovRow row) : m_row(std::move(row)) {}
+    const MovRow& Row() const { return m_row; }
 
     QVariant data(int column, int role) const override
     {
@@ -143,6 +153,69 @@ private:
     quint32 m_own = 0; // the columns set from outside
 };
 
+// The rows of the details view: one line of plain text on the row's colours,
+// drawn directly. The style's own item drawing lays out every cell's text
+// as a paragraph, several times slower for a screen of thousands of rows.
+// Cells with an icon, a check box or a font of their own keep it.
+class MovRowDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        if (index.data(Qt::DecorationRole).isValid() || index.data(Qt::CheckStateRole).isValid()
+            || index.data(Qt::FontRole).isValid()) {
+            QStyledItemDelegate::paint(painter, option, index);
+            return;
+        }
+        QStyleOptionViewItem opt(option);
+        opt.index = index;
+        const QVariant back = index.data(Qt::BackgroundRole);
+        if (back.canConvert<QBrush>())
+            opt.backgroundBrush = back.value<QBrush>();
+        const QWidget* widget = option.widget;
+        QStyle* style = widget ? widget->style() : QApplication::style();
+        style->drawPrimitive(QStyle::PE_PanelItemViewItem, &opt, painter, widget);
+
+        const QString text = index.data(Qt::DisplayRole).toString();
+        if (!text.isEmpty()) {
+            const QPalette::ColorGroup group = !(opt.state & QStyle::State_Enabled) ? QPalette::Disabled
+                                               : (opt.state & QStyle::State_Active) ? QPalette::Normal
+                                                                                    : QPalette::Inactive;
+            QColor colour = opt.palette.color(group, QPalette::Text);
+            if (opt.state & QStyle::State_Selected) {
+                colour = opt.palette.color(group, QPalette::HighlightedText);
+            } else {
+                const QVariant fore = index.data(Qt::ForegroundRole);
+                if (fore.canConvert<QBrush>())
+                    colour = fore.value<QBrush>().color();
+            }
+            const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
+            const QRect r = opt.rect.adjusted(margin, 0, -margin, 0);
+            const QVariant align = index.data(Qt::TextAlignmentRole);
+            const int alignment = align.isValid() ? align.toInt() : int(Qt::AlignLeft | Qt::AlignVCenter);
+            const QFontMetrics metrics(opt.font);
+            const QString shown = metrics.horizontalAdvance(text) > r.width()
+                                      ? metrics.elidedText(text, opt.textElideMode, r.width())
+                                      : text;
+            painter->save();
+            painter->setFont(opt.font);
+            painter->setPen(colour);
+            painter->drawText(r, alignment | Qt::TextSingleLine, shown);
+            painter->restore();
+        }
+        if (opt.state & QStyle::State_HasFocus) {
+            QStyleOptionFocusRect focus;
+            focus.QStyleOption::operator=(opt);
+            focus.rect = opt.rect;
+            focus.state |= QStyle::State_KeyboardFocusChange | QStyle::State_Item;
+            focus.backgroundColor = opt.palette.color(QPalette::Window);
+            style->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, painter, widget);
+        }
+    }
+};
+
 struct Column
 {
     const char* title;
@@ -184,6 +257,7 @@ frmMovList::frmMovList(cApplication& app, QWidget* owner) : QWidget(owner), m_ap
     ebList->setFixedWidth(200);
     lvList = new QTreeWidget;
     lvList->setObjectName(QStringLiteral("lvList"));
+    lvList->setItemDelegate(new MovRowDelegate(lvList));
     lvViews = new cListViews(lvList, this);
     lvViews->SetTileDetailColumn(1);
 
@@ -392,10 +466,16 @@ void frmMovList::LoadList()
         clsDB* db = m_app.DB();
         if (!db)
             throw TorvikError(91, QStringLiteral("frmMovList"), QStringLiteral("Nessuna connessione al database"));
-        // The newest rows up to the limit, shown oldest first.
-        QStringList order{QStringLiteral("MOVDT"), QStringLiteral("DOCID")};
-        if (m_mode == 1)
-            order << QStringLiteral("POSID");
+        // The newest rows up to the limit, shown oldest first. Without a limit
+        // the fill puts the rows in that order itself: sorting the joined rows
+        // in the server would cost a work table there (MariaDB).
+        const int limit = RowLimit();
+        QStringList order;
+        if (limit > 0) {
+            order << QStringLiteral("MOVDT") << QStringLiteral("DOCID");
+            if (m_mode == 1)
+                order << QStringLiteral("POSID");
+        }
         // Only the columns the list shows.
         cRsFields fields;
         QStringList columns{QStringLiteral("DOCID"), QStringLiteral("MOVDT"), QStringLiteral("STEXT"), QStringLiteral("HTEXT"),
@@ -405,7 +485,6 @@ void frmMovList::LoadList()
                     << QStringLiteral("UMMOV") << QStringLiteral("DISPO") << QStringLiteral("NAME1");
         for (const QString& c : columns)
             fields.Add(c);
-        const int limit = RowLimit();
         rsList = db->GetDataRSTop(m_mode == 1 ? QStringLiteral("LMOVDET") : QStringLiteral("LHMOV"), &fields, &oCond, order,
                                   limit > 0, limit);
     } catch (...) {
@@ -421,6 +500,7 @@ void frmMovList::RefreshList()
     // The list is held still, not hidden: hiding and showing it again would
     // lay out and repaint the whole window.
     lvList->setUpdatesEnabled(false);
+    QList<QTreeWidgetItem*> items; // owned here until the list takes them
     try {
         lvList->setSortingEnabled(false);
         lvList->clear();
@@ -433,11 +513,8 @@ void frmMovList::RefreshList()
             font.setPointSize(10);
             lvList->setFont(font);
         }
-        std::vector<int> rows;
         const int count = rsList->RecordCount();
         const bool newestFirst = RowLimit() > 0;
-        for (int i = 0; i < count; ++i)
-            rows.push_back(newestFirst ? count - 1 - i : i);
         auto at = [&](const char* name) { return rsList->FieldIndex(QLatin1String(name)); };
         const int fDoc = at("DOCID"), fDate = at("MOVDT"), fReason = at("STEXT"), fText = at("HTEXT"),
                   fRifType = at("TDCRIF"), fRif = at("DOCRIF");
@@ -448,9 +525,8 @@ void frmMovList::RefreshList()
         // One question per referenced document.
         QMap<QString, QString> partners;
         cDocs* docs = m_app.Docs();
-        QList<QTreeWidgetItem*> items;
-        int position = 0;
-        for (int r : rows) {
+        items.reserve(count);
+        for (int r = 0; r < count; ++r) {
             rsList->SetAbsolutePosition(r + 1);
             MovRow row;
             row.byLine = m_mode == 1;
@@ -468,9 +544,10 @@ void frmMovList::RefreshList()
                     it = partners.insert(key, docs->GetRifDocBPName(rifType, rif));
                 row.partner = *it;
             }
-            QVariant quantity;
             if (row.byLine) {
-                row.pos = modDBMain::NullToStr(rsList->Value(fPos));
+                const QVariant pos = rsList->Value(fPos);
+                row.posId = pos.toLongLong();
+                row.pos = modDBMain::NullToStr(pos);
                 row.item = modDBMain::NullToStr(rsList->Value(fMat)).trimmed();
                 row.itemText = modDBMain::NullToStr(rsList->Value(fMatText)).trimmed();
                 row.qty = StockValues::ToQty(rsList->Value(fQty));
@@ -480,16 +557,34 @@ void frmMovList::RefreshList()
                     row.before = row.qty + StockValues::ToQty(dispo);
                 if (row.partner.isEmpty())
                     row.partner = modDBMain::NullToStr(rsList->Value(fName));
-                quantity = row.qty.ToDouble();
             }
-            auto* item = new MovItem(std::move(row));
+            items << new MovItem(std::move(row));
+        }
+        // Oldest first: by date (none first, as the server orders), document and position.
+        if (newestFirst) {
+            std::reverse(items.begin(), items.end());
+        } else {
+            auto key = [](const QTreeWidgetItem* i) {
+                const MovRow& m = static_cast<const MovItem*>(i)->Row();
+                return std::tuple(m.date.isValid() ? m.date.toJulianDay() : std::numeric_limits<qint64>::min(), m.docId,
+                                  m.posId);
+            };
+            auto before = [&key](const QTreeWidgetItem* a, const QTreeWidgetItem* b) { return key(a) < key(b); };
+            if (!std::is_sorted(items.begin(), items.end(), before))
+                std::stable_sort(items.begin(), items.end(), before);
+        }
+        int position = 0;
+        for (QTreeWidgetItem* item : items) {
+            const MovRow& row = static_cast<const MovItem*>(item)->Row();
+            const QVariant quantity = row.byLine ? QVariant(row.qty.ToDouble()) : QVariant();
             QString state;
             modServices::SetDocRowColor(*item, QStringLiteral("EMov"), state, ++position, QVariant(), quantity);
-            items << item;
         }
         lvList->addTopLevelItems(items);
+        items.clear();
         lvList->setUpdatesEnabled(true);
     } catch (...) {
+        qDeleteAll(items);
         lvList->setUpdatesEnabled(true);
         modMessage::ReportCurrentError(QStringLiteral("RefreshList of Form frmMovList"));
     }
