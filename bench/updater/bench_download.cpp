@@ -83,6 +83,9 @@ private:
 
 double Plain(const QString& url, const QString& target)
 {
+    // Each pass writes a new file, as the checked download does: replacing
+    // the last pass's 100 MB would time the file system freeing it.
+    QFile::remove(target);
     QNetworkAccessManager nam;
     QFile out(target);
     out.open(QIODevice::WriteOnly | QIODevice::Truncate);
@@ -101,6 +104,7 @@ double Plain(const QString& url, const QString& target)
 
 double Checked(const QString& url, bool& ok)
 {
+    QFile::remove(modGlobal::File(1)->DownloadPath);
     ccDownload dl;
     QElapsedTimer t;
     t.start();
