@@ -5,6 +5,8 @@
 #include <QVariant>
 
 #include <charconv>
+#include <cstdint>
+#include <iterator>
 #include <cmath>
 #include <mutex>
 
@@ -126,6 +128,44 @@ std::int64_t FromDouble(double v, int scale)
     return std::int64_t(std::llround(x));
 }
 
+namespace {
+
+// Writes the digits of v right to left ending at end: the decimals (their
+// trailing zeros dropped when asked), the separator, the grouped whole part
+// and the sign. Returns the first character written.
+template <class U>
+char16_t* WriteDigits(char16_t* end, U v, U unit, int decimals, bool negative, char16_t decimal, char16_t group,
+                      bool trimZeros)
+{
+    U whole = v / unit;
+    U frac = v % unit;
+    int fracDigits = decimals;
+    if (trimZeros)
+        for (; fracDigits > 0 && frac % 10 == 0; --fracDigits)
+            frac /= 10;
+    char16_t* p = end;
+    for (int n = 0; n < fracDigits; ++n) {
+        *--p = char16_t(u'0' + int(frac % 10));
+        frac /= 10;
+    }
+    if (fracDigits > 0)
+        *--p = decimal;
+    const bool wholeZero = whole == 0;
+    int n = 0;
+    do {
+        if (group && n > 0 && n % 3 == 0)
+            *--p = group;
+        *--p = char16_t(u'0' + int(whole % 10));
+        whole /= 10;
+        ++n;
+    } while (whole > 0);
+    if (negative && (!wholeZero || fracDigits > 0))
+        *--p = u'-';
+    return p;
+}
+
+} // namespace
+
 QString Format(std::int64_t raw, int scale, int decimals, QChar decimal, QChar group, bool trimZeros)
 {
     if (decimals < 0)
@@ -137,37 +177,17 @@ QString Format(std::int64_t raw, int scale, int decimals, QChar decimal, QChar g
     const bool negative = v < 0;
     if (negative)
         v = -v;
-    const __int128 unit = Pow10(decimals);
-    __int128 whole = v / unit;
-    __int128 frac = v % unit;
-
-    QString w;
-    do {
-        w.prepend(QChar(u'0' + int(whole % 10)));
-        whole /= 10;
-    } while (whole > 0);
-    if (!group.isNull())
-        for (qsizetype pos = w.size() - 3; pos > 0; pos -= 3)
-            w.insert(pos, group);
-
-    QString f;
-    for (int n = 0; n < decimals; ++n) {
-        f.prepend(QChar(u'0' + int(frac % 10)));
-        frac /= 10;
-    }
-    if (trimZeros)
-        while (f.endsWith(u'0'))
-            f.chop(1);
-
-    QString out;
-    if (negative && (w != u"0" || !f.isEmpty()))
-        out += u'-';
-    out += w;
-    if (!f.isEmpty()) {
-        out += decimal;
-        out += f;
-    }
-    return out;
+    // Up to 39 digits, 12 separators, the decimal separator, 18 decimals and the sign.
+    char16_t buf[80];
+    char16_t* const end = buf + std::size(buf);
+    const char16_t point = decimal.unicode(), sep = group.isNull() ? u'\0' : group.unicode();
+    const auto unit = std::uint64_t(Pow10(decimals));
+    // Amounts and quantities fit in 64 bits: their digits come without 128-bit divisions.
+    const char16_t* first = v <= __int128(UINT64_MAX)
+                                ? WriteDigits<std::uint64_t>(end, std::uint64_t(v), unit, decimals, negative, point, sep, trimZeros)
+                                : WriteDigits<unsigned __int128>(end, (unsigned __int128)v, unit, decimals, negative, point,
+                                                                 sep, trimZeros);
+    return QString(reinterpret_cast<const QChar*>(first), qsizetype(end - first));
 }
 
 } // namespace fixed_detail

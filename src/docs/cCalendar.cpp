@@ -57,7 +57,20 @@ frmMatchDate& cCalendar::Dialog()
     return *m_dialog;
 }
 
-QString cCalendar::DateText(const QDate& d) { return d.toString(QStringLiteral("dd/MM/yyyy")); }
+QString cCalendar::DateText(const QDate& d)
+{
+    // Written directly: long lists show a date in every row.
+    const int year = d.isValid() ? d.year() : -1;
+    if (year < 0 || year > 9999)
+        return d.toString(QStringLiteral("dd/MM/yyyy"));
+    const auto digit = [](int v) { return QChar(char16_t(u'0' + v)); };
+    const int day = d.day(), month = d.month();
+    const QChar text[10] = {digit(day / 10),        digit(day % 10),         QChar(u'/'),
+                            digit(month / 10),      digit(month % 10),       QChar(u'/'),
+                            digit(year / 1000),     digit(year / 100 % 10), digit(year / 10 % 10),
+                            digit(year % 10)};
+    return QString(text, 10);
+}
 
 QDate cCalendar::ReadDate(const QVariant& value)
 {

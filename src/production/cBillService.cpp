@@ -124,7 +124,9 @@ qint32 cBillService::GetDBCount(const QString& sMatID, const QString& sTypeDB)
             where += QStringLiteral(" AND TDBID = ?");
             params << sTypeDB;
         }
-        return DB().GetFieldVal(QStringLiteral("LHDISBAS"), QStringLiteral("COUNT(*)"), where, QString(), params).toInt();
+        // The header view has one row per header: its table is counted (on
+        // MariaDB a statement kept prepared over a view slows at every run).
+        return DB().GetFieldVal(QStringLiteral("MDISB1"), QStringLiteral("COUNT(*)"), where, QString(), params).toInt();
     } catch (...) {
         modMessage::ReportCurrentError(CountPlace);
         return 0;
@@ -231,12 +233,13 @@ cBillService::Structure cBillService::Load(const QStringList& items, const QStri
         p.posNumber = WholeNumber(p.posNr).value_or(0);
         s[Key(Text(v[0]))].positions.push_back(std::move(p));
     };
-    const QString columns = QStringLiteral("p.MATID, p.MATSE, p.MAQTY, p.UMQTY, p.PTEXT, p.POSNR, p.SEQNR, p.MTEXT, "
-                                           "p.TYPMID, p.STATE, p.TIPAP, p.SUPPID");
+    const QString columns = QStringLiteral("p.MATID, p.MATSE, p.MAQTY, p.UMQTY, p.PTEXT, p.POSNR, p.SEQNR, m.MTEXT, "
+                                           "m.TYPMID, m.STATE, m.TIPAP, m.SUPPID");
     // Level by level: the parents of one level in one read of their headers
     // and positions (in chunks); each bill is read once, however often it
-    // is used, so a damaged (cyclic) structure ends too. The header view's
-    // MATID, TDBID and DBQTY are the table's own: they are read there.
+    // is used, so a damaged (cyclic) structure ends too. The columns of the
+    // bill views are read from their tables (the component's from its item
+    // row): on MariaDB a statement kept prepared over a view slows at every run.
     QStringList frontier;
     QSet<QString> queued;
     for (const QString& item : items) {
@@ -258,7 +261,8 @@ cBillService::Structure cBillService::Load(const QStringList& items, const QStri
                 params << code;
             ++m_statements;
             db.ReadForward(QStringLiteral("SELECT ") + columns
-                               + QStringLiteral(", NULL AS DBQTY FROM LPDISBAS p WHERE p.TDBID = ? AND p.MATID IN (")
+                               + QStringLiteral(", NULL AS DBQTY FROM MDISB2 p LEFT JOIN MMAT1 m ON m.MATID = p.MATSE "
+                                                "WHERE p.TDBID = ? AND p.MATID IN (")
                                + marks
                                + QStringLiteral(") UNION ALL SELECT h.MATID, NULL, NULL, NULL, NULL, NULL, NULL, NULL, "
                                                 "NULL, NULL, NULL, NULL, h.DBQTY FROM MDISB1 h WHERE h.TDBID = ? "

@@ -764,6 +764,8 @@ void cDocProdEx::pFillProdItem(frmProdItem& d, const QString& caption, const QSt
     d.cmbUM->setEditText(m_app.Base() ? m_app.Base()->GetUnitDescription(unit) : unit);
     modServices::SetControlTag(d.cmbUM, unit);
     d.txtQty->setText(proposed.ToPlainDisplay());
+    // Both the picking and the check stand for an issue.
+    d.lblSign->setText(QStringLiteral("-"));
     const bool cl = mat && mat->GetMaterialAttr(14, item).toString().trimmed() == u"CL";
     if (stock)
         d.txtDispo->setText(
@@ -779,7 +781,7 @@ void cDocProdEx::CheckAvailability(Quantity base)
         return;
     }
     const Quantity proposed = base > Quantity() ? base : orQty - rsHead.qtyUm.value_or(Quantity());
-    frmProdItem d;
+    frmProdItem& d = frmProdItem::Shared();
     pFillProdItem(d, QStringLiteral("controllo disponibilità per produzione"),
                   QStringLiteral("Indicare la quantità di base per il controllo"), proposed);
     modModal::ShowModal(d);

@@ -207,7 +207,7 @@ void cDocProdEx::WithdrawMaterials()
         return;
     }
     const Quantity open = orQty - rsHead.qtyUm.value_or(Quantity());
-    frmProdItem d;
+    frmProdItem& d = frmProdItem::Shared();
     pFillProdItem(d, QStringLiteral("Prelievo materiali di produzione"),
                   QStringLiteral("Indicare la quantità di base per il prelievo"), open);
     modModal::ShowModal(d);
@@ -776,7 +776,7 @@ void cDocProdEx::pNewOdp(int disRow, const QString& startDate)
         return;
     }
     const Quantity proposed = c->orQty.value_or(Quantity()) - c->cfQty.value_or(Quantity());
-    frmProdItem d;
+    frmProdItem& d = frmProdItem::Shared();
     d.lblTitle->setText(QStringLiteral("Crea odp figlio per materiale:"));
     d.lblMov->setText(QStringLiteral("q.tà odp:"));
     d.txtMatID->setText(item);

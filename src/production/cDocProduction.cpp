@@ -90,7 +90,7 @@ cBillService& cDocProduction::Bills()
     if (!m_ownBills) {
         m_ownBills = std::make_unique<cBillService>(m_db);
         if (cProdStock* stock = m_app.PeS())
-            modProduction::WireAvailability(*m_ownBills, *stock);
+            modProduction::WireAvailability(*m_ownBills, *stock, &m_db);
     }
     return *m_ownBills;
 }
@@ -623,10 +623,14 @@ bool cDocProduction::pCheckDispo(qint32 posId, Quantity& qty)
     QHash<QString, QString> kindOf;
     QHash<QString, qint32> partnerOf;
     QMap<std::pair<QString, qint32>, QStringList> groups;
+    QStringList items;
+    for (const OdpFabb* f : rows)
+        items << f->matSe;
+    const QSet<QString> contract = ContractItems(items);
     for (const OdpFabb* f : rows) {
         if (kindOf.contains(f->matSe))
             continue;
-        const bool cl = modDBMain::NullToStr(mat->GetMaterialAttr(14, f->matSe)).trimmed() == u"CL";
+        const bool cl = contract.contains(f->matSe.trimmed().toUpper());
         const QString kind = cl ? QStringLiteral("InWk") : QStringLiteral("Stock");
         const qint32 partner = cl ? stock->GetMatWorkBPSID(f->matSe) : 0;
         kindOf.insert(f->matSe, kind);

@@ -5,7 +5,9 @@
 #include "cOdpStore.h"
 #include "Recordset.h"
 
+#include <QSet>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -166,6 +168,16 @@ public:
     bool ReverseMovements();
     // Set by a reversal that saved: the window closes without a second save.
     bool Finished() const { return m_finished; }
+    // The reversal's unit: the marked movements reversed in order, the order
+    // corrected for those actually reversed and saved, with the pending
+    // progress's posting when it holds any. The order is taken over after the
+    // commit. Throws, changing nothing. On another connection when db is given.
+    struct Reversal
+    {
+        std::vector<qint32> reversed, skipped; // skipped: already reversed
+    };
+    Reversal pWriteReverse(const std::vector<qint32>& marked, const MovPosting::Posting& posting,
+                           clsDB* db = nullptr);
 
     // ---- Orders from sales orders -------------------------------------------------------------
     // The sales order's positions of the delivery date into one new order
@@ -197,6 +209,8 @@ private:
     bool pReverseMovements();
     // A position of plan 0 with rows to share out: the message, true.
     bool RefusedZeroPlan(qint32 posId);
+    // Of the items, those made on contract (supply type "CL"), in capitals: one read.
+    QSet<QString> ContractItems(const QStringList& items) const;
     void Restore(const OdpOrder& order, const std::vector<MovPosting::Request>& mov, qint32 lastPos);
     void TakeOver(OdpOrder&& saved, const cOdpStore::Saved& s);
     RecordsetPtr MovRecordset() const;

@@ -170,10 +170,57 @@ bool cDocProduction::pReverseMovements()
                            modMessage::UserTitle);
         return false;
     }
-    std::vector<qint32> reversed, skipped;
+    Reversal done;
+    try {
+        done = pWriteReverse(marked, posting);
+    } catch (const TorvikError& e) {
+        if (e.Number() == cOdpStore::Conflict)
+            modMessage::MsgBox(cOdpStore::ConflictText, modMessage::OkOnly | modMessage::Exclamation,
+                               modMessage::UserTitle);
+        else
+            modMessage::ReportCurrentError(Place + QStringLiteral("ReverseMovements"));
+        return false;
+    } catch (...) {
+        modMessage::ReportCurrentError(Place + QStringLiteral("ReverseMovements"));
+        return false;
+    }
+    const std::vector<qint32>& reversed = done.reversed;
+    const std::vector<qint32>& skipped = done.skipped;
+    auto join = [](const std::vector<qint32>& ids) {
+        QStringList parts;
+        for (qint32 id : ids)
+            parts << QString::number(id);
+        return parts.join(QStringLiteral(", "));
+    };
+    if (!reversed.empty())
+        modMessage::MsgBox(QStringLiteral("Documenti: ") + join(reversed) + QStringLiteral(" stornati correttamente."),
+                           modMessage::OkOnly, modMessage::ErrorTitle);
+    if (!skipped.empty())
+        modMessage::MsgBox(QStringLiteral("Movimenti già stornati, non modificati: ") + join(skipped),
+                           modMessage::OkOnly | modMessage::Exclamation, modMessage::UserTitle);
+    m_finished = true;
+    if (m_frm) {
+        m_frm->OK = false;
+        m_frm->hide();
+        m_frm->done(0);
+    }
+    return false;
+}
+
+cDocProduction::Reversal cDocProduction::pWriteReverse(const std::vector<qint32>& marked,
+                                                       const MovPosting::Posting& posting, clsDB* other)
+{
+    cProdStock* stock = m_app.PeS();
+    if (!stock)
+        throw TorvikError(DataError::Refused, QStringLiteral("cDocProduction"),
+                          QStringLiteral("Funzione non disponibile in questa installazione."));
+    Reversal done;
+    std::vector<qint32>& reversed = done.reversed;
+    std::vector<qint32>& skipped = done.skipped;
     OdpOrder work;
     cOdpStore::Saved saved;
     const std::vector<MovPosting::Request> mov = m_mov;
+    clsDB& on = other ? *other : m_db;
     const MovPosting::ReverseTexts texts = stock->ReverseTexts();
     const MovPosting::Options stockOptions = stock->PostingOptions();
     auto body = [&](clsDB& db) {
@@ -247,43 +294,13 @@ bool cDocProduction::pReverseMovements()
         }
         SaveBody(db, work, mov, saved);
     };
-    try {
-        if (!posting.headers.empty()) {
-            MovPosting::Options o = stockOptions;
-            o.followUp = body;
-            MovPosting::Write(m_db, posting, o);
-        } else {
-            RetryingUnit::Run(m_db, [&] { body(m_db); });
-        }
-    } catch (const TorvikError& e) {
-        if (e.Number() == cOdpStore::Conflict)
-            modMessage::MsgBox(cOdpStore::ConflictText, modMessage::OkOnly | modMessage::Exclamation,
-                               modMessage::UserTitle);
-        else
-            modMessage::ReportCurrentError(Place + QStringLiteral("ReverseMovements"));
-        return false;
-    } catch (...) {
-        modMessage::ReportCurrentError(Place + QStringLiteral("ReverseMovements"));
-        return false;
+    if (!posting.headers.empty()) {
+        MovPosting::Options o = stockOptions;
+        o.followUp = body;
+        MovPosting::Write(on, posting, o);
+    } else {
+        RetryingUnit::Run(on, [&] { body(on); });
     }
     TakeOver(std::move(work), saved);
-    auto join = [](const std::vector<qint32>& ids) {
-        QStringList parts;
-        for (qint32 id : ids)
-            parts << QString::number(id);
-        return parts.join(QStringLiteral(", "));
-    };
-    if (!reversed.empty())
-        modMessage::MsgBox(QStringLiteral("Documenti: ") + join(reversed) + QStringLiteral(" stornati correttamente."),
-                           modMessage::OkOnly, modMessage::ErrorTitle);
-    if (!skipped.empty())
-        modMessage::MsgBox(QStringLiteral("Movimenti già stornati, non modificati: ") + join(skipped),
-                           modMessage::OkOnly | modMessage::Exclamation, modMessage::UserTitle);
-    m_finished = true;
-    if (m_frm) {
-        m_frm->OK = false;
-        m_frm->hide();
-        m_frm->done(0);
-    }
-    return false;
+    return done;
 }

@@ -1,6 +1,7 @@
 #include "cDocProduction.h"
 
 #include "DataError.h"
+#include "OdpMovRows.h"
 #include "RetryingUnit.h"
 #include "TorvikError.h"
 #include "cApplication.h"
@@ -99,13 +100,11 @@ void cDocProduction::AdvanceItem(qint32 row)
             cApplication::ShowNotAvailable();
             return;
         }
-        frmProdItem dlg(m_frm);
-        dlg.OK = false;
+        frmProdItem& dlg = frmProdItem::Shared();
         dlg.setWindowTitle(QStringLiteral("avanzamento di produzione"));
         dlg.lblTitle->setText(QStringLiteral("Avanzamento della posizione"));
         dlg.txtMatID->setText(matId);
         dlg.lblMatDes->setText(modDBMain::NullToStr(mat->GetMaterialAttr(0, matId)));
-        dlg.cmbUM->setEditable(true);
         dlg.cmbUM->setEditText(m_app.Base() ? m_app.Base()->GetUnitDescription(um) : um);
         dlg.cmbUM->setProperty("Tag", um);
         dlg.txtQty->setText(remaining.ToPlainDisplay());
@@ -235,6 +234,19 @@ bool cDocProduction::pPosProgress(qint32& posId, Quantity& qty)
     }
 }
 
+QSet<QString> cDocProduction::ContractItems(const QStringList& items) const
+{
+    QSet<QString> out;
+    cMaterials* mat = m_app.MatMan();
+    if (!mat || items.isEmpty())
+        return out;
+    const QHash<QString, QVariantList> attrs = mat->GetMaterialAttrSet({14}, items);
+    for (auto it = attrs.cbegin(); it != attrs.cend(); ++it)
+        if (!it.value().isEmpty() && modDBMain::NullToStr(it.value().front()).trimmed() == u"CL")
+            out.insert(it.key());
+    return out;
+}
+
 bool cDocProduction::pCreateMov(qint32 posId, Quantity& q)
 {
     OdpOrder work = m_order;
@@ -255,37 +267,25 @@ bool cDocProduction::pCreateMov(qint32 posId, Quantity& q)
         throw TorvikError(DataError::Refused, QStringLiteral("cDocProduction"),
                           QStringLiteral("Funzione non disponibile: articoli o magazzino non collegati."));
     const QString docNum = DocNumText();
-    const QString rif = QStringLiteral("rif. ") + docNum;
-    auto supplyCL = [mat](const QString& item) {
-        return modDBMain::NullToStr(mat->GetMaterialAttr(14, item)).trimmed() == u"CL";
-    };
-    auto request = [&](const QString& item, Quantity qty, const QString& um, const char* sign, const char* movId,
-                       const char* kind, const QString& htext, const QString& ptext) -> MovPosting::Request& {
-        MovPosting::Request r;
-        r.matId = item;
-        r.qty = qty;
-        r.um = um;
-        r.sign = QLatin1String(sign);
-        r.movId = QLatin1String(movId);
-        r.mgfld = QLatin1String(kind);
-        r.htext = htext;
-        r.ptext = ptext;
-        r.docRif = m_docId;
-        r.posRif = posId;
-        r.docTyp = QStringLiteral("P");
-        mov.push_back(std::move(r));
-        return mov.back();
+    QStringList items{pos->matId.trimmed()};
+    for (const OdpFabb& f : work.fabbs)
+        if (f.posId == posId)
+            items << f.matSe;
+    const QSet<QString> contract = q > Quantity() ? ContractItems(items) : QSet<QString>();
+    auto supplyCL = [&contract](const QString& item) { return contract.contains(item.trimmed().toUpper()); };
+    auto request = [&](OdpMovRows::Kind kind, const QString& item, Quantity qty, const QString& um,
+                       const QString& ptext, bool skchk = false) {
+        const bool held = kind == OdpMovRows::ProductIssue || kind == OdpMovRows::HeldIssue;
+        mov.push_back(OdpMovRows::Make(kind, item, qty, um, docNum, m_docId, posId,
+                                       held ? stock->GetMatWorkBPSID(item) : 0, skchk, ptext));
     };
     const bool positive = q > Quantity();
     const QString posText = QString::number(posId);
     const QString product = pos->matId.trimmed();
     if (positive) {
-        request(product, q, pos->umQty, "+", "EMPR", "Stock", QStringLiteral("Avanzamento produzione: ") + rif,
-                QStringLiteral("posizione di riferimento: ") + posText);
+        request(OdpMovRows::Receipt, product, q, pos->umQty, QStringLiteral("posizione di riferimento: ") + posText);
         if (supplyCL(product))
-            request(product, q, pos->umQty, "-", "UMCL", "InWk", QStringLiteral("Scarico da produzione: ") + rif,
-                    QStringLiteral("produzione posizone : ") + posText)
-                .bpsid = stock->GetMatWorkBPSID(product);
+            request(OdpMovRows::ProductIssue, product, q, pos->umQty, QStringLiteral("produzione posizone : ") + posText);
     }
     if (Fault)
         Fault("pCreateMov");
@@ -302,11 +302,8 @@ bool cDocProduction::pCreateMov(qint32 posId, Quantity& q)
         if (positive) {
             const Quantity share = Share(s.qty, q, planned);
             const QString ptext = QStringLiteral("riferimento pos.: ") + posText + u'-' + QString::number(s.subId);
-            request(s.matSe, share, s.umQty, "+", "EMPR", "Stock", QStringLiteral("Avanzamento produzione: ") + rif,
-                    ptext);
-            request(s.matSe, share, s.umQty, "-", "UMPR", "Stock", QStringLiteral("Prelievo di produzione: ") + rif,
-                    ptext)
-                .skchk = true;
+            request(OdpMovRows::Receipt, s.matSe, share, s.umQty, ptext);
+            request(OdpMovRows::AssemblyIssue, s.matSe, share, s.umQty, ptext, true);
             s.qtyEm = s.qtyEm.value_or(Quantity()) + share;
         }
         if (!inserted)
@@ -321,13 +318,8 @@ bool cDocProduction::pCreateMov(qint32 posId, Quantity& q)
             QString ptext = QStringLiteral("riferimento pos.: ") + posText;
             if (f.subId != 0)
                 ptext += u'-' + QString::number(f.subId);
-            if (supplyCL(f.matSe))
-                request(f.matSe, share, f.umQty, "-", "UMCL", "InWk", QStringLiteral("Scarico da produzione: rif") + docNum,
-                        ptext)
-                    .bpsid = stock->GetMatWorkBPSID(f.matSe);
-            else
-                request(f.matSe, share, f.umQty, "-", "UMPR", "Stock", QStringLiteral("Prelievo di produzione: rif") + docNum,
-                        ptext);
+            request(supplyCL(f.matSe) ? OdpMovRows::HeldIssue : OdpMovRows::ComponentIssue, f.matSe, share, f.umQty,
+                    ptext);
             f.qtyUm = f.qtyUm + share;
         }
         if (!inserted)
@@ -350,24 +342,8 @@ RecordsetPtr cDocProduction::MovRecordset() const
     if (!rs)
         throw TorvikError(DataError::Refused, QStringLiteral("cDocProduction"),
                           QStringLiteral("Richieste di movimento non disponibili"));
-    for (const MovPosting::Request& r : m_mov) {
-        rs->AddNew();
-        rs->SetValue(QStringLiteral("MATID"), r.matId);
-        rs->SetValue(QStringLiteral("QTY"), QVariant::fromValue(r.qty));
-        rs->SetValue(QStringLiteral("UMQTY"), r.um);
-        rs->SetValue(QStringLiteral("SIGN"), r.sign);
-        rs->SetValue(QStringLiteral("MOVID"), r.movId);
-        rs->SetValue(QStringLiteral("HTEXT"), r.htext);
-        rs->SetValue(QStringLiteral("PTEXT"), r.ptext);
-        rs->SetValue(QStringLiteral("DOCRIF"), r.docRif);
-        rs->SetValue(QStringLiteral("POSRIF"), r.posRif);
-        rs->SetValue(QStringLiteral("DOCTYP"), r.docTyp);
-        rs->SetValue(QStringLiteral("MGFLD"), r.mgfld);
-        rs->SetValue(QStringLiteral("SKCHK"), r.skchk);
-        if (r.bpsid)
-            rs->SetValue(QStringLiteral("BPSID"), r.bpsid);
-        rs->Update();
-    }
+    for (const MovPosting::Request& r : m_mov)
+        OdpMovRows::Append(*rs, r);
     return rs;
 }
 

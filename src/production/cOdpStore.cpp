@@ -65,14 +65,18 @@ int cOdpStore::Exec(const QString& sql, const QVariantList& params)
     return m_db.Exec(sql, params);
 }
 
-OdpOrder cOdpStore::Load(qint32 docId)
+OdpOrder cOdpStore::Load(qint32 docId) { return Read(docId, false); }
+
+OdpOrder cOdpStore::Read(qint32 docId, bool latest)
 {
     OdpOrder o;
     bool found = false;
     const QVariantList id{docId};
+    const bool locking = latest && m_db.Dialect().Kind() == DbKind::MariaDB;
     auto read = [&](const QString& sql, const std::function<void(std::vector<QVariant>&)>& row) {
         ++m_statements;
-        m_db.ReadForward(sql, id, [](const std::vector<ReadColumn>&) {}, row);
+        m_db.ReadForward(locking ? sql + QStringLiteral(" FOR UPDATE") : sql, id, [](const std::vector<ReadColumn>&) {},
+                         row);
     };
     read(QStringLiteral("SELECT DOCTP, DOCST, DOCYE, DOCNR, HTEXT, ORDDT, CONDT, REQDT, ORDNR, RFDOC, RFTYP "
                         "FROM DODP1 WHERE DOCID = ?"),
@@ -321,7 +325,7 @@ cOdpStore::Saved cOdpStore::Update(qint32 docId, const OdpOrder& order, const Od
         if (!LockHeader(docId))
             throw TorvikError(OrderMissing, kSource,
                               QStringLiteral("Ordine di produzione %1 non trovato").arg(docId));
-        if (loaded && !SameStored(Load(docId), *loaded))
+        if (loaded && !SameStored(Read(docId, true), *loaded))
             throw TorvikError(Conflict, kSource, ConflictText);
         Saved s;
         s.docId = docId;

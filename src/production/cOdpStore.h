@@ -197,6 +197,9 @@ private:
     void InsertPosition(qint32 docId, const OdpPosition& p);
     void WritePositionRows(qint32 docId, const OdpOrder& order, qint32 posId);
     void DeletePositionRows(qint32 docId, qint32 posId, bool withPosition);
+    // Load; latest: the rows as last committed, read with locks on MariaDB
+    // (a plain read inside a unit may see the unit's older snapshot).
+    OdpOrder Read(qint32 docId, bool latest);
 
     clsDB& m_db;
     int m_retries = 0;

@@ -99,11 +99,11 @@ void AttachPlanning(cApplication& app)
     };
 }
 
-void WireAvailability(cBillService& bills, cProdStock& stock)
+void WireAvailability(cBillService& bills, cProdStock& stock, clsDB* on)
 {
-    bills.SetAvailability([&stock](const QStringList& items) { return stock.GetDispoMatSet(items); },
-                          [&stock](const QStringList& items) {
-                              return stock.GetGiacMatSet(items, QStringLiteral("InWk"), 0);
+    bills.SetAvailability([&stock, on](const QStringList& items) { return stock.GetDispoMatSet(items, on); },
+                          [&stock, on](const QStringList& items) {
+                              return stock.GetGiacMatSet(items, QStringLiteral("InWk"), 0, std::nullopt, on);
                           });
 }
 

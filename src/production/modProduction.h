@@ -3,6 +3,7 @@
 class cApplication;
 class cBillService;
 class cProdStock;
+class clsDB;
 class QString;
 
 // The production area in the program: the bill-of-materials service, and the
@@ -13,8 +14,9 @@ void Attach(cApplication& app);
 // The service Attach made; null before.
 cBillService* BillService(const cApplication& app);
 // The explosions' availability: the stock service's set reads (the general
-// availability, and the customer material held in house for "CL" components).
-void WireAvailability(cBillService& bills, cProdStock& stock);
+// availability, and the customer material held in house for "CL" components),
+// read on the connection on when given, else on the stock service's.
+void WireAvailability(cBillService& bills, cProdStock& stock, clsDB* on = nullptr);
 // The planning run on the application's connection; throws its failure.
 void RunMrp(cApplication& app, const QString& material);
 // The stock service's planning hooks and the "/M" job (part of Attach).

@@ -78,10 +78,11 @@ public:
     // items in a few reads: every item given is in the result (0 without rows;
     // codes compare without case). Failures, an unknown kind included, pass to
     // the caller: the explosions report them at their boundary.
-    QHash<QString, Quantity> GetDispoMatSet(const QStringList& items);
+    // On another connection when on is given (an order saved on it reads there).
+    QHash<QString, Quantity> GetDispoMatSet(const QStringList& items, clsDB* on = nullptr);
     // With a store given, only that store's rows.
     QHash<QString, Quantity> GetGiacMatSet(const QStringList& items, const QString& tStock, qint32 BPSID,
-                                           std::optional<qint32> store = std::nullopt);
+                                           std::optional<qint32> store = std::nullopt, clsDB* on = nullptr);
 
     // ---- Movement-request, header and totals sets ------------------------------
     // A new, empty movement request: MATID, QTY, UMQTY, SIGN, MOVID, HTEXT,

@@ -65,13 +65,13 @@ QHash<QString, QString> cProdStock::pGetFreeStoreSet(const QStringList& items)
     return out;
 }
 
-QHash<QString, Quantity> cProdStock::GetDispoMatSet(const QStringList& items)
+QHash<QString, Quantity> cProdStock::GetDispoMatSet(const QStringList& items, clsDB* on)
 {
-    return Sums(DB(), QStringLiteral("LDISPO"), QStringLiteral("DISPO"), QString(), {}, items);
+    return Sums(on ? *on : DB(), QStringLiteral("LDISPO"), QStringLiteral("DISPO"), QString(), {}, items);
 }
 
 QHash<QString, Quantity> cProdStock::GetGiacMatSet(const QStringList& items, const QString& tStock, qint32 BPSID,
-                                                   std::optional<qint32> store)
+                                                   std::optional<qint32> store, clsDB* on)
 {
     const auto column = StockKinds::ColumnFor(StockOp::GetGiacMat, tStock);
     if (!column)
@@ -87,5 +87,5 @@ QHash<QString, Quantity> cProdStock::GetGiacMatSet(const QStringList& items, con
         where += QStringLiteral(" AND BPSID = ?");
         params << BPSID;
     }
-    return Sums(DB(), QStringLiteral("STOCK"), StockKinds::ColumnName(*column), where, params, items);
+    return Sums(on ? *on : DB(), QStringLiteral("STOCK"), StockKinds::ColumnName(*column), where, params, items);
 }

@@ -11,6 +11,11 @@
 #include "modBase.h"
 #include "modDocs.h"
 #include "modEnvironment.h"
+#include "modItems.h"
+#include "modPartners.h"
+#include "modPurchasing.h"
+#include "modSales.h"
+#include "modStock.h"
 #include "modMessage.h"
 #include "modModal.h"
 #include "windows/frmRating.h"
@@ -35,10 +40,14 @@ struct Line
 };
 
 // A company with the shipped schema and an application
-// object with the base data, documents and accounting attached.
+// object with the base data, documents and accounting attached; a fixture
+// that sets withOrders before SetUp also gets the areas of the sales and
+// purchase documents, attached in the program's order.
 class AccountingTest : public testdb::BothBackends
 {
 protected:
+    bool withOrders = false;
+
     void SetUp() override
     {
         BothBackends::SetUp();
@@ -49,7 +58,15 @@ protected:
         app->SetDB(&DB());
         modBase::Attach(*app);
         modDocs::Attach(*app);
+        if (withOrders) {
+            modItems::Attach(*app);
+            modPartners::Attach(*app);
+            modStock::Attach(*app);
+            modSales::Attach(*app);
+        }
         modAccounting::Attach(*app);
+        if (withOrders)
+            modPurchasing::Attach(*app);
         fi = app->FI();
         ASSERT_TRUE(fi);
     }

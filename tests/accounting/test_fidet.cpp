@@ -8,7 +8,10 @@
 #include "WorkbookReader.h"
 #include "cFIDetQuery.h"
 #include "cImageList.h"
+#include "cDocOrder.h"
+#include "cDocPurch.h"
 #include "cUserSession.h"
+#include "controls/cAnchor.h"
 #include "controls/cExplorerBar.h"
 #include "controls/cPickCombo.h"
 #include "model/zcDocument.h"
@@ -22,6 +25,8 @@
 #include "windows/frmFIDet.h"
 #include "windows/frmFIDoc.h"
 #include "windows/frmMatchDate.h"
+#include "windows/frmOdaDoc.h"
+#include "windows/frmOdvDoc.h"
 #include "services/windows/frmMatchList.h"
 #include "windows/frmPay.h"
 #include "windows/frmPreview.h"
@@ -207,6 +212,15 @@ protected:
 };
 
 TORVIK_ON_BOTH_BACKENDS(FIDet);
+
+// With the sales and purchase areas there, so that a row opens its order.
+class FIDetOrders : public FIDet
+{
+protected:
+    FIDetOrders() { withOrders = true; }
+};
+
+TORVIK_ON_BOTH_BACKENDS(FIDetOrders);
 
 TEST_P(FIDet, TheThreeCodesOpenTheirListWithItsColumnsAndCommands)
 {
@@ -746,3 +760,86 @@ TEST_P(FIDet, TheListComesInSlicesEveryRowOnceAndAFailedSliceLeavesItIncomplete)
 }
 
 } // namespace
+
+// A "V" row opens its sales order for editing; any other mark, the empty one
+// too, the purchase order of that id, read-only, although the user may edit it.
+TEST_P(FIDetOrders, APortfolioRowOpensItsSalesOrderForEditingAndAnyOtherItsPurchaseOrderReadOnly)
+{
+    session.rights = {QStringLiteral("TSAL1"), QStringLiteral("TSAL2"), QStringLiteral("TPUR0"), QStringLiteral("TPUR1"),
+                      QStringLiteral("IMAT5")};
+    Order("V", 7, 1, QDate(2024, 2, 12), "3", 0, "10,00");
+    Order("A", 7, 1, QDate(2024, 2, 13), "4", QVariant(), "2,50");
+    Order("A", 8, 1, QDate(2024, 2, 14), "1", 0, "1,00");
+    struct Opened
+    {
+        QString window;
+        qint32 docid;
+        qint32 mode;
+        bool operator==(const Opened&) const = default;
+    };
+    QList<Opened> opened;
+    modModal::ScopedHandler<frmOdvDoc> sales([&](frmOdvDoc& f) {
+        opened.append({QStringLiteral("frmOdvDoc"), f.Document()->Docid(), f.Document()->Mode()});
+        EXPECT_EQ(Count(QStringLiteral("DLOCK")), 1);
+        f.cmdCancel->click();
+    });
+    modModal::ScopedHandler<frmOdaDoc> purchase([&](frmOdaDoc& f) {
+        opened.append({QStringLiteral("frmOdaDoc"), f.Document()->Docid(), f.Document()->Mode()});
+        f.cmdCancel->click();
+    });
+    frmFIDet* w = Open("PorLog");
+    ASSERT_TRUE(w);
+    using namespace FIDetCol;
+    ASSERT_EQ(Column(*w, lPtype), QStringList({"V", "A", "A", ""}));
+    // The last purchase row with no mark at all.
+    cFIDetModel::Row unmarked = w->model->RowAt(2);
+    unmarked.cells[size_t(lPtype - 1)] = QVariant();
+    w->model->Append({unmarked});
+    for (int row : {0, 1, 4}) {
+        w->grdDet->selectRow(row);
+        Click(*w, "CMD1");
+    }
+    EXPECT_TRUE(boxes.Messages().isEmpty()) << boxes.Prompts().join(u'\n').toStdString();
+    const QList<Opened> expected = {{QStringLiteral("frmOdvDoc"), 7, cDocOrder::EditMode},
+                                    {QStringLiteral("frmOdaDoc"), 7, cDocPurch::ViewMode},
+                                    {QStringLiteral("frmOdaDoc"), 8, cDocPurch::ViewMode}};
+    EXPECT_TRUE(opened == expected) << opened.size();
+    // The edited order gave its lock back; the list was not reloaded.
+    EXPECT_EQ(Count(QStringLiteral("DLOCK")), 0);
+    EXPECT_EQ(w->model->rowCount(), 5);
+}
+
+// The grid keeps to the window's edges, right of the panel and 10 inside the
+// right and bottom edges; its cells draw the tree pictures, which no row of
+// the fill uses.
+TEST_P(FIDet, TheGridFollowsTheWindowAndDrawsTheTreePictures)
+{
+    const qint64 d = Doc("C", "A", alfa);
+    Due(d, QDate(2024, 2, 12), "50,00");
+    frmFIDet* w = Open("Scad");
+    ASSERT_TRUE(w);
+    ASSERT_TRUE(w->Anchor());
+    EXPECT_EQ(w->Anchor()->Form(), w);
+    EXPECT_EQ(w->Anchor()->Count(), 1);
+    w->show();
+    for (const QSize& size : {QSize(1000, 600), QSize(1300, 760), QSize(700, 400)}) {
+        w->resize(size);
+        QApplication::processEvents();
+        SCOPED_TRACE(testing::Message() << size.width() << "x" << size.height());
+        EXPECT_EQ(w->ebList->geometry(), QRect(0, 0, w->ebList->width(), w->height()));
+        EXPECT_EQ(w->grdDet->geometry(),
+                  QRect(w->ebList->width(), 0, w->width() - w->ebList->width() - 10, w->height() - 10));
+    }
+
+    EXPECT_EQ(w->model->ImageList(), &app->imlTree());
+    ASSERT_EQ(w->model->rowCount(), 2);
+    for (int r = 0; r < 2; ++r)
+        for (int c = 0; c < w->model->columnCount(); ++c)
+            EXPECT_FALSE(w->model->data(w->model->index(r, c), Qt::DecorationRole).isValid()) << r << "," << c;
+    w->model->SetCellIcon(0, FIDetCol::sStato, 3);
+    const QIcon ticked = w->model->data(w->model->index(0, FIDetCol::sStato - 1), Qt::DecorationRole).value<QIcon>();
+    const QPixmap expected = app->imlTree().Picture(3);
+    EXPECT_EQ(ticked.pixmap(expected.size()).toImage(), expected.toImage());
+    w->model->SetCellIcon(0, FIDetCol::sStato, -1);
+    EXPECT_FALSE(w->model->data(w->model->index(0, FIDetCol::sStato - 1), Qt::DecorationRole).isValid());
+}

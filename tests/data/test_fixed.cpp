@@ -31,6 +31,37 @@ TEST(Fixed, TextIsLocaleIndependentForSqlAndItalianForDisplay)
         EXPECT_FALSE(Currency::Parse(bad).has_value()) << QString::fromUtf16(bad).toStdString();
 }
 
+// The display texts at their edges: the sign of a value that rounds to zero,
+// the groups at each third digit, trimmed decimals, and values whose digits
+// no longer fit in 64 bits.
+TEST(Fixed, DisplayTextsAtTheirEdges)
+{
+    const auto c = [](const char16_t* t) { return Currency::Parse(t).value(); };
+    const struct
+    {
+        QString got;
+        const char* expected;
+    } cases[] = {
+        {c(u"0").ToDisplay(), "0,00"},
+        {c(u"-0.004").ToDisplay(), "0,00"},
+        {c(u"-0.005").ToDisplay(), "-0,01"},
+        {c(u"999.994").ToDisplay(), "999,99"},
+        {c(u"999.995").ToDisplay(), "1.000,00"},
+        {c(u"-123456.7").ToDisplay(0), "-123.457"},
+        {c(u"1234567").ToDisplay(2, false), "1234567,00"},
+        {c(u"12.5").ToDisplay(6), "12,500000"},
+        {c(u"12.5").ToPlainDisplay(), "12,5"},
+        {c(u"-12").ToPlainDisplay(), "-12"},
+        {c(u"0.0001").ToPlainDisplay(), "0,0001"},
+        {c(u"-0.4").ToDisplay(0), "0"},
+        {Fixed<0>::FromRaw(INT64_MAX).ToDisplay(18), "9.223.372.036.854.775.807,000000000000000000"},
+        {Fixed<0>::FromRaw(INT64_MIN + 1).ToDisplay(18), "-9.223.372.036.854.775.807,000000000000000000"},
+        {Fixed<9>::FromRaw(INT64_MIN + 1).ToDisplay(3), "-9.223.372.036,855"},
+    };
+    for (const auto& t : cases)
+        EXPECT_EQ(t.got, QString::fromUtf8(t.expected));
+}
+
 TEST(Fixed, ArithmeticKeepsTheLeftScaleAndRefusesOverflow)
 {
     const Currency price = Currency::Parse(u"1.2345").value();

@@ -49,6 +49,17 @@ void Click(frmMatchDate& f, const QString& key)
 
 } // namespace
 
+// The date boxes' text is what Qt writes for "dd/MM/yyyy", early years, leap
+// days and the dates outside four digits included.
+TEST(CalendarText, DateTextIsTheDayMonthAndYearBoxText)
+{
+    for (const QDate& d : {D(1, 6, 2026), D(29, 2, 2024), D(31, 12, 999), D(5, 1, 1), D(1, 1, 9999), D(1, 1, 10000),
+                           QDate(-44, 3, 15), QDate()})
+        EXPECT_EQ(cCalendar::DateText(d), d.toString(QStringLiteral("dd/MM/yyyy"))) << d.toString(Qt::ISODate).toStdString();
+    EXPECT_EQ(cCalendar::DateText(D(31, 12, 999)), QStringLiteral("31/12/0999"));
+    EXPECT_EQ(cCalendar::DateText(QDate()), QString());
+}
+
 TEST(CalendarDays, FirstAndLastDaysOfMonthYearAndWeek)
 {
     struct Case

@@ -3,12 +3,17 @@
 // the warnings shown only once the unit has committed.
 #include "ProgressFixture.h"
 
+#include "RetryingUnit.h"
 #include "TorvikError.h"
 #include "TransactionScope.h"
 #include "modEnvironment.h"
 #include "windows/frmListDet.h"
 
 #include <QTreeWidget>
+
+#include <atomic>
+#include <barrier>
+#include <thread>
 
 using namespace production_test;
 
@@ -156,6 +161,96 @@ TEST_P(OdpFromSales, RefusalsStoreNothingAndShowNothing)
     }
     EXPECT_EQ(lists, 0);
     EXPECT_TRUE(boxes.Prompts().isEmpty()) << boxes.Prompts().join(u'\n').toStdString();
+}
+
+// Two sales documents turned into their orders at once, each in its own unit
+// as the sales side runs it, while two workstations save new orders from the
+// menu (one after the other on SQLite): every order is stored whole, with a
+// number of its own, and the numbers of the year run without a gap.
+TEST_P(OdpFromSales, SalesDocumentsAndMenuOrdersAtOnceGetDistinctNumbers)
+{
+    const QDate april(2026, 4, 1), may(2026, 5, 1);
+    qint32 sales[2];
+    for (qint32& doc : sales) {
+        doc = Sales("ODV", QDate(2026, 2, 1), april);
+        Line(doc, 1, "P", "2", april);
+        Line(doc, 2, "P", "3", may);
+        Line(doc, 3, "P", "1", april);
+    }
+    const int menuOrders = 3;
+    std::vector<qint32> made[4];
+    std::atomic<int> retries{0};
+    auto client = [&](int c, clsDB& db) {
+        if (c < 2) {
+            int attempts = 0;
+            RetryingUnit::Run(db, [&] {
+                ++attempts;
+                made[c].clear();
+                for (const QDate& d : {april, may})
+                    made[c].push_back(cDocProduction::OdvToOdp(*app, db, sales[c], d));
+            });
+            retries += attempts - 1;
+            return;
+        }
+        for (int i = 0; i < menuOrders; ++i) {
+            cDocProduction doc(*app, db);
+            doc.ShowWarnings = false;
+            doc.Quiet = true;
+            OdpOrder& o = doc.Order();
+            o.head.docTp = QStringLiteral("ODP");
+            o.head.docSt = QStringLiteral("OP");
+            o.head.docYe = 2026;
+            o.head.ordDt = QDate(2026, 3, 1);
+            cDocProduction::pAddPosRow(o, QStringLiteral("P"), Q("1"), QStringLiteral("PZ"), QString(), QStringLiteral("OP"),
+                                       QStringLiteral("I"), 1, Quantity(), QString(), 0);
+            QString kind = QStringLiteral("DB");
+            doc.pExplodePos(o, QStringLiteral("P"), 1, Q("1"), kind);
+            doc.pSaveNew();
+            made[c].push_back(doc.Docid());
+            retries += doc.Store().LastRetries();
+        }
+    };
+    long results[4] = {-1, -1, -1, -1};
+    auto run = [&](int c, std::barrier<>* start) {
+        std::unique_ptr<clsDB> db = Database().OpenAnother();
+        if (start)
+            start->arrive_and_wait();
+        results[c] = testdb::ErrorNumber([&] { client(c, *db); });
+        db->CloseDB();
+    };
+    if (Database().GetBackend() == testdb::Backend::MariaDB) {
+        std::barrier<> start(4);
+        std::vector<std::thread> threads;
+        for (int c = 0; c < 4; ++c)
+            threads.emplace_back(run, c, &start);
+        for (std::thread& t : threads)
+            t.join();
+    } else {
+        for (int c = 0; c < 4; ++c)
+            run(c, nullptr);
+    }
+    std::printf("sales documents and menu orders at once: %d retries\n", retries.load());
+    for (int c = 0; c < 4; ++c)
+        EXPECT_EQ(results[c], 0) << "client " << c;
+    // Each sales document got its two orders, with the positions of their dates.
+    for (int c = 0; c < 2; ++c) {
+        ASSERT_EQ(made[c].size(), 2u);
+        EXPECT_EQ(Rows(QStringLiteral("SELECT DOCID FROM DODP1 WHERE RFDOC = %1 ORDER BY DOCID").arg(sales[c])),
+                  (QStringList{QString::number(made[c][0]), QString::number(made[c][1])}));
+        EXPECT_EQ(Rows(QStringLiteral("SELECT POSID FROM DODP2 WHERE DOCID = %1 ORDER BY POSID").arg(made[c][0])),
+                  (QStringList{"1", "3"}));
+        EXPECT_EQ(Rows(QStringLiteral("SELECT POSID FROM DODP2 WHERE DOCID = %1").arg(made[c][1])), QStringList{"2"});
+    }
+    for (int c = 2; c < 4; ++c)
+        EXPECT_EQ(made[c].size(), size_t(menuOrders));
+    // Every order whole, its number its own, the numbers 1 to 10.
+    const int total = 2 * 2 + 2 * menuOrders;
+    QStringList expected;
+    for (int n = 1; n <= total; ++n)
+        expected << QString::number(n);
+    EXPECT_EQ(Rows(QStringLiteral("SELECT DOCNR FROM DODP1 WHERE DOCYE = 2026 ORDER BY DOCNR")), expected);
+    EXPECT_EQ(Count(QStringLiteral("DODP1"), QStringLiteral("DOCID NOT IN (SELECT DOCID FROM DODP2)")), 0);
+    EXPECT_EQ(Count(QStringLiteral("DODP2"), QStringLiteral("DOCID NOT IN (SELECT DOCID FROM DODP3)")), 0);
 }
 
 } // namespace

@@ -286,4 +286,53 @@ TEST_P(OdpProgress, AFailedOrRefusedProgressLeavesTheOrderAsItWas)
     }
 }
 
+// The quantity dialog of a progress is the one shared instance: the same
+// window at each "AVPOS", kept after it closes, and laid out again for each
+// caller, whatever the one before left in it.
+TEST_P(OdpProgress, TheProgressUsesTheSharedQuantityDialog)
+{
+    const qint32 id = StoredOrder({{"K", "10"}});
+    // Another operation left it filled in and confirmed.
+    frmProdItem& shared = frmProdItem::Shared();
+    shared.setWindowTitle(QStringLiteral("Prelievo materiali di produzione"));
+    shared.lblSign->setText(QStringLiteral("-"));
+    shared.lblMov->setText(QStringLiteral("q.tà odp:"));
+    shared.txtDispo->setText(QStringLiteral("99"));
+    shared.cmbUM->setEditText(QStringLiteral("Chilogrammi"));
+    shared.OK = true;
+    std::vector<const frmProdItem*> dialogs;
+    QStringList shown;
+    modModal::ScopedHandler<frmOdpDoc> window([&](frmOdpDoc& w) {
+        modModal::ScopedHandler<frmProdItem> qty([&](frmProdItem& d) {
+            dialogs.push_back(&d);
+            shown << d.windowTitle() << d.lblSign->text() << d.lblMov->text() << d.cmbUM->currentText()
+                  << QString::number(d.OK);
+            d.txtQty->setText(QStringLiteral("2"));
+            (dialogs.size() == 1 ? d.cmdCancel : d.cmdOk)->click();
+        });
+        for (int i = 0; i < 2; ++i) {
+            w.grdDet->SetSelectedRow(1);
+            w.ebcShow_ItemClick(QStringLiteral("AVPOS"));
+        }
+        w.cmdCancel->click();
+    });
+    cDocProduction open(*app);
+    open.ShowWarnings = false;
+    boxes.Clear();
+    open.OpenDoc(QString::number(id), true);
+    ASSERT_EQ(dialogs.size(), 2u);
+    EXPECT_EQ(dialogs[0], &shared);
+    EXPECT_EQ(dialogs[1], &shared);
+    EXPECT_EQ(&frmProdItem::Shared(), &shared);
+    const QStringList once{"avanzamento di produzione", "+", "Q.tà Mov.", "Pezzi", "0"};
+    EXPECT_EQ(shown, once + once);
+    // Confirmed the second time only.
+    EXPECT_EQ(open.MovRequests().size(), 1u);
+    // Taken again, it is as laid out.
+    frmProdItem& again = frmProdItem::Shared();
+    EXPECT_EQ((QStringList{again.windowTitle(), again.lblTitle->text(), again.txtQty->text(), again.lblSign->text(),
+                           again.cmbUM->currentText(), QString::number(again.OK)}),
+              (QStringList{"Dialog Form", "Titolo della finestra di dialogo", "", "+", "", "0"}));
+}
+
 } // namespace

@@ -522,6 +522,81 @@ TEST_P(OdpSave, ReversalThroughTheOrderWindow)
     }
 }
 
+// Two workstations reversing the same receipt at once (one after the other on
+// SQLite), each with a progress of its own still to post in the same save:
+// one reverses and posts, the other changes nothing, so the stock, the order
+// and the sales order move back once and forward once.
+TEST_P(OdpSave, TwoWorkstationsReversingOneReceiptReverseOnce)
+{
+    const qint32 sales = SalesOrder("K", "10");
+    const qint32 id = StoredOrder({{"K", "10"}}, QStringLiteral("ODP"), sales);
+    {
+        auto doc = Loaded(id);
+        Deliveries(*doc);
+        qint32 pos = 1;
+        Quantity q = Q("5");
+        ASSERT_TRUE(doc->pPosProgress(pos, q));
+        ASSERT_TRUE(doc->pSaveDoc());
+    }
+    const qint32 receipt =
+        Value(QStringLiteral("DMOV1"), QStringLiteral("MAX(DOCID)"), QStringLiteral("DOCRIF = ? AND MOVID = 'EMPR'"), {id})
+            .toInt();
+    ASSERT_GT(receipt, 0);
+    ASSERT_EQ(Free("K"), Q("5"));
+    ASSERT_EQ(Delivered(sales), Q("5"));
+    const int movementsBefore = Count(QStringLiteral("DMOV1"));
+
+    std::unique_ptr<cDocProduction> docs[2] = {Loaded(id), Loaded(id)};
+    MovPosting::Posting postings[2];
+    for (int side = 0; side < 2; ++side) {
+        Deliveries(*docs[side]);
+        qint32 pos = 1;
+        Quantity q = Q("1");
+        ASSERT_TRUE(docs[side]->pPosProgress(pos, q));
+        ASSERT_TRUE(docs[side]->pPostMov(postings[side]));
+    }
+    long results[2] = {-1, -1};
+    cDocProduction::Reversal done[2];
+    auto reverse = [&](int side) {
+        std::unique_ptr<clsDB> db = Database().OpenAnother();
+        results[side] = testdb::ErrorNumber(
+            [&] { done[side] = docs[side]->pWriteReverse({receipt}, postings[side], db.get()); });
+        db->CloseDB();
+    };
+    if (Database().GetBackend() == testdb::Backend::MariaDB) {
+        std::barrier start(2);
+        auto run = [&](int side) {
+            start.arrive_and_wait();
+            reverse(side);
+        };
+        std::thread a(run, 0), b(run, 1);
+        a.join();
+        b.join();
+    } else {
+        reverse(0);
+        reverse(1);
+    }
+    std::printf("reversing workstations: %ld (%zu reversed) %ld (%zu reversed)\n", results[0], done[0].reversed.size(),
+                results[1], done[1].reversed.size());
+    int winners = 0;
+    for (int side = 0; side < 2; ++side) {
+        if (results[side] == 0 && done[side].reversed == std::vector<qint32>{receipt}) {
+            ++winners;
+            continue;
+        }
+        // The other one's order changed under it: the message, nothing of it stays.
+        EXPECT_EQ(results[side], cOdpStore::Conflict) << "side " << side;
+    }
+    EXPECT_EQ(winners, 1);
+    // 5 received, 5 reversed, 1 received again.
+    EXPECT_EQ(Free("K"), Q("1"));
+    EXPECT_EQ(Delivered(sales), Q("1"));
+    EXPECT_EQ(Stored(id)[1], QStringLiteral("P 1 OW 10 1"));
+    // The reversal and the winner's receipt.
+    EXPECT_EQ(Count(QStringLiteral("DMOV1")), movementsBefore + 2);
+    EXPECT_EQ(Count(QStringLiteral("DMOV1"), QStringLiteral("MOVST <> 0")), 1);
+}
+
 TEST_P(OdpSave, TwoWorkstationsProgressingOneOrderPostOnce)
 {
     const qint32 id = StoredOrder({{"K", "10"}, {"P", "10"}});

@@ -4,7 +4,9 @@
 #include "DataError.h"
 #include "TestDatabase.h"
 #include "TorvikError.h"
+#include "TransactionScope.h"
 #include "cOdpStore.h"
+#include "clsDB.h"
 
 #include <QDate>
 #include <QSet>
@@ -349,5 +351,33 @@ TEST_P(OdpStoreTest, ManyWorkstationsKeepTheNumbersDenseAndTheRowsWhole)
 }
 
 TORVIK_ON_BOTH_BACKENDS(OdpStoreTest);
+
+// The check against another workstation's change reads what was last
+// committed, also inside a unit that read the order before that change: a
+// close committed meanwhile is not undone by a save of the older order.
+TEST_P(OdpStoreTest, TheChangeCheckSeesWhatCommittedAfterTheUnitBegan)
+{
+    if (IsSQLite())
+        GTEST_SKIP() << "one writer at a time: no other commit inside a unit";
+    cOdpStore store(DB());
+    const qint32 id = store.Insert(Order(2024, 1)).docId;
+    const OdpOrder loaded = store.Load(id);
+    std::unique_ptr<clsDB> other = Database().OpenAnother();
+    cOdpStore otherStore(*other);
+    long result = -1;
+    {
+        TransactionScope unit(*other, TransactionScope::Immediate);
+        // The unit's first read, before the close.
+        (void)other->GetFieldVal(QStringLiteral("DODP2"), QStringLiteral("COUNT(*)"), QStringLiteral("DOCID = ?"),
+                                 QString(), {id});
+        DB().Exec(QStringLiteral("UPDATE DODP1 SET DOCST = 'CL' WHERE DOCID = ?"), {id});
+        DB().Exec(QStringLiteral("UPDATE DODP2 SET POSST = 'CL' WHERE DOCID = ?"), {id});
+        result = testdb::ErrorNumber([&] { otherStore.Update(id, loaded, &loaded); });
+    }
+    EXPECT_EQ(result, cOdpStore::Conflict);
+    EXPECT_EQ(Value(QStringLiteral("DODP1"), QStringLiteral("DOCST"), QStringLiteral("DOCID = ?"), {id}).toString().trimmed(),
+              QStringLiteral("CL"));
+    other->CloseDB();
+}
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "cParamStore.h"
 #include "cSalesDelivery.h"
 #include "controls/cExplorerBar.h"
+#include "controls/Line3D.h"
 #include "controls/cGrid.h"
 #include "controls/cPickCombo.h"
 #include "services/modServices.h"
@@ -28,7 +29,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTreeWidget>
 
 using namespace sales_test;
@@ -239,6 +242,98 @@ TEST_P(SalesWindow, AViewedPositionClosesWithoutOK)
     EXPECT_EQ(d.cmdCancel->text(), QStringLiteral("Chiudi"));
     d.cmdCancel->click();
     EXPECT_FALSE(d.OK);
+}
+
+// The dialog always ends just right of and below its cancel button, whatever
+// size it is given.
+TEST_P(SalesWindow, ThePositionDialogKeepsToItsCancelButton)
+{
+    frmOdvItem d;
+    d.show();
+    QApplication::processEvents();
+    const QRect cancel = d.cmdCancel->geometry();
+    const QSize fit(cancel.right() + 1 + 120 / 15, cancel.bottom() + 1 + 135 / 15);
+    for (const QSize& asked : {QSize(1200, 900), QSize(60, 40), fit + QSize(1, 0), fit}) {
+        d.resize(asked);
+        QApplication::processEvents();
+        EXPECT_EQ(d.size(), fit) << asked.width() << "x" << asked.height();
+        EXPECT_EQ(d.vLine->geometry(), QRect(d.ebcShow->geometry().right() + 1, 0, 2, fit.height()));
+    }
+    EXPECT_EQ(d.cmdCancel->geometry(), cancel);
+}
+
+// The computed layout and what each control does as the window is resized,
+// within the limits: at least the computed size, at most one and a half times
+// its width and the screen's height less 1000 twips.
+TEST_P(SalesWindow, TheWindowsLayoutAndItsResizing)
+{
+    modModal::ScopedHandler<frmOdvDoc> user([&](frmOdvDoc& w) {
+        QApplication::processEvents();
+        const int m = w.Frame1->y();
+        const QRect frame = w.Frame1->geometry();
+        for (QGroupBox* f : {w.Frame2, w.Frame3, w.Frame4, w.Frame5})
+            EXPECT_EQ(f->geometry(), frame) << f->objectName().toStdString();
+        EXPECT_EQ(frame.left(), w.ebcShow->width() + m);
+        const QRect cancel = w.cmdCancel->geometry();
+        EXPECT_EQ(cancel.topLeft(), QPoint(frame.right() + 1 - cancel.width() - 1, 2 * m + frame.height()));
+        EXPECT_EQ(w.cmdOk->geometry().topLeft(), QPoint(cancel.left() - cancel.width() - 9, cancel.top()));
+        EXPECT_EQ(w.cmdAdd->y(), cancel.top() - 6);
+        EXPECT_EQ(w.cmdDel->y(), cancel.top() - 6);
+        const QSize computed(cancel.right() + 1 + 2 * m, cancel.bottom() + 1 + m);
+        ASSERT_EQ(w.size(), computed);
+        EXPECT_EQ(w.minimumSize(), computed);
+        EXPECT_EQ(w.maximumWidth(), computed.width() * 3 / 2);
+        EXPECT_NEAR(w.maximumHeight(), w.screen()->availableGeometry().height() - 1000 / 15, 1);
+        EXPECT_EQ(w.vLine->geometry(), QRect(w.ebcShow->width(), 0, w.vLine->width(), computed.height()));
+
+        QWidget* const grown[] = {w.Frame1, w.Frame2, w.Frame3, w.Frame4, w.Frame5, w.grdDet, w.grdAddr, w.txtEText};
+        QWidget* const moved[] = {w.cmdOk, w.cmdCancel, w.FreTot};
+        QWidget* const lowered[] = {w.cmdAdd, w.cmdDel};
+        QHash<QWidget*, QRect> at;
+        for (QWidget* c : grown)
+            at[c] = c->geometry();
+        for (QWidget* c : moved)
+            at[c] = c->geometry();
+        for (QWidget* c : lowered)
+            at[c] = c->geometry();
+        at[w.ebcShow] = w.ebcShow->geometry();
+        const QSize largest(w.maximumWidth(), w.maximumHeight());
+        const struct
+        {
+            QSize asked;
+            QSize got;
+        } sizes[] = {
+            {computed + QSize(120, 0), computed + QSize(120, 0)},
+            {computed + QSize(0, 60), computed + QSize(0, 60)},
+            {computed + QSize(200, 90), computed + QSize(200, 90)},
+            {computed - QSize(100, 80), computed},
+            {largest + QSize(300, 300), largest},
+            {computed, computed},
+        };
+        for (const auto& s : sizes) {
+            SCOPED_TRACE(testing::Message() << s.asked.width() << "x" << s.asked.height());
+            w.resize(s.asked);
+            QApplication::processEvents();
+            ASSERT_EQ(w.size(), s.got);
+            const int dx = s.got.width() - computed.width(), dy = s.got.height() - computed.height();
+            for (QWidget* c : grown)
+                EXPECT_EQ(c->geometry(), at[c].adjusted(0, 0, dx, dy)) << c->objectName().toStdString();
+            for (QWidget* c : moved)
+                EXPECT_EQ(c->geometry(), at[c].translated(dx, dy)) << c->objectName().toStdString();
+            for (QWidget* c : lowered)
+                EXPECT_EQ(c->geometry(), at[c].translated(0, dy)) << c->objectName().toStdString();
+            EXPECT_EQ(w.vLine->height(), s.got.height());
+            EXPECT_EQ(w.ebcShow->geometry(), at[w.ebcShow]);
+        }
+        // A section shown after a resize takes the common place and size.
+        w.resize(computed + QSize(100, 50));
+        QApplication::processEvents();
+        w.ShowSection(4);
+        EXPECT_EQ(w.Frame4->geometry(), frame.adjusted(0, 0, 100, 50));
+        w.cmdCancel->click();
+    });
+    app->RunFCode(QStringLiteral("NOrd"));
+    EXPECT_EQ(modModal::ShownCount("frmOdvDoc"), 1);
 }
 
 // ---- The window: sections, positions, command bar -----------------------------------

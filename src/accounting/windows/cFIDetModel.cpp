@@ -1,6 +1,7 @@
 #include "windows/cFIDetModel.h"
 
 #include "Variant.h"
+#include "cImageList.h"
 #include "modColors.h"
 #include "services/modServices.h"
 
@@ -58,6 +59,26 @@ QVariant cFIDetModel::Value(int row, int pos) const
     return pos >= 1 && pos <= int(r.cells.size()) ? r.cells[size_t(pos - 1)] : QVariant();
 }
 
+void cFIDetModel::SetCellIcon(int row, int pos, int picture)
+{
+    if (row < 0 || row >= int(m_rows.size()) || pos < 1 || pos > int(m_columns.size()))
+        return;
+    std::vector<int>& pictures = m_rows[size_t(row)].pictures;
+    if (pictures.size() < size_t(pos))
+        pictures.resize(size_t(pos), -1);
+    pictures[size_t(pos - 1)] = picture < 0 ? -1 : picture;
+    const QModelIndex at = index(row, pos - 1);
+    emit dataChanged(at, at, {Qt::DecorationRole});
+}
+
+int cFIDetModel::CellIcon(int row, int pos) const
+{
+    if (row < 0 || row >= int(m_rows.size()) || pos < 1)
+        return -1;
+    const std::vector<int>& pictures = m_rows[size_t(row)].pictures;
+    return size_t(pos) <= pictures.size() ? pictures[size_t(pos - 1)] : -1;
+}
+
 QString cFIDetModel::Text(int row, int pos) const { return Display(Value(row, pos)); }
 
 QString cFIDetModel::Display(const QVariant& v)
@@ -85,6 +106,10 @@ QVariant cFIDetModel::data(const QModelIndex& index, int role) const
     switch (role) {
     case Qt::DisplayRole: return Display(Value(index.row(), pos));
     case Qt::EditRole: return Value(index.row(), pos);
+    case Qt::DecorationRole: {
+        const int picture = CellIcon(index.row(), pos);
+        return picture >= 0 && m_images ? QVariant(m_images->Icon(picture)) : QVariant();
+    }
     case Qt::ForegroundRole: return r.text.isValid() ? QVariant(r.text) : QVariant();
     case Qt::BackgroundRole: return r.back.isValid() ? QVariant(r.back) : QVariant();
     case Qt::TextAlignmentRole:

@@ -10,6 +10,7 @@
 
 #include <vector>
 
+class cImageList;
 // Column positions of the schedule window's lists, counted from 1.
 namespace FIDetCol {
 enum Scad : int {
@@ -43,6 +44,7 @@ public:
     struct Row
     {
         std::vector<QVariant> cells; // by position from 1 at index 0
+        std::vector<int> pictures;   // a cell's picture of the image list, by position; -1 or none: no picture
         QColor text;                 // invalid: the view's own
         QColor back;
         bool total = false;
@@ -53,6 +55,12 @@ public:
     void SetColumns(std::vector<cFIDetColumn> columns);
     const std::vector<cFIDetColumn>& Columns() const { return m_columns; }
     void SetTotalFont(const QFont& font) { m_bold = font; }
+    // The pictures the cells show; the list must outlive the model.
+    void SetImageList(const cImageList* list) { m_images = list; }
+    const cImageList* ImageList() const { return m_images; }
+    // A cell's picture by position from 1; -1 removes it.
+    void SetCellIcon(int row, int pos, int picture);
+    int CellIcon(int row, int pos) const;
 
     void Clear();
     void Append(std::vector<Row> rows);
@@ -81,4 +89,5 @@ private:
     std::vector<cFIDetColumn> m_columns;
     std::vector<Row> m_rows;
     QFont m_bold;
+    const cImageList* m_images = nullptr;
 };

@@ -26,13 +26,15 @@
 #include "windows/zcPrinter.h"
 
 #include <QComboBox>
-#include <QHBoxLayout>
+#include <QResizeEvent>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -150,14 +152,8 @@ frmFIDet::frmFIDet(cApplication& app, QWidget* owner) : QWidget(owner), m_app(ap
     cmbPortScad = pick(picPort, "Data Scadenza", "cmbPortScad");
     cmbPortCons = pick(picPort, "Data Cons.", "cmbPortCons");
 
-    // The grid keeps to the window's edges, right of the panel, 10 inside the
-    // right and bottom ones.
-    auto* layout = new QHBoxLayout(this);
-    layout->setContentsMargins(0, 0, 10, 10);
-    layout->setSpacing(0);
-    layout->addWidget(ebList);
-    layout->addWidget(grdDet, 1);
     resize(1000, 600);
+    PlaceGrid();
 
     connect(ebList, &cExplorerBar::ItemClick, this, [this](cExplorerBar::Item* item) {
         if (!item)
@@ -236,11 +232,31 @@ void frmFIDet::InitForm(const QString& mode)
     pFastFilter();
 }
 
+// The panel at the left edge over the window's height; the grid right of it,
+// 10 inside the right and bottom edges.
+void frmFIDet::PlaceGrid() noexcept
+{
+    try {
+        ebList->setGeometry(0, 0, ebList->width(), height());
+        grdDet->setGeometry(ebList->x() + ebList->width(), 0, std::max(0, width() - ebList->width() - 10),
+                            std::max(0, height() - 10));
+    } catch (...) {
+        // A window too small for the margins keeps the grid where it was.
+    }
+}
+
+void frmFIDet::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    PlaceGrid();
+}
+
 void frmFIDet::pInitAncor()
 {
     try {
         m_anchor = std::make_unique<cAnchor>();
         m_anchor->SetAnchorForm(*this);
+        m_anchor->Anchor(*grdDet, cAnchor::anTop | cAnchor::anLeft | cAnchor::anBottom | cAnchor::anRight);
     } catch (...) {
         modMessage::ReportCurrentError(kPlace + QStringLiteral("pInitAncor"));
     }
@@ -316,6 +332,7 @@ void frmFIDet::pInitList()
                                             : m_mode == u"L" ? FIDetRows::PortColumns()
                                                              : FIDetRows::ScadColumns();
         model->SetColumns(columns);
+        model->SetImageList(&m_app.imlTree());
         for (int c = 0; c < int(columns.size()); ++c) {
             if (columns[size_t(c)].width > 0)
                 grdDet->setColumnWidth(c, columns[size_t(c)].width);

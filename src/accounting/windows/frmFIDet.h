@@ -38,6 +38,7 @@ public:
     void RefreshList();
     void LoadList();
     void pInitAncor();
+    cAnchor* Anchor() const { return m_anchor.get(); }
 
     const QString& Mode() const { return m_mode; }
     // Reads every slice still due, at once.
@@ -82,9 +83,13 @@ public:
     // The workbook of the last export, for whoever reads it back.
     std::shared_ptr<cGridWorkbook> LastWorkbook;
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     template <class F>
     void Guarded(const char* handler, F&& step);
+    void PlaceGrid() noexcept;
     void PanelConditions();
     void pSetCmdBar();
     void pInitList();

@@ -21,6 +21,7 @@
 #include "modDBMain.h"
 #include "modDDIC.h"
 #include "modMessage.h"
+#include "services/ListWindowParts.h"
 #include "services/modServices.h"
 
 #include <QComboBox>
@@ -57,12 +58,6 @@ const Column kPositionColumns[] = {
 const char* const kFast[] = {"Doc. Aperti",       "Doc. in corso", "Doc. Completi", "Tutti del mese", "Fine nel mese",
                              "In ritardo",        "Tutti i documenti", "Annullati", "Aperti/In corso"};
 
-const struct
-{
-    const char* text;
-    int op;
-} kCompare[] = {{"=", opEqual}, {">", opGreater}, {"<", opLess}, {">=", opGreaterEqual}, {"<=", opLessEqual}, {"<>", opNotEqual}};
-
 QString Standard(const Quantity& q) { return q.ToDisplay(2, true); }
 
 QDate DateOf(const QVariant& v) { return HasValue(v) ? cCalendar::ReadDate(v) : QDate(); }
@@ -84,13 +79,10 @@ frmOdpList::frmOdpList(cApplication& app, QWidget* owner) : QWidget(owner), m_ap
 {
     setObjectName(QStringLiteral("frmOdpList"));
     setWindowTitle(Caption);
-    ebList = new cExplorerBar(this);
-    ebList->setObjectName(QStringLiteral("ebList"));
-    ebList->setFixedWidth(200);
-    lvList = new QTreeWidget;
-    lvList->setObjectName(QStringLiteral("lvList"));
-    lvViews = new cListViews(lvList, this);
-    lvViews->SetTileDetailColumn(1);
+    const ListWindowParts::Frame frame = ListWindowParts::MakeFrame(*this);
+    ebList = frame.bar;
+    lvList = frame.list;
+    lvViews = frame.views;
 
     cmbFast = new QComboBox(this);
     cmbFast->setObjectName(QStringLiteral("cmbFast"));
@@ -130,26 +122,11 @@ frmOdpList::frmOdpList(cApplication& app, QWidget* owner) : QWidget(owner), m_ap
     txtMatDes = new QLineEdit(picPos);
     txtMatDes->setObjectName(QStringLiteral("txtMatDes"));
     pl->addWidget(txtMatDes);
-    label(picPos, "Quantità ordine", pl);
-    auto* qrow = new QHBoxLayout;
-    cmbQty = new QComboBox(picPos);
-    cmbQty->setObjectName(QStringLiteral("cmbQty"));
-    for (const auto& c : kCompare)
-        cmbQty->addItem(QLatin1String(c.text));
-    cmbQty->setEditable(true);
-    cmbQty->setEditText(QString());
-    txtQty = new QLineEdit(picPos);
-    txtQty->setObjectName(QStringLiteral("txtQty"));
-    qrow->addWidget(cmbQty);
-    qrow->addWidget(txtQty);
-    pl->addLayout(qrow);
+    const ListWindowParts::QuantityFilter qty =
+        ListWindowParts::AddQuantityFilter(*picPos, *pl, QStringLiteral("Quantità ordine"));
+    cmbQty = qty.compare;
+    txtQty = qty.qty;
     picPos->setVisible(false);
-
-    auto* layout = new QHBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(ebList);
-    layout->addWidget(lvViews, 1);
-    resize(1000, 560);
 
     connect(ebList, &cExplorerBar::ItemClick, this, [this](cExplorerBar::Item* item) {
         if (item)
@@ -360,10 +337,9 @@ void frmOdpList::pFilterList()
                                modMessage::OkOnly | modMessage::Exclamation, modMessage::UserTitle);
             return;
         }
-        int op = opEqual;
-        for (const auto& c : kCompare)
-            if (cmp == QLatin1String(c.text))
-                op = c.op;
+        int op = ListWindowParts::CompareOperator(cmp);
+        if (op < 0)
+            op = opEqual;
         oCond.Add(QStringLiteral("ORQTY"), QVariant::fromValue(*qty), op, relAnd);
     }
     LoadList();

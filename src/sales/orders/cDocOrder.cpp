@@ -302,7 +302,8 @@ void cDocOrder::pRefreshPos()
         rs.SetFilter(QString());
         grid.SetRedraw(false);
         grid.clearSelection();
-        grid.setRowCount(0);
+        QList<QStringList> rows;
+        rows.reserve(rs.RecordCount());
         // One state text per distinct state and redraw.
         QHash<QString, QString> stateTexts;
         // The columns by position, looked up once per redraw.
@@ -328,13 +329,13 @@ void cDocOrder::pRefreshPos()
             const QVariant qty = rs.Value(fQty);
             const QVariant disc = rs.Value(fDisc);
             const QVariant del = rs.Value(fDel);
-            grid.AddRow({QString(), text(fPos), *it, text(fMat), text(fText),
+            rows.append({QString(), text(fPos), *it, text(fMat), text(fText),
                          HasValue(qty) ? modFormat::FormatQuantity(qty.value<Quantity>()) : QString(), text(fUnit),
                          amount(fPrice), HasValue(disc) ? modFormat::FormatStandard(disc.value<Rate>()) : QString(),
                          amount(fTotal), HasValue(del) ? modFormat::FormatStandard(del.value<Quantity>()) : QString(),
-                         DateBox(rs.Value(fDate))},
-                        aligns);
+                         DateBox(rs.Value(fDate))});
         }
+        grid.SetRows(rows, aligns);
         grid.SetRedraw(true);
         const cPositionSet::Totals t = m_positions.ComputeTotals();
         w.txtNPos->setText(QString::number(shown));

@@ -17,6 +17,7 @@
 #include "modDBMain.h"
 #include "modDDIC.h"
 #include "modMessage.h"
+#include "services/ListWindowParts.h"
 #include "services/modServices.h"
 
 #include <QApplication>
@@ -239,27 +240,17 @@ const Column kColumns[] = {
 };
 constexpr int kDocColumns = 5;
 
-// The quantity filter's comparisons, in the order of the box.
-const struct
-{
-    const char* text;
-    int op;
-} kCompare[] = {{"=", opEqual}, {">", opGreater}, {"<", opLess}, {">=", opGreaterEqual}, {"<=", opLessEqual}, {"<>", opNotEqual}};
-
 } // namespace
 
 frmMovList::frmMovList(cApplication& app, QWidget* owner) : QWidget(owner), m_app(app)
 {
     setObjectName(QStringLiteral("frmMovList"));
     setWindowTitle(Title);
-    ebList = new cExplorerBar(this);
-    ebList->setObjectName(QStringLiteral("ebList"));
-    ebList->setFixedWidth(200);
-    lvList = new QTreeWidget;
-    lvList->setObjectName(QStringLiteral("lvList"));
+    const ListWindowParts::Frame frame = ListWindowParts::MakeFrame(*this);
+    ebList = frame.bar;
+    lvList = frame.list;
+    lvViews = frame.views;
     lvList->setItemDelegate(new MovRowDelegate(lvList));
-    lvViews = new cListViews(lvList, this);
-    lvViews->SetTileDetailColumn(1);
 
     picFilter = new QWidget(this);
     picFilter->setObjectName(QStringLiteral("picFilter"));
@@ -286,26 +277,11 @@ frmMovList::frmMovList(cApplication& app, QWidget* owner) : QWidget(owner), m_ap
     txtMatCode = new QLineEdit(picPos);
     txtMatCode->setObjectName(QStringLiteral("txtMatCode"));
     pl->addWidget(txtMatCode);
-    pl->addWidget(new QLabel(QStringLiteral("Quantità"), picPos));
-    auto* qrow = new QHBoxLayout;
-    cmbQty = new QComboBox(picPos);
-    cmbQty->setObjectName(QStringLiteral("cmbQty"));
-    for (const auto& c : kCompare)
-        cmbQty->addItem(QLatin1String(c.text));
-    cmbQty->setEditable(true);
-    cmbQty->setEditText(QString());
-    txtQty = new QLineEdit(picPos);
-    txtQty->setObjectName(QStringLiteral("txtQty"));
-    qrow->addWidget(cmbQty);
-    qrow->addWidget(txtQty);
-    pl->addLayout(qrow);
+    const ListWindowParts::QuantityFilter qty =
+        ListWindowParts::AddQuantityFilter(*picPos, *pl, QStringLiteral("Quantità"));
+    cmbQty = qty.compare;
+    txtQty = qty.qty;
     picPos->setVisible(false);
-
-    auto* layout = new QHBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(ebList);
-    layout->addWidget(lvViews, 1);
-    resize(1000, 560);
 
     connect(ebList, &cExplorerBar::ItemClick, this, [this](cExplorerBar::Item* item) {
         if (!item)
@@ -437,10 +413,7 @@ void frmMovList::pFilterList()
         const QString cmp = cmbQty->currentText().trimmed();
         const QString qtyText = txtQty->text().trimmed();
         if (!cmp.isEmpty() && !qtyText.isEmpty()) {
-            int op = -1;
-            for (const auto& c : kCompare)
-                if (cmp == QLatin1String(c.text))
-                    op = c.op;
+            const int op = ListWindowParts::CompareOperator(cmp);
             const std::optional<Quantity> qty = Quantity::ParseDisplay(qtyText);
             if (op < 0 || !qty)
                 throw TorvikError(13, QStringLiteral("frmMovList"), QStringLiteral("Tipo non corrispondente"));

@@ -4,6 +4,8 @@
 #include "modMessage.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
+#include <QPointer>
 #include <QShowEvent>
 #include <QComboBox>
 #include <QLabel>
@@ -41,25 +43,25 @@ frmProdItem::frmProdItem(QWidget* owner) : QDialog(owner)
     setObjectName(QStringLiteral("frmProdItem"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setFixedSize(440, 210);
-    setWindowTitle(QStringLiteral("Dialog Form"));
-
-    lblTitle = Label(this, "lblTitle", QStringLiteral("Titolo della finestra di dialogo"), {10, 10, 400, 22});
+    lblTitle = Label(this, "lblTitle", QString(), {10, 10, 400, 22});
     QFont bold = lblTitle->font();
     bold.setBold(true);
     lblTitle->setFont(bold);
     lblLotto = Label(this, "lblLotto", QStringLiteral("Codice Materiale"), {10, 34, 150, 16});
     txtMatID = Box(this, "txtMatID", {10, 50, 150, 22}, true);
-    lblMatDes = Label(this, "lblMatDes", QStringLiteral("Seleziona materiale"), {170, 50, 240, 22});
+    lblMatDes = Label(this, "lblMatDes", QString(), {170, 50, 240, 22});
     lblDispo = Label(this, "lblDispo", QStringLiteral("Giacenza:"), {10, 76, 90, 22});
     txtDispo = Box(this, "txtDispo", {110, 76, 140, 22}, true);
     txtDispo->setAlignment(Qt::AlignRight);
-    lblMov = Label(this, "lblMov", QStringLiteral("Q.tà Mov."), {10, 108, 90, 22});
-    lblSign = Label(this, "lblSign", QStringLiteral("+"), {92, 108, 16, 22});
+    lblMov = Label(this, "lblMov", QString(), {10, 108, 90, 22});
+    lblSign = Label(this, "lblSign", QString(), {92, 108, 16, 22});
     txtQty = Box(this, "txtQty", {110, 108, 140, 22}, false);
     txtQty->setAlignment(Qt::AlignRight);
     cmbUM = new QComboBox(this);
     cmbUM->setObjectName(QStringLiteral("cmbUM"));
     cmbUM->setGeometry(260, 108, 170, 22);
+    // Only shows the caller's unit: its text is set, its list stays empty.
+    cmbUM->setEditable(true);
     cmbUM->setEnabled(false);
 
     cmdOk = new QPushButton(QStringLiteral("Conferma"), this);
@@ -88,9 +90,50 @@ frmProdItem::frmProdItem(QWidget* owner) : QDialog(owner)
         OK = false;
         hide();
     });
+    Reset();
 }
 
 frmProdItem::~frmProdItem() = default;
+
+namespace {
+
+QPointer<frmProdItem>& SharedInstance()
+{
+    static QPointer<frmProdItem> instance;
+    return instance;
+}
+
+// A window may not outlive the application object.
+void DropShared() { delete SharedInstance().data(); }
+
+} // namespace
+
+frmProdItem& frmProdItem::Shared()
+{
+    QPointer<frmProdItem>& instance = SharedInstance();
+    if (!instance) {
+        instance = new frmProdItem;
+        qAddPostRoutine(DropShared);
+    }
+    instance->Reset();
+    return *instance;
+}
+
+void frmProdItem::Reset()
+{
+    OK = false;
+    setWindowTitle(QStringLiteral("Dialog Form"));
+    lblTitle->setText(QStringLiteral("Titolo della finestra di dialogo"));
+    txtMatID->clear();
+    lblMatDes->setText(QStringLiteral("Seleziona materiale"));
+    txtDispo->clear();
+    lblMov->setText(QStringLiteral("Q.tà Mov."));
+    txtQty->clear();
+    lblSign->setText(QStringLiteral("+"));
+    cmbUM->clear();
+    cmbUM->setEditText(QString());
+    cmbUM->setProperty("Tag", QVariant());
+}
 
 void frmProdItem::showEvent(QShowEvent* event)
 {

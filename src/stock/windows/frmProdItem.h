@@ -7,8 +7,10 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
-// The shared quantity dialog: the caller fills it, shows it modally, reads OK
-// and the quantity, and unloads it. Confirming accepts only a quantity above 0.
+// The quantity dialog: the caller fills it, shows it modally, reads OK and
+// the quantity, and unloads it. Confirming accepts only a quantity above 0.
+// Stock locking makes one of its own; the production operations use the one
+// shared instance.
 class frmProdItem : public QDialog
 {
     Q_OBJECT
@@ -16,6 +18,12 @@ class frmProdItem : public QDialog
 public:
     explicit frmProdItem(QWidget* owner = nullptr);
     ~frmProdItem() override;
+
+    // The shared instance: made at the first use and kept, as laid out again
+    // each time it is taken (Reset).
+    static frmProdItem& Shared();
+    // The texts as laid out, the boxes and the unit empty, OK False.
+    void Reset();
 
     bool OK = false;
 

@@ -6,11 +6,13 @@
 
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QSignalBlocker>
 #include <QStyle>
 #include <QStyleOptionViewItem>
 #include <QStyledItemDelegate>
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -126,6 +128,47 @@ int cGrid::AddRow(const QStringList& texts, const QList<qint32>& aligns)
         setItem(r - 1, c, it);
     }
     return r;
+}
+
+void cGrid::SetRows(const QList<QStringList>& rows, const QList<qint32>& aligns)
+{
+    clearSelection();
+    setCurrentItem(nullptr);
+    const bool sorting = isSortingEnabled();
+    setSortingEnabled(false);
+    // The rows already there are filled again in place, shown, their cells
+    // replaced one by one: only the difference in number is removed or added.
+    const int count = int(rows.size());
+    const int kept = std::min(rowCount(), count);
+    setRowCount(count);
+    for (int r = 0; r < kept; ++r)
+        if (isRowHidden(r))
+            setRowHidden(r, false);
+    const int columns = columnCount();
+    if (count > 0 && columns > 0) {
+        std::vector<Qt::Alignment> align(size_t(columns), ToAlignment(0));
+        for (int c = 0; c < columns && c < aligns.size(); ++c)
+            align[size_t(c)] = ToAlignment(aligns.at(c));
+        QAbstractItemModel* m = model();
+        {
+            // One change for all the cells, told to the view below.
+            const QSignalBlocker quiet(m);
+            for (int r = 0; r < count; ++r) {
+                const QStringList& texts = rows.at(r);
+                for (int c = 0; c < columns; ++c) {
+                    if (c < texts.size()) {
+                        auto* it = new QTableWidgetItem(texts.at(c));
+                        it->setTextAlignment(align[size_t(c)]);
+                        setItem(r, c, it);
+                    } else if (r < kept && item(r, c)) {
+                        delete takeItem(r, c);
+                    }
+                }
+            }
+        }
+        emit m->dataChanged(m->index(0, 0), m->index(count - 1, columns - 1));
+    }
+    setSortingEnabled(sorting);
 }
 
 void cGrid::RemoveRow(int row)

@@ -39,6 +39,12 @@ public:
     // A new row with its cells' texts and alignments from column 1, each cell
     // built before it enters the grid (one change per cell: a long fill stays fast).
     int AddRow(const QStringList& texts, const QList<qint32>& aligns);
+    // Replaces every row with rows of these texts from column 1 and these
+    // alignments; nothing of the earlier cells stays, no row is hidden or
+    // selected. The rows already there are filled again, the difference in
+    // number removed or added, and the view hears of all the cells at once;
+    // the sorting is off while they go in.
+    void SetRows(const QList<QStringList>& rows, const QList<qint32>& aligns);
     int Rows() const { return rowCount(); }
     void RemoveRow(int row);
     bool RowVisible(int row) const { return !isRowHidden(row - 1); }

@@ -8,6 +8,7 @@
 #include "cUserManage.h"
 #include "cBase.h"
 #include "modMessage.h"
+#include "controls/cAnchor.h"
 #include "controls/cExplorerBar.h"
 #include "controls/Line3D.h"
 #include "controls/cGrid.h"
@@ -19,14 +20,16 @@
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QVBoxLayout>
+#include <QScreen>
 #include <QAction>
 #include <QApplication>
+
+#include <algorithm>
 #include <QKeyEvent>
 #include <QMenu>
 
@@ -36,6 +39,40 @@ using DocWindows::Frame;
 using DocWindows::Term;
 using DocWindows::Text;
 
+namespace {
+
+constexpr int Twips = cAnchor::TwipsPerPixel;
+int Px(int twips) { return twips / Twips; }
+QRect At(int left, int top, int width, int height) { return {Px(left), Px(top), Px(width), Px(height)}; }
+
+// The design places, in twips: the command bar, the sections (all of one
+// size, at the bar's right) and the buttons below them.
+constexpr int BarWidth = 2070;
+constexpr int Margin = 135;
+constexpr int FrameWidth = 7320;
+constexpr int FrameHeight = 5460;
+constexpr int FrameLeft = BarWidth + Margin;
+
+QGroupBox* SectionPanel(QWidget* parent, const char* name, const QString& caption)
+{
+    QGroupBox* f = Frame(parent, name, caption);
+    f->setGeometry(At(FrameLeft, Margin, FrameWidth, FrameHeight));
+    return f;
+}
+
+// One layout step: a step that fails is left out and the next one runs, so
+// a window whose layout failed still shows.
+template <class F>
+void LayoutStep(F&& step) noexcept
+{
+    try {
+        step();
+    } catch (...) {
+    }
+}
+
+} // namespace
+
 frmOdvDoc::frmOdvDoc(cApplication& app, QWidget* owner) : QDialog(owner), m_app(app)
 {
     setObjectName(QStringLiteral("frmOdvDoc"));
@@ -43,7 +80,7 @@ frmOdvDoc::frmOdvDoc(cApplication& app, QWidget* owner) : QDialog(owner), m_app(
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
 
     // Section 1.
-    Frame1 = Frame(this, "Frame1", QStringLiteral("Dati Ordine"));
+    Frame1 = SectionPanel(this, "Frame1", QStringLiteral("Dati Ordine"));
     chkOk = new QCheckBox(QStringLiteral("Posizioni, date e quantità definitive"), Frame1);
     chkOk->setObjectName(QStringLiteral("chkOk"));
     fre1 = Frame(Frame1, "fre1", QStringLiteral("Cliente"));
@@ -105,16 +142,14 @@ frmOdvDoc::frmOdvDoc(cApplication& app, QWidget* owner) : QDialog(owner), m_app(
         f->addRow(QStringLiteral("N° Documento"), txtDocNum);
         f->addRow(lblDocRif, txtDocRif);
     }
-    {
-        auto* v = new QGridLayout(Frame1);
-        v->addWidget(chkOk, 0, 0, 1, 2);
-        v->addWidget(fre1, 1, 0, 2, 1);
-        v->addWidget(dates, 1, 1);
-        v->addWidget(refs, 2, 1);
-    }
+    // The sub-panels keep their design place and size when the window grows.
+    chkOk->setGeometry(At(135, 300, 7050, 300));
+    fre1->setGeometry(At(135, 660, 3750, 4665));
+    dates->setGeometry(At(3975, 660, 3210, 2760));
+    refs->setGeometry(At(3975, 3480, 3210, 1845));
 
     // Section 2.
-    Frame2 = Frame(this, "Frame2", QStringLiteral("Dettaglio ordine di vendita"));
+    Frame2 = SectionPanel(this, "Frame2", QStringLiteral("Dettaglio ordine di vendita"));
     grdDet = new cGrid(Frame2);
     grdDet->setObjectName(QStringLiteral("grdDet"));
     FreTot = Frame(Frame2, "FreTot", QStringLiteral("Totale"));
@@ -128,25 +163,24 @@ frmOdvDoc::frmOdvDoc(cApplication& app, QWidget* owner) : QDialog(owner), m_app(
         f->addRow(QStringLiteral("Tot. Importo:"), txtTotVal);
         f->addRow(QStringLiteral("Tot Netto:"), txtValNet);
         f->addRow(QStringLiteral("IVA:"), txtIVA);
-        auto* v = new QVBoxLayout(Frame2);
-        v->addWidget(grdDet);
-        v->addWidget(FreTot, 0, Qt::AlignRight);
     }
+    grdDet->setGeometry(At(135, 330, 7050, 3450));
+    FreTot->setGeometry(At(3900, 3870, 3285, 1455));
 
     // Section 3.
-    Frame3 = Frame(this, "Frame3", QStringLiteral("Indirizzi / contatti"));
+    Frame3 = SectionPanel(this, "Frame3", QStringLiteral("Indirizzi / contatti"));
     grdAddr = new cGrid(Frame3);
     grdAddr->setObjectName(QStringLiteral("grdAddr"));
-    (new QVBoxLayout(Frame3))->addWidget(grdAddr);
+    grdAddr->setGeometry(At(135, 330, 7050, 4995));
 
     // Section 4.
-    Frame4 = Frame(this, "Frame4", QStringLiteral("Testo/Note"));
+    Frame4 = SectionPanel(this, "Frame4", QStringLiteral("Testo/Note"));
     txtEText = new QPlainTextEdit(Frame4);
     txtEText->setObjectName(QStringLiteral("txtEText"));
-    (new QVBoxLayout(Frame4))->addWidget(txtEText);
+    txtEText->setGeometry(At(135, 330, 7050, 4995));
 
     // Section 5.
-    Frame5 = Frame(this, "Frame5", QStringLiteral("Dati Commerciali"));
+    Frame5 = SectionPanel(this, "Frame5", QStringLiteral("Dati Commerciali"));
     auto* summary = Frame(Frame5, "fraSum", QStringLiteral("Riepilogo"));
     txtDocState = Text(summary, "txtDocState", nullptr, true);
     txtNPos = Text(summary, "txtNPos", nullptr, true);
@@ -172,41 +206,32 @@ frmOdvDoc::frmOdvDoc(cApplication& app, QWidget* owner) : QDialog(owner), m_app(
         f->addRow(QStringLiteral("Causale trasporto"), cmbReason);
         f->addRow(QStringLiteral("Mezzo Trasporto"), cmbTrap);
         f->addRow(QStringLiteral("Vettore / Spedizioniere"), cmbSped);
-        auto* v = new QVBoxLayout(Frame5);
-        v->addWidget(summary);
-        v->addWidget(commercial);
-        v->addWidget(delivery);
     }
+    summary->setGeometry(At(135, 330, 7050, 1275));
+    commercial->setGeometry(At(135, 1695, 7050, 1275));
+    delivery->setGeometry(At(135, 3060, 7050, 1740));
 
     const cImageList& icons = app.imlBar16();
     cmdOk = Button(this, "cmdOk", QStringLiteral("Conferma"), icons.Icon(QStringLiteral("OK")));
     cmdCancel = Button(this, "cmdCancel", QStringLiteral("Annulla"), icons.Icon(QStringLiteral("Cancel")));
     cmdAdd = Button(this, "cmdAdd", QString(), icons.Icon(QStringLiteral("ADD")), QStringLiteral("Aggiunge riga"));
     cmdDel = Button(this, "cmdDel", QString(), icons.Icon(QStringLiteral("DEL")), QStringLiteral("Elmina riga"));
+    // The design places; InitForm lays them out again from the sections' size.
+    constexpr int buttonsTop = 2 * Margin + FrameHeight;
+    cmdCancel->setGeometry(At(FrameLeft + FrameWidth - 1290 - 15, buttonsTop, 1290, 390));
+    cmdOk->setGeometry(At(FrameLeft + FrameWidth - 2 * 1290 - 15 - Margin, buttonsTop, 1290, 390));
+    cmdAdd->setGeometry(At(FrameLeft, buttonsTop - 90, 480, 480));
+    cmdDel->setGeometry(At(FrameLeft + 570, buttonsTop - 90, 480, 480));
 
+    // The bar is taller than the window can grow on usual screens: it
+    // keeps its place and size, as the window clips it.
     ebcShow = new cExplorerBar(this);
     ebcShow->setObjectName(QStringLiteral("ebcShow"));
-    ebcShow->setFixedWidth(160);
+    ebcShow->setGeometry(At(0, 0, BarWidth, 16200));
     vLine = new Line3D(this);
     vLine->setObjectName(QStringLiteral("vLine"));
-    vLine->setFixedWidth(2);
-    // The five sections share one place; one is shown at a time.
-    auto* sections = new QGridLayout;
-    for (QGroupBox* f : Frames())
-        sections->addWidget(f, 0, 0);
-    auto* buttons = new QHBoxLayout;
-    buttons->addWidget(cmdAdd);
-    buttons->addWidget(cmdDel);
-    buttons->addStretch();
-    buttons->addWidget(cmdOk);
-    buttons->addWidget(cmdCancel);
-    auto* right = new QVBoxLayout;
-    right->addLayout(sections);
-    right->addLayout(buttons);
-    auto* main = new QHBoxLayout(this);
-    main->addWidget(ebcShow);
-    main->addWidget(vLine);
-    main->addLayout(right);
+    resize(Px(FrameLeft + FrameWidth + 2 * Margin), Px(buttonsTop + 390 + Margin));
+    vLine->setGeometry(ebcShow->width(), 0, 2, height());
 
     // The address kinds of section 3, opened from the add button.
     Addr = new QMenu(QStringLiteral("Indirizzi"), this);
@@ -247,8 +272,69 @@ frmOdvDoc::~frmOdvDoc() = default;
 
 void frmOdvDoc::InitForm(cDocOrder* cOrd)
 {
-    m_doc = cOrd;
-    pSetCmdBar();
+    try {
+        m_doc = cOrd;
+        pSetCmdBar();
+        if (!m_anchor)
+            m_anchor = new cAnchor(this);
+    } catch (...) {
+        modMessage::ReportCurrentError(QStringLiteral("Form frmOdvDoc->InitForm"));
+        return;
+    }
+    pLayout();
+}
+
+// The sections' size gives the buttons' places and the window's size; the
+// anchor then keeps them while the window is resized, between the computed
+// size and one and a half times its width.
+void frmOdvDoc::pLayout()
+{
+    int W = 0, H = 0;
+    int m = Px(Margin), L = ebcShow->x() + ebcShow->width() + m;
+    LayoutStep([&] {
+        m = Frame1->y();
+        L = Frame1->x();
+        for (QGroupBox* f : Frames()) {
+            W = std::max(W, f->width());
+            H = std::max(H, f->height());
+            f->move(L, m);
+        }
+    });
+    LayoutStep([&] { cmdCancel->move(L + W - cmdCancel->width() - Px(15), 2 * m + H); });
+    LayoutStep([&] { cmdOk->move(cmdCancel->x() - cmdCancel->width() - Px(135), cmdCancel->y()); });
+    LayoutStep([&] {
+        cmdAdd->move(cmdAdd->x(), cmdCancel->y() - Px(90));
+        cmdDel->move(cmdDel->x(), cmdCancel->y() - Px(90));
+    });
+    // The window's inner size: what the outer size less its frame leaves.
+    LayoutStep([&] {
+        resize(width(), cmdCancel->y() + cmdCancel->height() + m);
+        resize(cmdCancel->x() + cmdCancel->width() + 2 * m, height());
+    });
+    LayoutStep([&] { vLine->setGeometry(ebcShow->x() + ebcShow->width(), 0, vLine->width(), height()); });
+    LayoutStep([&] {
+        m_anchor->SetMinWidth(float(width() * Twips));
+        m_anchor->SetMinHeight(float(height() * Twips));
+        m_anchor->SetMaxWidth(float(width() * Twips) * 1.5f);
+        const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+        if (screen)
+            m_anchor->SetMaxHeight(float(screen->availableGeometry().height() * Twips - 1000));
+        m_anchor->SetAnchorForm(*this);
+    });
+    // A panel before the controls inside it: a resize sizes the panel first.
+    LayoutStep([&] {
+        m_anchor->Anchor(*vLine, 14);
+        m_anchor->Anchor(*cmdCancel, 24);
+        m_anchor->Anchor(*cmdOk, 24);
+        m_anchor->Anchor(*cmdDel, 12);
+        m_anchor->Anchor(*cmdAdd, 12);
+        for (QGroupBox* f : Frames())
+            m_anchor->Anchor(*f, 30);
+        m_anchor->Anchor(*txtEText, 30);
+        m_anchor->Anchor(*FreTot, 8);
+        m_anchor->Anchor(*grdDet, 30);
+        m_anchor->Anchor(*grdAddr, 30);
+    });
 }
 
 void frmOdvDoc::pSetAddrColumns()
@@ -274,6 +360,7 @@ QList<QGroupBox*> frmOdvDoc::Frames() const { return {Frame1, Frame2, Frame3, Fr
 void frmOdvDoc::pShowFrame(QGroupBox* frame)
 {
     try {
+        frame->move(ebcShow->width() + Px(Margin), Px(Margin));
         for (QGroupBox* f : Frames())
             f->setVisible(f == frame);
         frame->raise();

@@ -12,6 +12,7 @@ class QAction;
 class QCheckBox;
 class QMenu;
 class Line3D;
+class cAnchor;
 class cExplorerBar;
 class QComboBox;
 class QGroupBox;
@@ -44,6 +45,8 @@ public:
     // Binds the window to its document.
     void InitForm(cDocOrder* cOrd);
     cDocOrder* Document() const { return m_doc; }
+    // Keeps the controls in place while the window is resized; made by InitForm.
+    cAnchor* Anchor() const { return m_anchor; }
 
     // The columns of the address grid (the command bar's build calls it).
     void pSetAddrColumns();
@@ -141,8 +144,10 @@ private:
     void pShowFrame(QGroupBox* frame);
     void pSetCmdBar();
     void pSetDetColumns(bool restricted);
+    void pLayout();
 
     int m_section = 1;
     cApplication& m_app;
     cDocOrder* m_doc = nullptr;
+    cAnchor* m_anchor = nullptr;
 };

@@ -10,6 +10,7 @@
 #include "cMaterials.h"
 #include "controls/CTexNum.h"
 #include "controls/Line3D.h"
+#include "controls/cAnchor.h"
 #include "controls/cExplorerBar.h"
 #include "controls/cPickCombo.h"
 #include "controls/modFormat.h"
@@ -115,6 +116,7 @@ frmOdvItem::frmOdvItem(QWidget* owner) : QDialog(owner)
     ebcShow->setGeometry(0, 0, 170, 300);
     vLine = new Line3D(this);
     vLine->setObjectName(QStringLiteral("vLine"));
+    vLine->resize(2, 300);
 
     fraMat = Section(this, "fraMat", QStringLiteral("Pos. Materiale"));
     Label(fraMat, QStringLiteral("Posizione"), {10, 22, 110, 22});
@@ -247,8 +249,10 @@ void frmOdvItem::resizeEvent(QResizeEvent* event)
 {
     QDialog::resizeEvent(event);
     try {
-        vLine->setGeometry(ebcShow->x() + ebcShow->width(), 0, 2, height());
-        const QSize fit(cmdCancel->x() + cmdCancel->width() + 8, cmdCancel->y() + cmdCancel->height() + 9);
+        // The form ends just right of and below the cancel button (120 and 135 twips).
+        vLine->setGeometry(ebcShow->x() + ebcShow->width(), 0, vLine->width(), height());
+        const QSize fit(cmdCancel->x() + cmdCancel->width() + 120 / cAnchor::TwipsPerPixel,
+                        cmdCancel->y() + cmdCancel->height() + 135 / cAnchor::TwipsPerPixel);
         if (size() != fit)
             resize(fit);
     } catch (...) {
