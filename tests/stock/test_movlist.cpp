@@ -23,7 +23,7 @@ protected:
         const char* dispo = nullptr;
         qint32 bpsid = 0;
     };
-    qint32 Doc(const QDate& date, const char* movId, const char* text, std::initializer_list<Line> lines)
+    qint32 Doc(const QVariant& date, const char* movId, const char* text, std::initializer_list<Line> lines)
     {
         const qint32 id = DB().ExecInsert(QStringLiteral("INSERT INTO DMOV1 (DOCTP, MOVID, MOVDT, HTEXT) VALUES ('MVM', ?, ?, ?)"),
                                           {QString::fromUtf8(movId), date, QString::fromUtf8(text)})
@@ -145,6 +145,46 @@ TEST_P(MovList, TheLimitKeepsTheNewestRowsShownOldestFirst)
         frm.ItemClick(QStringLiteral("REFRESH"));
         EXPECT_EQ(Cells(frm, 0), c.ids) << c.limit;
     }
+}
+
+TEST_P(MovList, ByLineRowsShowByDateDocumentAndPositionWithOrWithoutALimit)
+{
+    // Written out of order: the later date first, one document without a date
+    // in between, each document's positions last to first.
+    const qint32 later = Doc(today, "EM", "Dopo", {});
+    const qint32 undated = Doc(QVariant(), "EM", "Senza data", {});
+    const qint32 earlier = Doc(today.addDays(-3), "UM", "Prima", {});
+    for (const qint32 doc : {later, undated, earlier})
+        for (int pos = 2; pos >= 1; --pos)
+            DB().Exec(QStringLiteral("INSERT INTO DMOV2 (DOCID, POSID, MATID, MALOT, STOID, MVQTY, UMMOV) "
+                                     "VALUES (?, ?, 'A', '', 1, 1, 'PZ')"),
+                      {doc, pos});
+    auto row = [](qint32 doc, const QString& date, const char* text, const char* pos) {
+        return QString::number(doc) + u'|' + date + u'|' + QString::fromUtf8(text) + u'|' + QString::fromUtf8(pos);
+    };
+    const QString old = cCalendar::DateText(today.addDays(-3));
+    const QStringList all{row(undated, QString(), "Senza data", "1"), row(undated, QString(), "Senza data", "2"),
+                          row(earlier, old, "Prima", "1"),            row(earlier, old, "Prima", "2"),
+                          row(later, Today(), "Dopo", "1"),            row(later, Today(), "Dopo", "2")};
+    frmMovList frm(*app);
+    frm.InitList(1);
+    frm.oCond.Remove(1); // every date
+    const struct
+    {
+        const char* limit;
+        QStringList rows;
+    } cases[] = {{"0", all}, {"10", all}, {"3", all.mid(3)}};
+    for (const auto& c : cases) {
+        frm.txtNRow->setText(QString::fromUtf8(c.limit));
+        frm.ItemClick(QStringLiteral("REFRESH"));
+        QStringList shown;
+        for (int i = 0; i < frm.lvList->topLevelItemCount(); ++i) {
+            const QTreeWidgetItem* item = frm.lvList->topLevelItem(i);
+            shown << item->text(0) + u'|' + item->text(1) + u'|' + item->text(3) + u'|' + item->text(5);
+        }
+        EXPECT_EQ(shown, c.rows) << c.limit;
+    }
+    EXPECT_TRUE(boxes.Messages().isEmpty()) << boxes.Prompts().join(u'\n').toStdString();
 }
 
 TEST_P(MovList, ByLineFiltersItemAndQuantityAndShowsTheStockBefore)
