@@ -33,12 +33,20 @@ class NeedList
 public:
     Need* Find(const QString& item)
     {
+        // The code as written first: the same item comes back in the same
+        // spelling, and then needs no case folding.
+        if (const auto it = m_spelt.constFind(item); it != m_spelt.constEnd())
+            return &m_rows[*it];
         const auto it = m_index.constFind(Key(item));
-        return it == m_index.constEnd() ? nullptr : &m_rows[*it];
+        if (it == m_index.constEnd())
+            return nullptr;
+        m_spelt.insert(item, *it);
+        return &m_rows[*it];
     }
     Need& Append(Need n)
     {
         m_index.insert(Key(n.matId), m_rows.size());
+        m_spelt.insert(n.matId, m_rows.size());
         m_rows.push_back(std::move(n));
         return m_rows.back();
     }
@@ -46,7 +54,8 @@ public:
 
 private:
     std::vector<Need> m_rows;
-    QHash<QString, size_t> m_index;
+    QHash<QString, size_t> m_index; // by the folded code
+    QHash<QString, size_t> m_spelt; // by the code as met
 };
 
 } // namespace
@@ -127,19 +136,15 @@ qint32 cMrpRun::Attempt(const QString& material)
         parentIds << p->matId;
         parentQtys.push_back(p->qtyUm);
     }
-    const std::vector<BillRows> lists = bills.CompactRowsSet(parentIds, parentQtys, QStringLiteral("DB"), false);
+    // Summed per component, in the order of the parents' compact lists. A
+    // full run explodes most of the catalogue: every bill in one read. The
+    // component's type is the master's (the explosion view's is the same).
+    const std::vector<cBillService::ComponentTotal> totals =
+        bills.CompactTotals(parentIds, parentQtys, QStringLiteral("DB"), full);
     NeedList dependent;
-    for (size_t i = 0; i < lists.size(); ++i) {
-        for (const BillRow& r : lists[i]) {
-            if (Need* d = dependent.Find(r.matSe)) {
-                d->qtyUm += r.qty;
-                continue;
-            }
-            dependent.Append({r.matSe, r.qty, Quantity(), dispo.value(Key(r.matSe)), qtyMin(r.matSe),
-                              r.tipAp.isEmpty() ? tipApOf(r.matSe) : r.tipAp, QStringLiteral("2"),
-                              parentIds[qsizetype(i)]});
-        }
-    }
+    for (const cBillService::ComponentTotal& t : totals)
+        dependent.Append({t.matSe, t.qty, Quantity(), dispo.value(Key(t.matSe)), qtyMin(t.matSe), tipApOf(t.matSe),
+                          QStringLiteral("2"), parentIds[t.parent]});
     // Merge: a primary row keeps its kind and takes the dependent quantity.
     for (Need& d : dependent.Rows()) {
         if (Need* n = main.Find(d.matId))
@@ -188,13 +193,22 @@ qint32 cMrpRun::Attempt(const QString& material)
     std::vector<cMrpStore::Result> results;
     std::vector<cMrpStore::Detail> details;
     results.reserve(main.Rows().size());
-    for (const Need& n : main.Rows()) {
+    // The rows go in in code order: the tables' keys (run, item) then grow at
+    // their end instead of splitting pages all over.
+    std::vector<std::pair<QString, const Need*>> ordered;
+    ordered.reserve(main.Rows().size());
+    for (const Need& n : main.Rows())
+        ordered.emplace_back(Key(n.matId), &n);
+    std::sort(ordered.begin(), ordered.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& [key, need] : ordered) {
+        const Need& n = *need;
         results.push_back({n.tiImp, n.matId, n.dispo, n.tipAp, n.qtyUm, n.qtyEm, n.qyMin, n.matPa});
         if (n.tiImp != QLatin1String("1") || lines.empty())
             continue;
         qint32 counter = 1;
         for (size_t v = 0; v < lines.size(); ++v) {
-            const auto it = byItem[v].constFind(Key(n.matId));
+            const auto it = byItem[v].constFind(key);
             if (it == byItem[v].constEnd())
                 continue;
             for (size_t at : *it) {
