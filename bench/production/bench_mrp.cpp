@@ -19,6 +19,7 @@
 #include <QLocale>
 #include <QSqlQuery>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 
@@ -27,9 +28,7 @@ using testdb::Backend;
 
 namespace {
 
-constexpr int Runs = 3;
-
-double Median(const std::function<void()>& f, int runs = Runs) { return MedianMs(f, runs); }
+constexpr int Runs = 5;
 
 QVariant Qty(int n) { return QVariant::fromValue(Quantity::FromInt(n)); }
 
@@ -167,6 +166,12 @@ struct Figures
     double run = 0;
 };
 
+double MedianOf(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
 Figures Measure(Backend b, int divisor)
 {
     const char* name = b == Backend::SQLite ? "SQLite" : "MariaDB";
@@ -177,29 +182,41 @@ Figures Measure(Backend b, int divisor)
     c.app = std::make_unique<cApplication>(QStringLiteral("Torvik"), cApplication::DefaultDBName);
     c.app->SetDB(&db);
     c.stock = std::make_unique<cProdStock>(*c.app);
-    c.stock->mrpHooks().Run = [&db](const QString& material) { cMrpRun(db).Run(material); };
-
     cMrpRun run(db);
-    run.Run(QString()); // warm
-    Figures f;
-    double writes = 0;
-    f.run = Median([&] {
+    qint32 last = 0;
+    c.stock->mrpHooks().Run = [&](const QString& material) { last = run.Run(material); };
+
+    if (!c.stock->Main_MRP(QString())) // warm
+        std::abort();
+    PlainInputs(c.plain);
+    // The run and its references in turn, so that a change of the machine's
+    // load meets both; the goals are on the median of the ratios.
+    std::vector<double> runs, plains, ratios, writes, plainWrites, writeRatios;
+    for (int i = 0; i < Runs; ++i) {
+        QElapsedTimer t;
+        t.start();
         if (!c.stock->Main_MRP(QString()))
             std::abort();
-    });
-    const qint32 id = run.Run(QString());
-    writes = run.WriteMs();
-    const double plain = Median([&] { PlainInputs(c.plain); });
-    const double plainWrite = PlainWrite(db, id);
+        runs.push_back(double(t.nsecsElapsed()) / 1e6);
+        writes.push_back(run.WriteMs());
+        t.restart();
+        PlainInputs(c.plain);
+        plains.push_back(double(t.nsecsElapsed()) / 1e6);
+        plainWrites.push_back(PlainWrite(db, last));
+        ratios.push_back(runs.back() / plains.back());
+        writeRatios.push_back(writes.back() / plainWrites.back());
+    }
+    Figures f;
+    f.run = MedianOf(runs);
     int items = 0;
     for (int t = 0; t < Tiers; ++t)
         items += Size(t);
     std::printf("%s, %d items: full run %.1f ms against one plain read of its inputs %.1f ms: %.2fx (goal at most 3x)\n",
-                name, items, f.run, plain, f.run / plain);
+                name, items, f.run, MedianOf(plains), MedianOf(ratios));
     std::printf("%s, %d items: %lld rows written, %lld statements; write phase %.1f ms against a plain multi-row "
                 "insert %.1f ms: %.2fx (goal at most 1.5x)\n",
-                name, items, qlonglong(run.RowsWritten()), qlonglong(run.Statements()), writes, plainWrite,
-                writes / plainWrite);
+                name, items, qlonglong(run.RowsWritten()), qlonglong(run.Statements()), MedianOf(writes),
+                MedianOf(plainWrites), MedianOf(writeRatios));
     std::fflush(stdout);
     return f;
 }

@@ -1,6 +1,7 @@
 #include "cFIPosting.h"
 
 #include "DataError.h"
+#include "InChunks.h"
 #include "RetryingUnit.h"
 #include "Recordset.h"
 #include "Variant.h"
@@ -121,6 +122,18 @@ QString InvoiceFault(const cInvoiceFacts& inv)
     return QString();
 }
 
+// One CPAYR row from its columns PAYNR, PDAYS, PPART, EMONT, PTEXT at first.
+static cInstalment InstalmentAt(Recordset& rs, int first)
+{
+    cInstalment i;
+    i.number = rs.Value(first).toInt();
+    i.days = rs.Value(first + 1).toInt();
+    i.share = Amount(rs.Value(first + 2));
+    i.endOfMonth = HasValue(rs.Value(first + 3)) && rs.Value(first + 3).toInt() != 0;
+    i.text = Text(rs.Value(first + 4));
+    return i;
+}
+
 QVector<cInstalment> ReadInstalments(clsDB& db, qint64 payid)
 {
     QVector<cInstalment> rows;
@@ -128,16 +141,33 @@ QVector<cInstalment> ReadInstalments(clsDB& db, qint64 payid)
         return rows;
     const RecordsetPtr rs = db.GetRS(
         QStringLiteral("SELECT PAYNR, PDAYS, PPART, EMONT, PTEXT FROM CPAYR WHERE PAYID = ? ORDER BY PAYNR"), {payid});
-    for (; !rs->Eof(); rs->MoveNext()) {
-        cInstalment i;
-        i.number = rs->Value(0).toInt();
-        i.days = rs->Value(1).toInt();
-        i.share = Amount(rs->Value(2));
-        i.endOfMonth = HasValue(rs->Value(3)) && rs->Value(3).toInt() != 0;
-        i.text = Text(rs->Value(4));
-        rows.append(i);
-    }
+    for (; !rs->Eof(); rs->MoveNext())
+        rows.append(InstalmentAt(*rs, 0));
     return rows;
+}
+
+QHash<qint64, QVector<cInstalment>> ReadInstalmentsSet(clsDB& db, const QList<qint64>& payids)
+{
+    QHash<qint64, QVector<cInstalment>> out;
+    QStringList codes;
+    for (qint64 id : payids) {
+        if (id == 0 || out.contains(id))
+            continue;
+        out.insert(id, {});
+        codes << QString::number(id);
+    }
+    InChunks::ForEach(codes, {}, [&](const QString& marks, const QVariantList& params) {
+        QVariantList ids;
+        for (const QVariant& v : params)
+            ids << v.toLongLong();
+        const RecordsetPtr rs = db.GetRS(QStringLiteral("SELECT PAYID, PAYNR, PDAYS, PPART, EMONT, PTEXT FROM CPAYR "
+                                                        "WHERE PAYID IN (%1) ORDER BY PAYID, PAYNR")
+                                             .arg(marks),
+                                         ids);
+        for (; !rs->Eof(); rs->MoveNext())
+            out[rs->Value(0).toLongLong()].append(InstalmentAt(*rs, 1));
+    });
+    return out;
 }
 
 void SaveInstalments(clsDB& db, qint64 payid, const QVector<cInstalment>& rows)

@@ -4,6 +4,8 @@
 #include "cDueDates.h"
 
 #include <QDate>
+#include <QHash>
+#include <QList>
 #include <QString>
 #include <QVariant>
 #include <QVector>
@@ -93,6 +95,9 @@ QString InvoiceFault(const cInvoiceFacts& invoice);
 QVector<cVatLine> VatLines(const QVector<cInvoiceLine>& lines);
 // The instalments of a payment condition, in number order.
 QVector<cInstalment> ReadInstalments(clsDB& db, qint64 payid);
+// The same for many conditions at once, in one read per chunk: condition ->
+// its instalments (none for a condition without rows; 0 is left out).
+QHash<qint64, QVector<cInstalment>> ReadInstalmentsSet(clsDB& db, const QList<qint64>& payids);
 // Replaces the instalments of a payment condition with rows, numbered 1..n
 // in their order, in one transaction: a failure keeps the stored ones.
 void SaveInstalments(clsDB& db, qint64 payid, const QVector<cInstalment>& rows);

@@ -2,6 +2,7 @@
 #include "cImpFI.h"
 
 #include "DataError.h"
+#include "InChunks.h"
 #include "RetryingUnit.h"
 #include "cDueDates.h"
 #include "cFIPosting.h"
@@ -30,8 +31,73 @@ struct Written
     QVector<cDueDate> due;
 };
 
-// One invoice, inside the unit's transaction.
-Written WriteInvoice(clsDB& db, const cImpInvoice& inv)
+// What the save reads once for all its invoices, before their units: the
+// payment conditions' instalments and the earlier imports of the years met.
+// The earlier imports are only a first guess: a unit confirms a document
+// under the header's lock, and the import key refuses the new document of a
+// guess that missed one (the unit then runs again and looks it up).
+struct SaveInputs
+{
+    bool read = false; // false: the set reads failed, each unit reads its own
+    QHash<qint64, QVector<cInstalment>> instalments;
+    QHash<QString, qint64> earlier; // ImportKey -> DOCID
+
+    static QString ImportKey(qint64 bpsid, int year, const QString& fityp, const QString& reference)
+    {
+        return QStringLiteral("%1|%2|%3|").arg(bpsid).arg(year).arg(fityp.toUpper()) + reference.toUpper();
+    }
+
+    void Read(clsDB& db, const cImportLists& lists)
+    {
+        QList<qint64> payids;
+        QStringList years;
+        for (const cImpInvoice& i : lists.invoices) {
+            if (i.docnum.isEmpty())
+                continue;
+            payids << i.cdpag;
+            const QString y = QString::number(i.data.year());
+            if (!years.contains(y))
+                years << y;
+        }
+        try {
+            instalments = modFIPosting::ReadInstalmentsSet(db, payids);
+            InChunks::ForEach(years, {}, [&](const QString& marks, const QVariantList& params) {
+                QVariantList ys;
+                for (const QVariant& v : params)
+                    ys << v.toInt();
+                db.ReadRows(QStringLiteral("SELECT DOCID, BPSID, DOCYE, FITYP, RFEXT FROM DFIN1 WHERE TYDOC = 'X' "
+                                           "AND RFEXT IS NOT NULL AND DOCYE IN (%1)")
+                                .arg(marks),
+                            ys, [&](const QVariantList& r) {
+                                const QString key = ImportKey(r.at(1).toLongLong(), r.at(2).toInt(),
+                                                              r.at(3).toString(), r.at(4).toString());
+                                const qint64 id = r.at(0).toLongLong();
+                                const auto it = earlier.constFind(key);
+                                if (it == earlier.constEnd() || id < *it)
+                                    earlier.insert(key, id);
+                            });
+            });
+            read = true;
+        } catch (const TorvikError&) {
+            // Each unit then reads its own, and reports its own failure.
+            instalments.clear();
+            earlier.clear();
+        }
+    }
+};
+
+// Locks the header of a guessed earlier import when it still is that
+// invoice's earlier import: two units rewriting one document queue on it.
+bool ClaimEarlier(clsDB& db, qint64 docid, const cImpInvoice& inv, int year, const QString& fityp)
+{
+    return db.Exec(QStringLiteral("UPDATE DFIN1 SET DOCST = DOCST WHERE DOCID = ? AND TYDOC = 'X' AND BPSID = ? "
+                                  "AND DOCYE = ? AND FITYP = ? AND RFEXT = ?"),
+                   {docid, inv.bpsid, year, fityp, inv.docrif}) > 0;
+}
+
+// One invoice, inside the unit's transaction; useGuess on the unit's first
+// attempt only.
+Written WriteInvoice(clsDB& db, const cImpInvoice& inv, const SaveInputs& inputs, bool useGuess)
 {
     const int year = inv.data.year();
     const QString fityp = modImpFI::TypeOf(inv.imp);
@@ -43,15 +109,31 @@ Written WriteInvoice(clsDB& db, const cImpInvoice& inv)
     const QDateTime now = modEnvironment::Now();
 
     Written w;
-    w.due = modDueDates::FromInstalments(total, inv.data, modFIPosting::ReadInstalments(db, inv.cdpag));
+    w.due = modDueDates::FromInstalments(total, inv.data,
+                                         inputs.read ? inputs.instalments.value(inv.cdpag)
+                                                     : modFIPosting::ReadInstalments(db, inv.cdpag));
     for (const cDueDate& d : w.due)
         if (d.amount < Currency())
             throw cFIRefusal(modFIPosting::SharesAbove100);
 
-    w.docid = modImpFI::EarlierImport(db, inv.bpsid, year, fityp, inv.docrif);
-    if (w.docid) {
+    // The earlier import: the save's guess on the first attempt, confirmed
+    // under the header's lock (a guess of none is guarded by the import
+    // key); looked up here on a later attempt or when the guess went stale.
+    bool lookUp = !(useGuess && inputs.read);
+    if (!lookUp && inv.bpsid != 0 && !inv.docrif.isEmpty()) {
+        const qint64 guess = inputs.earlier.value(SaveInputs::ImportKey(inv.bpsid, year, fityp, inv.docrif));
+        if (guess && ClaimEarlier(db, guess, inv, year, fityp))
+            w.docid = guess;
+        else
+            lookUp = guess != 0;
+    }
+    if (lookUp) {
+        w.docid = modImpFI::EarlierImport(db, inv.bpsid, year, fityp, inv.docrif);
         // The header first: two units rewriting one document queue on it.
-        db.Exec(QStringLiteral("UPDATE DFIN1 SET DOCST = DOCST WHERE DOCID = ?"), {w.docid});
+        if (w.docid)
+            db.Exec(QStringLiteral("UPDATE DFIN1 SET DOCST = DOCST WHERE DOCID = ?"), {w.docid});
+    }
+    if (w.docid) {
         if (IsPaid(db, w.docid))
             throw cFIRefusal(modImpFI::AlreadyPaid);
         db.Exec(QStringLiteral("UPDATE DFIN1 SET FIDOC = 'G', DOCDT = ?, DOCST = 'OP', BPSID = ?, FITYP = ?, FICID = ?, "
@@ -74,14 +156,26 @@ Written WriteInvoice(clsDB& db, const cImpInvoice& inv)
                               QStringLiteral("Documento contabile senza identificativo"));
         w.docid = id.toLongLong();
     }
-    const QString line = QStringLiteral("INSERT INTO DFIN2 (DOCID, POSID, COGEID, IMPTT, POSTX, USRADD, DTADD) "
-                                        "VALUES (?, ?, ?, ?, '', ?, ?)");
-    db.Exec(line, {w.docid, 1, QStringLiteral("ACQUIS"), Money(net), OrNull(user), now});
-    if (vat > Currency())
-        db.Exec(line, {w.docid, 2, QStringLiteral("IVAACQ"), Money(vat), OrNull(user), now});
-    for (const cDueDate& d : w.due)
-        db.Exec(QStringLiteral("INSERT INTO DFIN4 (DOCID, DTSCA, IMPTT, IMPSL, POSST, SCATX) VALUES (?, ?, ?, 0, 'OP', ?)"),
-                {w.docid, d.date, Money(d.amount), OrNull(d.text)});
+    // The lines and the due dates, each in one statement.
+    QString lines = QStringLiteral("INSERT INTO DFIN2 (DOCID, POSID, COGEID, IMPTT, POSTX, USRADD, DTADD) "
+                                   "VALUES (?, ?, ?, ?, '', ?, ?)");
+    QVariantList values{w.docid, 1, QStringLiteral("ACQUIS"), Money(net), OrNull(user), now};
+    if (vat > Currency()) {
+        lines += QStringLiteral(", (?, ?, ?, ?, '', ?, ?)");
+        values << w.docid << 2 << QStringLiteral("IVAACQ") << Money(vat) << OrNull(user) << now;
+    }
+    db.Exec(lines, values);
+    if (!w.due.isEmpty()) {
+        QStringList rows;
+        QVariantList dues;
+        for (const cDueDate& d : w.due) {
+            rows << QStringLiteral("(?, ?, ?, 0, 'OP', ?)");
+            dues << w.docid << d.date << Money(d.amount) << OrNull(d.text);
+        }
+        db.Exec(QStringLiteral("INSERT INTO DFIN4 (DOCID, DTSCA, IMPTT, IMPSL, POSST, SCATX) VALUES ")
+                    + rows.join(QStringLiteral(", ")),
+                dues);
+    }
     return w;
 }
 
@@ -106,6 +200,8 @@ QString CheckBeforeSave(const cImportLists& lists)
 cSaveResult SaveInvoices(clsDB& db, cImportLists& lists, const InvoiceHook& hook)
 {
     cSaveResult result;
+    SaveInputs inputs;
+    inputs.Read(db, lists);
     for (size_t k = 0; k < lists.invoices.size(); ++k) {
         cImpInvoice& inv = lists.invoices[k];
         if (inv.docnum.isEmpty())
@@ -115,7 +211,7 @@ cSaveResult SaveInvoices(clsDB& db, cImportLists& lists, const InvoiceHook& hook
         try {
             RetryingUnit::Run(db, [&] {
                 ++attempts;
-                w = WriteInvoice(db, inv);
+                w = WriteInvoice(db, inv, inputs, attempts == 1);
                 if (hook)
                     hook(int(k), inv);
             });
@@ -127,6 +223,10 @@ cSaveResult SaveInvoices(clsDB& db, cImportLists& lists, const InvoiceHook& hook
         result.retries += attempts - 1;
         ++result.saved;
         inv.docid = w.docid;
+        // A later row of the same invoice finds the document just written.
+        if (inv.bpsid != 0 && !inv.docrif.isEmpty())
+            inputs.earlier.insert(
+                SaveInputs::ImportKey(inv.bpsid, inv.data.year(), modImpFI::TypeOf(inv.imp), inv.docrif), w.docid);
         QStringList dates;
         for (const cDueDate& d : w.due)
             dates << d.date.toString(QStringLiteral("dd/MM/yyyy"));

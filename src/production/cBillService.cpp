@@ -14,6 +14,7 @@
 #include <QTreeWidget>
 
 #include <algorithm>
+#include <deque>
 #include <tuple>
 
 namespace {
@@ -205,20 +206,37 @@ void cBillService::FindDBUsed(const QString& sMatID)
 
 // ---- Reading the structure ----------------------------------------------------------------
 
-cBillService::Structure cBillService::Load(const QStringList& items, const QString& type, bool wholeStructure)
+cBillService::Structure cBillService::Load(const QStringList& items, const QString& type, bool wholeStructure,
+                                           bool everyBill)
 {
     Structure s;
     clsDB& db = DB();
+    // The positions come grouped by parent: the parent's bill is looked up
+    // again only when it changes. Adding a bill may move the others.
+    QString lastParent;
+    Bill* lastBill = nullptr;
     auto header = [&](std::vector<QVariant>& v) {
+        lastBill = nullptr;
         Bill& b = s[Key(Text(v[0]))];
         if (!b.hasHeader) {
             b.hasHeader = true;
             b.dbQty = ToQty(v[1]);
         }
     };
-    auto position = [&](std::vector<QVariant>& v) {
-        Position p;
+    // A new position of the parent in v[0], of the component in v[1].
+    auto Add = [&](std::vector<QVariant>& v) -> Position& {
+        const QString parent = Text(v[0]);
+        if (!lastBill || parent != lastParent) {
+            lastParent = parent;
+            lastBill = &s[Key(parent)];
+        }
+        Position& p = lastBill->positions.emplace_back();
         p.matSe = Text(v[1]);
+        p.key = Key(p.matSe);
+        return p;
+    };
+    auto position = [&](std::vector<QVariant>& v) {
+        Position& p = Add(v);
         p.maQty = ToQty(v[2]);
         p.umQty = Text(v[3]);
         p.pText = Text(v[4]);
@@ -229,9 +247,7 @@ cBillService::Structure cBillService::Load(const QStringList& items, const QStri
         p.state = Text(v[9]);
         p.tipAp = Text(v[10]);
         p.suppId = v[11].isNull() ? 0 : v[11].toInt();
-        p.key = Key(p.matSe);
         p.posNumber = WholeNumber(p.posNr).value_or(0);
-        s[Key(Text(v[0]))].positions.push_back(std::move(p));
     };
     const QString columns = QStringLiteral("p.MATID, p.MATSE, p.MAQTY, p.UMQTY, p.PTEXT, p.POSNR, p.SEQNR, m.MTEXT, "
                                            "m.TYPMID, m.STATE, m.TIPAP, m.SUPPID");
@@ -240,6 +256,24 @@ cBillService::Structure cBillService::Load(const QStringList& items, const QStri
     // is used, so a damaged (cyclic) structure ends too. The columns of the
     // bill views are read from their tables (the component's from its item
     // row): on MariaDB a statement kept prepared over a view slows at every run.
+    if (everyBill) {
+        // Every bill of the type: one scan of the headers and one of the
+        // positions' codes and quantities, no list of items, no texts.
+        m_statements += 2;
+        db.ReadForward(QStringLiteral("SELECT h.MATID, h.DBQTY FROM MDISB1 h WHERE h.TDBID = ?"), {type},
+                       [](const std::vector<ReadColumn>&) {}, header);
+        db.ReadForward(QStringLiteral("SELECT b.MATID, b.MATSE, b.MAQTY, b.POSNR, b.SEQNR FROM MDISB2 b "
+                                      "WHERE b.TDBID = ?"),
+                       {type}, [](const std::vector<ReadColumn>&) {}, [&](std::vector<QVariant>& v) {
+                           Position& p = Add(v);
+                           p.maQty = ToQty(v[2]);
+                           p.posNr = Text(v[3]);
+                           p.seqNr = v[4].isNull() ? 1 : v[4].toInt();
+                           p.posNumber = WholeNumber(p.posNr).value_or(0);
+                       });
+        SortPositions(s);
+        return s;
+    }
     QStringList frontier;
     QSet<QString> queued;
     for (const QString& item : items) {
@@ -293,17 +327,26 @@ cBillService::Structure cBillService::Load(const QStringList& items, const QStri
         }
         frontier = next;
     }
+    SortPositions(s);
+    return s;
+}
+
+void cBillService::SortPositions(Structure& s)
+{
     // SEQNR, then POSNR by number, then the component: both databases break ties alike.
     for (Bill& b : s)
         std::stable_sort(b.positions.begin(), b.positions.end(), [](const Position& a, const Position& c) {
             return std::tie(a.seqNr, a.posNumber, a.key) < std::tie(c.seqNr, c.posNumber, c.key);
         });
-    return s;
 }
 
-void cBillService::CheckCycles(const Structure& s, const QString& item) const
+void cBillService::CheckCycles(const Structure& s, const QString& item) const { CheckCycles(s, QStringList{item}); }
+
+void cBillService::CheckCycles(const Structure& s, const QStringList& items) const
 {
-    // Depth first without recursion: a damaged structure may be deep.
+    // Depth first without recursion: a damaged structure may be deep. The
+    // colours are shared by the roots: a bill finished under one root holds
+    // no cycle, and is not walked again under the next.
     enum : char { White = 0, Grey = 1, Black = 2 };
     QHash<QString, char> colour;
     struct Frame
@@ -316,35 +359,45 @@ void cBillService::CheckCycles(const Structure& s, const QString& item) const
         const auto it = s.constFind(key);
         return it == s.constEnd() ? nullptr : &*it;
     };
-    std::vector<Frame> stack{{item, Key(item), bill(Key(item)), 0}};
-    colour.insert(stack.back().key, Grey);
-    while (!stack.empty()) {
-        Frame& f = stack.back();
-        if (!f.bill || f.next >= f.bill->positions.size()) {
-            colour[f.key] = Black;
-            stack.pop_back();
+    for (const QString& item : items) {
+        if (colour.value(Key(item), White) != White)
             continue;
-        }
-        const Position& p = f.bill->positions[f.next++];
-        const char c = colour.value(p.key, White);
-        if (c == Grey) {
-            QStringList path;
-            for (const Frame& on : stack)
-                path << on.code;
-            path << p.matSe;
-            Fail(QStringLiteral("Distinta ciclica (") + path.join(QStringLiteral(" > "))
-                 + QStringLiteral("): esplosione della distinta di ") + item + QStringLiteral(" interrotta."));
-        }
-        if (c == White) {
-            colour.insert(p.key, Grey);
-            stack.push_back({p.matSe, p.key, bill(p.key), 0});
+        std::vector<Frame> stack{{item, Key(item), bill(Key(item)), 0}};
+        colour.insert(stack.back().key, Grey);
+        while (!stack.empty()) {
+            Frame& f = stack.back();
+            if (!f.bill || f.next >= f.bill->positions.size()) {
+                colour[f.key] = Black;
+                stack.pop_back();
+                continue;
+            }
+            const Position& p = f.bill->positions[f.next++];
+            const char c = colour.value(p.key, White);
+            if (c == Grey) {
+                QStringList path;
+                for (const Frame& on : stack)
+                    path << on.code;
+                path << p.matSe;
+                Fail(QStringLiteral("Distinta ciclica (") + path.join(QStringLiteral(" > "))
+                     + QStringLiteral("): esplosione della distinta di ") + item + QStringLiteral(" interrotta."));
+            }
+            if (c == White) {
+                colour.insert(p.key, Grey);
+                stack.push_back({p.matSe, p.key, bill(p.key), 0});
+            }
         }
     }
 }
 
 const cBillService::Bill* cBillService::Visit(const Structure& s, const QString& item, const QString& type) const
 {
-    const auto it = s.constFind(Key(item));
+    return VisitKey(s, Key(item), item, type);
+}
+
+const cBillService::Bill* cBillService::VisitKey(const Structure& s, const QString& key, const QString& item,
+                                                 const QString& type) const
+{
+    const auto it = s.constFind(key);
     if (it == s.constEnd() || it->positions.empty())
         return nullptr;
     if (!it->hasHeader)
@@ -528,6 +581,177 @@ BillRows cBillService::CompactRows(const QString& sMatID, Quantity& dQty, const 
     return Compact(s, dispo, sMatID, dQty, sDBType, explodeAll, excludeNotDispo);
 }
 
+namespace {
+
+// A compact row shows the parent and the texts of its position.
+void TakeTexts(BillRow& r, const QString& parent, const cBillService::Position& p)
+{
+    r.matId = parent;
+    r.matSe = p.matSe;
+    r.umQty = p.umQty;
+    r.dbText = p.pText;
+    r.maText = p.mText;
+    r.typMid = p.typMid;
+    r.state = p.state;
+    r.tipAp = p.tipAp;
+    r.supId = p.suppId;
+}
+
+// The all-level compact explosion (every position kept) over a structure
+// read once, for one parent or many in turn. Each bill is numbered and
+// checked at its first visit, so a walk costs an array step per occurrence
+// instead of two lookups by code.
+class CompactWalk
+{
+public:
+    using Bill = cBillService::Bill;
+    using Position = cBillService::Position;
+    // The bill to explode under a code (null: none, or without positions); throws for a damaged one.
+    using VisitFn = std::function<const Bill*(const QString& key, const QString& item)>;
+
+    explicit CompactWalk(VisitFn visit)
+        : m_visit(std::move(visit))
+    {
+    }
+
+    // dQty 0 on entry becomes the bill's base quantity.
+    // Every occurrence under the parent item, depth first in list order:
+    // visit(node, position, requirement). dQty 0 on entry becomes the bill's
+    // base quantity; false when the item has no bill to explode.
+    template <class Visit>
+    bool Walk(const QString& item, Quantity& dQty, Visit&& visit)
+    {
+        const QString key = Key(item);
+        const Node& root = Open(NodeOf(key), key, item);
+        if (!root.bill)
+            return false;
+        if (dQty.IsZero())
+            dQty = root.bill->dbQty;
+        const auto walk = [&](const auto& self, const Node& n, Quantity q) -> void {
+            for (const Edge& e : n.edges) {
+                const Position& p = *e.pos;
+                const Quantity req = Requirement(p.maQty, q, n.bill->dbQty);
+                visit(e.node, p, req);
+                // A zero requirement explodes the sub-bill for its base quantity.
+                const Node& sub = Open(e.node, p.key, p.matSe);
+                if (sub.bill)
+                    self(self, sub, req.IsZero() ? sub.bill->dbQty : req);
+            }
+        };
+        walk(walk, root, dQty);
+        return true;
+    }
+
+    // The compact list of one parent.
+    BillRows Rows(const QString& item, Quantity& dQty, const QHash<QString, Quantity>& dispo)
+    {
+        BillRows rows;
+        std::vector<const Position*> last; // per row: the occurrence met last, whose texts it shows
+        std::vector<qint32> touched;
+        Walk(item, dQty, [&](qint32 node, const Position& p, Quantity req) {
+            qint32& slot = Slot(node);
+            if (slot < 0) {
+                slot = qint32(rows.size());
+                touched.push_back(node);
+                rows.emplace_back();
+                rows.back().dispo = dispo.value(p.key);
+                last.push_back(&p);
+            } else {
+                last[size_t(slot)] = &p;
+            }
+            BillRow& r = rows[size_t(slot)];
+            r.level += 1;
+            r.qty += req;
+            r.dbQty += p.maQty;
+        });
+        for (qint32 node : touched)
+            m_slot[size_t(node)] = -1;
+        for (size_t i = 0; i < rows.size(); ++i)
+            TakeTexts(rows[i], item, *last[i]);
+        return rows;
+    }
+
+    // The requirements of many parents summed per component, each component
+    // once in the order the parents' lists first list it.
+    std::vector<cBillService::ComponentTotal> Totals(const QStringList& items, const std::vector<Quantity>& qtys)
+    {
+        std::vector<cBillService::ComponentTotal> totals;
+        std::vector<const Position*> spelt; // per total: its code as the first parent's list shows it
+        for (qsizetype i = 0; i < items.size(); ++i) {
+            Quantity q = i < qsizetype(qtys.size()) ? qtys[size_t(i)] : Quantity();
+            Walk(items[i], q, [&](qint32 node, const Position& p, Quantity req) {
+                qint32& slot = Slot(node);
+                if (slot < 0) {
+                    slot = qint32(totals.size());
+                    totals.push_back({QString(), Quantity(), i});
+                    spelt.push_back(&p);
+                } else if (totals[size_t(slot)].parent == i) {
+                    spelt[size_t(slot)] = &p;
+                }
+                totals[size_t(slot)].qty += req;
+            });
+        }
+        for (size_t t = 0; t < totals.size(); ++t)
+            totals[t].matSe = spelt[t]->matSe;
+        for (qint32& slot : m_slot)
+            slot = -1;
+        return totals;
+    }
+
+private:
+    struct Edge
+    {
+        qint32 node;
+        const Position* pos;
+    };
+    struct Node
+    {
+        bool open = false;
+        const Bill* bill = nullptr;
+        std::vector<Edge> edges;
+    };
+
+    qint32& Slot(qint32 node)
+    {
+        if (m_slot.size() <= size_t(node))
+            m_slot.resize(m_nodes.size(), -1);
+        return m_slot[size_t(node)];
+    }
+    qint32 NodeOf(const QString& key)
+    {
+        if (const auto it = m_ids.constFind(key); it != m_ids.constEnd())
+            return *it;
+        const qint32 id = qint32(m_nodes.size());
+        m_ids.insert(key, id);
+        m_nodes.emplace_back();
+        return id;
+    }
+    const Node& Open(qint32 id, const QString& key, const QString& item)
+    {
+        if (!m_nodes[size_t(id)].open) {
+            const Bill* b = m_visit(key, item);
+            std::vector<Edge> edges;
+            if (b) {
+                edges.reserve(b->positions.size());
+                for (const Position& p : b->positions)
+                    edges.push_back({NodeOf(p.key), &p});
+            }
+            Node& n = m_nodes[size_t(id)];
+            n.bill = b;
+            n.edges = std::move(edges);
+            n.open = true;
+        }
+        return m_nodes[size_t(id)];
+    }
+
+    VisitFn m_visit;
+    QHash<QString, qint32> m_ids;
+    std::deque<Node> m_nodes; // stays in place as it grows
+    std::vector<qint32> m_slot; // node -> row of the list being built, -1 none
+};
+
+} // namespace
+
 std::vector<BillRows> cBillService::CompactRowsSet(const QStringList& items, const std::vector<Quantity>& qtys,
                                                    const QString& sDBType, bool withDispo)
 {
@@ -535,19 +759,32 @@ std::vector<BillRows> cBillService::CompactRowsSet(const QStringList& items, con
     if (items.isEmpty())
         return lists;
     const Structure s = Load(items, sDBType, true);
-    for (const QString& item : items)
-        CheckCycles(s, item);
+    CheckCycles(s, items);
     // The availability of every component once, for all the lists.
     QHash<QString, Quantity> dispo;
     if (withDispo)
         dispo = Availability(s, QString(), true);
+    // One walk over the structure for all the lists: each bill is opened once.
+    CompactWalk walk([&](const QString& key, const QString& item) { return VisitKey(s, key, item, sDBType); });
     for (qsizetype i = 0; i < items.size(); ++i) {
         if (!Visit(s, items[i], sDBType))
             continue;
         Quantity q = i < qsizetype(qtys.size()) ? qtys[size_t(i)] : Quantity();
-        lists[size_t(i)] = Compact(s, dispo, items[i], q, sDBType, true, true);
+        lists[size_t(i)] = walk.Rows(items[i], q, dispo);
     }
     return lists;
+}
+
+std::vector<cBillService::ComponentTotal> cBillService::CompactTotals(const QStringList& items,
+                                                                      const std::vector<Quantity>& qtys,
+                                                                      const QString& sDBType, bool everyBill)
+{
+    if (items.isEmpty())
+        return {};
+    const Structure s = Load(items, sDBType, true, everyBill);
+    CheckCycles(s, items);
+    CompactWalk walk([&](const QString& key, const QString& item) { return VisitKey(s, key, item, sDBType); });
+    return walk.Totals(items, qtys);
 }
 
 BillRows cBillService::Compact(const Structure& s, const QHash<QString, Quantity>& dispo, const QString& sMatID,
@@ -555,20 +792,16 @@ BillRows cBillService::Compact(const Structure& s, const QHash<QString, Quantity
 {
     BillRows rows;
     QHash<QString, size_t> index;
+    if (explodeAll) {
+        CompactWalk walk([&](const QString& key, const QString& item) { return VisitKey(s, key, item, sDBType); });
+        return walk.Rows(sMatID, dQty, dispo);
+    }
     // One more occurrence of a position in a compact row.
     auto Add = [&sMatID](BillRow& r, const Position& p, Quantity req) {
         r.level += 1;
         r.qty += req;
         r.dbQty += p.maQty;
-        r.matId = sMatID;
-        r.matSe = p.matSe;
-        r.umQty = p.umQty;
-        r.dbText = p.pText;
-        r.maText = p.mText;
-        r.typMid = p.typMid;
-        r.state = p.state;
-        r.tipAp = p.tipAp;
-        r.supId = p.suppId;
+        TakeTexts(r, sMatID, p);
     };
     // The structure has no cycle: the recursion ends.
     std::function<void(const QString&, Quantity, Quantity*, bool)> level = [&](const QString& x, Quantity q,

@@ -86,6 +86,20 @@ public:
     // that parent; the availability is read only when withDispo.
     std::vector<BillRows> CompactRowsSet(const QStringList& items, const std::vector<Quantity>& qtys,
                                          const QString& sDBType, bool withDispo);
+    // The same lists summed per component, without building them: every
+    // component once, in the order the lists first list it, with its summed
+    // requirement and the first parent (its index in items) that lists it,
+    // its code as that list shows it. everyBill reads every bill of the type
+    // in two scans of codes and quantities (a run over most of the
+    // catalogue) instead of level by level.
+    struct ComponentTotal
+    {
+        QString matSe;
+        Quantity qty;
+        qsizetype parent = 0;
+    };
+    std::vector<ComponentTotal> CompactTotals(const QStringList& items, const std::vector<Quantity>& qtys,
+                                              const QString& sDBType, bool everyBill);
     // The single-level lists (no availability) of many parents at once, each
     // for its quantity (0: the bill's base quantity), in one read per chunk;
     // each equal to LevelRows for that parent.
@@ -178,13 +192,16 @@ public:
 
 private:
     clsDB& DB() const;
-    Structure Load(const QStringList& items, const QString& type, bool wholeStructure);
+    Structure Load(const QStringList& items, const QString& type, bool wholeStructure, bool everyBill = false);
+    static void SortPositions(Structure& s);
     BillRows Compact(const Structure& s, const QHash<QString, Quantity>& dispo, const QString& sMatID, Quantity& dQty,
                      const QString& sDBType, bool explodeAll, bool excludeNotDispo) const;
     void CheckCycles(const Structure& s, const QString& item) const;
+    void CheckCycles(const Structure& s, const QStringList& items) const;
     BillRows Level(const Structure& s, const QHash<QString, Quantity>* dispo, const QString& sMatID, Quantity& dQty,
                    const QString& sDBType) const;
     const Bill* Visit(const Structure& s, const QString& item, const QString& type) const;
+    const Bill* VisitKey(const Structure& s, const QString& key, const QString& item, const QString& type) const;
     QHash<QString, Quantity> Availability(const Structure& s, const QString& item, bool wholeStructure);
 
     cApplication* m_app = nullptr;

@@ -24,6 +24,7 @@ struct Need
     Quantity qtyUm, qtyEm, dispo;
     std::optional<Quantity> qyMin;
     QString tipAp, tiImp, matPa;
+    QString key; // the folded code
 };
 
 // A list of requirement rows looked up by item, kept in the order the rows
@@ -33,12 +34,25 @@ class NeedList
 public:
     Need* Find(const QString& item)
     {
+        // The code as written first: the same item comes back in the same
+        // spelling, and then needs no case folding.
+        if (const auto it = m_spelt.constFind(item); it != m_spelt.constEnd())
+            return &m_rows[*it];
         const auto it = m_index.constFind(Key(item));
+        if (it == m_index.constEnd())
+            return nullptr;
+        m_spelt.insert(item, *it);
+        return &m_rows[*it];
+    }
+    Need* FindKey(const QString& key)
+    {
+        const auto it = m_index.constFind(key);
         return it == m_index.constEnd() ? nullptr : &m_rows[*it];
     }
     Need& Append(Need n)
     {
-        m_index.insert(Key(n.matId), m_rows.size());
+        m_index.insert(n.key, m_rows.size());
+        m_spelt.insert(n.matId, m_rows.size());
         m_rows.push_back(std::move(n));
         return m_rows.back();
     }
@@ -46,7 +60,8 @@ public:
 
 private:
     std::vector<Need> m_rows;
-    QHash<QString, size_t> m_index;
+    QHash<QString, size_t> m_index; // by the folded code
+    QHash<QString, size_t> m_spelt; // by the code as met
 };
 
 } // namespace
@@ -88,8 +103,12 @@ qint32 cMrpRun::Attempt(const QString& material)
     // ---- Reads ------------------------------------------------------------------
     const std::vector<cMrpStore::Item> master = store.Items();
     QHash<QString, const cMrpStore::Item*> attrs;
-    for (const cMrpStore::Item& i : master)
-        attrs.insert(Key(i.matId), &i);
+    std::vector<QString> masterKeys;
+    masterKeys.reserve(master.size());
+    for (const cMrpStore::Item& i : master) {
+        masterKeys.push_back(Key(i.matId));
+        attrs.insert(masterKeys.back(), &i);
+    }
     auto qtyMin = [&](const QString& item) -> std::optional<Quantity> {
         const cMrpStore::Item* i = attrs.value(Key(item));
         return i ? i->qtyMin : std::nullopt;
@@ -110,8 +129,9 @@ qint32 cMrpRun::Attempt(const QString& material)
             n->qtyUm += t.qyTot;
             continue;
         }
-        main.Append({t.matId, t.qyTot, Quantity(), free.value(Key(t.matId)), qtyMin(t.matId), t.tipAp,
-                     QStringLiteral("1"), QString()});
+        const QString key = Key(t.matId);
+        main.Append({t.matId, t.qyTot, Quantity(), free.value(key), qtyMin(t.matId), t.tipAp, QStringLiteral("1"),
+                     QString(), key});
     }
 
     // The gross explosion of the produced items with an outgoing quantity,
@@ -127,22 +147,21 @@ qint32 cMrpRun::Attempt(const QString& material)
         parentIds << p->matId;
         parentQtys.push_back(p->qtyUm);
     }
-    const std::vector<BillRows> lists = bills.CompactRowsSet(parentIds, parentQtys, QStringLiteral("DB"), false);
+    // Summed per component, in the order of the parents' compact lists. A
+    // full run explodes most of the catalogue: every bill in one read. The
+    // component's type is the master's (the explosion view's is the same).
+    const std::vector<cBillService::ComponentTotal> totals =
+        bills.CompactTotals(parentIds, parentQtys, QStringLiteral("DB"), full);
     NeedList dependent;
-    for (size_t i = 0; i < lists.size(); ++i) {
-        for (const BillRow& r : lists[i]) {
-            if (Need* d = dependent.Find(r.matSe)) {
-                d->qtyUm += r.qty;
-                continue;
-            }
-            dependent.Append({r.matSe, r.qty, Quantity(), dispo.value(Key(r.matSe)), qtyMin(r.matSe),
-                              r.tipAp.isEmpty() ? tipApOf(r.matSe) : r.tipAp, QStringLiteral("2"),
-                              parentIds[qsizetype(i)]});
-        }
+    for (const cBillService::ComponentTotal& t : totals) {
+        const QString key = Key(t.matSe);
+        const cMrpStore::Item* a = attrs.value(key);
+        dependent.Append({t.matSe, t.qty, Quantity(), dispo.value(key), a ? a->qtyMin : std::nullopt,
+                          a ? a->tipAp : QString(), QStringLiteral("2"), parentIds[t.parent], key});
     }
     // Merge: a primary row keeps its kind and takes the dependent quantity.
     for (Need& d : dependent.Rows()) {
-        if (Need* n = main.Find(d.matId))
+        if (Need* n = main.FindKey(d.key))
             n->qtyUm += d.qtyUm;
         else
             main.Append(std::move(d));
@@ -153,14 +172,17 @@ qint32 cMrpRun::Attempt(const QString& material)
             n->qtyEm = t.qyTot;
             continue;
         }
-        main.Append({t.matId, Quantity(), t.qyTot, dispo.value(Key(t.matId)), qtyMin(t.matId),
-                     t.tipAp.isEmpty() ? tipApOf(t.matId) : t.tipAp, QStringLiteral("1"), QString()});
+        const QString key = Key(t.matId);
+        main.Append({t.matId, Quantity(), t.qyTot, dispo.value(key), qtyMin(t.matId),
+                     t.tipAp.isEmpty() ? tipApOf(t.matId) : t.tipAp, QStringLiteral("1"), QString(), key});
     }
     // The items without requirement.
-    for (const cMrpStore::Item& i : master) {
-        if (!main.Find(i.matId))
-            main.Append({i.matId, Quantity(), Quantity(), dispo.value(Key(i.matId)), i.qtyMin, i.tipAp,
-                         QStringLiteral("3"), QString()});
+    for (size_t m = 0; m < master.size(); ++m) {
+        const cMrpStore::Item& i = master[m];
+        const QString& key = masterKeys[m];
+        if (!main.FindKey(key))
+            main.Append({i.matId, Quantity(), Quantity(), dispo.value(key), i.qtyMin, i.tipAp, QStringLiteral("3"),
+                         QString(), key});
     }
 
     // The document lines of the primary requirements: each view read once.
@@ -188,13 +210,22 @@ qint32 cMrpRun::Attempt(const QString& material)
     std::vector<cMrpStore::Result> results;
     std::vector<cMrpStore::Detail> details;
     results.reserve(main.Rows().size());
-    for (const Need& n : main.Rows()) {
+    // The rows go in in code order: the tables' keys (run, item) then grow at
+    // their end instead of splitting pages all over.
+    std::vector<std::pair<QString, const Need*>> ordered;
+    ordered.reserve(main.Rows().size());
+    for (const Need& n : main.Rows())
+        ordered.emplace_back(n.key, &n);
+    std::sort(ordered.begin(), ordered.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& [key, need] : ordered) {
+        const Need& n = *need;
         results.push_back({n.tiImp, n.matId, n.dispo, n.tipAp, n.qtyUm, n.qtyEm, n.qyMin, n.matPa});
         if (n.tiImp != QLatin1String("1") || lines.empty())
             continue;
         qint32 counter = 1;
         for (size_t v = 0; v < lines.size(); ++v) {
-            const auto it = byItem[v].constFind(Key(n.matId));
+            const auto it = byItem[v].constFind(key);
             if (it == byItem[v].constEnd())
                 continue;
             for (size_t at : *it) {

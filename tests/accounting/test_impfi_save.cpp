@@ -259,6 +259,34 @@ TEST_P(Saving, AFailedInvoiceLeavesNothingAndTheOthersAreSaved)
 
 // Two workstations save the same imported list at once, while one of them
 // also numbers other documents of the year.
+// The earlier imports are read once before the units: a document removed
+// meanwhile is written anew, and an invoice listed twice becomes one document.
+TEST_P(Saving, EarlierImportsChangedDuringTheSaveAreFoundAgain)
+{
+    Condition(1, {{30, "100", false}});
+    cImportLists lists;
+    for (int k = 0; k < 2; ++k)
+        lists.AddInvoice(Invoice(QStringLiteral("FT %1").arg(k).toUtf8().constData(),
+                                 QStringLiteral("R%1").arg(k).toUtf8().constData(), QDate(2010, 3, 1), "100", "22", 1, 1));
+    ASSERT_TRUE(modImpFI::SaveInvoices(DB(), lists).Complete());
+    const qint64 gone = lists.invoices[1].docid;
+
+    lists.AddInvoice(lists.invoices[0]); // the same invoice again, after the others
+    const modImpFI::cSaveResult r = modImpFI::SaveInvoices(DB(), lists, [&](int k, const cImpInvoice&) {
+        if (k == 0) // inside the first unit: the second invoice's document goes
+            for (const char* t : {"DFIN4", "DFIN2", "DFIN1"})
+                DB().Exec(QStringLiteral("DELETE FROM %1 WHERE DOCID = ?").arg(QLatin1String(t)), {gone});
+    });
+    EXPECT_TRUE(r.Complete());
+    EXPECT_EQ(r.saved, 3);
+    EXPECT_EQ(r.retries, 0);
+    EXPECT_EQ(Count("DFIN1"), 2);
+    EXPECT_NE(lists.invoices[1].docid, gone);
+    EXPECT_EQ(lists.invoices[2].docid, lists.invoices[0].docid);
+    EXPECT_EQ(Count("DFIN2"), 4);
+    EXPECT_EQ(Count("DFIN4"), 2);
+}
+
 TEST_P(Saving, TwoWorkstationsSavingTheSameImportWriteEachInvoiceOnce)
 {
     if (IsSQLite())

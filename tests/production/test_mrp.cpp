@@ -270,6 +270,27 @@ TEST_P(MrpRun, SetReadsEqualTheSingleCalls)
         }
     }
 
+    // The lists summed per component, in their order of first listing, with
+    // the first parent listing it: read level by level or every bill at once.
+    QStringList order;
+    QHash<QString, std::pair<Quantity, qsizetype>> sums;
+    for (qsizetype i = 0; i < parents.size(); ++i)
+        for (const BillRow& r : set[size_t(i)]) {
+            if (!sums.contains(r.matSe)) {
+                order << r.matSe;
+                sums.insert(r.matSe, {Quantity(), i});
+            }
+            sums[r.matSe].first += r.qty;
+        }
+    for (bool everyBill : {false, true}) {
+        const std::vector<cBillService::ComponentTotal> totals = bills->CompactTotals(parents, qtys, "DB", everyBill);
+        ASSERT_EQ(totals.size(), size_t(order.size()));
+        for (size_t t = 0; t < totals.size(); ++t) {
+            EXPECT_EQ(totals[t].matSe, order[qsizetype(t)]);
+            EXPECT_EQ(std::pair(totals[t].qty, totals[t].parent), sums.value(order[qsizetype(t)])) << t;
+        }
+    }
+
     cProdStock& stock = *app->PeS();
     const QHash<QString, Quantity> free = cProdStock::GetGiacMatAll(DB(), "Stock", 0);
     const QHash<QString, Quantity> avail = cProdStock::GetDispoMatAll(DB());
