@@ -2,6 +2,7 @@
 
 #include "TorvikError.h"
 #include "cDisBas.h"
+#include "cImageList.h"
 #include "controls/CTexNum.h"
 #include "controls/cExplorerBar.h"
 #include "controls/cPickCombo.h"

@@ -1,6 +1,7 @@
 #include "Recordset.h"
 #include "TorvikError.h"
 #include "cApplication.h"
+#include "cImageList.h"
 #include "controls/cExplorerBar.h"
 #include "controls/cListViews.h"
 #include "modDBMain.h"
