@@ -207,11 +207,11 @@ cBillService::Structure cBillService::Load(const QStringList& items, const QStri
 {
     Structure s;
     clsDB& db = DB();
-    auto header = [&](const QVariant& item, const QVariant& dbQty) {
-        Bill& b = s[Key(Text(item))];
+    auto header = [&](std::vector<QVariant>& v) {
+        Bill& b = s[Key(Text(v[0]))];
         if (!b.hasHeader) {
             b.hasHeader = true;
-            b.dbQty = ToQty(dbQty);
+            b.dbQty = ToQty(v[1]);
         }
     };
     auto position = [&](std::vector<QVariant>& v) {
@@ -231,18 +231,12 @@ cBillService::Structure cBillService::Load(const QStringList& items, const QStri
         p.posNumber = WholeNumber(p.posNr).value_or(0);
         s[Key(Text(v[0]))].positions.push_back(std::move(p));
     };
-    // Level by level: the positions of one level's parents in one read (in
-    // chunks); each bill is read once, however often it is used, so a
-    // damaged (cyclic) structure ends too. Each position brings its bill's
-    // header and its component's (whether the component has a bill of the
-    // type): a bill without positions is never exploded, so no header is
-    // read on its own.
-    const QString sql = QStringLiteral(
-        "SELECT p.MATID, p.MATSE, p.MAQTY, p.UMQTY, p.PTEXT, p.POSNR, p.SEQNR, p.MTEXT, p.TYPMID, p.STATE, p.TIPAP, "
-        "p.SUPPID, h.MATID, h.DBQTY, c.MATID, c.DBQTY FROM LPDISBAS p "
-        "LEFT JOIN MDISB1 h ON h.MATID = p.MATID AND h.TDBID = p.TDBID "
-        "LEFT JOIN MDISB1 c ON c.MATID = p.MATSE AND c.TDBID = p.TDBID "
-        "WHERE p.TDBID = ? AND p.MATID IN (%1)");
+    const QString columns = QStringLiteral("p.MATID, p.MATSE, p.MAQTY, p.UMQTY, p.PTEXT, p.POSNR, p.SEQNR, p.MTEXT, "
+                                           "p.TYPMID, p.STATE, p.TIPAP, p.SUPPID");
+    // Level by level: the parents of one level in one read of their headers
+    // and positions (in chunks); each bill is read once, however often it
+    // is used, so a damaged (cyclic) structure ends too. The header view's
+    // MATID, TDBID and DBQTY are the table's own: they are read there.
     QStringList frontier;
     QSet<QString> queued;
     for (const QString& item : items) {
@@ -252,13 +246,33 @@ cBillService::Structure cBillService::Load(const QStringList& items, const QStri
         }
     }
     while (!frontier.isEmpty()) {
-        ReadChunks(db, sql, {type}, frontier, m_statements, [&](std::vector<QVariant>& v) {
-            if (!v[12].isNull())
-                header(v[0], v[13]);
-            if (!v[14].isNull())
-                header(v[1], v[15]);
-            position(v);
-        });
+        // Positions and headers of the level in one statement: a header row has no component.
+        for (qsizetype at = 0; at < frontier.size(); at += Chunk) {
+            const QStringList part = frontier.mid(at, Chunk);
+            const QString marks = Placeholders(part.size());
+            QVariantList params{type};
+            for (const QString& code : part)
+                params << code;
+            params << type;
+            for (const QString& code : part)
+                params << code;
+            ++m_statements;
+            db.ReadForward(QStringLiteral("SELECT ") + columns
+                               + QStringLiteral(", NULL AS DBQTY FROM LPDISBAS p WHERE p.TDBID = ? AND p.MATID IN (")
+                               + marks
+                               + QStringLiteral(") UNION ALL SELECT h.MATID, NULL, NULL, NULL, NULL, NULL, NULL, NULL, "
+                                                "NULL, NULL, NULL, NULL, h.DBQTY FROM MDISB1 h WHERE h.TDBID = ? "
+                                                "AND h.MATID IN (")
+                               + marks + u')',
+                           params, [](const std::vector<ReadColumn>&) {}, [&](std::vector<QVariant>& v) {
+                               if (v[1].isNull()) {
+                                   std::vector<QVariant> h{v[0], v[12]};
+                                   header(h);
+                               } else {
+                                   position(v);
+                               }
+                           });
+        }
         QStringList next;
         if (wholeStructure) {
             for (const QString& code : frontier) {
