@@ -150,6 +150,8 @@ void frmCICList::pInitList()
     try {
         lvList->setVisible(false);
         lvList->setRootIsDecorated(false);
+        // One line of one font per row: the view need not measure every row when shown.
+        lvList->setUniformRowHeights(true);
         lvList->setSelectionMode(QAbstractItemView::ExtendedSelection);
         lvList->setAllColumnsShowFocus(true);
         lvList->header()->setSectionsClickable(true);

@@ -227,6 +227,8 @@ void frmDBasList::pInitList()
         lvList->setVisible(false);
         lvList->clear();
         lvList->setRootIsDecorated(false);
+        // One line of one font per row: the view need not measure every row when shown.
+        lvList->setUniformRowHeights(true);
         lvList->setAllColumnsShowFocus(true);
         lvList->setSelectionMode(QAbstractItemView::ExtendedSelection);
         lvList->header()->setMinimumSectionSize(0);
