@@ -2,6 +2,7 @@
 
 #include "TorvikError.h"
 #include "cDisBas.h"
+#include "cImageList.h"
 #include "controls/CTexNum.h"
 #include "controls/cExplorerBar.h"
 #include "controls/cPickCombo.h"
@@ -19,6 +20,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QToolButton>
 #include <QTreeWidget>
 
 using namespace production_test;
@@ -326,6 +328,16 @@ TEST_P(BillWindow, TheCommandBar)
         ADD_FAILURE() << key;
     };
     modModal::ScopedHandler<frmDBas1> h([&](frmDBas1& f) {
+        // The bars' titles show the large picture 1, the items the small ones.
+        EXPECT_EQ(f.ebcShow->TitleImageList(), &App().imlBar32());
+        for (int b = 0; b < f.ebcShow->BarCount(); ++b) {
+            const auto* title = f.ebcShow->BarAt(b)->findChild<QToolButton*>(QStringLiteral("Title"));
+            ASSERT_NE(title, nullptr);
+            const QSize large = App().imlBar32().ImageSize();
+            EXPECT_EQ(title->iconSize(), large);
+            EXPECT_EQ(title->icon().pixmap(large).toImage(), App().imlBar32().Icon(1).pixmap(large).toImage());
+        }
+        EXPECT_EQ(f.ebcShow->BarByKey("OPT")->ItemByKey("PRTD")->iconSize(), App().imlBar16().ImageSize());
         EXPECT_FALSE(f.frame1->isHidden());
         EXPECT_TRUE(f.frame2->isHidden());
         click(f, "VIEW2");

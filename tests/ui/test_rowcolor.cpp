@@ -1,7 +1,10 @@
+#include "Recordset.h"
 #include "TorvikError.h"
 #include "cApplication.h"
+#include "cImageList.h"
 #include "controls/cExplorerBar.h"
 #include "controls/cListViews.h"
+#include "modDBMain.h"
 #include "modEnvironment.h"
 #include "services/modServices.h"
 
@@ -9,6 +12,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 #include <memory>
@@ -386,4 +390,126 @@ TEST(ExplorerBar, BarsFoldFromTheirTitleAndItemsReportTheirClick)
     panel.RemoveBar("FILTER");
     EXPECT_EQ(panel.BarCount(), 1);
     EXPECT_EQ(panel.BarAt(0), second);
+}
+
+// Titles take their pictures from the title list when the panel has one,
+// from the item list otherwise; setting a list later redraws the titles.
+TEST_F(RowColorTest, BarTitlesTakeTheLargePictures)
+{
+    cExplorerBar panel;
+    panel.SetImageList(&app->imlBar16());
+    cExplorerBar::Bar* bar = panel.AddBar("ACT", "Azioni");
+    bar->SetIconIndex(1);
+    cExplorerBar::Item* item = bar->AddItem("NEW", "Nuovo", 1);
+    auto* title = bar->findChild<QToolButton*>(QStringLiteral("Title"));
+    ASSERT_NE(title, nullptr);
+    const QSize small = app->imlBar16().ImageSize(), large = app->imlBar32().ImageSize();
+    ASSERT_NE(small, large);
+    EXPECT_EQ(title->iconSize(), small);
+
+    panel.SetTitleImageList(&app->imlBar32());
+    EXPECT_EQ(title->iconSize(), large);
+    EXPECT_EQ(title->icon().pixmap(large).toImage(), app->imlBar32().Icon(1).pixmap(large).toImage());
+    EXPECT_EQ(item->iconSize(), small);
+    // A new item list leaves the titles' pictures as they are.
+    panel.SetImageList(&app->lvSmall());
+    EXPECT_EQ(title->iconSize(), large);
+    bar->SetIconIndex(-1);
+    EXPECT_TRUE(title->icon().isNull());
+}
+
+// A row given its texts at once answers as one filled cell by cell, keeps
+// working with setText and setData, and tells the list of each change.
+TEST_F(RowColorTest, ARowWithItsTextsAtOnce)
+{
+    auto* row = new cListItem;
+    row->SetTexts({"a", "b", "c"});
+    row->setIcon(0, app->imlBar16().Icon(1));
+    row->setData(0, Qt::UserRole, QStringLiteral("DB"));
+    row->setCheckState(0, Qt::Unchecked);
+    QFont font = list.font();
+    font.setPointSize(10);
+    row->SetRowFont(font);
+    row->setFont(2, QFont(QStringLiteral("Courier"), 7));
+    list.addTopLevelItem(row);
+    EXPECT_EQ(row->text(1), QStringLiteral("b"));
+    EXPECT_TRUE(row->text(5).isEmpty());
+    EXPECT_EQ(list.model()->index(0, 2).data().toString(), QStringLiteral("c"));
+    EXPECT_FALSE(row->icon(0).isNull());
+    EXPECT_EQ(row->data(0, Qt::UserRole).toString(), QStringLiteral("DB"));
+    EXPECT_EQ(row->checkState(0), Qt::Unchecked);
+    EXPECT_TRUE(row->flags() & Qt::ItemIsUserCheckable);
+    EXPECT_EQ(row->font(0).pointSize(), 10);
+    EXPECT_EQ(row->font(2).pointSize(), 7);
+
+    QSignalSpy changes(list.model(), &QAbstractItemModel::dataChanged);
+    row->setText(1, QStringLiteral("B"));
+    row->setText(1, QStringLiteral("B")); // unchanged: no signal
+    row->setData(0, Qt::UserRole, QVariant());
+    EXPECT_EQ(row->text(1), QStringLiteral("B"));
+    EXPECT_FALSE(row->data(0, Qt::UserRole).isValid());
+    EXPECT_EQ(changes.count(), 2);
+
+    // A colour of a column gives way to the row's, as on any list row.
+    row->setBackground(1, QBrush(Qt::red));
+    EXPECT_EQ(row->background(1).color(), QColor(Qt::red));
+    QString state;
+    modServices::SetMasterRowColor(*row, state, 1);
+    EXPECT_EQ(row->background(1).color(), Stripe2);
+
+    // A number as a text: the row's values go back to the item, which sorts them as numbers.
+    auto* other = new cListItem;
+    other->SetTexts({"x", "y"});
+    other->setData(0, Qt::UserRole, 5);
+    other->setData(1, Qt::DisplayRole, 10);
+    list.addTopLevelItem(other);
+    EXPECT_EQ(other->text(0), QStringLiteral("x"));
+    EXPECT_EQ(other->data(1, Qt::DisplayRole).typeId(), QMetaType::Int);
+    EXPECT_EQ(other->data(0, Qt::UserRole).toInt(), 5);
+}
+
+// The rows of a recordset: texts by field name, Null as empty, a missing
+// field an empty cell, trimmed columns, the row font, and the finishing step
+// on each record with its position; a failing step adds nothing.
+TEST_F(RowColorTest, RowsOfARecordset)
+{
+    RecordsetPtr rs = Recordset::Create();
+    rs->Fields().Append(QStringLiteral("CODE"), adVarChar, 10);
+    rs->Fields().Append(QStringLiteral("STATX"), adVarChar, 10);
+    rs->Fields().Append(QStringLiteral("QTY"), adInteger);
+    rs->Open();
+    const QVariant rows[][3] = {{"A1", " Normale ", 3}, {"A2", QVariant(), QVariant()}};
+    for (const auto& r : rows) {
+        rs->AddNew();
+        for (int c = 0; c < 3; ++c)
+            if (!r[c].isNull())
+                rs->SetValue(c, r[c]);
+        rs->Update();
+    }
+    QFont font = list.font();
+    font.setPointSize(10);
+    modServices::RecordRows spec;
+    spec.fields = {QStringLiteral("CODE"), QStringLiteral("STATX"), QStringLiteral("NOPE")};
+    spec.trimmed = {1};
+    spec.font = font;
+    QStringList seen;
+    spec.finish = [&](cListItem& row, int position) {
+        seen << QStringLiteral("%1:%2").arg(position).arg(modDBMain::NullToStr(rs->Value(2)));
+        row.setData(0, Qt::UserRole, position);
+    };
+    EXPECT_EQ(modServices::AddRecordRows(list, *rs, spec), 2);
+    ASSERT_EQ(list.topLevelItemCount(), 2);
+    EXPECT_EQ(seen, (QStringList{"1:3", "2:"}));
+    QTreeWidgetItem* first = list.topLevelItem(0);
+    EXPECT_EQ((QStringList{first->text(0), first->text(1), first->text(2)}), (QStringList{"A1", "Normale", ""}));
+    EXPECT_TRUE(list.topLevelItem(1)->text(1).isEmpty());
+    EXPECT_EQ(list.topLevelItem(1)->data(0, Qt::UserRole).toInt(), 2);
+    EXPECT_EQ(first->font(2).pointSize(), 10);
+
+    spec.finish = [](cListItem&, int position) {
+        if (position == 2)
+            throw TorvikError(5, QStringLiteral("test"), QStringLiteral("no"));
+    };
+    EXPECT_THROW(modServices::AddRecordRows(list, *rs, spec), TorvikError);
+    EXPECT_EQ(list.topLevelItemCount(), 2);
 }

@@ -150,6 +150,8 @@ void frmCICList::pInitList()
     try {
         lvList->setVisible(false);
         lvList->setRootIsDecorated(false);
+        // One line of one font per row: the view need not measure every row when shown.
+        lvList->setUniformRowHeights(true);
         lvList->setSelectionMode(QAbstractItemView::ExtendedSelection);
         lvList->setAllColumnsShowFocus(true);
         lvList->header()->setSectionsClickable(true);
@@ -204,28 +206,17 @@ void frmCICList::RefreshList()
             return;
         QFont font = lvList->font();
         font.setPointSize(10);
-        const char* const fields[] = {"MATID", "HTEXT", "MTEXT", "STATX", "TYPMTX", "CATGTX"};
-        int at[6];
-        for (int i = 0; i < 6; ++i)
-            at[i] = rsList->FieldIndex(QLatin1String(fields[i]));
+        modServices::RecordRows spec;
+        spec.fields = {QStringLiteral("MATID"),  QStringLiteral("HTEXT"),  QStringLiteral("MTEXT"),
+                       QStringLiteral("STATX"),  QStringLiteral("TYPMTX"), QStringLiteral("CATGTX")};
+        spec.trimmed = {3};
+        spec.font = font;
         const int stateAt = rsList->FieldIndex(QStringLiteral("STATE"));
-        QList<QTreeWidgetItem*> items;
-        items.reserve(rsList->RecordCount());
-        int position = 0;
-        if (rsList->RecordCount() > 0)
-            rsList->MoveFirst();
-        for (; !rsList->Eof(); rsList->MoveNext()) {
-            auto* item = new cListItem;
-            for (int c = 0; c < 6; ++c) {
-                QString text = modDBMain::NullToStr(rsList->Value(at[c]));
-                item->setText(c, c == 3 ? text.trimmed() : text);
-                item->setFont(c, font);
-            }
+        spec.finish = [&](cListItem& row, int position) {
             QString state = modDBMain::NullToStr(rsList->Value(stateAt));
-            modServices::SetMasterRowColor(*item, state, ++position);
-            items << item;
-        }
-        lvList->addTopLevelItems(items);
+            modServices::SetMasterRowColor(row, state, position);
+        };
+        modServices::AddRecordRows(*lvList, *rsList, spec);
     } catch (...) {
         modMessage::ReportCurrentError(QStringLiteral("RefreshList of Form frmCICList"));
     }

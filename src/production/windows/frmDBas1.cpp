@@ -170,6 +170,7 @@ void frmDBas1::pSetCmdBar()
         ebcShow->setUpdatesEnabled(false);
         ebcShow->Clear();
         ebcShow->SetImageList(&App().imlBar16());
+        ebcShow->SetTitleImageList(&App().imlBar32());
         auto bar = [this](const char* key, const char* title, const char* tip) {
             cExplorerBar::Bar* b = ebcShow->AddBar(QLatin1String(key), QString::fromUtf8(title));
             b->SetToolTipText(QString::fromUtf8(tip));

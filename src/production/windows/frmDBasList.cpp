@@ -227,6 +227,8 @@ void frmDBasList::pInitList()
         lvList->setVisible(false);
         lvList->clear();
         lvList->setRootIsDecorated(false);
+        // One line of one font per row: the view need not measure every row when shown.
+        lvList->setUniformRowHeights(true);
         lvList->setAllColumnsShowFocus(true);
         lvList->setSelectionMode(QAbstractItemView::ExtendedSelection);
         lvList->header()->setMinimumSectionSize(0);
@@ -319,31 +321,24 @@ void frmDBasList::RefreshList()
         QFont font = lvList->font();
         font.setPointSize(10);
         lvList->setFont(font);
-        auto at = [this](const char* name) { return rs->FieldIndex(QLatin1String(name)); };
-        const int fMat = at("MATID"), fType = at("TDBID"), fH = at("HTEXT"), fM = at("MTEXT"), fS = at("STATX"),
-                  fT = at("TYPMTX"), fC = at("CATGTX"), fState = at("STATE");
+        const int fType = rs->FieldIndex(QStringLiteral("TDBID")), fState = rs->FieldIndex(QStringLiteral("STATE"));
         auto text = [this](int f) { return f >= 0 ? modDBMain::NullToStr(rs->Value(f)) : QString(); };
         const QIcon picture = m_app.lvSmall().Icon(icon);
-        QList<QTreeWidgetItem*> rows;
-        int index = 0;
-        for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {
-            auto* row = new cValueSortItem;
-            row->setText(0, text(fMat));
-            row->setIcon(0, picture);
-            row->setData(0, TypeRole, text(fType));
-            row->setData(0, IconRole, icon);
-            row->setText(1, text(fH));
-            row->setText(2, text(fM));
-            row->setText(3, text(fS).trimmed());
-            row->setText(4, text(fT));
-            row->setText(5, text(fC));
+        modServices::RecordRows spec;
+        spec.fields = {QStringLiteral("MATID"),  QStringLiteral("HTEXT"),  QStringLiteral("MTEXT"),
+                       QStringLiteral("STATX"),  QStringLiteral("TYPMTX"), QStringLiteral("CATGTX")};
+        spec.trimmed = {3};
+        spec.newRow = [] { return new cValueSortItem; };
+        spec.finish = [&](cListItem& row, int position) {
+            row.setIcon(0, picture);
+            row.setData(0, TypeRole, text(fType));
+            row.setData(0, IconRole, icon);
             if (Mode == 1)
-                row->setCheckState(0, Qt::Unchecked);
+                row.setCheckState(0, Qt::Unchecked);
             QString state = text(fState);
-            modServices::SetMasterRowColor(*row, state, ++index);
-            rows << row;
-        }
-        lvList->addTopLevelItems(rows);
+            modServices::SetMasterRowColor(row, state, position);
+        };
+        modServices::AddRecordRows(*lvList, *rs, spec);
     } catch (...) {
         modMessage::ReportCurrentError(QStringLiteral("RefreshList of Form frmDBasList"));
     }

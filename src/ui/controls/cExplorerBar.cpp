@@ -38,8 +38,10 @@ void cExplorerBar::Item::SetIconIndex(int index)
 void cExplorerBar::Bar::SetIconIndex(int index)
 {
     m_iconIndex = index;
-    const cImageList* images = m_panel.ImageList();
+    const cImageList* images = m_panel.TitleImageList() ? m_panel.TitleImageList() : m_panel.ImageList();
     m_title->setIcon(images && index >= 0 ? images->Icon(index) : QIcon());
+    if (images)
+        m_title->setIconSize(images->ImageSize());
 }
 
 cExplorerBar::Bar::Bar(cExplorerBar& panel, QString key, const QString& title)
@@ -164,9 +166,19 @@ cExplorerBar::cExplorerBar(QWidget* parent) : QScrollArea(parent)
 void cExplorerBar::SetImageList(const cImageList* images)
 {
     m_images = images;
-    for (Bar* b : m_bars)
+    for (Bar* b : m_bars) {
         for (int i = 0; i < b->ItemCount(); ++i)
             b->ItemAt(i)->SetIconIndex(b->ItemAt(i)->IconIndex());
+        if (!m_titleImages)
+            b->SetIconIndex(b->IconIndex());
+    }
+}
+
+void cExplorerBar::SetTitleImageList(const cImageList* images)
+{
+    m_titleImages = images;
+    for (Bar* b : m_bars)
+        b->SetIconIndex(b->IconIndex());
 }
 
 cExplorerBar::Bar* cExplorerBar::AddBar(const QString& key, const QString& title)

@@ -57,7 +57,8 @@ public:
         // The description, shown as the title's tooltip.
         QString ToolTipText() const;
         void SetToolTipText(const QString& text);
-        // The title's picture, of the panel's image list; -1 for none.
+        // The title's picture, of the panel's title image list (its image
+        // list when it has none); -1 for none.
         int IconIndex() const { return m_iconIndex; }
         void SetIconIndex(int index);
         // The highlighted title that a window gives its first bar.
@@ -98,6 +99,10 @@ public:
     // The pictures of the items, by position from 0; the panel does not own it.
     const cImageList* ImageList() const { return m_images; }
     void SetImageList(const cImageList* images);
+    // The larger pictures of the bars' titles, by position from 0; without
+    // it the titles take theirs from ImageList. The panel does not own it.
+    const cImageList* TitleImageList() const { return m_titleImages; }
+    void SetTitleImageList(const cImageList* images);
 
     // A new bar at the end. The first bar of a panel starts special.
     Bar* AddBar(const QString& key, const QString& title);
@@ -115,4 +120,5 @@ private:
     QVBoxLayout* m_layout;
     QList<Bar*> m_bars;
     const cImageList* m_images = nullptr;
+    const cImageList* m_titleImages = nullptr;
 };

@@ -7,6 +7,8 @@
 #include <QStackedLayout>
 #include <QTreeWidget>
 
+#include <utility>
+
 namespace {
 
 // The other views' rows: in the tile view the detail column's text as a second line.
@@ -124,25 +126,87 @@ namespace {
 
 bool IsColourRole(int role) { return role == Qt::ForegroundRole || role == Qt::BackgroundRole; }
 
+bool IsTextRole(int role) { return role == Qt::DisplayRole || role == Qt::EditRole; }
+
 } // namespace
 
 QVariant cListItem::data(int column, int role) const
 {
+    if (m_ownTexts && IsTextRole(role))
+        return column >= 0 && column < m_texts.size() ? QVariant(m_texts.at(column)) : QVariant();
+    if (role == Qt::FontRole && m_font && column >= 0) {
+        const QVariant own = Stored(column, role);
+        return own.isValid() ? own : QVariant(*m_font);
+    }
     if (IsColourRole(role) && column >= 0) {
         const std::optional<QBrush>& row = role == Qt::ForegroundRole ? m_text : m_back;
         if (row && !m_columnColours)
             return *row;
-        const QVariant own = QTreeWidgetItem::data(column, role);
+        const QVariant own = Stored(column, role);
         return own.isValid() || !row ? own : QVariant(*row);
     }
-    return QTreeWidgetItem::data(column, role);
+    return Stored(column, role);
 }
 
 void cListItem::setData(int column, int role, const QVariant& value)
 {
+    if (m_ownTexts && column >= 0) {
+        if (IsTextRole(role) && (!value.isValid() || value.typeId() == QMetaType::QString)) {
+            const QString text = value.toString();
+            if (column < m_texts.size() && m_texts.at(column) == text)
+                return;
+            if (column >= m_texts.size())
+                m_texts.resize(column + 1);
+            m_texts[column] = text;
+            if (treeWidget())
+                emitDataChanged();
+            return;
+        }
+        if (IsTextRole(role)) {
+            // A number, a date...: kept as the item keeps it, so that it sorts as before.
+            OwnTextsToItem();
+        } else if (role != Qt::CheckStateRole) {
+            // The check state stays the item's: it goes with the row's flags.
+            if (IsColourRole(role) && value.isValid())
+                m_columnColours = true;
+            if (Store(column, role, value) && treeWidget())
+                emitDataChanged();
+            return;
+        }
+    }
     if (IsColourRole(role) && value.isValid())
         m_columnColours = true;
     QTreeWidgetItem::setData(column, role, value);
+}
+
+QVariant cListItem::Stored(int column, int role) const
+{
+    if (!m_ownTexts || role == Qt::CheckStateRole)
+        return QTreeWidgetItem::data(column, role);
+    for (const Cell& c : m_cells)
+        if (c.column == column && c.role == role)
+            return c.value;
+    return QTreeWidgetItem::data(column, role);
+}
+
+bool cListItem::Store(int column, int role, const QVariant& value)
+{
+    for (auto it = m_cells.begin(); it != m_cells.end(); ++it) {
+        if (it->column != column || it->role != role)
+            continue;
+        if (!value.isValid()) {
+            m_cells.erase(it);
+            return true;
+        }
+        if (it->value == value)
+            return false;
+        it->value = value;
+        return true;
+    }
+    if (!value.isValid())
+        return false;
+    m_cells.push_back({column, role, value});
+    return true;
 }
 
 bool cListItem::SetRowColours(const std::optional<QBrush>& text, const std::optional<QBrush>& back)
@@ -163,6 +227,9 @@ bool cListItem::SetRowColour(int role, std::optional<QBrush>& row, const QBrush&
         return changed;
     // The columns' own colours of this role give way, the model not told
     // column by column: the caller reports the row once.
+    const size_t before = m_cells.size();
+    std::erase_if(m_cells, [role](const Cell& c) { return c.role == role; });
+    changed = changed || m_cells.size() != before;
     QTreeWidget* tree = treeWidget();
     const QSignalBlocker hold(tree ? tree->model() : nullptr);
     for (int c = 0; c < columnCount(); ++c) {
@@ -172,4 +239,28 @@ bool cListItem::SetRowColour(int role, std::optional<QBrush>& row, const QBrush&
         }
     }
     return changed;
+}
+
+void cListItem::SetTexts(QStringList texts)
+{
+    m_texts = std::move(texts);
+    if (!m_ownTexts) {
+        m_ownTexts = true;
+        m_cells.reserve(4);
+    }
+    if (treeWidget())
+        emitDataChanged();
+}
+
+void cListItem::OwnTextsToItem()
+{
+    m_ownTexts = false;
+    const QStringList texts = std::exchange(m_texts, {});
+    const std::vector<Cell> cells = std::exchange(m_cells, {});
+    QTreeWidget* tree = treeWidget();
+    const QSignalBlocker hold(tree ? tree->model() : nullptr);
+    for (qsizetype c = texts.size() - 1; c >= 0; --c)
+        QTreeWidgetItem::setData(int(c), Qt::DisplayRole, texts.at(c));
+    for (const Cell& c : cells)
+        QTreeWidgetItem::setData(c.column, c.role, c.value);
 }

@@ -1,11 +1,14 @@
 #pragma once
 
 #include <QBrush>
+#include <QFont>
+#include <QStringList>
 #include <QTreeWidgetItem>
 #include <QList>
 #include <QWidget>
 
 #include <optional>
+#include <vector>
 
 class QListView;
 class QModelIndex;
@@ -69,11 +72,39 @@ public:
     // (the caller reports the change to the list).
     bool SetRowColours(const std::optional<QBrush>& text, const std::optional<QBrush>& back);
 
+    // The cells' texts at once, column 0 first, kept as one list of texts
+    // rather than a value per cell: what setText on each column gives, at a
+    // fraction of the cost for lists of thousands of rows. For the flat rows
+    // of a result list, before the row joins it. From then on the row keeps
+    // its other cell values (icons, fonts, roles of its own; not the check
+    // state) in a small store of its own too. setText and setData keep
+    // working on such a row; a text value that is not a text (a number, a
+    // date) moves everything back to the item's own storage.
+    void SetTexts(QStringList texts);
+    // The row's font, answered for every column; a column's own font still shows there.
+    void SetRowFont(const QFont& font) { m_font = font; }
+
 private:
     bool SetRowColour(int role, std::optional<QBrush>& row, const QBrush& brush);
+    void OwnTextsToItem();
+    // A value of the row's own store (after SetTexts) or of the item.
+    QVariant Stored(int column, int role) const;
+    // Into the row's own store; an invalid value removes it. True when it changed.
+    bool Store(int column, int role, const QVariant& value);
 
     std::optional<QBrush> m_text, m_back;
     // Whether a column was given a colour of its own, so that a row colour
     // only walks the columns when there is one to replace.
     bool m_columnColours = false;
+    // The texts of SetTexts, while the row keeps them itself.
+    QStringList m_texts;
+    struct Cell
+    {
+        int column;
+        int role;
+        QVariant value;
+    };
+    std::vector<Cell> m_cells;
+    bool m_ownTexts = false;
+    std::optional<QFont> m_font;
 };

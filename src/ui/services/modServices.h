@@ -1,11 +1,14 @@
 #pragma once
 
 #include <QColor>
+#include <QFont>
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -17,6 +20,7 @@ class QTreeWidgetItem;
 class QWidget;
 class Recordset;
 class cConditions;
+class cListItem;
 class cExplorerBar;
 class cRsFields;
 
@@ -178,6 +182,24 @@ Qt::SortOrder SortListColumn(QTreeWidget& lv, QHash<int, Qt::SortOrder>& orders,
 void RestripeList(QTreeWidget& lv);
 // The rows of a list in the order shown, inside the group titles, titles left out.
 QList<QTreeWidgetItem*> ListRows(const QTreeWidget& lv);
+
+// The rows of a result list from a recordset, built in one pass and added to
+// the list at once: one row per record from the first, its cells the texts of
+// fields (one per column; an empty name, or a field not read, gives an empty
+// cell; a Null value the empty text), trimmed in the columns of trimmed, with
+// the row font when one is given. finish completes each row (colours, icon,
+// roles) while rs stands on its record, position counting from 1; newRow
+// makes the rows (a plain cListItem when not given). The list's sorting is
+// left as it is. The number of rows added; nothing is added when a step fails.
+struct RecordRows
+{
+    QStringList fields;
+    QList<int> trimmed;
+    std::optional<QFont> font;
+    std::function<cListItem*()> newRow;
+    std::function<void(cListItem& row, int position)> finish;
+};
+int AddRecordRows(QTreeWidget& lv, Recordset& rs, const RecordRows& rows);
 
 // The list windows' bar "FILTER" ("Filtra dati lista": the panel, "Esegui"
 // and "Rimuovi") and bar "VIEW" (the four views, "VIEW1" to "VIEW4"). The
