@@ -22,10 +22,17 @@
 #include <sys/resource.h>
 #include <algorithm>
 #include <cstdio>
+#include <vector>
 
 namespace {
 constexpr qint64 kSize = 100LL * 1000 * 1000;
 constexpr qint64 kChunk = 256 * 1024;
+
+double Median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
 
 long PeakKiB()
 {
@@ -76,6 +83,9 @@ private:
 
 double Plain(const QString& url, const QString& target)
 {
+    // Each pass writes a new file, as the checked download does: replacing
+    // the last pass's 100 MB would time the file system freeing it.
+    QFile::remove(target);
     QNetworkAccessManager nam;
     QFile out(target);
     out.open(QIODevice::WriteOnly | QIODevice::Truncate);
@@ -94,6 +104,7 @@ double Plain(const QString& url, const QString& target)
 
 double Checked(const QString& url, bool& ok)
 {
+    QFile::remove(modGlobal::File(1)->DownloadPath);
     ccDownload dl;
     QElapsedTimer t;
     t.start();
@@ -150,29 +161,49 @@ int main(int argc, char** argv)
     modGlobal::Run().ScriptFiles = {file};
 
     FileServer server(source);
+    const QString plainTarget = dir.filePath(QStringLiteral("plain.bin"));
     const long before = PeakKiB();
     bool ok = false;
-    double checked = 1e9, plain = 1e9;
-    // Alternating, so that both meet the same load of the machine.
-    long growth = 0;
-    for (int i = 0; i < 5; ++i) {
-        checked = std::min(checked, Checked(server.Url(), ok));
+    // One pass of each first, so that the page cache, the sockets and the
+    // threads are warm for both alike; its times are not counted.
+    Checked(server.Url(), ok);
+    if (!ok) {
+        std::printf("the checked download failed\n");
+        return 1;
+    }
+    const long growth = PeakKiB() - before;
+    Plain(server.Url(), plainTarget);
+    // Then the two in turn, each pass's ratio against the neighbouring plain
+    // GET, the order swapped every time so that neither always goes first:
+    // the median of the ratios is what counts.
+    constexpr int kReps = 9;
+    std::vector<double> checked, plain, ratio;
+    for (int i = 0; i < kReps; ++i) {
+        double c = 0, p = 0;
+        if (i % 2 == 0) {
+            c = Checked(server.Url(), ok);
+            p = Plain(server.Url(), plainTarget);
+        } else {
+            p = Plain(server.Url(), plainTarget);
+            c = Checked(server.Url(), ok);
+        }
         if (!ok) {
             std::printf("the checked download failed\n");
             return 1;
         }
-        if (i == 0)
-            growth = PeakKiB() - before;
-        plain = std::min(plain, Plain(server.Url(), dir.filePath(QStringLiteral("plain.bin"))));
+        checked.push_back(c);
+        plain.push_back(p);
+        ratio.push_back(c / p);
     }
-    double check = 1e9;
+    std::vector<double> check;
     for (int i = 0; i < 3; ++i)
-        check = std::min(check, FileCheck(ok));
-    std::printf("100 MB over loopback, best of 5\n");
-    std::printf("  download + size and SHA-256 check: %.3f s\n", checked);
-    std::printf("  plain GET written to a file:       %.3f s\n", plain);
-    std::printf("  ratio: %.2f (goal <= 1.30)\n", checked / plain);
-    std::printf("  the installation's re-check of the file (read again): %.3f s%s\n", check, ok ? "" : " FAILED");
+        check.push_back(FileCheck(ok));
+    std::printf("100 MB over loopback, median of %d interleaved passes after a warm-up\n", kReps);
+    std::printf("  download + size and SHA-256 check: %.3f s\n", Median(checked));
+    std::printf("  plain GET written to a file:       %.3f s\n", Median(plain));
+    std::printf("  ratio: %.2f (goal <= 1.30; lowest %.2f, highest %.2f)\n", Median(ratio),
+                *std::min_element(ratio.begin(), ratio.end()), *std::max_element(ratio.begin(), ratio.end()));
+    std::printf("  the installation's re-check of the file (read again): %.3f s%s\n", Median(check), ok ? "" : " FAILED");
     std::printf("  SHA instructions: %s\n", cSha256::HasShaInstructions() ? "yes" : "no (portable code)");
     std::printf("  peak-memory growth of the checked download: %.1f MB (goal < 32 MB)\n", growth / 1024.0);
     return 0;

@@ -20,7 +20,10 @@
 #include "services/ListWindowParts.h"
 #include "services/modServices.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QPainter>
+#include <QStyledItemDelegate>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -29,15 +32,76 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <limits>
+#include <numeric>
+#include <optional>
+#include <tuple>
+#include <vector>
+
 namespace {
 
 // The value a cell sorts by: numbers and dates by value, texts by text.
 constexpr int SortValueRole = Qt::UserRole + 2;
 
+// One row of the list as typed values. The cells' texts are formatted when
+// the list asks for them (the rows in view, a sort, a print or an export), so
+// that a fill of thousands of rows does not format every cell of every row.
+struct MovRow
+{
+    qint64 docId = 0;
+    qint64 posId = 0;
+    QDate date;
+    QString reason, text, partner;
+    bool byLine = false;
+    QString pos, item, itemText, unit;
+    Quantity qty;
+    std::optional<Quantity> before; // "Dispo Prec.": none when the availability is unknown
+};
+
+QString Standard(const Quantity& q) { return q.ToDisplay(2, true); }
+
 class MovItem : public cListItem
 {
 public:
-    using cListItem::cListItem;
+    explicit MovItem(MovRow row) : m_row(std::move(row)) {}
+    const MovRow& Row() const { return m_row; }
+
+    QVariant data(int column, int role) const override
+    {
+        if (column >= 0 && column < 32 && !(m_own & (1u << column))) {
+            if (role == Qt::DisplayRole || role == Qt::EditRole)
+                return Text(column);
+            if (role == SortValueRole)
+                return SortValue(column);
+            if (role == Qt::UserRole && column == 0)
+                return QString::number(m_row.docId);
+            if (role == Qt::TextAlignmentRole && m_row.byLine && (column == 8 || column == 10))
+                return int(Qt::AlignRight | Qt::AlignVCenter);
+        }
+        return cListItem::data(column, role);
+    }
+
+    void setData(int column, int role, const QVariant& value) override
+    {
+        // A cell given a value of its own keeps it: the row's values no longer speak for it.
+        if (column >= 0 && column < 32
+            && (role == Qt::DisplayRole || role == Qt::EditRole || role == SortValueRole || role == Qt::UserRole
+                || role == Qt::TextAlignmentRole)) {
+            if (!(m_own & (1u << column))) {
+                const int kept[] = {Qt::DisplayRole, SortValueRole, Qt::UserRole, Qt::TextAlignmentRole};
+                QVariant values[std::size(kept)];
+                for (size_t i = 0; i < std::size(kept); ++i)
+                    values[i] = data(column, kept[i]);
+                m_own |= 1u << column;
+                for (size_t i = 0; i < std::size(kept); ++i)
+                    if (kept[i] != role && values[i].isValid())
+                        cListItem::setData(column, kept[i], values[i]);
+            }
+        }
+        cListItem::setData(column, role, value);
+    }
+
     bool operator<(const QTreeWidgetItem& other) const override
     {
         const int col = treeWidget() ? treeWidget()->sortColumn() : 0;
@@ -46,6 +110,110 @@ public:
         if (a.isValid() && b.isValid())
             return a.toLongLong() < b.toLongLong();
         return QTreeWidgetItem::operator<(other);
+    }
+
+private:
+    QString Text(int column) const
+    {
+        switch (column) {
+        case 0: return QString::number(m_row.docId);
+        case 1: return m_row.date.isValid() ? cCalendar::DateText(m_row.date) : QString();
+        case 2: return m_row.reason;
+        case 3: return m_row.text;
+        case 4: return m_row.partner;
+        default: break;
+        }
+        if (!m_row.byLine)
+            return QString();
+        switch (column) {
+        case 5: return m_row.pos;
+        case 6: return m_row.item;
+        case 7: return m_row.itemText;
+        case 8: return Standard(m_row.qty);
+        case 9: return m_row.unit;
+        case 10: return m_row.before ? Standard(*m_row.before) : QStringLiteral("-ND-");
+        default: return QString();
+        }
+    }
+
+    QVariant SortValue(int column) const
+    {
+        switch (column) {
+        case 0: return m_row.docId;
+        case 1: return qlonglong(m_row.date.isValid() ? m_row.date.toJulianDay() : 0);
+        default: break;
+        }
+        if (m_row.byLine && column == 8)
+            return qlonglong(m_row.qty.Raw());
+        if (m_row.byLine && column == 10 && m_row.before)
+            return qlonglong(m_row.before->Raw());
+        return QVariant();
+    }
+
+    MovRow m_row;
+    quint32 m_own = 0; // the columns set from outside
+};
+
+// The rows of the details view: one line of plain text on the row's colours,
+// drawn directly. The style's own item drawing lays out every cell's text
+// as a paragraph, several times slower for a screen of thousands of rows.
+// Cells with an icon, a check box or a font of their own keep it.
+class MovRowDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        if (index.data(Qt::DecorationRole).isValid() || index.data(Qt::CheckStateRole).isValid()
+            || index.data(Qt::FontRole).isValid()) {
+            QStyledItemDelegate::paint(painter, option, index);
+            return;
+        }
+        QStyleOptionViewItem opt(option);
+        opt.index = index;
+        const QVariant back = index.data(Qt::BackgroundRole);
+        if (back.canConvert<QBrush>())
+            opt.backgroundBrush = back.value<QBrush>();
+        const QWidget* widget = option.widget;
+        QStyle* style = widget ? widget->style() : QApplication::style();
+        style->drawPrimitive(QStyle::PE_PanelItemViewItem, &opt, painter, widget);
+
+        const QString text = index.data(Qt::DisplayRole).toString();
+        if (!text.isEmpty()) {
+            const QPalette::ColorGroup group = !(opt.state & QStyle::State_Enabled) ? QPalette::Disabled
+                                               : (opt.state & QStyle::State_Active) ? QPalette::Normal
+                                                                                    : QPalette::Inactive;
+            QColor colour = opt.palette.color(group, QPalette::Text);
+            if (opt.state & QStyle::State_Selected) {
+                colour = opt.palette.color(group, QPalette::HighlightedText);
+            } else {
+                const QVariant fore = index.data(Qt::ForegroundRole);
+                if (fore.canConvert<QBrush>())
+                    colour = fore.value<QBrush>().color();
+            }
+            const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
+            const QRect r = opt.rect.adjusted(margin, 0, -margin, 0);
+            const QVariant align = index.data(Qt::TextAlignmentRole);
+            const int alignment = align.isValid() ? align.toInt() : int(Qt::AlignLeft | Qt::AlignVCenter);
+            const QFontMetrics metrics(opt.font);
+            const QString shown = metrics.horizontalAdvance(text) > r.width()
+                                      ? metrics.elidedText(text, opt.textElideMode, r.width())
+                                      : text;
+            painter->save();
+            painter->setFont(opt.font);
+            painter->setPen(colour);
+            painter->drawText(r, alignment | Qt::TextSingleLine, shown);
+            painter->restore();
+        }
+        if (opt.state & QStyle::State_HasFocus) {
+            QStyleOptionFocusRect focus;
+            focus.QStyleOption::operator=(opt);
+            focus.rect = opt.rect;
+            focus.state |= QStyle::State_KeyboardFocusChange | QStyle::State_Item;
+            focus.backgroundColor = opt.palette.color(QPalette::Window);
+            style->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, painter, widget);
+        }
     }
 };
 
@@ -72,7 +240,6 @@ const Column kColumns[] = {
 };
 constexpr int kDocColumns = 5;
 
-QString Standard(const Quantity& q) { return q.ToDisplay(2, true); }
 
 } // namespace
 
@@ -84,6 +251,7 @@ frmMovList::frmMovList(cApplication& app, QWidget* owner) : QWidget(owner), m_ap
     ebList = frame.bar;
     lvList = frame.list;
     lvViews = frame.views;
+    lvList->setItemDelegate(new MovRowDelegate(lvList));
 
     picFilter = new QWidget(this);
     picFilter->setObjectName(QStringLiteral("picFilter"));
@@ -196,6 +364,8 @@ void frmMovList::pInitList()
         lvList->setRootIsDecorated(false);
         lvList->setSelectionMode(QAbstractItemView::SingleSelection);
         lvList->setAllColumnsShowFocus(true);
+        // Every row is one line of the same font: the view need not measure each row.
+        lvList->setUniformRowHeights(true);
         lvList->header()->setMinimumSectionSize(0);
         lvList->header()->setStretchLastSection(false);
         lvList->header()->setSectionsClickable(true);
@@ -270,10 +440,16 @@ void frmMovList::LoadList()
         clsDB* db = m_app.DB();
         if (!db)
             throw TorvikError(91, QStringLiteral("frmMovList"), QStringLiteral("Nessuna connessione al database"));
-        // The newest rows up to the limit, shown oldest first.
-        QStringList order{QStringLiteral("MOVDT"), QStringLiteral("DOCID")};
-        if (m_mode == 1)
-            order << QStringLiteral("POSID");
+        // The newest rows up to the limit, shown oldest first. Without a limit
+        // the fill puts the rows in that order itself: sorting the joined rows
+        // in the server would cost a work table there (MariaDB).
+        const int limit = RowLimit();
+        QStringList order;
+        if (limit > 0) {
+            order << QStringLiteral("MOVDT") << QStringLiteral("DOCID");
+            if (m_mode == 1)
+                order << QStringLiteral("POSID");
+        }
         // Only the columns the list shows.
         cRsFields fields;
         QStringList columns{QStringLiteral("DOCID"), QStringLiteral("MOVDT"), QStringLiteral("STEXT"), QStringLiteral("HTEXT"),
@@ -283,7 +459,6 @@ void frmMovList::LoadList()
                     << QStringLiteral("UMMOV") << QStringLiteral("DISPO") << QStringLiteral("NAME1");
         for (const QString& c : columns)
             fields.Add(c);
-        const int limit = RowLimit();
         rsList = db->GetDataRSTop(m_mode == 1 ? QStringLiteral("LMOVDET") : QStringLiteral("LHMOV"), &fields, &oCond, order,
                                   limit > 0, limit);
     } catch (...) {
@@ -296,22 +471,24 @@ void frmMovList::LoadList()
 void frmMovList::RefreshList()
 {
     cHGlass hourglass;
+    // The list is held still, not hidden: hiding and showing it again would
+    // lay out and repaint the whole window.
+    lvList->setUpdatesEnabled(false);
+    QList<QTreeWidgetItem*> items; // owned here until the list takes them
     try {
-        lvList->setVisible(false);
         lvList->setSortingEnabled(false);
         lvList->clear();
         if (!rsList) {
-            lvList->setVisible(true);
+            lvList->setUpdatesEnabled(true);
             return;
         }
-        QFont font = lvList->font();
-        font.setPointSize(10);
-        lvList->setFont(font);
-        std::vector<int> rows;
+        if (lvList->font().pointSize() != 10) {
+            QFont font = lvList->font();
+            font.setPointSize(10);
+            lvList->setFont(font);
+        }
         const int count = rsList->RecordCount();
         const bool newestFirst = RowLimit() > 0;
-        for (int i = 0; i < count; ++i)
-            rows.push_back(newestFirst ? count - 1 - i : i);
         auto at = [&](const char* name) { return rsList->FieldIndex(QLatin1String(name)); };
         const int fDoc = at("DOCID"), fDate = at("MOVDT"), fReason = at("STEXT"), fText = at("HTEXT"),
                   fRifType = at("TDCRIF"), fRif = at("DOCRIF");
@@ -322,65 +499,67 @@ void frmMovList::RefreshList()
         // One question per referenced document.
         QMap<QString, QString> partners;
         cDocs* docs = m_app.Docs();
-        QList<QTreeWidgetItem*> items;
-        int position = 0;
-        for (int r : rows) {
+        items.reserve(count);
+        for (int r = 0; r < count; ++r) {
             rsList->SetAbsolutePosition(r + 1);
-            auto* item = new MovItem;
-            const QString docId = modDBMain::NullToStr(rsList->Value(fDoc));
-            item->setText(0, docId);
-            item->setData(0, Qt::UserRole, docId);
-            item->setData(0, SortValueRole, docId.toLongLong());
+            MovRow row;
+            row.byLine = m_mode == 1;
+            row.docId = rsList->Value(fDoc).toLongLong();
             const QVariant dateValue = rsList->Value(fDate);
-            const QDate date = HasValue(dateValue) ? cCalendar::ReadDate(dateValue) : QDate();
-            item->setText(1, date.isValid() ? cCalendar::DateText(date) : QString());
-            item->setData(1, SortValueRole, date.isValid() ? date.toJulianDay() : 0);
-            item->setText(2, modDBMain::NullToStr(rsList->Value(fReason)));
-            item->setText(3, modDBMain::NullToStr(rsList->Value(fText)));
+            row.date = HasValue(dateValue) ? cCalendar::ReadDate(dateValue) : QDate();
+            row.reason = modDBMain::NullToStr(rsList->Value(fReason));
+            row.text = modDBMain::NullToStr(rsList->Value(fText));
             const QString rifType = modDBMain::NullToStr(rsList->Value(fRifType)).trimmed();
-            QString partner;
             if (!rifType.isEmpty() && docs) {
                 const QString rif = modDBMain::NullToStr(rsList->Value(fRif)).trimmed();
                 const QString key = rifType + u'-' + rif;
                 auto it = partners.find(key);
                 if (it == partners.end())
                     it = partners.insert(key, docs->GetRifDocBPName(rifType, rif));
-                partner = *it;
+                row.partner = *it;
             }
-            QVariant quantity;
-            if (m_mode == 1) {
-                const QString pos = modDBMain::NullToStr(rsList->Value(fPos));
-                item->setText(5, pos);
-                item->setText(6, modDBMain::NullToStr(rsList->Value(fMat)).trimmed());
-                item->setText(7, modDBMain::NullToStr(rsList->Value(fMatText)).trimmed());
-                const Quantity qty = StockValues::ToQty(rsList->Value(fQty));
-                item->setText(8, Standard(qty));
-                item->setData(8, SortValueRole, qlonglong(qty.Raw()));
-                item->setTextAlignment(8, Qt::AlignRight | Qt::AlignVCenter);
-                item->setText(9, modDBMain::NullToStr(rsList->Value(fUm)));
+            if (row.byLine) {
+                const QVariant pos = rsList->Value(fPos);
+                row.posId = pos.toLongLong();
+                row.pos = modDBMain::NullToStr(pos);
+                row.item = modDBMain::NullToStr(rsList->Value(fMat)).trimmed();
+                row.itemText = modDBMain::NullToStr(rsList->Value(fMatText)).trimmed();
+                row.qty = StockValues::ToQty(rsList->Value(fQty));
+                row.unit = modDBMain::NullToStr(rsList->Value(fUm));
                 const QVariant dispo = rsList->Value(fDispo);
-                if (HasValue(dispo)) {
-                    const Quantity before = qty + StockValues::ToQty(dispo);
-                    item->setText(10, Standard(before));
-                    item->setData(10, SortValueRole, qlonglong(before.Raw()));
-                } else {
-                    item->setText(10, QStringLiteral("-ND-"));
-                }
-                item->setTextAlignment(10, Qt::AlignRight | Qt::AlignVCenter);
-                const QString name = modDBMain::NullToStr(rsList->Value(fName));
-                if (partner.isEmpty() && !name.isEmpty())
-                    partner = name;
-                quantity = qty.ToDouble();
+                if (HasValue(dispo))
+                    row.before = row.qty + StockValues::ToQty(dispo);
+                if (row.partner.isEmpty())
+                    row.partner = modDBMain::NullToStr(rsList->Value(fName));
             }
-            item->setText(4, partner);
+            items << new MovItem(std::move(row));
+        }
+        // Oldest first: by date (none first, as the server orders), document and position.
+        if (newestFirst) {
+            std::reverse(items.begin(), items.end());
+        } else {
+            auto key = [](const QTreeWidgetItem* i) {
+                const MovRow& m = static_cast<const MovItem*>(i)->Row();
+                return std::tuple(m.date.isValid() ? m.date.toJulianDay() : std::numeric_limits<qint64>::min(), m.docId,
+                                  m.posId);
+            };
+            auto before = [&key](const QTreeWidgetItem* a, const QTreeWidgetItem* b) { return key(a) < key(b); };
+            if (!std::is_sorted(items.begin(), items.end(), before))
+                std::stable_sort(items.begin(), items.end(), before);
+        }
+        int position = 0;
+        for (QTreeWidgetItem* item : items) {
+            const MovRow& row = static_cast<const MovItem*>(item)->Row();
+            const QVariant quantity = row.byLine ? QVariant(row.qty.ToDouble()) : QVariant();
             QString state;
             modServices::SetDocRowColor(*item, QStringLiteral("EMov"), state, ++position, QVariant(), quantity);
-            items << item;
         }
         lvList->addTopLevelItems(items);
-        lvList->setVisible(true);
+        items.clear();
+        lvList->setUpdatesEnabled(true);
     } catch (...) {
-        lvList->setVisible(true);
+        qDeleteAll(items);
+        lvList->setUpdatesEnabled(true);
         modMessage::ReportCurrentError(QStringLiteral("RefreshList of Form frmMovList"));
     }
 }

@@ -84,6 +84,19 @@ public:
         return *m_colours.insert(QByteArray(key), Entry{v, brush});
     }
 
+    // Whether a list colours its rows by their state (its setting, 1 when missing).
+    bool ListColoured(const QString& listKey)
+    {
+        Refresh();
+        const auto found = m_lists.constFind(listKey);
+        if (found != m_lists.cend())
+            return *found;
+        const bool on = modConvert::ToDouble(App().Setting().GetElement(listKey, ColorSection, 1)) != 0;
+        m_revision = cSetting::Revision();
+        m_lists.insert(listKey, on);
+        return on;
+    }
+
     bool StripesOn()
     {
         Refresh();
@@ -103,12 +116,14 @@ private:
         m_owner = owner;
         m_revision = cSetting::Revision();
         m_colours.clear();
+        m_lists.clear();
         m_stripes = -1;
     }
 
     const cSetting* m_owner = nullptr;
     quint64 m_revision = 0;
     QHash<QByteArray, Entry> m_colours;
+    QHash<QString, bool> m_lists;
     int m_stripes = -1;
 };
 
@@ -246,7 +261,7 @@ void SetDocRowColor(QTreeWidgetItem& item, const QString& listKey, QString& stat
 {
     cRowPainter row(item);
     Stripes(row, rowIndex);
-    if (modConvert::ToDouble(App().Setting().GetElement(listKey, ColorSection, 1)) == 0)
+    if (!cColourCache::Instance().ListColoured(listKey))
         return;
     state = state.trimmed();
     if (state == QLatin1String("CA"))
