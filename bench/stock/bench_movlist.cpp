@@ -5,6 +5,7 @@
 // Run: QT_QPA_PLATFORM=offscreen build/bench/bench_movlist
 #include "BenchBackends.h"
 #include "BenchCompare.h"
+#include "BenchReadRows.h"
 #include "Recordset.h"
 #include "cConditions.h"
 #include "clsDB.h"
@@ -90,10 +91,8 @@ bool PlainOnce(clsDB& db)
     RecordsetPtr rs = db.GetRS(QStringLiteral("SELECT h.DOCID, h.MOVDT, h.HTEXT, l.POSID, l.MATID, l.MVQTY, l.UMMOV, "
                                               "l.DISPO FROM DMOV2 l JOIN DMOV1 h ON h.DOCID = l.DOCID WHERE h.MOVDT = ?"),
                                {kDay}, 0);
-    int rows = 0;
-    for (; !rs->Eof(); rs->MoveNext())
-        ++rows;
-    return rows == DocsPerDay * LinesPerDoc;
+    // A plain reader gets the values, not just the row count: each column read once.
+    return bench::ReadRows(*rs) == DocsPerDay * LinesPerDoc;
 }
 
 bool ListOnce(BenchDb& d, const char* limit, int expected)

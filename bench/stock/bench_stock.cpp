@@ -8,6 +8,7 @@
 // Run: QT_QPA_PLATFORM=offscreen build/bench/bench_stock
 #include "BenchBackends.h"
 #include "BenchCompare.h"
+#include "BenchReadRows.h"
 #include "Recordset.h"
 #include "StockSnapshot.h"
 #include "cConditions.h"
@@ -100,10 +101,8 @@ bool PlainOnce(clsDB& db)
         "s.CLIQY, s.CLEQY FROM (SELECT MATID, STOID, SUM(FREQY) AS FREQY, SUM(LOCQY) AS LOCQY, SUM(NAVQY) AS NAVQY, "
         "SUM(CLIQY) AS CLIQY, SUM(CLEQY) AS CLEQY FROM STOCK GROUP BY MATID, STOID) s "
         "LEFT JOIN MMAT1 m ON m.MATID = s.MATID LEFT JOIN MSTOR w ON w.STOID = s.STOID"));
-    int rows = 0;
-    for (; !rs->Eof(); rs->MoveNext())
-        ++rows;
-    return rows == Items * Stores;
+    // A plain reader gets the values, not just the row count: each column read once.
+    return bench::ReadRows(*rs) == Items * Stores;
 }
 
 bool ListOnce(BenchDb& d)
