@@ -488,16 +488,16 @@ TEST_F(RowColorTest, RowsOfARecordset)
     }
     QFont font = list.font();
     font.setPointSize(10);
-    modServices::RecordRows spec;
-    spec.fields = {QStringLiteral("CODE"), QStringLiteral("STATX"), QStringLiteral("NOPE")};
-    spec.trimmed = {1};
-    spec.font = font;
+    modServices::RecordRows how;
+    how.fields = {QStringLiteral("CODE"), QStringLiteral("STATX"), QStringLiteral("NOPE")};
+    how.trimmed = {1};
+    how.font = font;
     QStringList seen;
-    spec.finish = [&](cListItem& row, int position) {
+    how.finish = [&](cListItem& row, int position) {
         seen << QStringLiteral("%1:%2").arg(position).arg(modDBMain::NullToStr(rs->Value(2)));
         row.setData(0, Qt::UserRole, position);
     };
-    EXPECT_EQ(modServices::AddRecordRows(list, *rs, spec), 2);
+    EXPECT_EQ(modServices::AddRecordRows(list, *rs, how), 2);
     ASSERT_EQ(list.topLevelItemCount(), 2);
     EXPECT_EQ(seen, (QStringList{"1:3", "2:"}));
     QTreeWidgetItem* first = list.topLevelItem(0);
@@ -506,10 +506,10 @@ TEST_F(RowColorTest, RowsOfARecordset)
     EXPECT_EQ(list.topLevelItem(1)->data(0, Qt::UserRole).toInt(), 2);
     EXPECT_EQ(first->font(2).pointSize(), 10);
 
-    spec.finish = [](cListItem&, int position) {
+    how.finish = [](cListItem&, int position) {
         if (position == 2)
             throw TorvikError(5, QStringLiteral("test"), QStringLiteral("no"));
     };
-    EXPECT_THROW(modServices::AddRecordRows(list, *rs, spec), TorvikError);
+    EXPECT_THROW(modServices::AddRecordRows(list, *rs, how), TorvikError);
     EXPECT_EQ(list.topLevelItemCount(), 2);
 }

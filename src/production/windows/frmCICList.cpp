@@ -206,17 +206,17 @@ void frmCICList::RefreshList()
             return;
         QFont font = lvList->font();
         font.setPointSize(10);
-        modServices::RecordRows spec;
-        spec.fields = {QStringLiteral("MATID"),  QStringLiteral("HTEXT"),  QStringLiteral("MTEXT"),
+        modServices::RecordRows how;
+        how.fields = {QStringLiteral("MATID"),  QStringLiteral("HTEXT"),  QStringLiteral("MTEXT"),
                        QStringLiteral("STATX"),  QStringLiteral("TYPMTX"), QStringLiteral("CATGTX")};
-        spec.trimmed = {3};
-        spec.font = font;
+        how.trimmed = {3};
+        how.font = font;
         const int stateAt = rsList->FieldIndex(QStringLiteral("STATE"));
-        spec.finish = [&](cListItem& row, int position) {
+        how.finish = [&](cListItem& row, int position) {
             QString state = modDBMain::NullToStr(rsList->Value(stateAt));
             modServices::SetMasterRowColor(row, state, position);
         };
-        modServices::AddRecordRows(*lvList, *rsList, spec);
+        modServices::AddRecordRows(*lvList, *rsList, how);
     } catch (...) {
         modMessage::ReportCurrentError(QStringLiteral("RefreshList of Form frmCICList"));
     }

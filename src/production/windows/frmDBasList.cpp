@@ -324,12 +324,12 @@ void frmDBasList::RefreshList()
         const int fType = rs->FieldIndex(QStringLiteral("TDBID")), fState = rs->FieldIndex(QStringLiteral("STATE"));
         auto text = [this](int f) { return f >= 0 ? modDBMain::NullToStr(rs->Value(f)) : QString(); };
         const QIcon picture = m_app.lvSmall().Icon(icon);
-        modServices::RecordRows spec;
-        spec.fields = {QStringLiteral("MATID"),  QStringLiteral("HTEXT"),  QStringLiteral("MTEXT"),
+        modServices::RecordRows how;
+        how.fields = {QStringLiteral("MATID"),  QStringLiteral("HTEXT"),  QStringLiteral("MTEXT"),
                        QStringLiteral("STATX"),  QStringLiteral("TYPMTX"), QStringLiteral("CATGTX")};
-        spec.trimmed = {3};
-        spec.newRow = [] { return new cValueSortItem; };
-        spec.finish = [&](cListItem& row, int position) {
+        how.trimmed = {3};
+        how.newRow = [] { return new cValueSortItem; };
+        how.finish = [&](cListItem& row, int position) {
             row.setIcon(0, picture);
             row.setData(0, TypeRole, text(fType));
             row.setData(0, IconRole, icon);
@@ -338,7 +338,7 @@ void frmDBasList::RefreshList()
             QString state = text(fState);
             modServices::SetMasterRowColor(row, state, position);
         };
-        modServices::AddRecordRows(*lvList, *rs, spec);
+        modServices::AddRecordRows(*lvList, *rs, how);
     } catch (...) {
         modMessage::ReportCurrentError(QStringLiteral("RefreshList of Form frmDBasList"));
     }

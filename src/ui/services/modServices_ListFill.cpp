@@ -10,15 +10,15 @@
 
 namespace modServices {
 
-int AddRecordRows(QTreeWidget& lv, Recordset& rs, const RecordRows& spec)
+int AddRecordRows(QTreeWidget& lv, Recordset& rs, const RecordRows& how)
 {
-    const qsizetype columns = spec.fields.size();
+    const qsizetype columns = how.fields.size();
     std::vector<int> at(size_t(columns), -1);
     for (qsizetype c = 0; c < columns; ++c)
-        if (!spec.fields[c].isEmpty())
-            at[size_t(c)] = rs.FieldIndex(spec.fields[c]);
+        if (!how.fields[c].isEmpty())
+            at[size_t(c)] = rs.FieldIndex(how.fields[c]);
     std::vector<char> trim(size_t(columns), 0);
-    for (int c : spec.trimmed)
+    for (int c : how.trimmed)
         if (c >= 0 && c < columns)
             trim[size_t(c)] = 1;
     if (rs.RecordCount() <= 0)
@@ -29,7 +29,7 @@ int AddRecordRows(QTreeWidget& lv, Recordset& rs, const RecordRows& spec)
     try {
         int position = 0;
         for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext()) {
-            cListItem* row = spec.newRow ? spec.newRow() : new cListItem;
+            cListItem* row = how.newRow ? how.newRow() : new cListItem;
             rows << row;
             QStringList texts;
             texts.reserve(columns);
@@ -39,10 +39,10 @@ int AddRecordRows(QTreeWidget& lv, Recordset& rs, const RecordRows& spec)
                 texts << (trim[size_t(c)] ? text.trimmed() : std::move(text));
             }
             row->SetTexts(std::move(texts));
-            if (spec.font)
-                row->SetRowFont(*spec.font);
-            if (spec.finish)
-                spec.finish(*row, ++position);
+            if (how.font)
+                row->SetRowFont(*how.font);
+            if (how.finish)
+                how.finish(*row, ++position);
         }
     } catch (...) {
         qDeleteAll(rows);
