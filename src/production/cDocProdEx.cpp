@@ -787,6 +787,32 @@ void cDocProdEx::CheckAvailability(Quantity base)
         modMessage::Info(QStringLiteral("Disponibilità materiali corretta"));
 }
 
+cDocProdEx::ItemStock cDocProdEx::StockOf(const QStringList& items,
+                                          const std::function<bool(const QString&)>& isCl) const
+{
+    cProdStock* stock = m_app.PeS();
+    if (!stock)
+        throw TorvikError(DataError::Refused, QStringLiteral("cDocProdEx"),
+                          QStringLiteral("Funzione non disponibile in questa installazione."));
+    ItemStock out;
+    QStringList free, clItems;
+    for (const QString& m : items)
+        (isCl(m) ? clItems : free) << m;
+    const QHash<QString, qint32> holders =
+        clItems.isEmpty() ? QHash<QString, qint32>() : stock->GetMatWorkBPSIDSet(clItems);
+    QHash<qint32, QStringList> held;
+    for (const QString& m : clItems) {
+        const qint32 bp = holders.value(m);
+        out.holder.insert(m, bp);
+        held[bp] << m;
+    }
+    if (!free.isEmpty())
+        out.free = stock->GetGiacMatSet(free, QStringLiteral("Stock"), 0);
+    for (auto it = held.cbegin(); it != held.cend(); ++it)
+        out.held.insert(it.key(), stock->GetGiacMatSet(it.value(), QStringLiteral("InWk"), it.key()));
+    return out;
+}
+
 bool cDocProdEx::pCheckDispo(Quantity& base)
 {
     cHGlass hg;
@@ -813,43 +839,22 @@ bool cDocProdEx::pCheckDispo(Quantity& base)
             items << c.matId;
         }
     const QHash<QString, cOdpStore::ItemInfo> info = Store().ItemInfos(items);
-    QStringList free, clItems;
-    QHash<qint32, QStringList> held;
-    QHash<QString, qint32> holder;
-    for (const QString& m : items)
-        if (info.value(m).tipAp.trimmed() == u"CL")
-            clItems << m;
-    const QHash<QString, qint32> holders =
-        clItems.isEmpty() ? QHash<QString, qint32>() : stock->GetMatWorkBPSIDSet(clItems);
-    for (const QString& m : items) {
-        if (info.value(m).tipAp.trimmed() == u"CL") {
-            const qint32 bp = holders.value(m);
-            holder.insert(m, bp);
-            held[bp] << m;
-        } else {
-            free << m;
-        }
-    }
-    const QHash<QString, Quantity> freeStock =
-        free.isEmpty() ? QHash<QString, Quantity>() : stock->GetGiacMatSet(free, QStringLiteral("Stock"), 0);
-    QHash<qint32, QHash<QString, Quantity>> heldStock;
-    for (auto it = held.cbegin(); it != held.cend(); ++it)
-        heldStock.insert(it.key(), stock->GetGiacMatSet(it.value(), QStringLiteral("InWk"), it.key()));
+    const ItemStock onHand =
+        StockOf(items, [&](const QString& m) { return info.value(m).tipAp.trimmed() == u"CL"; });
 
     bool short_ = false;
     for (const OdpExComponent& c : rsBom) {
         // Rows to be deleted are not the order's any more.
         if (Is(c.state, "D"))
             continue;
-        const bool cl = holder.contains(c.matId);
         const Quantity share = MulDiv(c.orQty.value_or(Quantity()), base, orQty);
         const Quantity cf = c.cfQty.value_or(Quantity());
         const Quantity um = c.qtyUm.value_or(Quantity());
         Quantity need = share - cf;
         if (um > cf)
             need -= um - cf;
-        const Quantity available =
-            cl ? heldStock.value(holder.value(c.matId)).value(c.matId) : freeStock.value(c.matId);
+        const bool cl = onHand.holder.contains(c.matId);
+        const Quantity available = onHand.Available(c.matId);
         if (need > Quantity() && available < need) {
             CheckRow r;
             r.posId = c.posId;

@@ -241,6 +241,21 @@ public:
     static QDate Today();
 
 private:
+    // The stock each item can draw on: its free stock or, for a "CL" item,
+    // the contract stock at its holder. One holder read, one stock read per
+    // kind and holder.
+    struct ItemStock
+    {
+        QHash<QString, qint32> holder; // the "CL" items and their holders
+        QHash<QString, Quantity> free;
+        QHash<qint32, QHash<QString, Quantity>> held;
+        Quantity Available(const QString& item) const
+        {
+            const auto h = holder.constFind(item);
+            return h == holder.cend() ? free.value(item) : held.value(*h).value(item);
+        }
+    };
+    ItemStock StockOf(const QStringList& items, const std::function<bool(const QString&)>& isCl) const;
     QWidget* Owner() const;
     QString ItemText() const;
     QString UnitCode() const;

@@ -464,29 +464,8 @@ std::optional<cDocProdEx::Command> cDocProdEx::PlanConfirm(const ConfInput& inpu
         }
     const QHash<QString, cOdpStore::ItemInfo> info = Store().ItemInfos(items);
     auto isCl = [&](const QString& m) { return info.value(m.trimmed()).tipAp.trimmed() == u"CL"; };
-    // One holder per "CL" item, one stock read per kind and holder.
-    QHash<QString, qint32> holder;
-    QStringList free, clItems;
-    QHash<qint32, QStringList> held;
-    for (const QString& m : items)
-        if (isCl(m))
-            clItems << m;
-    const QHash<QString, qint32> holders =
-        clItems.isEmpty() ? QHash<QString, qint32>() : stock->GetMatWorkBPSIDSet(clItems);
-    for (const QString& m : items) {
-        if (isCl(m)) {
-            const qint32 bp = holders.value(m);
-            holder.insert(m, bp);
-            held[bp] << m;
-        } else {
-            free << m;
-        }
-    }
-    const QHash<QString, Quantity> freeStock =
-        free.isEmpty() ? QHash<QString, Quantity>() : stock->GetGiacMatSet(free, QStringLiteral("Stock"), 0);
-    QHash<qint32, QHash<QString, Quantity>> heldStock;
-    for (auto it = held.cbegin(); it != held.cend(); ++it)
-        heldStock.insert(it.key(), stock->GetGiacMatSet(it.value(), QStringLiteral("InWk"), it.key()));
+    const ItemStock onHand = StockOf(items, isCl);
+    const QHash<QString, qint32>& holder = onHand.holder;
 
     struct Share
     {
@@ -503,7 +482,7 @@ std::optional<cDocProdEx::Command> cDocProdEx::PlanConfirm(const ConfInput& inpu
         const Quantity net = share - open;
         shares.push_back({share, net});
         const bool cl = holder.contains(m);
-        const Quantity available = cl ? heldStock.value(holder.value(m)).value(m) : freeStock.value(m);
+        const Quantity available = onHand.Available(m);
         if (net > Quantity() && available < net) {
             CheckRow r;
             r.posId = c.posId;
