@@ -22,9 +22,20 @@ constexpr long MariaDataTooLong = 1406;
 
 QString Folded(const QString& name) { return name.toCaseFolded(); }
 
+// The values as the dialect binds them to columns of the given kinds.
+QVariantList Bound(const SqlDialect& dialect, const QVariantList& params, const std::vector<ColumnKind>* kinds)
+{
+    QVariantList bound;
+    bound.reserve(params.size());
+    for (qsizetype i = 0; i < params.size(); ++i)
+        bound << dialect.BindValue(params[i], kinds && size_t(i) < kinds->size() ? (*kinds)[size_t(i)] : ColumnKind::Unknown);
+    return bound;
+}
+
 } // namespace
 
-DbConnection::DbConnection() = default;
+// TORVIK_QT_READS=1 sends every MariaDB read through Qt's driver again.
+DbConnection::DbConnection() : m_directReads(qEnvironmentVariableIntValue("TORVIK_QT_READS") == 0) {}
 
 DbConnection::~DbConnection() { Detach(); }
 
@@ -40,6 +51,7 @@ void DbConnection::Detach()
 {
     m_writes.reset();
     m_statements.clear();
+    m_qtReads.clear();
     m_tables.clear();
     m_depth = 0;
     m_doomed = false;
@@ -174,11 +186,23 @@ DbConnection::Statement DbConnection::Run(const QString& sql, const QVariantList
                 ddl = SqlText::IsDdl(text);
             }
             c = std::make_shared<Cached>();
-            c->query = QSqlQuery(m_db);
+            if (Kind() == DbKind::MariaDB && m_directReads && !ddl && !m_qtReads.contains(sql)) {
+                c->read = MariaRead::Prepare(m_db, text);
+                if (c->read)
+                    c->query = QSqlQuery(c->read); // the query owns its result
+            }
+            if (!c->read)
+                c->query = QSqlQuery(m_db);
             c->query.setForwardOnly(forwardOnly);
             if (Kind() == DbKind::MariaDB)
                 c->query.setNumericalPrecisionPolicy(QSql::HighPrecision);
-            if (!c->query.prepare(text)) {
+            if (c->read) {
+                if (!m_statements.contains(sql)) {
+                    if (m_statements.size() >= StatementCacheSize)
+                        m_statements.clear();
+                    m_statements.insert(sql, c);
+                }
+            } else if (!c->query.prepare(text)) {
                 bool n = false;
                 const long code = c->query.lastError().nativeErrorCode().toLong(&n);
                 if (!(params.isEmpty() && Kind() == DbKind::MariaDB && code == MariaUnsupportedPrepare))
@@ -193,7 +217,9 @@ DbConnection::Statement DbConnection::Run(const QString& sql, const QVariantList
         Statement st(c);
         QSqlQuery& q = st.Query();
         bool ok;
-        if (prepared) {
+        if (c->read) {
+            ok = c->read->Run(Bound(m_dialect, params, kinds));
+        } else if (prepared) {
             for (int i = 0; i < params.size(); ++i)
                 q.bindValue(i, m_dialect.BindValue(params[i], kinds && size_t(i) < kinds->size() ? (*kinds)[size_t(i)]
                                                                                                  : ColumnKind::Unknown));
@@ -208,6 +234,14 @@ DbConnection::Statement DbConnection::Run(const QString& sql, const QVariantList
         }
         const QSqlError err = q.lastError();
         m_statements.remove(sql);
+        if (c->read && c->read->Unfit()) {
+            // Columns other than those prepared: prepared again, and where a
+            // fresh statement does not fit either, run by Qt's driver.
+            if (!cachedHit)
+                m_qtReads.insert(sql);
+            if (attempt < 2)
+                continue;
+        }
         bool n = false;
         const long code = err.nativeErrorCode().toLong(&n);
         if (attempt == 0 && cachedHit && code == MariaNeedReprepare)
@@ -233,12 +267,7 @@ DbConnection::Written DbConnection::Write(const QString& sql, const QVariantList
         m_writes = std::make_unique<MariaStatements>(m_db);
     Written w;
     if (m_writes && m_writes->Available()) {
-        QVariantList bound;
-        bound.reserve(params.size());
-        for (qsizetype i = 0; i < params.size(); ++i)
-            bound << m_dialect.BindValue(params[i], kinds && size_t(i) < kinds->size() ? (*kinds)[size_t(i)]
-                                                                                     : ColumnKind::Unknown);
-        const MariaStatements::Outcome out = m_writes->Execute(sql, m_dialect, bound);
+        const MariaStatements::Outcome out = m_writes->Execute(sql, m_dialect, Bound(m_dialect, params, kinds));
         if (out.error)
             throw ErrorOf(out.error, out.errorText);
         w.rows = int(out.rows);
@@ -249,6 +278,12 @@ DbConnection::Written DbConnection::Write(const QString& sql, const QVariantList
     w.rows = st.Query().numRowsAffected();
     w.insertId = st.Query().lastInsertId();
     return w;
+}
+
+void DbConnection::SetDirectReads(bool on)
+{
+    m_directReads = on;
+    Forget();
 }
 
 void DbConnection::Forget()
@@ -262,6 +297,7 @@ void DbConnection::Forget()
             it = m_statements.erase(it);
     }
     m_tables.clear();
+    m_qtReads.clear();
 }
 
 std::shared_ptr<const TableInfo> DbConnection::Table(const QString& name)

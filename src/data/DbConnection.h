@@ -5,6 +5,7 @@
 
 #include <QDateTime>
 #include <QHash>
+#include <QSet>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -15,6 +16,7 @@
 #include <memory>
 #include <vector>
 
+class MariaRead;
 class MariaStatements;
 class TorvikError;
 
@@ -47,6 +49,7 @@ public:
     struct Cached
     {
         QSqlQuery query;
+        MariaRead* read = nullptr; // MariaDB: the query's own result, run straight on the session
         bool busy = false;
     };
 
@@ -120,6 +123,11 @@ public:
     QString ViewText(const QString& name);
     void Forget();
 
+    // MariaDB: reads prepared straight on the client session (MariaRead), one
+    // round trip each; off, every statement goes through Qt's driver.
+    void SetDirectReads(bool on);
+    bool DirectReads() const { return m_directReads; }
+
     // Transactions that nest: the outermost Begin starts one, the matching
     // Commit commits it; a Rollback at any depth dooms the whole transaction,
     // which is rolled back when the outermost ends. immediate takes SQLite's
@@ -137,6 +145,8 @@ private:
     bool m_open = false;
     QHash<QString, std::shared_ptr<Cached>> m_statements;
     std::unique_ptr<MariaStatements> m_writes; // MariaDB: Write's statements, made on first use
+    bool m_directReads = true;
+    QSet<QString> m_qtReads; // MariaDB: reads whose columns only Qt's driver decodes
     QHash<QString, std::shared_ptr<const TableInfo>> m_tables;
     int m_depth = 0;
     bool m_doomed = false;

@@ -7,7 +7,10 @@
 #include <QHash>
 #include <QSqlDatabase>
 #include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlField>
 
+#include <errmsg.h>
 #include <mysql.h>
 
 #include <cstring>
@@ -167,13 +170,21 @@ struct MariaStatements::Impl
     }
 };
 
-MariaStatements::MariaStatements(const QSqlDatabase& db) : m(std::make_unique<Impl>())
+namespace {
+
+// The session Qt's driver opened; nullptr where it does not hand one out.
+MYSQL* SessionOf(const QSqlDatabase& db)
 {
     const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
     // The driver's session pointer, named as the compiler names MYSQL*.
     if (handle.isValid() && (qstrcmp(handle.typeName(), "st_mysql*") == 0 || qstrcmp(handle.typeName(), "MYSQL*") == 0))
-        m->session = *static_cast<MYSQL* const*>(handle.constData());
+        return *static_cast<MYSQL* const*>(handle.constData());
+    return nullptr;
 }
+
+} // namespace
+
+MariaStatements::MariaStatements(const QSqlDatabase& db) : m(std::make_unique<Impl>()) { m->session = SessionOf(db); }
 
 MariaStatements::~MariaStatements() { Clear(); }
 
@@ -233,3 +244,502 @@ MariaStatements::Outcome MariaStatements::Execute(const QString& sql, const SqlD
         return out;
     }
 }
+
+// ---------------------------------------------------------------------------
+// Prepared reads
+
+namespace {
+
+// How a column's values are fetched and handed out.
+enum class Fetch : char {
+    Integer, // into a 64-bit integer, handed out as the column's type
+    Time,    // into a MYSQL_TIME: dates, times, date-times
+    Text,    // as text (also decimals and floating point, as Qt's driver reads them)
+    Bytes,   // as bytes: binary large objects
+};
+
+// The type Qt's driver gives a column of the server's type; Unknown where
+// this reader leaves the statement to Qt's driver.
+QMetaType::Type TypeOf(const MYSQL_FIELD& f)
+{
+    const bool unsignedFlag = (f.flags & UNSIGNED_FLAG) != 0;
+    switch (f.type) {
+    case MYSQL_TYPE_TINY: return unsignedFlag ? QMetaType::UChar : QMetaType::Char;
+    case MYSQL_TYPE_SHORT: return unsignedFlag ? QMetaType::UShort : QMetaType::Short;
+    case MYSQL_TYPE_LONG:
+    case MYSQL_TYPE_INT24: return unsignedFlag ? QMetaType::UInt : QMetaType::Int;
+    case MYSQL_TYPE_LONGLONG: return unsignedFlag ? QMetaType::ULongLong : QMetaType::LongLong;
+    case MYSQL_TYPE_FLOAT:
+    case MYSQL_TYPE_DOUBLE:
+    case MYSQL_TYPE_DECIMAL:
+    case MYSQL_TYPE_NEWDECIMAL: return QMetaType::Double;
+    case MYSQL_TYPE_DATE: return QMetaType::QDate;
+    case MYSQL_TYPE_TIME: return QMetaType::QString; // a duration, beyond a day's hours too
+    case MYSQL_TYPE_DATETIME:
+    case MYSQL_TYPE_TIMESTAMP: return QMetaType::QDateTime;
+    case MYSQL_TYPE_TINY_BLOB:
+    case MYSQL_TYPE_MEDIUM_BLOB:
+    case MYSQL_TYPE_LONG_BLOB:
+    case MYSQL_TYPE_BLOB:
+    case MYSQL_TYPE_STRING:
+    case MYSQL_TYPE_VAR_STRING:
+    case MYSQL_TYPE_VARCHAR: return (f.flags & BINARY_FLAG) ? QMetaType::QByteArray : QMetaType::QString;
+    default: return QMetaType::UnknownType;
+    }
+}
+
+Fetch FetchOf(QMetaType::Type type)
+{
+    switch (type) {
+    case QMetaType::Char:
+    case QMetaType::UChar:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong: return Fetch::Integer;
+    case QMetaType::QDate:
+    case QMetaType::QTime:
+    case QMetaType::QDateTime: return Fetch::Time;
+    case QMetaType::QByteArray: return Fetch::Bytes;
+    default: return Fetch::Text;
+    }
+}
+
+// Text and bytes go into buffers of at least this size (numbers as text fit).
+constexpr unsigned long SmallBuffer = 64;
+
+// The parameters of one read, bound by type as Qt's driver binds them: the
+// type decides what type the server gives an expression of a parameter.
+struct ReadBinding
+{
+    std::vector<MYSQL_BIND> binds;
+    std::vector<my_bool> nulls;
+    std::vector<long long> ints;
+    std::vector<double> reals;
+    std::vector<MYSQL_TIME> times;
+    std::vector<QByteArray> bytes;
+
+    explicit ReadBinding(const QVariantList& values)
+        : binds(size_t(values.size())), nulls(binds.size()), ints(binds.size()), reals(binds.size()),
+          times(binds.size()), bytes(binds.size())
+    {
+        std::memset(binds.data(), 0, binds.size() * sizeof(MYSQL_BIND));
+        std::memset(times.data(), 0, times.size() * sizeof(MYSQL_TIME));
+        for (size_t i = 0; i < binds.size(); ++i)
+            Bind(i, values[qsizetype(i)]);
+    }
+
+    void Bind(size_t i, const QVariant& v)
+    {
+        MYSQL_BIND& b = binds[i];
+        nulls[i] = BoundNull(v) ? 1 : 0;
+        b.is_null = &nulls[i];
+        switch (v.typeId()) {
+        case QMetaType::Int:
+        case QMetaType::UInt:
+            // A 32-bit parameter to the server: the type its expressions take.
+            b.buffer_type = MYSQL_TYPE_LONG;
+            b.is_unsigned = v.typeId() != QMetaType::Int;
+            if (v.typeId() == QMetaType::Int) {
+                const qint32 n = v.toInt();
+                std::memcpy(&ints[i], &n, sizeof n);
+            } else {
+                const quint32 n = v.toUInt();
+                std::memcpy(&ints[i], &n, sizeof n);
+            }
+            b.buffer = &ints[i];
+            b.buffer_length = 4;
+            return;
+        case QMetaType::Bool: {
+            const signed char n = v.toBool() ? 1 : 0;
+            std::memcpy(&ints[i], &n, sizeof n);
+            b.buffer_type = MYSQL_TYPE_TINY;
+            b.buffer = &ints[i];
+            b.buffer_length = 1;
+            return;
+        }
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+            ints[i] = v.typeId() == QMetaType::LongLong ? v.toLongLong() : static_cast<long long>(v.toULongLong());
+            b.buffer_type = MYSQL_TYPE_LONGLONG;
+            b.is_unsigned = v.typeId() == QMetaType::ULongLong;
+            b.buffer = &ints[i];
+            b.buffer_length = 8;
+            return;
+        case QMetaType::Double:
+            reals[i] = v.toDouble();
+            b.buffer_type = MYSQL_TYPE_DOUBLE;
+            b.buffer = &reals[i];
+            b.buffer_length = sizeof(double);
+            return;
+        case QMetaType::QDate:
+        case QMetaType::QTime:
+        case QMetaType::QDateTime: {
+            MYSQL_TIME& t = times[i];
+            if (v.typeId() != QMetaType::QTime)
+                SetDate(t, v.toDate());
+            if (v.typeId() != QMetaType::QDate)
+                SetTime(t, v.toTime());
+            t.time_type = v.typeId() == QMetaType::QDate   ? MYSQL_TIMESTAMP_DATE
+                        : v.typeId() == QMetaType::QTime   ? MYSQL_TIMESTAMP_TIME
+                                                           : MYSQL_TIMESTAMP_DATETIME;
+            b.buffer_type = v.typeId() == QMetaType::QDate   ? MYSQL_TYPE_DATE
+                          : v.typeId() == QMetaType::QTime   ? MYSQL_TYPE_TIME
+                                                             : MYSQL_TYPE_DATETIME;
+            b.buffer = &t;
+            b.buffer_length = sizeof(MYSQL_TIME);
+            return;
+        }
+        case QMetaType::QByteArray:
+            bytes[i] = v.toByteArray();
+            b.buffer_type = MYSQL_TYPE_BLOB;
+            break;
+        default:
+            bytes[i] = v.toString().toUtf8();
+            b.buffer_type = MYSQL_TYPE_STRING;
+            break;
+        }
+        b.buffer = const_cast<char*>(bytes[i].constData());
+        b.buffer_length = static_cast<unsigned long>(bytes[i].size());
+    }
+};
+
+} // namespace
+
+struct MariaRead::Column
+{
+    QMetaType::Type type = QMetaType::UnknownType;
+    Fetch fetch = Fetch::Text;
+    enum_field_types serverType = MYSQL_TYPE_NULL;
+    unsigned flags = 0;
+    unsigned charset = 0;
+    long long integer = 0;
+    MYSQL_TIME time{};
+    QByteArray buffer;
+    unsigned long length = 0;
+    my_bool null = 0;
+    my_bool error = 0;
+};
+
+struct MariaRead::Impl
+{
+    MYSQL_STMT* stmt = nullptr;
+    std::vector<Column> columns;
+    std::vector<MYSQL_BIND> binds;
+    // Where each row read in order starts, to seek back without a walk.
+    std::vector<MYSQL_ROW_OFFSET> offsets;
+    int rows = 0;
+    int cursor = 0; // the row the next fetch reads
+    bool stored = false;
+    bool unfit = false;
+
+    ~Impl()
+    {
+        if (stmt)
+            mysql_stmt_close(stmt);
+    }
+
+    // The columns as the server last described them (the library renews
+    // them when an execution brings new ones).
+    const MYSQL_FIELD* Fields() const { return stmt->fields; }
+
+    void BindColumns()
+    {
+        binds.assign(columns.size(), MYSQL_BIND{});
+        for (size_t i = 0; i < columns.size(); ++i) {
+            Column& c = columns[i];
+            MYSQL_BIND& b = binds[i];
+            b.is_null = &c.null;
+            b.error = &c.error;
+            b.length = &c.length;
+            switch (c.fetch) {
+            case Fetch::Integer:
+                b.buffer_type = MYSQL_TYPE_LONGLONG;
+                b.is_unsigned = (c.flags & UNSIGNED_FLAG) != 0;
+                b.buffer = &c.integer;
+                b.buffer_length = sizeof c.integer;
+                break;
+            case Fetch::Time:
+                b.buffer_type = c.serverType;
+                b.buffer = &c.time;
+                b.buffer_length = sizeof c.time;
+                break;
+            case Fetch::Text:
+            case Fetch::Bytes:
+                b.buffer_type = c.fetch == Fetch::Bytes ? MYSQL_TYPE_BLOB : MYSQL_TYPE_STRING;
+                b.buffer = c.buffer.data();
+                b.buffer_length = static_cast<unsigned long>(c.buffer.size());
+                break;
+            }
+        }
+    }
+
+    // After a fetch that did not fit: the columns that did not are read again
+    // into buffers of their size.
+    bool FetchTruncated()
+    {
+        bool rebind = false;
+        for (size_t i = 0; i < columns.size(); ++i) {
+            Column& c = columns[i];
+            if (!c.error || (c.fetch != Fetch::Text && c.fetch != Fetch::Bytes))
+                continue;
+            c.buffer.resize(qsizetype(c.length) + 1);
+            binds[i].buffer = c.buffer.data();
+            binds[i].buffer_length = static_cast<unsigned long>(c.buffer.size());
+            if (mysql_stmt_fetch_column(stmt, &binds[i], unsigned(i), 0) != 0)
+                return false;
+            c.error = 0;
+            rebind = true;
+        }
+        return !rebind || mysql_stmt_bind_result(stmt, binds.data()) == 0;
+    }
+};
+
+MariaRead::MariaRead(const QSqlDriver* driver, std::unique_ptr<Impl> impl) : QSqlResult(driver), m(std::move(impl)) {}
+
+MariaRead::~MariaRead() = default;
+
+MariaRead* MariaRead::Prepare(const QSqlDatabase& db, const QString& text)
+{
+    const QString first = text.trimmed().section(u' ', 0, 0).toUpper();
+    if (first != u"SELECT" && first != u"WITH")
+        return nullptr;
+    MYSQL* session = SessionOf(db);
+    if (!session)
+        return nullptr;
+    auto impl = std::make_unique<Impl>();
+    impl->stmt = mysql_stmt_init(session);
+    if (!impl->stmt)
+        return nullptr;
+    const QByteArray sql = text.toUtf8();
+    if (mysql_stmt_prepare(impl->stmt, sql.constData(), static_cast<unsigned long>(sql.size())) != 0
+        || mysql_stmt_field_count(impl->stmt) == 0)
+        return nullptr; // impl closes the statement
+    const unsigned n = mysql_stmt_field_count(impl->stmt);
+    const MYSQL_FIELD* fields = impl->Fields();
+    if (!fields)
+        return nullptr;
+    impl->columns.resize(n);
+    for (unsigned i = 0; i < n; ++i) {
+        Column& c = impl->columns[i];
+        c.type = TypeOf(fields[i]);
+        if (c.type == QMetaType::UnknownType)
+            return nullptr;
+        c.fetch = FetchOf(c.type);
+        c.serverType = fields[i].type;
+        c.flags = fields[i].flags;
+        c.charset = fields[i].charsetnr;
+        if (c.fetch == Fetch::Text || c.fetch == Fetch::Bytes)
+            c.buffer.resize(SmallBuffer);
+    }
+    const my_bool updateMaxLength = 1;
+    mysql_stmt_attr_set(impl->stmt, STMT_ATTR_UPDATE_MAX_LENGTH, &updateMaxLength);
+    auto* read = new MariaRead(db.driver(), std::move(impl));
+    read->setQuery(text);
+    return read;
+}
+
+void MariaRead::Fail(const QString& what, unsigned number, const QString& text)
+{
+    setLastError(QSqlError(what, text, QSqlError::StatementError, QString::number(number)));
+}
+
+bool MariaRead::Run(const QVariantList& values)
+{
+    detachFromResultSet();
+    setActive(false);
+    setAt(QSql::BeforeFirstRow);
+    setLastError(QSqlError());
+    MYSQL_STMT* s = m->stmt;
+    ReadBinding binding(values);
+    if (mysql_stmt_param_count(s) != binding.binds.size()) {
+        // As Qt's driver fails it: the values are not bound, so none are supplied.
+        Fail(QStringLiteral("Unable to execute statement"), CR_PARAMS_NOT_BOUND,
+             QStringLiteral("No data supplied for parameters in prepared statement")); // the library's text
+        return false;
+    }
+    if ((!binding.binds.empty() && mysql_stmt_bind_param(s, binding.binds.data()) != 0) || mysql_stmt_execute(s) != 0) {
+        if (mysql_stmt_errno(s) == CR_NEW_STMT_METADATA) {
+            // The table changed under the statement: other columns than those bound.
+            m->unfit = true;
+            Fail(QStringLiteral("Unable to execute statement"), NeedReprepare,
+                 QStringLiteral("Prepared statement needs to be re-prepared"));
+            return false;
+        }
+        Fail(QStringLiteral("Unable to execute statement"), mysql_stmt_errno(s), QString::fromUtf8(mysql_stmt_error(s)));
+        return false;
+    }
+    // The columns the server describes now must be those decoded: else the
+    // statement is prepared again.
+    const MYSQL_FIELD* fields = m->Fields();
+    bool same = fields && mysql_stmt_field_count(s) == m->columns.size();
+    for (size_t i = 0; same && i < m->columns.size(); ++i) {
+        const Column& c = m->columns[i];
+        same = fields[i].type == c.serverType && TypeOf(fields[i]) == c.type && fields[i].charsetnr == c.charset;
+    }
+    if (!same) {
+        mysql_stmt_store_result(s);
+        mysql_stmt_free_result(s);
+        m->unfit = true;
+        Fail(QStringLiteral("Unable to execute statement"), NeedReprepare,
+             QStringLiteral("Prepared statement needs to be re-prepared"));
+        return false;
+    }
+    if (mysql_stmt_store_result(s) != 0) {
+        Fail(QStringLiteral("Unable to store statement results"), mysql_stmt_errno(s),
+             QString::fromUtf8(mysql_stmt_error(s)));
+        return false;
+    }
+    m->stored = true;
+    for (size_t i = 0; i < m->columns.size(); ++i) {
+        Column& c = m->columns[i];
+        if (c.fetch != Fetch::Text && c.fetch != Fetch::Bytes)
+            continue;
+        const unsigned long want = std::max<unsigned long>(fields[i].max_length + 1, SmallBuffer);
+        if (qsizetype(want) > c.buffer.size())
+            c.buffer.resize(qsizetype(want));
+    }
+    m->BindColumns();
+    if (mysql_stmt_bind_result(s, m->binds.data()) != 0) {
+        Fail(QStringLiteral("Unable to bind outvalues"), mysql_stmt_errno(s), QString::fromUtf8(mysql_stmt_error(s)));
+        detachFromResultSet();
+        return false;
+    }
+    m->rows = int(mysql_stmt_num_rows(s));
+    m->cursor = 0;
+    m->offsets.clear();
+    setSelect(true);
+    setActive(true);
+    return true;
+}
+
+void MariaRead::detachFromResultSet()
+{
+    if (m->stored) {
+        mysql_stmt_free_result(m->stmt);
+        m->stored = false;
+    }
+}
+
+bool MariaRead::reset(const QString&)
+{
+    // Runs only through Run: Qt's own execution path is not taken.
+    return false;
+}
+
+bool MariaRead::fetch(int i)
+{
+    if (!isActive() || !m->stored || i < 0 || i >= m->rows)
+        return false;
+    if (i != m->cursor) {
+        if (size_t(i) < m->offsets.size())
+            mysql_stmt_row_seek(m->stmt, m->offsets[size_t(i)]);
+        else
+            mysql_stmt_data_seek(m->stmt, static_cast<unsigned long long>(i));
+        m->cursor = i;
+    }
+    if (size_t(i) == m->offsets.size())
+        m->offsets.push_back(mysql_stmt_row_tell(m->stmt));
+    int rc = mysql_stmt_fetch(m->stmt);
+    if (rc == MYSQL_DATA_TRUNCATED)
+        rc = m->FetchTruncated() ? 0 : 1;
+    if (rc != 0) {
+        if (rc == 1)
+            Fail(QStringLiteral("Unable to fetch data"), mysql_stmt_errno(m->stmt),
+                 QString::fromUtf8(mysql_stmt_error(m->stmt)));
+        m->cursor = -1; // where the library's cursor is now is not known: seek next time
+        return false;
+    }
+    m->cursor = i + 1;
+    setAt(i);
+    return true;
+}
+
+bool MariaRead::fetchFirst() { return fetch(0); }
+
+bool MariaRead::fetchLast() { return fetch(m->rows - 1); }
+
+bool MariaRead::isNull(int i)
+{
+    return i < 0 || size_t(i) >= m->columns.size() || m->columns[size_t(i)].null;
+}
+
+QVariant MariaRead::data(int i)
+{
+    if (i < 0 || size_t(i) >= m->columns.size())
+        return QVariant();
+    const Column& c = m->columns[size_t(i)];
+    if (c.null)
+        return QVariant(QMetaType(c.type));
+    switch (c.fetch) {
+    case Fetch::Integer:
+        switch (c.type) {
+        case QMetaType::Char:
+        case QMetaType::Int: return QVariant(int(c.integer));
+        case QMetaType::UChar:
+        case QMetaType::UInt: return QVariant(uint(c.integer));
+        case QMetaType::Short: return QVariant::fromValue(short(c.integer));
+        case QMetaType::UShort: return QVariant::fromValue(ushort(c.integer));
+        case QMetaType::ULongLong: return QVariant(qulonglong(c.integer));
+        default: return QVariant(qlonglong(c.integer));
+        }
+    case Fetch::Time: {
+        const MYSQL_TIME& t = c.time;
+        const QDate date = c.type != QMetaType::QTime ? QDate(int(t.year), int(t.month), int(t.day)) : QDate();
+        const QTime time = c.type != QMetaType::QDate
+            ? QTime(int(t.hour), int(t.minute), int(t.second), int(t.second_part / 1000))
+            : QTime();
+        if (c.type == QMetaType::QDateTime)
+            return QDateTime(date, time);
+        return c.type == QMetaType::QDate ? QVariant(date) : QVariant(time);
+    }
+    case Fetch::Bytes: return QByteArray(c.buffer.constData(), qsizetype(c.length));
+    case Fetch::Text: break;
+    }
+    const QString text = QString::fromUtf8(c.buffer.constData(), qsizetype(c.length));
+    if (c.type != QMetaType::Double)
+        return text;
+    bool ok = false;
+    const double d = text.toDouble(&ok);
+    switch (numericalPrecisionPolicy()) {
+    case QSql::LowPrecisionInt32: return ok ? QVariant(QVariant(d).toInt()) : QVariant();
+    case QSql::LowPrecisionInt64: return ok ? QVariant(QVariant(d).toLongLong()) : QVariant();
+    case QSql::LowPrecisionDouble: return ok ? QVariant(d) : QVariant();
+    default: return text;
+    }
+}
+
+int MariaRead::size() { return isSelect() && m->stored ? m->rows : -1; }
+
+int MariaRead::numRowsAffected() { return int(mysql_stmt_affected_rows(m->stmt)); }
+
+bool MariaRead::Unfit() const { return m->unfit; }
+
+QSqlRecord MariaRead::record() const
+{
+    QSqlRecord rec;
+    const MYSQL_FIELD* fields = m->Fields();
+    if (!fields)
+        return rec;
+    for (size_t i = 0; i < m->columns.size(); ++i) {
+        const MYSQL_FIELD& f = fields[i];
+        QSqlField field(QString::fromUtf8(f.name), QMetaType(m->columns[i].type), QString::fromUtf8(f.table));
+        field.setRequired((f.flags & NOT_NULL_FLAG) != 0);
+        field.setLength(int(f.length));
+        field.setPrecision(int(f.decimals));
+        field.setSqlType(int(f.type));
+        field.setAutoValue((f.flags & AUTO_INCREMENT_FLAG) != 0);
+        rec.append(field);
+    }
+    return rec;
+}
+
+QVariant MariaRead::lastInsertId() const
+{
+    const my_ulonglong id = mysql_stmt_insert_id(m->stmt);
+    return id ? QVariant(qulonglong(id)) : QVariant();
+}
+
+QVariant MariaRead::handle() const { return QVariant::fromValue(m->stmt); }

@@ -1,10 +1,13 @@
 #pragma once
 
+#include <QSqlRecord>
+#include <QSqlResult>
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
 
 #include <memory>
+#include <vector>
 
 class QSqlDatabase;
 class SqlDialect;
@@ -43,5 +46,50 @@ public:
 
 private:
     struct Impl;
+    std::unique_ptr<Impl> m;
+};
+
+// A reading statement prepared straight on the MariaDB client session, as a
+// result Qt's query runs over (QSqlQuery(result) takes it): the values, their
+// types, the record and the errors are those Qt's own driver gives, with one
+// round trip per execution (Qt's driver resets the statement on the server
+// first). The rows are stored client side, so a query over it seeks freely.
+class MariaRead : public QSqlResult
+{
+public:
+    // nullptr where Qt's driver should run text: not a SELECT, a column of a
+    // type read here too seldom to decode (BIT, YEAR, geometry...), or a text
+    // the server does not prepare (Qt's driver then gives the error).
+    static MariaRead* Prepare(const QSqlDatabase& db, const QString& text);
+    ~MariaRead() override;
+
+    // Binds the values as Qt's driver binds them, runs the statement and
+    // stores its rows; false with lastError() set as Qt's driver sets it. A
+    // statement whose columns changed under it fails with the server's "must
+    // be prepared again".
+    bool Run(const QVariantList& values);
+    // After a failed Run: the server described other columns than those
+    // prepared (the table changed, or a parameter's type decides a column's).
+    bool Unfit() const;
+
+protected:
+    QVariant data(int i) override;
+    bool isNull(int i) override;
+    bool reset(const QString& query) override;
+    bool fetch(int i) override;
+    bool fetchFirst() override;
+    bool fetchLast() override;
+    int size() override;
+    int numRowsAffected() override;
+    QSqlRecord record() const override;
+    QVariant lastInsertId() const override;
+    QVariant handle() const override;
+    void detachFromResultSet() override;
+
+private:
+    struct Column;
+    struct Impl;
+    MariaRead(const QSqlDriver* driver, std::unique_ptr<Impl> impl);
+    void Fail(const QString& what, unsigned number, const QString& text);
     std::unique_ptr<Impl> m;
 };
