@@ -1,6 +1,7 @@
 #include "MariaStatements.h"
 
 #include "SqlDialect.h"
+#include "SqlText.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -53,6 +54,16 @@ bool BoundNull(const QVariant& v)
     case QMetaType::QDateTime: return !v.toDateTime().isValid();
     default: return false;
     }
+}
+
+// Bytes, and anything else as its text; store keeps them until the execution.
+void BindBytes(MYSQL_BIND& b, QByteArray& store, const QVariant& v)
+{
+    const bool binary = v.typeId() == QMetaType::QByteArray;
+    store = binary ? v.toByteArray() : v.toString().toUtf8();
+    b.buffer_type = binary ? MYSQL_TYPE_BLOB : MYSQL_TYPE_STRING;
+    b.buffer = const_cast<char*>(store.constData());
+    b.buffer_length = static_cast<unsigned long>(store.size());
 }
 
 // The parameters of one execution and the buffers they point into.
@@ -130,17 +141,10 @@ struct Binding
             b.buffer_type = MYSQL_TYPE_TIME;
             b.buffer = &times[i];
             return;
-        case QMetaType::QByteArray:
-            bytes[i] = v.toByteArray();
-            b.buffer_type = MYSQL_TYPE_BLOB;
-            break;
         default:
-            bytes[i] = v.toString().toUtf8();
-            b.buffer_type = MYSQL_TYPE_STRING;
-            break;
+            BindBytes(b, bytes[i], v);
+            return;
         }
-        b.buffer = const_cast<char*>(bytes[i].constData());
-        b.buffer_length = static_cast<unsigned long>(bytes[i].size());
     }
 };
 
@@ -392,17 +396,10 @@ struct ReadBinding
             b.buffer_length = sizeof(MYSQL_TIME);
             return;
         }
-        case QMetaType::QByteArray:
-            bytes[i] = v.toByteArray();
-            b.buffer_type = MYSQL_TYPE_BLOB;
-            break;
         default:
-            bytes[i] = v.toString().toUtf8();
-            b.buffer_type = MYSQL_TYPE_STRING;
-            break;
+            BindBytes(b, bytes[i], v);
+            return;
         }
-        b.buffer = const_cast<char*>(bytes[i].constData());
-        b.buffer_length = static_cast<unsigned long>(bytes[i].size());
     }
 };
 
@@ -503,7 +500,7 @@ MariaRead::~MariaRead() = default;
 
 MariaRead* MariaRead::Prepare(const QSqlDatabase& db, const QString& text)
 {
-    const QString first = text.trimmed().section(u' ', 0, 0).toUpper();
+    const QString first = SqlText::FirstWord(text);
     if (first != u"SELECT" && first != u"WITH")
         return nullptr;
     MYSQL* session = SessionOf(db);
@@ -554,7 +551,10 @@ bool MariaRead::Run(const QVariantList& values)
     setLastError(QSqlError());
     MYSQL_STMT* s = m->stmt;
     ReadBinding binding(values);
-    if (mysql_stmt_param_count(s) != binding.binds.size()) {
+    const unsigned long params = mysql_stmt_param_count(s);
+    if (params == 0) {
+        binding.binds.clear(); // values for a statement that takes none are left out, as Qt's driver does
+    } else if (params != binding.binds.size()) {
         // As Qt's driver fails it: the values are not bound, so none are supplied.
         Fail(QStringLiteral("Unable to execute statement"), CR_PARAMS_NOT_BOUND,
              QStringLiteral("No data supplied for parameters in prepared statement")); // the library's text

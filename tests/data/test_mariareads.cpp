@@ -8,6 +8,7 @@
 #include "TorvikError.h"
 
 #include <QDateTime>
+#include <QMap>
 #include <QSqlDatabase>
 #include <QSqlDriver>
 #include <QSqlField>
@@ -259,6 +260,8 @@ TEST_F(MariaReads, ParametersOfEveryBoundTypeGiveTheSameResultTypes)
                {0, QStringLiteral("Perché è già così"), QDate(2024, 2, 29), QDateTime(QDate(1999, 1, 1), QTime(0, 0)),
                 QVariant::fromValue(Currency::FromRaw(-1234567890123456789))});
     ExpectSame(QStringLiteral("SELECT RECID FROM RDIFF WHERE VC = ? ORDER BY RECID"), {QString()});
+    // Values for a statement without parameters are left out.
+    ExpectSame(QStringLiteral("SELECT RECID FROM RBIT ORDER BY RECID"), {5});
 }
 
 TEST_F(MariaReads, ErrorsAreThoseOfQtsDriver)
@@ -364,6 +367,37 @@ TEST_F(MariaReads, TransactionsNestedReadsAndSchemaChanges)
     direct->Forget();
     ExpectSameLines(Snapshot(*qt, all), Snapshot(*direct, all));
     ExpectSameLines(retyped, Snapshot(*direct, all));
+}
+
+// The server's own counters of this session: a cached read is one
+// execution and nothing else (Qt's driver resets the statement each time).
+TEST_F(MariaReads, ACachedReadIsOneExecutionAndNoReset)
+{
+    const auto counters = [](DbConnection& c) {
+        QMap<QString, qlonglong> out;
+        QSqlQuery q(c.Database());
+        EXPECT_TRUE(q.exec(QStringLiteral("SHOW SESSION STATUS WHERE Variable_name IN "
+                                          "('Com_stmt_execute', 'Com_stmt_reset', 'Com_stmt_prepare')")));
+        while (q.next())
+            out.insert(q.value(0).toString(), q.value(1).toLongLong());
+        return out;
+    };
+    const QString sql = QStringLiteral("SELECT POS, QTY FROM RCHILD WHERE RECID = ? ORDER BY POS");
+    for (DbConnection* c : {qt.get(), direct.get()}) {
+        {
+            DbConnection::Statement first = c->Run(sql, {1});
+        }
+        const auto before = counters(*c);
+        for (int i = 0; i < 10; ++i) {
+            DbConnection::Statement st = c->Run(sql, {i % 3 + 1});
+            EXPECT_TRUE(st.Query().next());
+        }
+        const auto after = counters(*c);
+        EXPECT_EQ(after.value(QStringLiteral("Com_stmt_execute")) - before.value(QStringLiteral("Com_stmt_execute")), 10);
+        EXPECT_EQ(after.value(QStringLiteral("Com_stmt_prepare")) - before.value(QStringLiteral("Com_stmt_prepare")), 0);
+        EXPECT_EQ(after.value(QStringLiteral("Com_stmt_reset")) - before.value(QStringLiteral("Com_stmt_reset")),
+                  c == qt.get() ? 10 : 0);
+    }
 }
 
 } // namespace
