@@ -141,6 +141,29 @@ inline qint32 StoredOrder(clsDB& db, int qty)
     return id;
 }
 
+// The made-to-order sales document ("ODC" of the partner) an order is made
+// for: one open position of qty pieces of the product; its DOCID.
+inline qint32 StoredSalesOrder(clsDB& db, int qty)
+{
+    TransactionScope t(db);
+    const qint32 id = db.ExecInsert(QStringLiteral("INSERT INTO DODV1 (DOCTP, DOCST, DOCYE, DOCNR, BPSID, ORDDT, CONDT, HTEXT) "
+                                                   "VALUES ('ODC', 'OP', 2020, 1, ?, ?, ?, 'Commessa')"),
+                                    {Partner, QDate(2020, 2, 1), QDate(2020, 4, 1)})
+                          .toInt();
+    db.Exec(QStringLiteral("INSERT INTO DODV2 (DOCID, POSID, POSST, MATID, ORQTY, UMQTY, QTYDL) VALUES (?, 1, 'OP', ?, ?, 'PZ', 0)"),
+            {id, Item, qty});
+    t.Commit();
+    return id;
+}
+
+// StoredOrder made for that sales document's position 1; its DOCID.
+inline qint32 StoredOrderForSale(clsDB& db, int qty, qint32 salesDocId)
+{
+    const qint32 id = StoredOrder(db, qty);
+    db.Exec(QStringLiteral("UPDATE DODP1 SET RFTYP = 'O', RFDOC = ?, POSRF = 1 WHERE DOCID = ?"), {salesDocId, id});
+    return id;
+}
+
 // The median of runs timings of f in ms; setup runs before each, untimed.
 inline double Median(int runs, const std::function<void()>& f, const std::function<void()>& setup = {})
 {

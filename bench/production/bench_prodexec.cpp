@@ -1,18 +1,19 @@
 // The execution of a production order with phases, on SQLite and on a private
 // MariaDB server: an order of 500 components (every tenth held for contract
-// work by partner 7) and 6 phases. The goods-movement window is replaced by
-// its lines as built (the write step without the window). Each measure
-// against a plain reference in the same run:
+// work by partner 7) and 6 phases, made for a sales order's position. The
+// goods-movement window is replaced by the lines it opens with (the write
+// step without the window). Each measure against a plain reference in the
+// same run:
 // - a confirmation of 1 piece with times on the 6 phases, from the plan to
-//   the commit, against one read of the components' kinds, holders and
-//   stock, then in one transaction plain prepared statements writing the same
-//   rows (the movement headers, 501 DMOV2 lines with their STOCK changes, one
-//   DODP6, six DODP7, the DODP1 row, 500 DODP3 updates);
+//   the commit, its delivery on the sales order's open note included, against
+//   one read of the components' kinds, holders and stock, then in one
+//   transaction plain prepared statements writing the same rows (the movement
+//   headers, 501 DMOV2 lines with their STOCK changes, one DODP6, six DODP7,
+//   the DODP1 row, 500 DODP3 updates, the delivery-note line with its note
+//   header, the sales position and header);
 // - a withdrawal of all 500 components against the same kind of reference;
 // - without a goal, the correction of an order with 20 confirmations.
 // Goal: at most 3x each reference. Prints times, ratios and statements per component.
-// The delivery against a sales order is not part of the measure: its core
-// belongs to the sales area.
 // Run: build/bench/bench_prodexec (a MariaDB server is started for the run).
 #include "BenchPlainDb.h"
 #include "PhasedOrderFixture.h"
@@ -26,11 +27,13 @@
 #include "windows/frmDoc2Mov.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QLocale>
 #include <QPushButton>
 
 #include <cstdio>
 #include <memory>
+#include <optional>
 
 using testdb::Backend;
 using namespace phased_order;
@@ -50,22 +53,14 @@ void Report(const char* backend, const char* what, double subject, double refere
                 backend, what, subject, reference, subject / reference, perComponent);
 }
 
-// The lines of the goods-movement window as it builds them, confirmed as shown.
+// The lines the goods-movement window opens with, confirmed as shown.
 MovPosting::Posting Lines(cProdStock& stock, Recordset& rs)
 {
-    std::vector<int> rowHeader;
-    RecordsetPtr heads = stock.GetRsHMov(rs, rowHeader);
     bool all = true, lots = false;
-    MovPosting::Posting p = stock.BuildMovLines(rs, rowHeader, all, lots);
-    for (heads->MoveFirst(); !heads->Eof(); heads->MoveNext()) {
-        MovPosting::Header h;
-        h.movId = heads->Value(QStringLiteral("MOVID")).toString();
-        h.htext = heads->Value(QStringLiteral("HTEXT")).toString();
-        h.docRif = heads->Value(QStringLiteral("DOCRIF")).toInt();
-        h.docTyp = heads->Value(QStringLiteral("DOCTYP")).toString();
-        p.headers.push_back(h);
-    }
-    return p;
+    std::optional<MovPosting::Posting> p = stock.ProposedPosting(rs, all, lots);
+    if (!p)
+        std::abort();
+    return std::move(*p);
 }
 
 cDocProdEx::ConfInput AllPhases()
@@ -84,9 +79,19 @@ cDocProdEx::ConfInput AllPhases()
     return in;
 }
 
+// The sales order and its open delivery note, which a confirmation's
+// delivery writes to.
+struct Sale
+{
+    qint32 order = 0;
+    qint32 note = 0;
+    int nextLine = 1000;
+};
+
 // The plain writes of one posting of n component lines (+ the receipt when
-// withReceipt), the order's rows and, for a confirmation, its rows.
-void PlainWrite(QSqlDatabase& plain, qint32 id, bool confirmation)
+// withReceipt), the order's rows and, for a confirmation, its rows and the
+// delivery of the piece on the sales order's note.
+void PlainWrite(QSqlDatabase& plain, qint32 id, bool confirmation, Sale* sale = nullptr)
 {
     plain.transaction();
     QSqlQuery h(plain), l(plain), s(plain), c(plain), t(plain), d(plain), o(plain);
@@ -149,6 +154,25 @@ void PlainWrite(QSqlDatabase& plain, qint32 id, bool confirmation)
         d.addBindValue(i);
         d.exec();
     }
+    if (sale) {
+        QSqlQuery nh(plain), nl(plain), sp(plain), sh(plain);
+        nh.prepare(QStringLiteral("UPDATE DDEL1 SET DOCST = 'OP', HTEXT = 'Commessa', CONDT = ?, BPSID = ?, USRMOD = 'bench', "
+                                  "DTMOD = ? WHERE DOCID = ?"));
+        for (const QVariant& v : QVariantList{QDate(2020, 4, 1), Partner, QDateTime::currentDateTime(), sale->note})
+            nh.addBindValue(v);
+        nh.exec();
+        nl.prepare(QStringLiteral("INSERT INTO DDEL2 (DOCID, POSID, POSST, MATID, ORQTY, UMQTY, CTEXT, POSRF, RFTYP, RFDOC, "
+                                  "USRADD, DTADD) VALUES (?, ?, 'OP', ?, 1, 'PZ', '', 1, 'O', ?, 'bench', ?)"));
+        for (const QVariant& v : QVariantList{sale->note, ++sale->nextLine, Item, sale->order, QDateTime::currentDateTime()})
+            nl.addBindValue(v);
+        nl.exec();
+        sp.prepare(QStringLiteral("UPDATE DODV2 SET QTYDL = COALESCE(QTYDL, 0) + 1, POSST = 'CP' WHERE DOCID = ? AND POSID = 1"));
+        sp.addBindValue(sale->order);
+        sp.exec();
+        sh.prepare(QStringLiteral("UPDATE DODV1 SET DOCST = 'OW' WHERE DOCID = ?"));
+        sh.addBindValue(sale->order);
+        sh.exec();
+    }
     plain.commit();
 }
 
@@ -158,7 +182,9 @@ void Run(Backend b)
     clsDB& db = env.DB();
     cApplication& app = env.app;
     Items(db, 1, 1000000);
-    const qint32 id = StoredOrder(db, 1000);
+    Sale sale;
+    sale.order = StoredSalesOrder(db, 1000);
+    const qint32 id = StoredOrderForSale(db, 1000, sale.order);
     cProdStock& stock = *app.PeS();
     const char* name = b == Backend::SQLite ? "SQLite" : "MariaDB";
     const QString conn = b == Backend::SQLite ? QStringLiteral("bench_exec_sqlite") : QStringLiteral("bench_exec_maria");
@@ -197,9 +223,17 @@ void Run(Backend b)
             orderStatements = doc.Store().Statements() - before;
         }, open);
         std::printf("%-8s   (last run: plan %.1f ms, window lines %.1f ms, unit %.1f ms)\n", name, tPlan, tLines, tRun);
+        // The note the confirmations delivered on, open for the next ones.
+        sale.note = db.GetFieldVal(QStringLiteral("DDEL1"), QStringLiteral("MAX(DOCID)"),
+                                   QStringLiteral("RFTYP = 'O' AND RFDOC = ? AND DOCST = 'OP'"), QString(), {sale.order})
+                        .toInt();
+        if (sale.note <= 0 || db.GetFieldVal(QStringLiteral("DDEL2"), QStringLiteral("COUNT(*)"), QStringLiteral("DOCID = ?"),
+                                             QString(), {sale.note})
+                                      .toInt() != Runs)
+            std::abort();
         const double confRef = Median([&] {
             plainRead();
-            PlainWrite(plain, id, true);
+            PlainWrite(plain, id, true, &sale);
         });
         Report(name, "confirmation", conf, confRef, double(statements + orderStatements + 8) / Components);
 

@@ -30,10 +30,11 @@ bool IsTransient(long number);
 // refused together do not meet again at once.
 void PauseBeforeRetry(int attempt);
 
-// Runs unit() inside one immediate transaction and commits it; a transient
-// refusal runs it again, at most attempts times in all, then is rethrown.
-template <class Unit>
-void Run(clsDB& db, Unit&& unit, int attempts = kAttempts)
+// As Run, with before() called ahead of each attempt's own transaction (not
+// inside a caller's): a setting that holds for the next transaction only is
+// given to every attempt.
+template <class Before, class Unit>
+void RunEach(clsDB& db, Before&& before, Unit&& unit, int attempts = kAttempts)
 {
     if (db.TransactionDepth() > 0) {
         std::forward<Unit>(unit)();
@@ -41,6 +42,7 @@ void Run(clsDB& db, Unit&& unit, int attempts = kAttempts)
     }
     for (int attempt = 1;; ++attempt) {
         try {
+            before();
             TransactionScope scope(db, TransactionScope::Immediate);
             unit();
             scope.Commit();
@@ -51,6 +53,14 @@ void Run(clsDB& db, Unit&& unit, int attempts = kAttempts)
         }
         PauseBeforeRetry(attempt);
     }
+}
+
+// Runs unit() inside one immediate transaction and commits it; a transient
+// refusal runs it again, at most attempts times in all, then is rethrown.
+template <class Unit>
+void Run(clsDB& db, Unit&& unit, int attempts = kAttempts)
+{
+    RunEach(db, [] {}, std::forward<Unit>(unit), attempts);
 }
 
 // The next number of a series, read inside the caller's transaction: the

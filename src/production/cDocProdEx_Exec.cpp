@@ -91,8 +91,7 @@ void cDocProdEx::RunCommand(const Command& cmd)
     options.followUp = nullptr;
     options.retried = nullptr;
     int attempts = 0;
-    MovPosting::ReadCommitted level(m_db);
-    RetryingUnit::Run(m_db, [&] {
+    MovPosting::RunUnit(m_db, [&] {
         ++attempts;
         cOdpStore& store = Store();
         // The guard: a quantity or withdrawal computed from an order changed

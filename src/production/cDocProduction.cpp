@@ -663,7 +663,9 @@ bool cDocProduction::pCheckDispo(qint32 posId, Quantity& qty)
                           QStringLiteral("Funzione non disponibile: articoli o magazzino non collegati."));
     // The attributes of the order's items in one set read, the partners of
     // the "CL" materials in another, the stock in one set read per kind and partner.
+    m_checkedAttrs.reset();
     const QHash<QString, ItemAttr> attrs = ItemAttrs(m_order);
+    m_checkedAttrs.emplace(posId, attrs);
     auto isCl = [&](const QString& m) { return attrs.value(AttrKey(m)).tipAp.trimmed() == u"CL"; };
     QStringList clItems;
     QSet<QString> seen;

@@ -11,6 +11,8 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
+#include <utility>
 #include <vector>
 
 class cApplication;
@@ -213,6 +215,9 @@ private:
     static QString AttrKey(const QString& item) { return item.trimmed().toUpper(); }
     // Appends check rows, their item texts read in one set.
     void AddCheckRows(const std::vector<CheckRow>& rows);
+    // The attributes the availability check of a position read, handed to
+    // the progress that follows it in the same command (taken once).
+    std::optional<std::pair<qint32, QHash<QString, ItemAttr>>> m_checkedAttrs;
 
     // -- progress and life cycle: begin
     QString DocNumText() const;

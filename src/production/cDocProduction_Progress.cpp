@@ -258,8 +258,16 @@ bool cDocProduction::pCreateMov(qint32 posId, Quantity& q)
     for (const OdpFabb& f : work.fabbs)
         if (f.posId == posId)
             items << f.matSe;
-    // The supply types of the position's items in one set read.
-    const QHash<QString, ItemAttr> attrs = q > Quantity() ? ItemAttrs(items) : QHash<QString, ItemAttr>();
+    // The supply types of the position's items in one set read, unless the
+    // check just before read them.
+    std::optional<std::pair<qint32, QHash<QString, ItemAttr>>> checked;
+    checked.swap(m_checkedAttrs);
+    const bool fromCheck = checked && checked->first == posId &&
+                           std::all_of(items.cbegin(), items.cend(),
+                                       [&](const QString& i) { return checked->second.contains(AttrKey(i)); });
+    const QHash<QString, ItemAttr> attrs = !(q > Quantity()) ? QHash<QString, ItemAttr>()
+                                           : fromCheck       ? std::move(checked->second)
+                                                             : ItemAttrs(items);
     auto supplyCL = [&attrs](const QString& item) { return attrs.value(AttrKey(item)).tipAp.trimmed() == u"CL"; };
     auto request = [&](OdpMovRows::Kind kind, const QString& item, Quantity qty, const QString& um,
                        const QString& ptext, bool skchk = false) {

@@ -350,11 +350,15 @@ cOdpStore::Saved cOdpStore::Update(qint32 docId, const OdpOrder& order, const Od
     int attempts = 0;
     RetryingUnit::Run(m_db, [&] {
         ++attempts;
-        if (!LockHeader(docId))
+        // The guard's locking read of the header holds the row as the lock
+        // does (and finds a missing order the same way).
+        if (loaded) {
+            if (!SameStored(Read(docId, true), *loaded))
+                throw TorvikError(Conflict, kSource, ConflictText);
+        } else if (!LockHeader(docId)) {
             throw TorvikError(OrderMissing, kSource,
                               QStringLiteral("Ordine di produzione %1 non trovato").arg(docId));
-        if (loaded && !SameStored(Read(docId, true), *loaded))
-            throw TorvikError(Conflict, kSource, ConflictText);
+        }
         Saved s;
         s.docId = docId;
         s.docNr = order.head.docNr;

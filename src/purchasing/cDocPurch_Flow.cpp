@@ -119,8 +119,7 @@ bool cDocPurch::pRun(const QString& place, const std::function<void(clsDB&)>& un
     if (nothing)
         *nothing = false;
     try {
-        MovPosting::ReadCommitted level(db);
-        RetryingUnit::Run(db, [&] {
+        MovPosting::RunUnit(db, [&] {
             pCheckLock(db);
             unit(db);
         });

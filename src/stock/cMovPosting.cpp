@@ -213,27 +213,10 @@ std::vector<Position> Plan(const Posting& p)
 
 } // namespace
 
-ReadCommitted::ReadCommitted(clsDB& db) : m_db(db)
+void NextAtReadCommitted(clsDB& db)
 {
-    if (db.Dialect().Kind() != DbKind::MariaDB || db.TransactionDepth() > 0)
-        return;
-    m_previous = db.GetFieldVal(QStringLiteral("(SELECT @@SESSION.tx_isolation AS L) T"), QStringLiteral("L")).toString();
-    if (m_previous == u"READ-COMMITTED" || m_previous.isEmpty()) {
-        m_previous.clear();
-        return;
-    }
-    db.Exec(QStringLiteral("SET SESSION TRANSACTION ISOLATION LEVEL READ COMMITTED"));
-}
-
-ReadCommitted::~ReadCommitted()
-{
-    if (m_previous.isEmpty())
-        return;
-    try {
-        m_db.Exec(QStringLiteral("SET SESSION TRANSACTION ISOLATION LEVEL %1").arg(QString(m_previous).replace(u'-', u' ')));
-    } catch (...) {
-        // A lost connection keeps no session to restore.
-    }
+    if (db.Dialect().Kind() == DbKind::MariaDB && db.TransactionDepth() == 0)
+        db.Exec(QStringLiteral("SET TRANSACTION ISOLATION LEVEL READ COMMITTED"));
 }
 
 std::vector<std::vector<int>> PositionNumbers(const std::vector<std::vector<int>>& ruleNumbers)
@@ -277,8 +260,7 @@ std::vector<qint32> Write(clsDB& db, const Posting& posting, const Options& opti
     std::vector<Position> plan = Plan(posting);
     std::vector<qint32> ids;
     int attempt = 0;
-    ReadCommitted level(db);
-    RetryingUnit::Run(db, [&] {
+    RunUnit(db, [&] {
         if (++attempt > 1 && options.retried)
             options.retried(attempt);
         ids.clear();
@@ -410,8 +392,7 @@ bool Reverse(clsDB& db, ReverseKind kind, const QString& sDocID, const QString& 
         return false;
     bool result = false;
     int attempt = 0;
-    ReadCommitted level(db);
-    RetryingUnit::Run(db, [&] {
+    RunUnit(db, [&] {
         if (++attempt > 1 && options.retried)
             options.retried(attempt);
         result = false;

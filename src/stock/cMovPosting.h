@@ -1,10 +1,12 @@
 #pragma once
 
 #include "Fixed.h"
+#include "RetryingUnit.h"
 
 #include <QString>
 
 #include <functional>
+#include <utility>
 #include <vector>
 
 class clsDB;
@@ -128,20 +130,18 @@ Quantity OnHand(clsDB& db, const QString& matId, qint32 store, const QString& ki
 // On MariaDB a write of the outermost unit runs at READ COMMITTED: its
 // updates of stock rows that do not exist yet then take no gap locks, which
 // deadlock two workstations creating rows side by side. Every change is one
-// atomic statement, so nothing relies on repeatable reads. The session's own
-// level is put back afterwards.
-class ReadCommitted
-{
-public:
-    explicit ReadCommitted(clsDB& db);
-    ~ReadCommitted();
-    ReadCommitted(const ReadCommitted&) = delete;
-    ReadCommitted& operator=(const ReadCommitted&) = delete;
+// atomic statement, so nothing relies on repeatable reads. The level is set
+// for the next transaction alone (one statement ahead of each attempt), so
+// the session's own level never changes. Nothing on SQLite or inside a
+// caller's transaction.
+void NextAtReadCommitted(clsDB& db);
 
-private:
-    clsDB& m_db;
-    QString m_previous;
-};
+// RetryingUnit::Run with each attempt at READ COMMITTED (above).
+template <class Unit>
+void RunUnit(clsDB& db, Unit&& unit)
+{
+    RetryingUnit::RunEach(db, [&db] { NextAtReadCommitted(db); }, std::forward<Unit>(unit));
+}
 
 // ---- Reversal ---------------------------------------------------------------------
 enum class ReverseKind { MovMag, MovDoc, DocMov };

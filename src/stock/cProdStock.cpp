@@ -116,7 +116,8 @@ QString cProdStock::OdvToOdp(const QString& sDocID, const QString& DTCon)
 Quantity cProdStock::GetDispoMat(const QString& sMatID)
 {
     return Reported<Quantity>("GetDispoMat", [&] {
-        return ToQty(DB().GetFieldVal(QStringLiteral("LDISPO"), QStringLiteral("COALESCE(SUM(DISPO), 0)"),
+        // LDISPO's rows, read from STOCK itself (see GetDispoMatSet).
+        return ToQty(DB().GetFieldVal(QStringLiteral("STOCK"), QStringLiteral("COALESCE(SUM(FREQY), 0)"),
                                       QStringLiteral("MATID = ?"), QString(), {sMatID}));
     });
 }

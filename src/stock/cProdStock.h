@@ -145,6 +145,10 @@ public:
     // the confirmed posting; false also when the headers failed (reported).
     // Writes nothing; other failures pass to the caller.
     bool ConfirmMovMag(Recordset& rsMov, MovPosting::Posting& posting);
+    // The posting the confirmation window opens with (its headers and lines
+    // as built, before any change): what "Conferma" posts when nothing is
+    // changed. Empty when the headers failed (reported). Writes nothing.
+    std::optional<MovPosting::Posting> ProposedPosting(Recordset& rsMov, bool& allAvailable, bool& lotNeeded);
     // ConfirmMovMag with its failures reported once, as NewMovMag reports
     // them: empty on "Annulla" or a failure.
     std::optional<MovPosting::Posting> PrepareMovMag(Recordset& rsMov);

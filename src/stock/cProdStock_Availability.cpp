@@ -68,7 +68,9 @@ QHash<QString, QString> cProdStock::pGetFreeStoreSet(const QStringList& items)
 
 QHash<QString, Quantity> cProdStock::GetDispoMatSet(const QStringList& items, clsDB* on)
 {
-    return Sums(on ? *on : DB(), QStringLiteral("LDISPO"), QStringLiteral("DISPO"), QString(), {}, items);
+    // LDISPO's rows read from STOCK itself: on MariaDB a statement kept
+    // prepared over a view is slower at every run.
+    return Sums(on ? *on : DB(), QStringLiteral("STOCK"), QStringLiteral("FREQY"), QString(), {}, items);
 }
 
 QHash<QString, Quantity> cProdStock::GetGiacMatSet(const QStringList& items, const QString& tStock, qint32 BPSID,

@@ -234,37 +234,41 @@ MovPosting::Posting cProdStock::BuildMovLines(Recordset& rsMov, const std::vecto
     return p;
 }
 
-bool cProdStock::ConfirmMovMag(Recordset& rsMov, Posting& posting)
+std::optional<Posting> cProdStock::ProposedPosting(Recordset& rsMov, bool& all, bool& lots)
 {
     rsMov.SetFilter(QString());
     std::vector<int> rowHeader;
-    RecordsetPtr heads;
-    Posting p;
+    cHGlass hourglass;
+    const RecordsetPtr heads = GetRsHMov(rsMov, rowHeader);
+    if (!heads)
+        return std::nullopt; // reported
+    Posting p = BuildMovLines(rsMov, rowHeader, all, lots);
+    for (heads->MoveFirst(); !heads->Eof(); heads->MoveNext()) {
+        MovPosting::Header h;
+        h.movId = Str(*heads, "MOVID");
+        h.htext = Str(*heads, "HTEXT");
+        h.docRif = Lng(*heads, "DOCRIF");
+        h.docTyp = Str(*heads, "DOCTYP");
+        p.headers.push_back(h);
+    }
+    return p;
+}
+
+bool cProdStock::ConfirmMovMag(Recordset& rsMov, Posting& posting)
+{
     bool all = true;
     bool lots = false;
-    {
-        cHGlass hourglass;
-        heads = GetRsHMov(rsMov, rowHeader);
-        if (!heads)
-            return false; // reported
-        p = BuildMovLines(rsMov, rowHeader, all, lots);
-        for (heads->MoveFirst(); !heads->Eof(); heads->MoveNext()) {
-            MovPosting::Header h;
-            h.movId = Str(*heads, "MOVID");
-            h.htext = Str(*heads, "HTEXT");
-            h.docRif = Lng(*heads, "DOCRIF");
-            h.docTyp = Str(*heads, "DOCTYP");
-            p.headers.push_back(h);
-        }
-    }
+    std::optional<Posting> p = ProposedPosting(rsMov, all, lots);
+    if (!p)
+        return false;
     frmDoc2Mov frm;
-    Show(frm, p, all, lots);
+    Show(frm, *p, all, lots);
     modModal::ShowModal(frm);
     if (!frm.OK)
         return false;
-    p.lines = frm.Lines();
-    p.splits = frm.Splits();
-    posting = std::move(p);
+    p->lines = frm.Lines();
+    p->splits = frm.Splits();
+    posting = std::move(*p);
     return true;
 }
 

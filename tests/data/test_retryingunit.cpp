@@ -11,6 +11,7 @@
 #include <barrier>
 #include <set>
 #include <thread>
+#include <vector>
 
 using testdb::Backend;
 
@@ -98,6 +99,32 @@ TEST_P(NumberedUnit, InsideACallersTransactionTheRetryBelongsToTheCaller)
               DataError::DuplicateKey);
     EXPECT_EQ(runs, 1);
     EXPECT_EQ(Count(), 0);
+}
+
+TEST_P(NumberedUnit, EachOwnAttemptIsPreparedAheadOfItsTransactionAndACallersIsNot)
+{
+    std::vector<int> depths;
+    int runs = 0;
+    EXPECT_EQ(testdb::ErrorNumber([&] {
+                  RetryingUnit::RunEach(
+                      DB(), [&] { depths.push_back(DB().TransactionDepth()); },
+                      [&] {
+                          ++runs;
+                          DB().Exec(QStringLiteral("INSERT INTO TNUM (DOCID, DOCYE, DOCNR) VALUES (1, 2026, 1)"));
+                          DB().Exec(QStringLiteral("INSERT INTO TNUM (DOCID, DOCYE, DOCNR) VALUES (2, 2026, 1)"));
+                      });
+              }),
+              DataError::DuplicateKey);
+    EXPECT_EQ(runs, RetryingUnit::kAttempts);
+    EXPECT_EQ(depths, std::vector<int>(RetryingUnit::kAttempts, 0));
+
+    depths.clear();
+    TransactionScope outer(DB());
+    RetryingUnit::RunEach(DB(), [&] { depths.push_back(DB().TransactionDepth()); },
+                          [&] { DB().Exec(QStringLiteral("INSERT INTO TNUM (DOCID, DOCYE, DOCNR) VALUES (3, 2026, 3)")); });
+    outer.Commit();
+    EXPECT_TRUE(depths.empty());
+    EXPECT_EQ(Count(), 1);
 }
 
 // Workstations numbering one series at once, within the ordinary bound of

@@ -204,4 +204,33 @@ TEST_P(Posting, TheFollowUpRunsInTheSameTransaction)
     EXPECT_EQ(Count(QStringLiteral("MSTOR"), QStringLiteral("STEXT = 'cambiato'")), 1);
 }
 
+// On MariaDB the posting's unit reads what others commit meanwhile (READ
+// COMMITTED, so no gap locks), each attempt of it, while the session keeps
+// its own level for everything else.
+TEST_P(Posting, TheUnitRunsAtReadCommittedAndTheSessionKeepsItsLevel)
+{
+    if (IsSQLite())
+        GTEST_SKIP() << "isolation levels are MariaDB's";
+    const QString level = DB().GetFieldVal(QStringLiteral("(SELECT @@SESSION.tx_isolation AS L) T"), QStringLiteral("L")).toString();
+    std::unique_ptr<clsDB> other = Database().OpenAnother();
+    Add({"A", "1", "+", "EMAQ"});
+    modModal::ScopedHandler<frmDoc2Mov> h([](frmDoc2Mov& frm) { Press(frm.cmdOk); });
+    QStringList seen;
+    int attempts = 0;
+    EXPECT_TRUE(pes->NewMovMag(*rs, [&](clsDB& db) {
+        ++attempts;
+        auto text = [&] { return db.GetFieldVal(QStringLiteral("MSTOR"), QStringLiteral("STEXT"), QStringLiteral("STOID = 2")).toString(); };
+        seen << text();
+        other->Exec(QStringLiteral("UPDATE MSTOR SET STEXT = ? WHERE STOID = 2"), {QStringLiteral("Altro %1").arg(attempts)});
+        seen << text();
+        // A lock wait refused once: the attempt that follows reads committed too.
+        if (attempts == 1)
+            throw TorvikError(1205, QStringLiteral("test"), QStringLiteral("Attesa del blocco scaduta"));
+    }));
+    EXPECT_EQ(seen, (QStringList{QStringLiteral("Secondo"), QStringLiteral("Altro 1"), QStringLiteral("Altro 1"),
+                                 QStringLiteral("Altro 2")}));
+    EXPECT_EQ(DB().GetFieldVal(QStringLiteral("(SELECT @@SESSION.tx_isolation AS L) T"), QStringLiteral("L")).toString(), level);
+    other->CloseDB();
+}
+
 TORVIK_ON_BOTH_BACKENDS(Posting);

@@ -8,6 +8,8 @@
 #include "modDBMain.h"
 #include "modEnvironment.h"
 
+#include <algorithm>
+
 namespace {
 
 const QString Source = QStringLiteral("cDeliveryStore");
@@ -193,6 +195,37 @@ DeliverySaved cDeliveryStore::Update(const cDeliveryNote& note)
         QString state = QStringLiteral("CN");
         UpdateOrderPos(ReadInt(head->Value(2)), state);
     }
+    return s;
+}
+
+DeliverySaved cDeliveryStore::AddToStored(qint32 docid, const DeliveryHeader& h, QList<DeliveryPosition> added)
+{
+    if (m_db.TransactionDepth() == 0)
+        DataError::Throw(DataError::Refused, Source,
+                         QStringLiteral("Le posizioni si aggiungono dentro la transazione che tiene il documento"));
+    cDeliveryNote note;
+    note.docid = docid;
+    // The highest number as committed (locked), as Load and CountLoaded count it.
+    qint32 rows = 0;
+    m_db.ReadRows(QStringLiteral("SELECT POSID FROM DDEL2 WHERE DOCID = ?") +
+                      (m_db.Kind() == DbKind::MariaDB ? QStringLiteral(" FOR UPDATE") : QString()),
+                  {docid}, [&](const QVariantList& r) {
+                      ++rows;
+                      note.counter = std::max(note.counter, ReadInt(r.value(0)));
+                  });
+    note.counter = std::max(note.counter, rows);
+    for (DeliveryPosition& p : added)
+        note.AddPosition(std::move(p));
+    DeliverySaved s;
+    s.docid = docid;
+    if (m_db.Exec(QStringLiteral("UPDATE DDEL1 SET DOCST = ?, HTEXT = ?, CONDT = ?, REQDT = ?, ORDNR = ?, BPSID = ?, "
+                                 "USRMOD = ?, DTMOD = ? WHERE DOCID = ?"),
+                  {h.state.trimmed(), h.text, DateOrNull(h.deliveryDate), DateOrNull(h.requestedDate), h.customerOrder,
+                   IdOrNull(h.partner), m_db.AuditUser(), modEnvironment::Now(), docid})
+        == 0)
+        Changed(QStringLiteral("DDEL1"));
+    s.statements = 2;
+    WritePositions(docid, note, true, s.statements);
     return s;
 }
 

@@ -27,6 +27,13 @@ public:
     // is not changed: the caller hands the result to Accept after the commit.
     DeliverySaved Save(const cDeliveryNote& note);
 
+    // New positions (flag "I", numbered here above every stored one) added to
+    // a stored note whose header row the caller's transaction holds locked,
+    // with the header fields a note takes from its sales order. The terms and
+    // roles stay as stored, so they are neither read nor written. Inside the
+    // caller's transaction; throws.
+    DeliverySaved AddToStored(qint32 docid, const DeliveryHeader& header, QList<DeliveryPosition> added);
+
     // A stored note into note: the header, positions by number, roles in
     // their order, the terms. RowNotFound without a header or a terms row.
     void Load(qint32 docid, cDeliveryNote& note);

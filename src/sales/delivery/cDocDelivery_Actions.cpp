@@ -94,10 +94,10 @@ bool cDocDelivery::pChangeUnit(const QString& from, const QString& to, const std
     try {
         cHGlass hourglass;
         // A stock reversal writes as the postings do (see MovPosting).
-        std::optional<MovPosting::ReadCommitted> level;
-        if (extra)
-            level.emplace(db);
-        RetryingUnit::Run(db, [&] {
+        RetryingUnit::RunEach(db, [&] {
+            if (extra)
+                MovPosting::NextAtReadCommitted(db);
+        }, [&] {
             SalesUnit::ClaimState(db, DDEL1, m_note.docid, from, to);
             if (extra && !extra(db))
                 throw NothingDone{};

@@ -18,7 +18,11 @@
 #include "modDBMain.h"
 #include "modEnvironment.h"
 
+#include <QHash>
+
 #include <algorithm>
+#include <optional>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -57,7 +61,11 @@ struct Order
     std::vector<OrderPosition> positions;
 };
 
-Order LoadOrder(clsDB& db, qint32 orderId)
+void LoadTerms(clsDB& db, Order& o);
+
+// The order's header and positions, its positions locked (MariaDB); its
+// terms and roles too when withTerms.
+Order LoadOrder(clsDB& db, qint32 orderId, bool withTerms = true)
 {
     const QString lock = SalesUnit::LockingRead(db);
     Order o;
@@ -73,6 +81,30 @@ Order LoadOrder(clsDB& db, qint32 orderId)
     o.deliveryDate = ReadDate(h->Value(3));
     o.requestedDate = ReadDate(h->Value(4));
     o.customerOrder = modDBMain::NullToStr(h->Value(5));
+    if (withTerms)
+        LoadTerms(db, o);
+    db.ReadRows(QStringLiteral("SELECT POSID, MATID, MATXT, ORQTY, QTYDL, UMQTY, PTEXT, POSST FROM DODV2 "
+                               "WHERE DOCID = ? ORDER BY POSID")
+                    + lock,
+                {orderId}, [&o](const QVariantList& r) {
+                    OrderPosition p;
+                    p.posId = ReadId(r.value(0));
+                    p.matId = modDBMain::NullToStr(r.value(1));
+                    p.text = modDBMain::NullToStr(r.value(2));
+                    p.ordered = StockValues::ToQty(r.value(3));
+                    p.delivered = StockValues::ToQty(r.value(4));
+                    p.unit = modDBMain::NullToStr(r.value(5));
+                    p.note = modDBMain::NullToStr(r.value(6));
+                    p.state = modDBMain::NullToStr(r.value(7)).trimmed();
+                    o.positions.push_back(std::move(p));
+                });
+    return o;
+}
+
+// The order's terms and roles, which a new note takes over.
+void LoadTerms(clsDB& db, Order& o)
+{
+    const qint32 orderId = o.docid;
     // Only the codes: identity and audit columns are never copied.
     db.ReadRows(QStringLiteral("SELECT DELID, PAYID, BNKID, TYDID, TRAID FROM DODV3 WHERE DOCID = ?"), {orderId},
                 [&o](const QVariantList& r) {
@@ -90,22 +122,6 @@ Order LoadOrder(clsDB& db, qint32 orderId)
                     role.parcd = modDBMain::NullToStr(r.value(1)).trimmed();
                     o.roles << role;
                 });
-    db.ReadRows(QStringLiteral("SELECT POSID, MATID, MATXT, ORQTY, QTYDL, UMQTY, PTEXT, POSST FROM DODV2 "
-                               "WHERE DOCID = ? ORDER BY POSID")
-                    + lock,
-                {orderId}, [&o](const QVariantList& r) {
-                    OrderPosition p;
-                    p.posId = ReadId(r.value(0));
-                    p.matId = modDBMain::NullToStr(r.value(1));
-                    p.text = modDBMain::NullToStr(r.value(2));
-                    p.ordered = StockValues::ToQty(r.value(3));
-                    p.delivered = StockValues::ToQty(r.value(4));
-                    p.unit = modDBMain::NullToStr(r.value(5));
-                    p.note = modDBMain::NullToStr(r.value(6));
-                    p.state = modDBMain::NullToStr(r.value(7)).trimmed();
-                    o.positions.push_back(std::move(p));
-                });
-    return o;
 }
 
 // The header fields a note takes from its order (new and open notes alike).
@@ -158,23 +174,36 @@ OrderPosition* FindPosition(Order& o, const cSalesDelivery::OrderLine& line)
     return nullptr;
 }
 
-} // namespace
+// The customer's incoming notes (number, date) of a sales order's positions,
+// by position, in the order the texts list them. LODVtoDDT_CL's rows read
+// from its tables: on MariaDB a statement kept prepared over a view is slower
+// at every run. Without a position, every position of the order.
+using NoteRefs = std::vector<std::pair<QString, QDate>>;
+QHash<qint32, NoteRefs> CustomerNotes(clsDB& db, qint32 orderId, std::optional<qint32> posId)
+{
+    QHash<qint32, NoteRefs> out;
+    if (!db.TableInfoOf(QStringLiteral("LODVtoDDT_CL")))
+        return out;
+    QVariantList params{orderId};
+    if (posId)
+        params << *posId;
+    db.ReadRows(QStringLiteral("SELECT a.POSID, d.ORDNR, d.CONDT FROM DODV5 a JOIN DODA1 d ON d.DOCID = a.DDTID "
+                               "WHERE a.DOCID = ?%1 ORDER BY d.CONDT, d.DOCID")
+                    .arg(posId ? QStringLiteral(" AND a.POSID = ?") : QString()),
+                params, [&](const QVariantList& r) {
+                    const QString nr = modDBMain::NullToStr(r.value(1));
+                    if (!nr.isEmpty())
+                        out[ReadId(r.value(0))].emplace_back(nr, ReadDate(r.value(2)));
+                });
+    return out;
+}
 
-QString cSalesDelivery::OrderReferenceText(clsDB& db, qint32 orderId, qint32 posId, const QString& orderNr,
-                                           const QDate& orderDate, bool dated)
+QString ReferenceText(const NoteRefs& customerNotes, const QString& orderNr,
+                      const QDate& orderDate, bool dated)
 {
     QStringList notes;
-    if (db.TableInfoOf(QStringLiteral("LODVtoDDT_CL")))
-        db.ReadRows(QStringLiteral("SELECT ORDNR, CONDT FROM LODVtoDDT_CL WHERE DOCID = ? AND POSID = ? "
-                                   "ORDER BY CONDT, DDTID"),
-                    {orderId, posId}, [&](const QVariantList& r) {
-                        const QString nr = modDBMain::NullToStr(r.value(0));
-                        if (nr.isEmpty())
-                            return;
-                        const QDate d = ReadDate(r.value(1));
-                        notes << (dated ? nr + QStringLiteral(" del ") + cCalendar::DateText(d)
-                                        : QStringLiteral("Vostro DDT: ") + nr + CrLf);
-                    });
+    for (const auto& [nr, d] : customerNotes)
+        notes << (dated ? nr + QStringLiteral(" del ") + cCalendar::DateText(d) : QStringLiteral("Vostro DDT: ") + nr + CrLf);
     QString text = dated ? (notes.isEmpty() ? QString() : QStringLiteral("Vostro DDT: ") + notes.join(QStringLiteral(", ")))
                          : notes.join(QString());
     if (!orderNr.isEmpty()) {
@@ -184,6 +213,14 @@ QString cSalesDelivery::OrderReferenceText(clsDB& db, qint32 orderId, qint32 pos
         text = head + CrLf + text;
     }
     return text;
+}
+
+} // namespace
+
+QString cSalesDelivery::OrderReferenceText(clsDB& db, qint32 orderId, qint32 posId, const QString& orderNr,
+                                           const QDate& orderDate, bool dated)
+{
+    return ReferenceText(CustomerNotes(db, orderId, posId).value(posId), orderNr, orderDate, dated);
 }
 
 qint32 cSalesDelivery::OdvToDelCore(clsDB& db, qint32 orderId)
@@ -218,7 +255,7 @@ qint32 cSalesDelivery::OdvToDelExCore(clsDB& db, qint32 orderId, const QList<Ord
     qint32 docid = 0;
     RetryingUnit::Run(db, [&] {
         const QString lock = SalesUnit::LockingRead(db);
-        Order o = LoadOrder(db, orderId);
+        Order o = LoadOrder(db, orderId, false);
         qint32 open = 0;
         db.ReadRows(QStringLiteral("SELECT DOCID FROM DDEL1 WHERE RFTYP = 'O' AND RFDOC = ? AND DOCST = 'OP' "
                                    "ORDER BY DOCID")
@@ -227,23 +264,29 @@ qint32 cSalesDelivery::OdvToDelExCore(clsDB& db, qint32 orderId, const QList<Ord
                         if (open == 0)
                             open = ReadId(r.value(0));
                     });
+        // The open note (its header row locked above) only gains positions
+        // and the order's header fields: it is not read back whole.
         cDeliveryNote note;
         if (open > 0) {
-            cDeliveryStore(db).Load(open, note);
-            // The highest number on the note as committed, whatever this
-            // transaction's snapshot saw.
-            db.ReadRows(QStringLiteral("SELECT POSID FROM DDEL2 WHERE DOCID = ?") + lock, {open},
-                        [&note](const QVariantList& r) { note.counter = std::max(note.counter, ReadId(r.value(0))); });
             TakeHeader(note, o);
         } else {
+            LoadTerms(db, o);
             note = NewNote(o, modEnvironment::Today());
         }
+        QList<DeliveryPosition> added;
+        // The order's positions are read above inside this unit, locked, so
+        // their delivered quantities and states are the stored ones: the
+        // states follow from them without reading the rows again.
         struct Booked
         {
             qint32 posId;
             Quantity qty;
+            QString state;
         };
         std::vector<Booked> booked;
+        // The customer's notes of every position in one read.
+        const QHash<qint32, NoteRefs> customerNotes =
+            lines.isEmpty() ? QHash<qint32, NoteRefs>() : CustomerNotes(db, orderId, std::nullopt);
         for (const OrderLine& line : lines) {
             OrderPosition* p = FindPosition(o, line);
             if (!p)
@@ -260,35 +303,26 @@ qint32 cSalesDelivery::OdvToDelExCore(clsDB& db, qint32 orderId, const QList<Ord
             d.qty = line.qty;
             d.unit = p->unit;
             d.note = p->note;
-            d.printText = OrderReferenceText(db, orderId, p->posId, o.customerOrder, o.orderDate, true);
+            d.printText = ReferenceText(customerNotes.value(p->posId), o.customerOrder, o.orderDate, true);
             d.posRf = p->posId;
             d.rfTyp = QStringLiteral("O");
             d.rfDoc = orderId;
-            note.AddPosition(d);
+            if (open > 0)
+                added.append(std::move(d));
+            else
+                note.AddPosition(d);
             // What the next line's search sees.
             p->delivered += line.qty;
             p->state = p->delivered >= p->ordered ? QStringLiteral("CL") : QStringLiteral("CP");
-            booked.push_back({p->posId, line.qty});
+            booked.push_back({p->posId, line.qty, p->state});
         }
-        docid = cDocDelivery::Write(db, note).docid;
-        for (const Booked& b : booked) {
-            db.Exec(QStringLiteral("UPDATE DODV2 SET QTYDL = COALESCE(QTYDL, 0) + ? WHERE DOCID = ? AND POSID = ?"),
-                    {QVariant::fromValue(b.qty), orderId, b.posId});
-            QString state;
-            db.ReadRows(QStringLiteral("SELECT QTYDL, ORQTY FROM DODV2 WHERE DOCID = ? AND POSID = ?") + lock,
-                        {orderId, b.posId}, [&state](const QVariantList& r) {
-                            state = StockValues::ToQty(r.value(0)) >= StockValues::ToQty(r.value(1))
-                                        ? QStringLiteral("CL")
-                                        : QStringLiteral("CP");
-                        });
-            db.Exec(QStringLiteral("UPDATE DODV2 SET POSST = ? WHERE DOCID = ? AND POSID = ?"), {state, orderId, b.posId});
-        }
-        bool all = true;
-        db.ReadRows(QStringLiteral("SELECT POSST FROM DODV2 WHERE DOCID = ?") + lock, {orderId},
-                    [&all](const QVariantList& r) {
-                        if (modDBMain::NullToStr(r.value(0)).trimmed() != QLatin1String("CL"))
-                            all = false;
-                    });
+        docid = open > 0 ? cDeliveryStore(db).AddToStored(open, note.header, std::move(added)).docid
+                         : cDocDelivery::Write(db, note).docid;
+        for (const Booked& b : booked)
+            db.Exec(QStringLiteral("UPDATE DODV2 SET QTYDL = COALESCE(QTYDL, 0) + ?, POSST = ? WHERE DOCID = ? AND POSID = ?"),
+                    {QVariant::fromValue(b.qty), b.state, orderId, b.posId});
+        const bool all = std::all_of(o.positions.cbegin(), o.positions.cend(),
+                                     [](const OrderPosition& p) { return p.state == QLatin1String("CL"); });
         db.Exec(QStringLiteral("UPDATE DODV1 SET DOCST = ? WHERE DOCID = ?"),
                 {all ? QStringLiteral("CN") : QStringLiteral("OW"), orderId});
     });
