@@ -34,7 +34,8 @@ QString KindIs(const QString& kind, const QString& column)
 // What each line since D takes back from the five columns (FREQY, LOCQY,
 // NAVQY, CLIQY, CLEQY), signed to undo it: each line changed the column of
 // its kind, and a transfer between kinds for a partner the column of its
-// second kind with the opposite sign. sum wraps each in SUM().
+// second kind with the opposite sign. A line leaves the other columns NULL,
+// which the sums skip. sum wraps each in SUM().
 QStringList UndoColumns(bool sum)
 {
     const QString transfer = QStringLiteral("COALESCE(l.TRQTY, '') <> '' AND COALESCE(l.BPSID, 0) > 0");
@@ -45,9 +46,10 @@ QStringList UndoColumns(bool sum)
             undo << QStringLiteral("0");
             continue;
         }
-        const QString e =
-            QStringLiteral("CASE WHEN %2 AND %3 THEN l.MVQTY ELSE 0 END - CASE WHEN %1 THEN l.MVQTY ELSE 0 END")
-                .arg(KindIs(QStringLiteral("l.FLQTY"), column), transfer, KindIs(QStringLiteral("l.TRQTY"), column));
+        const QString second = transfer + QStringLiteral(" AND ") + KindIs(QStringLiteral("l.TRQTY"), column);
+        const QString e = QStringLiteral("CASE WHEN %1 THEN CASE WHEN %2 THEN NULL ELSE -l.MVQTY END "
+                                         "WHEN %2 THEN l.MVQTY END")
+                              .arg(KindIs(QStringLiteral("l.FLQTY"), column), second);
         undo << (sum ? QStringLiteral("SUM(%1)").arg(e) : e);
     }
     return undo;
