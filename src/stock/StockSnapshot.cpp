@@ -80,7 +80,9 @@ QString RebuildSql()
 // collation costs several times as much as through their weight strings,
 // which are equal exactly when the codes compare equal. The stock rows are
 // grouped in their key order, with no temporary table, and each group takes
-// back the sums of its lines; the groups come out in the snapshot's key order.
+// back the sums of its lines (every stock row of the group meets the same
+// sums, hence MAX); the groups come out in the snapshot's key order. Both code
+// columns are VARCHAR(50), so their weights are padded alike.
 QString RebuildSqlMariaDB()
 {
     static const QString weight = QStringLiteral("WEIGHT_STRING(%1 AS CHAR(50))");
