@@ -31,35 +31,80 @@ QString KindIs(const QString& kind, const QString& column)
     return k + QStringLiteral(" NOT IN ('', 'Stock', 'Lock', 'OutWk')");
 }
 
-QString RebuildSql()
+// What each line since D takes back from the five columns (FREQY, LOCQY,
+// NAVQY, CLIQY, CLEQY), signed to undo it: each line changed the column of
+// its kind, and a transfer between kinds for a partner the column of its
+// second kind with the opposite sign. A line leaves the other columns NULL,
+// which the sums skip. sum wraps each in SUM().
+QStringList UndoColumns(bool sum)
 {
-    // One aggregate over today's stock rows and, signed to undo them, the
-    // lines since D: each line changed the column of its kind, and a transfer
-    // between kinds for a partner the column of its second kind with the
-    // opposite sign. Inventory documents carry counted quantities that never
-    // changed the stock. Only item and store pairs with stock rows today count.
     const QString transfer = QStringLiteral("COALESCE(l.TRQTY, '') <> '' AND COALESCE(l.BPSID, 0) > 0");
     QStringList undo;
-    for (const char* c : {"FREQY", "LOCQY", "CLIQY", "CLEQY"}) {
+    for (const char* c : {"FREQY", "LOCQY", "NAVQY", "CLIQY", "CLEQY"}) {
         const QString column = QLatin1String(c);
-        undo << QStringLiteral("CASE WHEN %2 AND %3 THEN l.MVQTY ELSE 0 END - CASE WHEN %1 THEN l.MVQTY ELSE 0 END")
-                    .arg(KindIs(QStringLiteral("l.FLQTY"), column), transfer, KindIs(QStringLiteral("l.TRQTY"), column));
+        if (column == u"NAVQY") {
+            undo << QStringLiteral("0");
+            continue;
+        }
+        const QString second = transfer + QStringLiteral(" AND ") + KindIs(QStringLiteral("l.TRQTY"), column);
+        const QString e = QStringLiteral("CASE WHEN %1 THEN CASE WHEN %2 THEN NULL ELSE -l.MVQTY END "
+                                         "WHEN %2 THEN l.MVQTY END")
+                              .arg(KindIs(QStringLiteral("l.FLQTY"), column), second);
+        undo << (sum ? QStringLiteral("SUM(%1)").arg(e) : e);
     }
+    return undo;
+}
+
+// The lines to undo: dated from D to today. Inventory documents carry counted
+// quantities that never changed the stock.
+const QString kLinesSince = QStringLiteral("FROM DMOV1 h JOIN DMOV2 l ON l.DOCID = h.DOCID "
+                                           "WHERE h.MOVDT >= ? AND h.MOVDT <= ? AND COALESCE(h.DOCTP, '') <> 'INV'");
+
+// One aggregate over today's stock rows and the signed lines since D. Only
+// item and store pairs with stock rows today count.
+QString RebuildSql()
+{
+    const QStringList undo = UndoColumns(false);
     return QStringLiteral(
                "INSERT INTO ASTOC (TIMID, MATID, STOID, FREQY, LOCQY, NAVQY, CLIQY, CLEQY) "
                "SELECT ?, MATID, STOID, SUM(FREQY), SUM(LOCQY), SUM(NAVQY), SUM(CLIQY), SUM(CLEQY) FROM ("
                "SELECT MATID, STOID, FREQY, LOCQY, NAVQY, CLIQY, CLEQY, 1 AS TODAY FROM STOCK "
                "UNION ALL "
-               "SELECT l.MATID, l.STOID, %1, %2, 0, %3, %4, 0 FROM DMOV1 h JOIN DMOV2 l ON l.DOCID = h.DOCID "
-               "WHERE h.MOVDT >= ? AND h.MOVDT <= ? AND COALESCE(h.DOCTP, '') <> 'INV') x "
+               "SELECT l.MATID, l.STOID, %1, 0 %2) x "
                "GROUP BY MATID, STOID HAVING MAX(TODAY) = 1")
-        .arg(undo[0], undo[1], undo[2], undo[3]);
+        .arg(undo.join(QStringLiteral(", ")), kLinesSince);
 }
 
-// MariaDB: the rebuild groups the stock rows and the lines together in one
-// temporary table; past the server's default in-memory size (16 MB, some
-// 60,000 rows) it goes to disk and the rebuild takes three times as long. The
-// session's limit is raised for the rebuild and put back after it.
+// MariaDB: the same rows, formed so that the server's temporary tables key on
+// bytes. Grouping or looking up the text codes through the case-insensitive
+// collation costs several times as much as through their weight strings,
+// which are equal exactly when the codes compare equal. The stock rows are
+// grouped in their key order, with no temporary table, and each group takes
+// back the sums of its lines (every stock row of the group meets the same
+// sums, hence MAX); the groups come out in the snapshot's key order. Both code
+// columns are VARCHAR(50), so their weights are padded alike.
+QString RebuildSqlMariaDB()
+{
+    static const QString weight = QStringLiteral("WEIGHT_STRING(%1 AS CHAR(50))");
+    const QStringList undo = UndoColumns(true);
+    QStringList sums;
+    for (const char* c : {"FREQY", "LOCQY", "NAVQY", "CLIQY", "CLEQY"})
+        sums << (qstrcmp(c, "NAVQY") == 0 ? QStringLiteral("SUM(s.NAVQY)")
+                                          : QStringLiteral("SUM(s.%1) + COALESCE(MAX(m.%1), 0)").arg(QLatin1String(c)));
+    return QStringLiteral(
+               "INSERT INTO ASTOC (TIMID, MATID, STOID, FREQY, LOCQY, NAVQY, CLIQY, CLEQY) "
+               "SELECT ?, s.MATID, s.STOID, %1 FROM STOCK s LEFT JOIN ("
+               "SELECT %2 AS W, l.STOID, %3 AS FREQY, %4 AS LOCQY, %5 AS CLIQY, %6 AS CLEQY %7 "
+               "GROUP BY W, l.STOID ORDER BY NULL) m ON m.W = %8 AND m.STOID = s.STOID "
+               "GROUP BY s.MATID, s.STOID")
+        .arg(sums.join(QStringLiteral(", ")), weight.arg(QStringLiteral("l.MATID")), undo[0], undo[1], undo[3], undo[4],
+             kLinesSince, weight.arg(QStringLiteral("s.MATID")));
+}
+
+// MariaDB: the rebuild groups the lines in a temporary table; past the
+// server's default in-memory size (16 MB, some 60,000 groups) it goes to disk
+// and the rebuild takes three times as long. The session's limit is raised for
+// the rebuild and put back after it.
 class cRebuildMemory
 {
 public:
@@ -147,7 +192,8 @@ void Rebuild(clsDB& db, const QDate& day, const QDate& today, const std::functio
     if (!day.isValid() || day >= today)
         throw TorvikError(DataError::InvalidArgument, kSource,
                           QStringLiteral("Selezionare una data infererioe a quella attuale"));
-    static const QString sql = RebuildSql();
+    static const QString common = RebuildSql(), maria = RebuildSqlMariaDB();
+    const QString& sql = db.Dialect().Kind() == DbKind::MariaDB ? maria : common;
     const cRebuildMemory memory(db);
     RetryingUnit::Run(db, [&] {
         db.Exec(QStringLiteral("DELETE FROM ASTOC WHERE TIMID = ?"), {day});

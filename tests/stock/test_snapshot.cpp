@@ -195,6 +195,21 @@ TEST_P(StockSnapshots, CalcMagRollsBackTheMovementsSinceTheDay)
     EXPECT_EQ(Snapshot(kDay), (QStringList{"A/1:9|0|0|0|5", "B/2:5|0|0|-1|0"}));
 }
 
+// Codes compare as the key does: case and trailing blanks do not part a
+// line from the stock row it moved.
+TEST_P(StockSnapshots, CalcMagMatchesLinesToStockRowsAsTheKeyCompares)
+{
+    Put("AB", 1, "", 0, "10");
+    Put("AB", 1, "L1", 0, "5");
+    Put("C", 1, "", 0, "1");
+    Move(1, kDay, "ab", 1, "4", QStringLiteral("Stock"));
+    Move(2, kDay.addDays(1), "Ab ", 1, "1", QStringLiteral("OutWk"));
+    Move(3, kDay.addDays(1), "c", 1, "-2", QVariant());
+
+    StockSnapshot::Rebuild(DB(), kDay, kToday);
+    EXPECT_EQ(Snapshot(kDay), (QStringList{"AB/1:11|0|0|0|-1", "C/1:3|0|0|0|0"}));
+}
+
 TEST_P(StockSnapshots, CalcMagAsksBeforeReplacingATakenDay)
 {
     Put("A", 1, "", 0, "10");
