@@ -1,6 +1,7 @@
 #include "cBillService.h"
 
 #include "DataError.h"
+#include "RecordsetRows.h"
 #include "TableInfo.h"
 #include "TorvikError.h"
 #include "cApplication.h"
@@ -77,13 +78,31 @@ QString Placeholders(qsizetype n)
     return marks.join(u',');
 }
 
-// The rows of sql (its "IN (%1)" filled) for every chunk of items, first
+// The parts of items bound per statement, each padded to one of a few
+// fixed sizes by repeating its last code (a code listed twice matches the
+// same rows): a statement text is made and prepared once, then reused from
+// the connection's cache whatever the number of codes.
+std::vector<QStringList> Parts(const QStringList& items)
+{
+    static constexpr int Sizes[] = {1, 4, 16, 64, 256, Chunk};
+    std::vector<QStringList> parts;
+    for (qsizetype at = 0; at < items.size(); at += Chunk) {
+        QStringList part = items.mid(at, Chunk);
+        const int size = *std::find_if(std::begin(Sizes), std::end(Sizes), [&](int n) { return n >= part.size(); });
+        const QString last = part.back();
+        while (part.size() < size)
+            part << last;
+        parts.push_back(std::move(part));
+    }
+    return parts;
+}
+
+// The rows of sql (its "IN (%1)" filled) for every part of items, first
 // binding head.
 void ReadChunks(clsDB& db, const QString& sql, const QVariantList& head, const QStringList& items, qint64& count,
                 const std::function<void(std::vector<QVariant>&)>& row)
 {
-    for (qsizetype at = 0; at < items.size(); at += Chunk) {
-        const QStringList part = items.mid(at, Chunk);
+    for (const QStringList& part : Parts(items)) {
         QVariantList params = head;
         for (const QString& item : part)
             params << item;
@@ -274,6 +293,21 @@ cBillService::Structure cBillService::Load(const QStringList& items, const QStri
         SortPositions(s);
         return s;
     }
+    // Each position also says whether its component has a header of the
+    // type (and its base quantity) and positions of its own: only the
+    // components with positions make the next level, so the leaves, most of
+    // the codes of a structure, are never bound.
+    const QString level = QStringLiteral("SELECT ") + columns
+                          + QStringLiteral(", c.DBQTY, CASE WHEN c.MATID IS NULL THEN 0 ELSE 1 END, "
+                                           "CASE WHEN EXISTS (SELECT 1 FROM MDISB2 x WHERE x.TDBID = p.TDBID AND "
+                                           "x.MATID = p.MATSE) THEN 1 ELSE 0 END FROM MDISB2 p "
+                                           "LEFT JOIN MMAT1 m ON m.MATID = p.MATSE "
+                                           "LEFT JOIN MDISB1 c ON c.TDBID = p.TDBID AND c.MATID = p.MATSE "
+                                           "WHERE p.TDBID = ? AND p.MATID IN (%1)");
+    // The first level reads its parents' headers too: a header row has no component.
+    const QString roots = QStringLiteral(" UNION ALL SELECT h.MATID, NULL, NULL, NULL, NULL, NULL, NULL, NULL, "
+                                         "NULL, NULL, NULL, NULL, h.DBQTY, 1, 0 FROM MDISB1 h WHERE h.TDBID = ? "
+                                         "AND h.MATID IN (%1)");
     QStringList frontier;
     QSet<QString> queued;
     for (const QString& item : items) {
@@ -282,49 +316,49 @@ cBillService::Structure cBillService::Load(const QStringList& items, const QStri
             frontier << item;
         }
     }
+    bool first = true;
     while (!frontier.isEmpty()) {
-        // Positions and headers of the level in one statement: a header row has no component.
-        for (qsizetype at = 0; at < frontier.size(); at += Chunk) {
-            const QStringList part = frontier.mid(at, Chunk);
+        QStringList next;
+        QHash<QString, Quantity> subHeaders; // component -> its base quantity
+        for (const QStringList& part : Parts(frontier)) {
             const QString marks = Placeholders(part.size());
             QVariantList params{type};
             for (const QString& code : part)
                 params << code;
-            params << type;
-            for (const QString& code : part)
-                params << code;
+            QString sql = level.arg(marks);
+            if (first) {
+                sql += roots.arg(marks);
+                params << type;
+                for (const QString& code : part)
+                    params << code;
+            }
             ++m_statements;
-            db.ReadForward(QStringLiteral("SELECT ") + columns
-                               + QStringLiteral(", NULL AS DBQTY FROM MDISB2 p LEFT JOIN MMAT1 m ON m.MATID = p.MATSE "
-                                                "WHERE p.TDBID = ? AND p.MATID IN (")
-                               + marks
-                               + QStringLiteral(") UNION ALL SELECT h.MATID, NULL, NULL, NULL, NULL, NULL, NULL, NULL, "
-                                                "NULL, NULL, NULL, NULL, h.DBQTY FROM MDISB1 h WHERE h.TDBID = ? "
-                                                "AND h.MATID IN (")
-                               + marks + u')',
-                           params, [](const std::vector<ReadColumn>&) {}, [&](std::vector<QVariant>& v) {
-                               if (v[1].isNull()) {
-                                   std::vector<QVariant> h{v[0], v[12]};
-                                   header(h);
-                               } else {
-                                   position(v);
-                               }
-                           });
-        }
-        QStringList next;
-        if (wholeStructure) {
-            for (const QString& code : frontier) {
-                const auto it = s.constFind(Key(code));
-                if (it == s.constEnd())
-                    continue;
-                for (const Position& p : it->positions) {
-                    if (!queued.contains(p.key)) {
-                        queued.insert(p.key);
-                        next << p.matSe;
-                    }
+            db.ReadForward(sql, params, [](const std::vector<ReadColumn>&) {}, [&](std::vector<QVariant>& v) {
+                if (v[1].isNull()) {
+                    std::vector<QVariant> h{v[0], v[12]};
+                    header(h);
+                    return;
                 }
+                position(v);
+                const Position& p = lastBill->positions.back();
+                if (v[13].toInt() != 0 && !subHeaders.contains(p.key))
+                    subHeaders.insert(p.key, ToQty(v[12]));
+                if (wholeStructure && v[14].toInt() != 0 && !queued.contains(p.key)) {
+                    queued.insert(p.key);
+                    next << p.matSe;
+                }
+            });
+        }
+        // Added after the reads: a new bill may move the others.
+        lastBill = nullptr;
+        for (auto it = subHeaders.cbegin(); it != subHeaders.cend(); ++it) {
+            Bill& b = s[it.key()];
+            if (!b.hasHeader) {
+                b.hasHeader = true;
+                b.dbQty = it.value();
             }
         }
+        first = false;
         frontier = next;
     }
     SortPositions(s);
@@ -458,16 +492,31 @@ BillRows cBillService::MultiRows(const QString& sMatID, Quantity& dQty, const QS
 
 BillRows cBillService::MultiRows(const QString& sMatID, Quantity& dQty, const QString& sDBType, bool* depthReached)
 {
+    return Multi(Load({sMatID}, sDBType, true), sMatID, dQty, sDBType, depthReached);
+}
+
+std::optional<BillRows> cBillService::MultiRowsOfBill(const QString& sMatID, Quantity& dQty, const QString& sDBType,
+                                                      bool* depthReached)
+{
     const Structure s = Load({sMatID}, sDBType, true);
+    if (!s.value(Key(sMatID)).hasHeader)
+        return std::nullopt;
+    return Multi(s, sMatID, dQty, sDBType, depthReached);
+}
+
+BillRows cBillService::Multi(const Structure& s, const QString& sMatID, Quantity& dQty, const QString& sDBType,
+                             bool* depthReached)
+{
     CheckCycles(s, sMatID);
     BillRows rows;
     if (!Visit(s, sMatID, sDBType))
         return rows;
     const QHash<QString, Quantity> dispo = Availability(s, sMatID, true);
     bool warned = false;
-    std::function<void(const QString&, int, Quantity, Quantity*, int)> level =
-        [&](const QString& x, int L, Quantity q, Quantity* caller, int parentRow) {
-            const auto found = s.constFind(Key(x));
+    // By the code and its key (the position's own): no code is folded per row.
+    std::function<void(const QString&, const QString&, int, Quantity, Quantity*, int)> level =
+        [&](const QString& x, const QString& key, int L, Quantity q, Quantity* caller, int parentRow) {
+            const auto found = s.constFind(key);
             if (found == s.constEnd() || found->positions.empty())
                 return;
             if (L + 1 > MaxLevel) {
@@ -483,7 +532,7 @@ BillRows cBillService::MultiRows(const QString& sMatID, Quantity& dQty, const QS
                 }
                 return;
             }
-            const Bill& b = *Visit(s, x, sDBType);
+            const Bill& b = *VisitKey(s, key, x, sDBType);
             if (parentRow >= 0)
                 rows[size_t(parentRow)].subLev = true;
             if (q.IsZero()) {
@@ -508,10 +557,10 @@ BillRows cBillService::MultiRows(const QString& sMatID, Quantity& dQty, const QS
                 r.supId = p.suppId;
                 rows.push_back(std::move(r));
                 const Quantity child = rows.back().qty;
-                level(p.matSe, L + 1, child, nullptr, int(rows.size()) - 1);
+                level(p.matSe, p.key, L + 1, child, nullptr, int(rows.size()) - 1);
             }
         };
-    level(sMatID, 0, dQty, &dQty, -1);
+    level(sMatID, Key(sMatID), 0, dQty, &dQty, -1);
     return rows;
 }
 
@@ -887,33 +936,34 @@ RecordsetPtr cBillService::ToRecordset(const BillRows& rows, ListKind kind)
     f.Append(QStringLiteral("TIPAP"), adVarChar, 2);
     f.Append(QStringLiteral("SUPID"), adInteger);
     f.Append(QStringLiteral("SUBLEV"), adBoolean);
-    rs->Open();
+    // The rows in one pass: the set takes its values as SetValue would.
     const int o = kind == ListKind::Level ? -1 : 0;
+    const size_t cols = size_t(f.Count());
+    std::vector<QVariant> cells(rows.size() * cols);
+    QVariant* c = cells.data();
     for (const BillRow& r : rows) {
-        rs->AddNew();
         if (kind != ListKind::Level)
-            rs->SetValue(0, r.level);
-        rs->SetValue(o + 1, r.matId);
-        rs->SetValue(o + 2, r.matSe);
-        rs->SetValue(o + 3, QVariant::fromValue(r.qty));
-        rs->SetValue(o + 4, QVariant::fromValue(r.dbQty));
-        rs->SetValue(o + 5, r.umQty);
-        rs->SetValue(o + 6, r.dbText);
+            c[0] = r.level;
+        c[o + 1] = r.matId;
+        c[o + 2] = r.matSe;
+        c[o + 3] = QVariant::fromValue(r.qty);
+        c[o + 4] = QVariant::fromValue(r.dbQty);
+        c[o + 5] = r.umQty;
+        c[o + 6] = r.dbText;
         if (r.seqNr)
-            rs->SetValue(o + 7, *r.seqNr);
+            c[o + 7] = *r.seqNr;
         if (r.dispo)
-            rs->SetValue(o + 8, QVariant::fromValue(*r.dispo));
-        rs->SetValue(o + 9, r.maText);
-        rs->SetValue(o + 10, r.typMid);
-        rs->SetValue(o + 11, r.state);
-        rs->SetValue(o + 12, r.tipAp);
-        rs->SetValue(o + 13, r.supId);
+            c[o + 8] = QVariant::fromValue(*r.dispo);
+        c[o + 9] = r.maText;
+        c[o + 10] = r.typMid;
+        c[o + 11] = r.state;
+        c[o + 12] = r.tipAp;
+        c[o + 13] = r.supId;
         if (r.subLev)
-            rs->SetValue(o + 14, true);
-        rs->Update();
+            c[o + 14] = true;
+        c += cols;
     }
-    if (rs->RecordCount() > 0)
-        rs->MoveFirst();
+    rs = FabricatedWithRows(*rs, cells);
     return rs;
 }
 

@@ -76,6 +76,10 @@ public:
     BillRows MultiRows(const QString& sMatID, Quantity& dQty, const QString& sDBType);
     // Quiet when depthReached is given: the depth warning sets it instead of a box.
     BillRows MultiRows(const QString& sMatID, Quantity& dQty, const QString& sDBType, bool* depthReached);
+    // The same rows when the item has a bill (a header) of the type, nullopt
+    // when it has none: the explosion's own read answers GetDBCount's question.
+    std::optional<BillRows> MultiRowsOfBill(const QString& sMatID, Quantity& dQty, const QString& sDBType,
+                                            bool* depthReached);
     BillRows LevelRows(const QString& sMatID, Quantity& dQty, const QString& sDBType, bool getDispo);
     BillRows CompactRows(const QString& sMatID, Quantity& dQty, const QString& sDBType, bool explodeAll,
                          bool excludeNotDispo);
@@ -194,6 +198,8 @@ private:
     clsDB& DB() const;
     Structure Load(const QStringList& items, const QString& type, bool wholeStructure, bool everyBill = false);
     static void SortPositions(Structure& s);
+    BillRows Multi(const Structure& s, const QString& sMatID, Quantity& dQty, const QString& sDBType,
+                   bool* depthReached);
     BillRows Compact(const Structure& s, const QHash<QString, Quantity>& dispo, const QString& sMatID, Quantity& dQty,
                      const QString& sDBType, bool explodeAll, bool excludeNotDispo) const;
     void CheckCycles(const Structure& s, const QString& item) const;

@@ -524,17 +524,25 @@ void cDocProduction::pExplodePos(OdpOrder& order, const QString& matId, qint32 p
     cBillService& bills = Bills();
     if (m_ordType == 2)
         kind = QStringLiteral("DL");
-    const BillChoice choice = ChooseBill(bills, matId, kind, Quiet);
-    kind = choice.type;
-    const bool usable = choice.usable;
+    Quantity q = qty;
+    bool deep = false;
+    bool* depth = Quiet ? &deep : nullptr;
+    // The explosion's own read tells whether the wanted bill exists; only
+    // without it is the other type looked for (and offered).
+    std::optional<BillRows> rows = bills.MultiRowsOfBill(matId, q, kind, depth);
+    if (!rows) {
+        const BillChoice choice = ChooseBill(bills, matId, kind, Quiet);
+        kind = choice.type;
+        if (choice.usable)
+            rows = bills.MultiRows(matId, q, kind, depth);
+    }
+    const bool usable = rows.has_value();
     if (!usable)
         warnings.push_back({posId, pos->matId, QString(), pos->qty, pos->umQty,
                             QStringLiteral("Non è stato possibile esplodere la distinta base del materiale.")});
     Explosion e;
     if (usable) {
-        Quantity q = qty;
-        bool deep = false;
-        e = WalkRows(bills.MultiRows(matId, q, kind, Quiet ? &deep : nullptr), posId, matId);
+        e = WalkRows(*rows, posId, matId);
         if (deep)
             warnings.push_back({posId, pos->matId, QString(), pos->qty, pos->umQty,
                                 QStringLiteral("raggiunto livello di attenzione, possibile ciclo infinito per errore "

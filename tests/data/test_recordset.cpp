@@ -2,6 +2,7 @@
 #include "TestDatabase.h"
 #include "Fixed.h"
 #include "Recordset.h"
+#include "RecordsetRows.h"
 #include "TorvikError.h"
 #include "Variant.h"
 
@@ -273,4 +274,48 @@ TEST(Recordset, ChapterFieldsHoldAChildPerRow)
     RecordsetPtr child = parent->Item(QStringLiteral("pdb")).Chapter();
     ASSERT_TRUE(child);
     EXPECT_EQ(Positions(*child), (std::vector<int>{1, 3}));
+}
+
+TEST(Recordset, RowsGivenAtOnceEqualRowsAddedOneByOne)
+{
+    // The fixture's rows again, in one pass: the same values, types and Empty fields.
+    RecordsetPtr one = Fixture();
+    auto rs = Recordset::Create();
+    for (int c = 0; c < one->FieldCount(); ++c) {
+        const FieldInfo& f = one->Info(c);
+        rs->Fields().Append(f.name, f.type, f.definedSize, adFldUnspecified, f.numericScale);
+    }
+    std::vector<QVariant> cells;
+    for (one->MoveFirst(); !one->Eof(); one->MoveNext())
+        for (int c = 0; c < one->FieldCount(); ++c)
+            cells.push_back(one->Value(c).isValid() ? one->Value(c) : QVariant());
+    // Texts are taken as SetValue takes them.
+    cells[4] = QStringLiteral("1.5");
+    RecordsetPtr all = FabricatedWithRows(*rs, cells);
+    EXPECT_EQ(all->RecordCount(), 5);
+    EXPECT_EQ(all->AbsolutePosition(), 1);
+    int row = 0;
+    for (one->MoveFirst(); !one->Eof(); one->MoveNext(), all->MoveNext(), ++row)
+        for (int c = 0; c < one->FieldCount(); ++c) {
+            EXPECT_EQ(all->Value(c), one->Value(c)) << row << ' ' << c;
+            EXPECT_EQ(all->Value(c).typeId(), one->Value(c).typeId()) << row << ' ' << c;
+            EXPECT_EQ(all->Info(c).definedSize, one->Info(c).definedSize);
+        }
+    EXPECT_EQ(Positions(*all), (std::vector<int>{1, 2, 3, 4, 5}));
+    all->SetFilter(QStringLiteral("STATE = 'I'"));
+    EXPECT_EQ(Positions(*all), (std::vector<int>{2, 5}));
+    // It is an ordinary fabricated set: rows are added and edited as ever.
+    all->SetFilter(QString());
+    all->AddNew();
+    all->SetValue(QStringLiteral("POSID"), 6);
+    all->Update();
+    EXPECT_EQ(Positions(*all), (std::vector<int>{1, 2, 3, 4, 5, 6}));
+    EXPECT_TRUE(all->IsFabricated());
+    EXPECT_TRUE(FabricatedWithRows(*rs, {})->Eof());
+
+    // A refused value or a short row makes no set.
+    std::vector<QVariant> bad(cells.begin(), cells.begin() + 7);
+    bad[3] = QStringLiteral("TROPPO");
+    EXPECT_EQ(ErrorNumber([&] { FabricatedWithRows(*rs, bad); }), DataError::ValueTooLong);
+    EXPECT_EQ(ErrorNumber([&] { FabricatedWithRows(*rs, {QVariant(1)}); }), DataError::Refused);
 }
