@@ -1,15 +1,8 @@
 #include "windows/cBillListModel.h"
 
-#include "Recordset.h"
 #include "services/modServices.h"
 
 #include <QBrush>
-
-namespace {
-
-QString CellText(const QVariant& v) { return v.isNull() ? QString() : v.toString(); }
-
-} // namespace
 
 cBillListModel::cBillListModel(QObject* parent)
     : cRowListModel({{QStringLiteral("Cod. Padre"), 2000},
@@ -25,55 +18,55 @@ cBillListModel::cBillListModel(QObject* parent)
 void cBillListModel::Load(Recordset& rs, const QIcon& icon, int iconNumber)
 {
     BeginLoad();
-    m_rows.clear();
+    m_rs.reset();
     m_icon = icon;
     m_iconNumber = iconNumber;
-    const char* const fields[] = {"MATID", "HTEXT", "MTEXT", "STATX", "TYPMTX", "CATGTX", "TDBID", "STATE"};
-    int at[std::size(fields)];
-    for (size_t i = 0; i < std::size(fields); ++i)
-        at[i] = rs.FieldIndex(QLatin1String(fields[i]));
-    auto value = [&rs, &at](int f) { return at[f] >= 0 ? CellText(rs.Value(at[f])) : QString(); };
-    m_rows.reserve(size_t(std::max(0, rs.RecordCount())));
-    if (rs.RecordCount() > 0) {
-        for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext()) {
-            Row& r = m_rows.emplace_back();
-            r.item = value(0);
-            r.bill = value(1);
-            r.text = value(2);
-            r.state = value(3).trimmed();
-            r.type = value(4);
-            r.categ = value(5);
-            r.billType = value(6);
-            r.stateCode = value(7);
-        }
+    int rows = 0;
+    try {
+        const char* const fields[fCount] = {"MATID", "HTEXT", "MTEXT", "STATX", "TYPMTX", "CATGTX", "TDBID", "STATE"};
+        for (int f = 0; f < fCount; ++f)
+            m_at[f] = rs.FieldIndex(QLatin1String(fields[f]));
+        m_rs = rs.Clone();
+        rows = m_rs->RecordCount();
+    } catch (...) {
+        m_rs.reset();
+        EndLoad(0);
+        throw;
     }
-    EndLoad(int(m_rows.size()));
+    EndLoad(rows);
 }
 
 void cBillListModel::Clear()
 {
     BeginLoad();
-    m_rows.clear();
+    m_rs.reset();
     EndLoad(0);
+}
+
+QString cBillListModel::Value(int row, Field field) const
+{
+    if (!m_rs || m_at[field] < 0 || row < 0 || row >= Rows())
+        return {};
+    m_rs->SetAbsolutePosition(row + 1);
+    const QVariant v = m_rs->Value(m_at[field]);
+    return v.isNull() ? QString() : v.toString();
 }
 
 QString cBillListModel::Text(int row, int column) const
 {
-    const Row& r = m_rows[size_t(row)];
     switch (column) {
-    case colItem: return r.item;
-    case colBill: return r.bill;
-    case colText: return r.text;
-    case colState: return r.state;
-    case colType: return r.type;
-    case colCateg: return r.categ;
+    case colItem: return Value(row, fItem);
+    case colBill: return Value(row, fBill);
+    case colText: return Value(row, fText);
+    case colState: return Value(row, fState).trimmed();
+    case colType: return Value(row, fType);
+    case colCateg: return Value(row, fCateg);
     default: return {};
     }
 }
 
 QVariant cBillListModel::Data(int row, int shown, int column, int role) const
 {
-    const Row& r = m_rows[size_t(row)];
     switch (role) {
     case Qt::DecorationRole:
         if (column == 0)
@@ -81,7 +74,7 @@ QVariant cBillListModel::Data(int row, int shown, int column, int role) const
         return {};
     case TypeRole:
         if (column == 0)
-            return r.billType;
+            return Value(row, fBillType);
         return {};
     case IconRole:
         if (column == 0)
@@ -95,7 +88,7 @@ QVariant cBillListModel::Data(int row, int shown, int column, int role) const
         if (Sorted())
             c = modServices::MasterRowColours(m_palette, QString(), shown + 1);
         if (!c.text && !c.back)
-            c = modServices::MasterRowColours(m_palette, r.stateCode, shown + 1);
+            c = modServices::MasterRowColours(m_palette, Value(row, fStateCode), shown + 1);
         const std::optional<QColor>& colour = role == Qt::ForegroundRole ? c.text : c.back;
         return colour ? QVariant(QBrush(*colour)) : QVariant();
     }

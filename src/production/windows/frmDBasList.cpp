@@ -374,7 +374,7 @@ QStringList frmDBasList::CheckedItems() const
         return out;
     for (int i = 0; i < lvModel->Rows(); ++i)
         if (lvModel->Checked(lvModel->RowAt(i)))
-            out << lvModel->RowData(lvModel->RowAt(i)).item;
+            out << lvModel->Item(lvModel->RowAt(i));
     return out;
 }
 

@@ -32,14 +32,21 @@ void cRowListModel::Sort(int column, Qt::SortOrder order)
 {
     if (column < 0 || column >= Columns())
         return;
+    // Each row's key read once, not at every comparison.
     const bool number = m_columns[size_t(column)].number;
-    auto less = [this, column, number](int a, int b) {
-        if (number) {
-            const std::optional<qint64> x = SortValue(a, column), y = SortValue(b, column);
-            if (x && y)
-                return *x < *y;
-        }
-        return QString::compare(Text(a, column), Text(b, column)) < 0;
+    const size_t n = m_order.size();
+    std::vector<QString> texts(n);
+    std::vector<std::optional<qint64>> values(number ? n : 0);
+    for (size_t r = 0; r < n; ++r) {
+        if (number)
+            values[r] = SortValue(int(r), column);
+        if (!number || !values[r])
+            texts[r] = Text(int(r), column);
+    }
+    auto less = [&](int a, int b) {
+        if (number && values[size_t(a)] && values[size_t(b)])
+            return *values[size_t(a)] < *values[size_t(b)];
+        return QString::compare(texts[size_t(a)], texts[size_t(b)]) < 0;
     };
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
     const QModelIndexList before = persistentIndexList();
