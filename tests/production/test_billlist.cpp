@@ -431,6 +431,67 @@ TEST_P(BillList, ColumnClickSortsInTheManagementList)
     EXPECT_EQ(Rows(*w->lvList, 1), (QStringList{"AB1", "AB"}));
 }
 
+// The rows keep the colours the list gave its items: stripes and the item's state as
+// read, the stripes of the new places alone after a header click on a striped list,
+// the state's colours where the list is not striped.
+TEST_P(BillList, RowColoursAsReadAndAfterASort)
+{
+    auto colour = [](const QVariant& brush) {
+        return brush.isValid() ? brush.value<QBrush>().color() : QColor();
+    };
+    auto own = [](const QBrush& brush) { return brush.style() == Qt::NoBrush ? QColor() : brush.color(); };
+    QTreeWidget reference;
+    reference.setColumnCount(6);
+    auto painted = [&](const char* state, int position) {
+        auto* item = new QTreeWidgetItem(&reference);
+        QString s = QLatin1String(state);
+        modServices::SetMasterRowColor(*item, s, position);
+        return item;
+    };
+    for (const int striped : {1, 0}) {
+        app->Setting().SetElement(QStringLiteral("ERA"), modServices::ColorSection, striped);
+        frmDBasList* w = OpenList("DB");
+        ASSERT_TRUE(w);
+        Click(*w, "REMFILT");
+        w->lvList_ColumnClick(0);
+        ASSERT_EQ(Rows(*w->lvList, 1), (QStringList{"AB", "AB1", "ZZ"}));
+        const QAbstractItemModel* m = w->lvList->model();
+        // Read in code order: the first click keeps the rows where they are, restriped.
+        w->lvList_ColumnClick(0);
+        ASSERT_EQ(Rows(*w->lvList, 1), (QStringList{"ZZ", "AB1", "AB"}));
+        const char* states[] = {"ST", "NM", "NM"};
+        for (int row = 0; row < 3; ++row) {
+            QTreeWidgetItem* item = painted(states[row], 3 - row);
+            if (striped) {
+                QString none;
+                modServices::SetMasterRowColor(*item, none, row + 1);
+            }
+            for (int c : {0, 5}) {
+                EXPECT_EQ(colour(m->index(row, c).data(Qt::ForegroundRole)), own(item->foreground(c)))
+                    << striped << ' ' << row;
+                EXPECT_EQ(colour(m->index(row, c).data(Qt::BackgroundRole)), own(item->background(c)))
+                    << striped << ' ' << row;
+            }
+        }
+        if (!striped) { // the replaced item keeps its state's colours
+            EXPECT_NE(colour(m->index(0, 0).data(Qt::ForegroundRole)),
+                      colour(m->index(1, 0).data(Qt::ForegroundRole)));
+        }
+    }
+    // As read, before any sort: the stripe of the row's place under its state's colours.
+    app->Setting().SetElement(QStringLiteral("ERA"), modServices::ColorSection, 1);
+    frmDBasList* w = OpenList("DB");
+    ASSERT_TRUE(w);
+    Click(*w, "REMFILT");
+    const QAbstractItemModel* m = w->lvList->model();
+    for (int row = 0; row < m->rowCount(); ++row) {
+        const QString code = m->index(row, 0).data().toString();
+        QTreeWidgetItem* item = painted(code == u"ZZ" ? "ST" : "NM", row + 1);
+        EXPECT_EQ(colour(m->index(row, 2).data(Qt::ForegroundRole)), own(item->foreground(2))) << row;
+        EXPECT_EQ(colour(m->index(row, 2).data(Qt::BackgroundRole)), own(item->background(2))) << row;
+    }
+}
+
 // A pick in the type or category box shows its text at once and filters with the next
 // load, together with the state; a cancelled pick keeps the earlier choice.
 TEST_P(BillList, TheTypeAndCategoryPicksFilterWithTheNextLoad)

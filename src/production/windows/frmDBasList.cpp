@@ -362,7 +362,8 @@ QString frmDBasList::SelectedItem() const
     QModelIndex row;
     if (const QModelIndexList rows = selection->selectedRows(); !rows.isEmpty())
         row = rows.first();
-    if (const QModelIndex current = lvList->currentIndex(); current.isValid() && selection->isRowSelected(current.row(), current.parent()))
+    const QModelIndex current = lvList->currentIndex();
+    if (current.isValid() && selection->isRowSelected(current.row(), current.parent()))
         row = current;
     return row.isValid() ? row.siblingAtColumn(0).data().toString() : QString();
 }
