@@ -18,7 +18,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTemporaryDir>
-#include <QTreeWidget>
+#include <QTreeView>
 
 #include <cstdio>
 
@@ -78,7 +78,7 @@ void Run(Backend b)
         for (QWidget* w : QApplication::topLevelWidgets())
             if (auto* f = qobject_cast<frmDBasList*>(w))
                 opened = f;
-        shown = opened ? opened->lvList->topLevelItemCount() : -1;
+        shown = opened ? opened->lvList->model()->rowCount() : -1;
         delete opened;
         return shown == bills;
     };

@@ -27,7 +27,7 @@ void ImportListed(frmDBasList& list)
         clsDB& db = modServices::ConnectedDB();
         {
             cHGlass hourglass;
-            cDisBasFile::Write(db, cDisBasFile::ListRows(*list.lvList, list.DBasType));
+            cDisBasFile::Write(db, cDisBasFile::ListRows(*list.lvFile, list.DBasType));
         }
         modMessage::Info(QStringLiteral("Importazione completata correttamente"));
         list.close();
@@ -92,7 +92,7 @@ void cBillService::ImportDisBas()
         w->ImportBills = ImportListed;
         w->InitForm();
         w->setWindowTitle(QStringLiteral("Importazione distinte basi tecniche"));
-        cDisBasFile::FillList(*w->lvList, preview);
+        cDisBasFile::FillList(*w->lvFile, preview);
         w->show();
     } catch (const cDisBasFile::Refused& r) {
         modMessage::Warn(r.message);

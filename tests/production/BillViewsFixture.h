@@ -94,31 +94,36 @@ protected:
         return out;
     }
 
-    // The rows of a list as its cells joined by "|", the first columns only.
-    static QStringList Rows(const QTreeWidget& lv, int columns)
+    // The rows of a list as its cells joined by "|", the first columns only,
+    // read through the view's model as the views show them.
+    static QStringList Rows(const QTreeView& lv, int columns)
     {
         QStringList out;
-        for (int i = 0; i < lv.topLevelItemCount(); ++i) {
+        const QAbstractItemModel* m = lv.model();
+        for (int i = 0; i < m->rowCount(); ++i) {
             QStringList cells;
             for (int c = 0; c < columns; ++c)
-                cells << lv.topLevelItem(i)->text(c);
+                cells << m->index(i, c).data().toString();
             out << cells.join(u'|');
         }
         return out;
     }
-    static QStringList Titles(const QTreeWidget& lv)
+    static QStringList Titles(const QTreeView& lv)
     {
         QStringList out;
-        for (int c = 0; c < lv.columnCount(); ++c)
-            out << lv.headerItem()->text(c);
+        const QAbstractItemModel* m = lv.model();
+        for (int c = 0; c < m->columnCount(); ++c)
+            out << m->headerData(c, Qt::Horizontal).toString();
         return out;
     }
-    static void Select(QTreeWidget& lv, const QString& text)
+    // The first row whose first column shows text becomes the current and selected one.
+    static void Select(QTreeView& lv, const QString& text)
     {
-        for (int i = 0; i < lv.topLevelItemCount(); ++i)
-            if (lv.topLevelItem(i)->text(0) == text) {
-                lv.setCurrentItem(lv.topLevelItem(i));
-                lv.topLevelItem(i)->setSelected(true);
+        const QAbstractItemModel* m = lv.model();
+        for (int i = 0; i < m->rowCount(); ++i)
+            if (m->index(i, 0).data().toString() == text) {
+                lv.setCurrentIndex(m->index(i, 0));
+                lv.selectionModel()->select(m->index(i, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
                 return;
             }
         ADD_FAILURE() << "no row " << text.toStdString();

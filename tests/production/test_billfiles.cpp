@@ -168,12 +168,12 @@ TEST_P(BillFiles, RoundTripIntoAnEmptyDatabase)
     const QStringList shown{"Distinta|P|Prodotto P|2|PZ|Distinta P B", "010|C1|Componente 1|1,25|PZ| I",
                             "020|C2|Componente 2|3|PZ|seconda I", "Distinta|Q|Prodotto Q|1|PZ|Distinta Q B",
                             "010|C1|Componente 1|4|PZ| I"};
-    EXPECT_EQ(Shown(*w->lvList), shown);
+    EXPECT_EQ(Shown(*w->lvFile), shown);
     EXPECT_TRUE(w->lvList->isColumnHidden(6));
     EXPECT_FALSE(w->lvList->isColumnHidden(5));
     // The preview keeps the file's order.
     w->lvList_ColumnClick(1);
-    EXPECT_EQ(Shown(*w->lvList), shown);
+    EXPECT_EQ(Shown(*w->lvFile), shown);
 
     w->ItemClick("IMP1");
     EXPECT_EQ(boxes.Prompts(), QStringList{"Importazione completata correttamente"});
@@ -353,14 +353,14 @@ TEST_P(BillFiles, AFailedImportWritesNothingAndCanBeRepeated)
     frmDBasList* w = Open(File("f.tbk"));
     ASSERT_TRUE(w);
     // The last position's text made too long for its column.
-    QTreeWidgetItem* last = w->lvList->topLevelItem(w->lvList->topLevelItemCount() - 1);
+    QTreeWidgetItem* last = w->lvFile->topLevelItem(w->lvFile->topLevelItemCount() - 1);
     last->setData(5, cDisBasFile::ValueRole, QString(81, u'x'));
     boxes.Clear();
     w->ItemClick("IMP1");
     ASSERT_EQ(boxes.Messages().size(), 1);
     EXPECT_TRUE(boxes.Prompts().first().contains("nella procedura Form frmDBasList->pImportDB"));
     EXPECT_EQ(ImportWindow(), w);
-    EXPECT_EQ(w->lvList->topLevelItemCount(), 5);
+    EXPECT_EQ(w->lvFile->topLevelItemCount(), 5);
     EXPECT_EQ(Count("MMAT1"), 0);
     EXPECT_EQ(Count("MDISB1"), 0);
     EXPECT_EQ(Count("MDISB2"), 0);
@@ -398,7 +398,7 @@ TEST_P(BillFiles, AnEmptyFileImportsNothingAndCloses)
     WriteFile(File("none.tbk"), "SELECT * FROM LHDISBAS WHERE MATID = 'NESSUNO'", "SELECT * FROM LPDISBAS");
     frmDBasList* w = Open(File("none.tbk"));
     ASSERT_TRUE(w);
-    EXPECT_EQ(w->lvList->topLevelItemCount(), 0);
+    EXPECT_EQ(w->lvFile->topLevelItemCount(), 0);
     const QStringList before = Data();
     w->ItemClick("IMP1");
     EXPECT_EQ(boxes.Prompts(), QStringList{"Importazione completata correttamente"});

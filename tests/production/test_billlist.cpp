@@ -55,11 +55,22 @@ protected:
     }
     static QStringList Codes(const frmDBasList& w)
     {
-        QStringList out;
-        for (int i = 0; i < w.lvList->topLevelItemCount(); ++i)
-            out << w.lvList->topLevelItem(i)->text(0);
+        QStringList out = Column(w, 0, Qt::DisplayRole);
         out.sort();
         return out;
+    }
+    // A column's values of a role, in list order, as the model gives them to the views.
+    static QStringList Column(const frmDBasList& w, int column, int role)
+    {
+        QStringList out;
+        const QAbstractItemModel* m = w.lvList->model();
+        for (int i = 0; i < m->rowCount(); ++i)
+            out << m->index(i, column).data(role).toString();
+        return out;
+    }
+    static QVariant Cell(const frmDBasList& w, int row, int role)
+    {
+        return w.lvList->model()->index(row, 0).data(role);
     }
     static bool Has(const frmDBasList& w, const char* key)
     {
@@ -108,8 +119,8 @@ TEST_P(BillList, TheOpenersCaptionsAndRows)
         known << w;
         EXPECT_EQ(w->windowTitle(), c.caption);
         EXPECT_EQ(Codes(*w), c.rows) << c.type;
-        for (int i = 0; i < w->lvList->topLevelItemCount(); ++i)
-            EXPECT_EQ(w->lvList->topLevelItem(i)->data(0, frmDBasList::TypeRole).toString(), c.type);
+        for (const QString& type : Column(*w, 0, frmDBasList::TypeRole))
+            EXPECT_EQ(type, c.type);
     }
     EXPECT_EQ(Open<frmDBasList>().size(), 3);
     frmDBasList* w = known.first();
@@ -117,7 +128,7 @@ TEST_P(BillList, TheOpenersCaptionsAndRows)
               (QStringList{"Cod. Padre", "Desc. Distinta", "Desc. Materiale", "stato", "tipo", "categ"}));
     EXPECT_TRUE(Rows(*w->lvList, 6).contains("AB|Distinta AB|Assieme AB|Normale|Prodotto finito|Generica"))
         << Rows(*w->lvList, 6).join(u'\n').toStdString();
-    EXPECT_FALSE(w->lvList->topLevelItem(0)->data(0, Qt::CheckStateRole).isValid());
+    EXPECT_FALSE(Cell(*w, 0, Qt::CheckStateRole).isValid());
     EXPECT_TRUE(boxes.Messages().isEmpty()) << boxes.Prompts().join('\n').toStdString();
 }
 
@@ -130,7 +141,7 @@ TEST_P(BillList, TheExportModeSwitchesTypes)
     w->ExportBills = [&](frmDBasList&, const QString& type) { exported << type; };
     EXPECT_EQ(w->windowTitle(), "Gestione distinte tecniche");
     EXPECT_EQ(Codes(*w), (QStringList{"AB", "AB1"}));
-    EXPECT_EQ(w->lvList->topLevelItem(0)->checkState(0), Qt::Unchecked);
+    EXPECT_EQ(Cell(*w, 0, Qt::CheckStateRole).toInt(), Qt::Unchecked);
     for (const char* key : {"EXP1", "EXPI", "EXPE", "SELA", "UNSEL"})
         EXPECT_TRUE(Has(*w, key)) << key;
     for (const char* key : {"CMD1", "REFRESH", "PRTL"})
@@ -186,10 +197,10 @@ TEST_P(BillList, FiltersStatesAndIcons)
         Click(*w, "ADDFILT");
         EXPECT_EQ(Codes(*w), c.rows) << c.code << c.desc << c.dist;
     }
-    EXPECT_EQ(w->lvList->topLevelItem(0)->data(0, frmDBasList::IconRole).toInt(), 7);
+    EXPECT_EQ(Cell(*w, 0, frmDBasList::IconRole).toInt(), 7);
     w->optRevision->setChecked(true);
     Click(*w, "ADDFILT");
-    EXPECT_EQ(w->lvList->topLevelItem(0)->data(0, frmDBasList::IconRole).toInt(), 8);
+    EXPECT_EQ(Cell(*w, 0, frmDBasList::IconRole).toInt(), 8);
     w->txtMatCode->setText("AB1");
     Click(*w, "REMFILT");
     EXPECT_TRUE(w->optNormal->isChecked());
@@ -197,7 +208,7 @@ TEST_P(BillList, FiltersStatesAndIcons)
     EXPECT_EQ(w->cmbState->currentText(), "");
     // Every state after "Rimuovi".
     EXPECT_EQ(Codes(*w), (QStringList{"AB", "AB1", "ZZ"}));
-    EXPECT_EQ(w->lvList->topLevelItem(0)->data(0, frmDBasList::IconRole).toInt(), 7);
+    EXPECT_EQ(Cell(*w, 0, frmDBasList::IconRole).toInt(), 7);
     EXPECT_TRUE(boxes.Messages().isEmpty()) << boxes.Prompts().join('\n').toStdString();
 }
 
@@ -387,7 +398,8 @@ TEST_P(BillList, TheImportModeListsWithoutSortOrDoubleClick)
 {
     frmDBasList* w = OpenList(QString(), 2);
     ASSERT_TRUE(w);
-    EXPECT_EQ(w->lvList->topLevelItemCount(), 0);
+    ASSERT_TRUE(w->lvFile);
+    EXPECT_EQ(w->lvFile->topLevelItemCount(), 0);
     EXPECT_EQ(Titles(*w->lvList).mid(0, 6),
               (QStringList{"Pos.", "Cod. Mater.", "Desc. Materiale", "Q.tà", "UM", "Desc. Distinta"}));
     EXPECT_TRUE(w->lvList->isColumnHidden(6));
@@ -395,7 +407,7 @@ TEST_P(BillList, TheImportModeListsWithoutSortOrDoubleClick)
     for (const char* key : {"ADDFILT", "REMFILT", "REFRESH", "SELA"})
         EXPECT_FALSE(Has(*w, key)) << key;
     for (const char* code : {"B", "A"}) {
-        auto* row = new QTreeWidgetItem(w->lvList);
+        auto* row = new QTreeWidgetItem(w->lvFile);
         row->setText(0, QString::fromLatin1(code));
     }
     w->lvList_ColumnClick(0);
@@ -417,6 +429,67 @@ TEST_P(BillList, ColumnClickSortsInTheManagementList)
     EXPECT_EQ(Rows(*w->lvList, 1), (QStringList{"AB", "AB1"}));
     w->lvList_ColumnClick(0);
     EXPECT_EQ(Rows(*w->lvList, 1), (QStringList{"AB1", "AB"}));
+}
+
+// The rows keep the colours the list gave its items: stripes and the item's state as
+// read, the stripes of the new places alone after a header click on a striped list,
+// the state's colours where the list is not striped.
+TEST_P(BillList, RowColoursAsReadAndAfterASort)
+{
+    auto colour = [](const QVariant& brush) {
+        return brush.isValid() ? brush.value<QBrush>().color() : QColor();
+    };
+    auto own = [](const QBrush& brush) { return brush.style() == Qt::NoBrush ? QColor() : brush.color(); };
+    QTreeWidget reference;
+    reference.setColumnCount(6);
+    auto painted = [&](const char* state, int position) {
+        auto* item = new QTreeWidgetItem(&reference);
+        QString s = QLatin1String(state);
+        modServices::SetMasterRowColor(*item, s, position);
+        return item;
+    };
+    for (const int striped : {1, 0}) {
+        app->Setting().SetElement(QStringLiteral("ERA"), modServices::ColorSection, striped);
+        frmDBasList* w = OpenList("DB");
+        ASSERT_TRUE(w);
+        Click(*w, "REMFILT");
+        w->lvList_ColumnClick(0);
+        ASSERT_EQ(Rows(*w->lvList, 1), (QStringList{"AB", "AB1", "ZZ"}));
+        const QAbstractItemModel* m = w->lvList->model();
+        // Read in code order: the first click keeps the rows where they are, restriped.
+        w->lvList_ColumnClick(0);
+        ASSERT_EQ(Rows(*w->lvList, 1), (QStringList{"ZZ", "AB1", "AB"}));
+        const char* states[] = {"ST", "NM", "NM"};
+        for (int row = 0; row < 3; ++row) {
+            QTreeWidgetItem* item = painted(states[row], 3 - row);
+            if (striped) {
+                QString none;
+                modServices::SetMasterRowColor(*item, none, row + 1);
+            }
+            for (int c : {0, 5}) {
+                EXPECT_EQ(colour(m->index(row, c).data(Qt::ForegroundRole)), own(item->foreground(c)))
+                    << striped << ' ' << row;
+                EXPECT_EQ(colour(m->index(row, c).data(Qt::BackgroundRole)), own(item->background(c)))
+                    << striped << ' ' << row;
+            }
+        }
+        if (!striped) { // the replaced item keeps its state's colours
+            EXPECT_NE(colour(m->index(0, 0).data(Qt::ForegroundRole)),
+                      colour(m->index(1, 0).data(Qt::ForegroundRole)));
+        }
+    }
+    // As read, before any sort: the stripe of the row's place under its state's colours.
+    app->Setting().SetElement(QStringLiteral("ERA"), modServices::ColorSection, 1);
+    frmDBasList* w = OpenList("DB");
+    ASSERT_TRUE(w);
+    Click(*w, "REMFILT");
+    const QAbstractItemModel* m = w->lvList->model();
+    for (int row = 0; row < m->rowCount(); ++row) {
+        const QString code = m->index(row, 0).data().toString();
+        QTreeWidgetItem* item = painted(code == u"ZZ" ? "ST" : "NM", row + 1);
+        EXPECT_EQ(colour(m->index(row, 2).data(Qt::ForegroundRole)), own(item->foreground(2))) << row;
+        EXPECT_EQ(colour(m->index(row, 2).data(Qt::BackgroundRole)), own(item->background(2))) << row;
+    }
 }
 
 // A pick in the type or category box shows its text at once and filters with the next

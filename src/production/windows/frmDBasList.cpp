@@ -1,5 +1,6 @@
 #include "windows/frmDBasList.h"
 #include "windows/BillWindowParts.h"
+#include "windows/cBillListModel.h"
 
 #include "RetryingUnit.h"
 #include "TorvikError.h"
@@ -40,10 +41,6 @@ struct Column
     int twips;
     bool right = false;
 };
-const Column kListColumns[] = {
-    {"COL1", "Cod. Padre", 2000}, {"COL2", "Desc. Distinta", 4500}, {"COL3", "Desc. Materiale", 4500},
-    {"COL6", "stato", 1440},      {"COL7", "tipo", 1440},           {"COL8", "categ", 1440},
-};
 const Column kImportColumns[] = {
     {"COL0", "Pos.", 1440},       {"COL1", "Cod. Mater.", 1440}, {"COL2", "Desc. Materiale", 2500},
     {"COL3", "Q.tà", 700, true},  {"COL4", "UM", 500},           {"COL5", "Desc. Distinta", 2500},
@@ -82,11 +79,6 @@ frmDBasList::frmDBasList(cApplication& app, QWidget* owner) : QWidget(owner), m_
     ebList = new cExplorerBar(this);
     ebList->setObjectName(QStringLiteral("ebList"));
     ebList->setFixedWidth(2835 / modServices::TwipsPerPixel);
-    lvList = new QTreeWidget;
-    lvList->setObjectName(QStringLiteral("lvList"));
-    lvViews = new cListViews(lvList, this);
-    lvViews->SetTileDetailColumn(1);
-
     picSearch = new QWidget(this);
     picSearch->setObjectName(QStringLiteral("picSearch"));
     auto* sl = new QVBoxLayout(picSearch);
@@ -102,10 +94,9 @@ frmDBasList::frmDBasList(cApplication& app, QWidget* owner) : QWidget(owner), m_
     optRevision = new QRadioButton(QStringLiteral("In Revisione"), this);
     optRevision->setObjectName(QStringLiteral("optRevision"));
 
-    auto* layout = new QHBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(ebList);
-    layout->addWidget(lvViews, 1);
+    m_layout = new QHBoxLayout(this);
+    m_layout->setContentsMargins(0, 0, 0, 0);
+    m_layout->addWidget(ebList);
     resize(7665 / modServices::TwipsPerPixel, 6720 / modServices::TwipsPerPixel);
 
     connect(ebList, &cExplorerBar::ItemClick, this, [this](cExplorerBar::Item* item) {
@@ -126,8 +117,31 @@ frmDBasList::frmDBasList(cApplication& app, QWidget* owner) : QWidget(owner), m_
     drop(cmbState, "cmbState_DropDown", &cMaterials::FilterMatState);
     drop(cmbMatType, "cmbMatType_DropDown", &cMaterials::FilterMatType);
     drop(cmbCateg, "cmbCateg_DropDown", &cMaterials::FilterCategory);
-    connect(lvList, &QTreeWidget::itemDoubleClicked, this,
-            [this](QTreeWidgetItem*) { Guarded("lvList_DblClick", [this] { lvList_DblClick(); }); });
+}
+
+static_assert(frmDBasList::TypeRole == cBillListModel::TypeRole && frmDBasList::IconRole == cBillListModel::IconRole);
+
+void frmDBasList::pMakeList()
+{
+    if (lvList)
+        return;
+    // The bills are typed rows on a model; the data file's rows keep their
+    // values per cell in a tree of items.
+    if (Mode == 2) {
+        lvFile = new QTreeWidget;
+        lvList = lvFile;
+    } else {
+        lvList = new QTreeView;
+        lvModel = new cBillListModel(this);
+        lvModel->SetCheckable(Mode == 1);
+        lvList->setModel(lvModel);
+    }
+    lvList->setObjectName(QStringLiteral("lvList"));
+    lvViews = new cListViews(lvList, this);
+    lvViews->SetTileDetailColumn(1);
+    m_layout->addWidget(lvViews, 1);
+    connect(lvList, &QTreeView::doubleClicked, this,
+            [this](const QModelIndex&) { Guarded("lvList_DblClick", [this] { lvList_DblClick(); }); });
     connect(lvList->header(), &QHeaderView::sectionClicked, this,
             [this](int column) { Guarded("lvList_ColumnClick", [&] { lvList_ColumnClick(column); }); });
 }
@@ -146,6 +160,7 @@ void frmDBasList::Guarded(const char* handler, const std::function<void()>& step
 void frmDBasList::InitForm()
 {
     try {
+        pMakeList();
         pSetCmdBar();
         pInitList();
         pInitFilter();
@@ -225,7 +240,10 @@ void frmDBasList::pInitList()
 {
     try {
         lvList->setVisible(false);
-        lvList->clear();
+        if (lvFile)
+            lvFile->clear();
+        else
+            lvModel->Clear();
         lvList->setRootIsDecorated(false);
         // One line of one font per row: the view need not measure every row when shown.
         lvList->setUniformRowHeights(true);
@@ -234,19 +252,25 @@ void frmDBasList::pInitList()
         lvList->header()->setMinimumSectionSize(0);
         lvList->header()->setStretchLastSection(false);
         lvList->header()->setSectionsClickable(true);
-        const Column* cols = Mode == 2 ? kImportColumns : kListColumns;
-        const int n = Mode == 2 ? int(std::size(kImportColumns)) : int(std::size(kListColumns));
-        lvList->setColumnCount(n);
-        QStringList titles;
-        for (int i = 0; i < n; ++i)
-            titles << QString::fromUtf8(cols[i].title);
-        lvList->setHeaderLabels(titles);
-        for (int i = 0; i < n; ++i) {
-            lvList->headerItem()->setData(i, Qt::UserRole, QLatin1String(cols[i].key));
-            if (cols[i].right)
-                lvList->headerItem()->setTextAlignment(i, Qt::AlignRight | Qt::AlignVCenter);
-            lvList->setColumnWidth(i, cols[i].twips / modServices::TwipsPerPixel);
-            lvList->setColumnHidden(i, cols[i].twips == 0);
+        if (lvFile) {
+            const int n = int(std::size(kImportColumns));
+            lvFile->setColumnCount(n);
+            QStringList titles;
+            for (int i = 0; i < n; ++i)
+                titles << QString::fromUtf8(kImportColumns[i].title);
+            lvFile->setHeaderLabels(titles);
+            for (int i = 0; i < n; ++i) {
+                lvFile->headerItem()->setData(i, Qt::UserRole, QLatin1String(kImportColumns[i].key));
+                if (kImportColumns[i].right)
+                    lvFile->headerItem()->setTextAlignment(i, Qt::AlignRight | Qt::AlignVCenter);
+                lvList->setColumnWidth(i, kImportColumns[i].twips / modServices::TwipsPerPixel);
+                lvList->setColumnHidden(i, kImportColumns[i].twips == 0);
+            }
+        } else {
+            for (int i = 0; i < lvModel->Columns(); ++i) {
+                lvList->setColumnWidth(i, lvModel->Column(i).twips / modServices::TwipsPerPixel);
+                lvList->setColumnHidden(i, lvModel->Column(i).twips == 0);
+            }
         }
         lvViews->SetView(cListViews::vwDetails);
         lvList->setVisible(true);
@@ -312,33 +336,19 @@ void frmDBasList::RefreshList()
 {
     cHGlass hourglass;
     try {
-        const int icon = optNormal->isChecked() ? 7 : 8;
-        lvList->setSortingEnabled(false);
-        lvList->clear();
-        if (!rs || !rs->IsOpen())
+        if (!lvModel)
             return;
+        const int icon = optNormal->isChecked() ? 7 : 8;
+        if (!rs || !rs->IsOpen()) {
+            lvModel->Clear();
+            return;
+        }
         // The rows' 10-point font, set once on the list rather than on every cell.
         QFont font = lvList->font();
         font.setPointSize(10);
         lvList->setFont(font);
-        const int fType = rs->FieldIndex(QStringLiteral("TDBID")), fState = rs->FieldIndex(QStringLiteral("STATE"));
-        auto text = [this](int f) { return f >= 0 ? modDBMain::NullToStr(rs->Value(f)) : QString(); };
-        const QIcon picture = m_app.lvSmall().Icon(icon);
-        modServices::RecordRows how;
-        how.fields = {QStringLiteral("MATID"),  QStringLiteral("HTEXT"),  QStringLiteral("MTEXT"),
-                       QStringLiteral("STATX"),  QStringLiteral("TYPMTX"), QStringLiteral("CATGTX")};
-        how.trimmed = {3};
-        how.newRow = [] { return new cValueSortItem; };
-        how.finish = [&](cListItem& row, int position) {
-            row.setIcon(0, picture);
-            row.setData(0, TypeRole, text(fType));
-            row.setData(0, IconRole, icon);
-            if (Mode == 1)
-                row.setCheckState(0, Qt::Unchecked);
-            QString state = text(fState);
-            modServices::SetMasterRowColor(row, state, position);
-        };
-        modServices::AddRecordRows(*lvList, *rs, how);
+        lvModel->SetPalette(lvList->palette());
+        lvModel->Load(*rs, m_app.lvSmall().Icon(icon), icon);
     } catch (...) {
         modMessage::ReportCurrentError(QStringLiteral("RefreshList of Form frmDBasList"));
     }
@@ -346,19 +356,26 @@ void frmDBasList::RefreshList()
 
 QString frmDBasList::SelectedItem() const
 {
-    const QList<QTreeWidgetItem*> sel = lvList->selectedItems();
-    QTreeWidgetItem* row = sel.isEmpty() ? nullptr : sel.first();
-    if (QTreeWidgetItem* current = lvList->currentItem(); current && current->isSelected())
+    const QItemSelectionModel* selection = lvList ? lvList->selectionModel() : nullptr;
+    if (!selection)
+        return {};
+    QModelIndex row;
+    if (const QModelIndexList rows = selection->selectedRows(); !rows.isEmpty())
+        row = rows.first();
+    const QModelIndex current = lvList->currentIndex();
+    if (current.isValid() && selection->isRowSelected(current.row(), current.parent()))
         row = current;
-    return row ? row->text(0) : QString();
+    return row.isValid() ? row.siblingAtColumn(0).data().toString() : QString();
 }
 
 QStringList frmDBasList::CheckedItems() const
 {
     QStringList out;
-    for (int i = 0; i < lvList->topLevelItemCount(); ++i)
-        if (lvList->topLevelItem(i)->checkState(0) == Qt::Checked)
-            out << lvList->topLevelItem(i)->text(0);
+    if (!lvModel)
+        return out;
+    for (int i = 0; i < lvModel->Rows(); ++i)
+        if (lvModel->Checked(lvModel->RowAt(i)))
+            out << lvModel->Item(lvModel->RowAt(i));
     return out;
 }
 
@@ -426,8 +443,13 @@ void frmDBasList::lvList_DblClick()
 
 void frmDBasList::lvList_ColumnClick(int column)
 {
-    if (Mode != 2)
-        modServices::SortListColumn(*lvList, m_sort, column);
+    if (Mode == 2 || !lvModel)
+        return;
+    // Each click on a column turns its order, ascending first.
+    const Qt::SortOrder order =
+        m_sort.value(column, Qt::DescendingOrder) == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
+    m_sort[column] = order;
+    lvModel->Sort(column, order);
 }
 
 void frmDBasList::pOpenDisBas(bool edit)
@@ -569,7 +591,6 @@ void frmDBasList::pRemoveFilter()
 
 void frmDBasList::pCheckAll(const QString& key)
 {
-    const Qt::CheckState state = key == u"SELA" ? Qt::Checked : Qt::Unchecked;
-    for (int i = 0; i < lvList->topLevelItemCount(); ++i)
-        lvList->topLevelItem(i)->setCheckState(0, state);
+    if (lvModel)
+        lvModel->SetAllChecked(key == u"SELA");
 }

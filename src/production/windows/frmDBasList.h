@@ -8,10 +8,12 @@
 
 #include <functional>
 
+class QHBoxLayout;
 class QRadioButton;
 class QLineEdit;
+class QTreeView;
 class QTreeWidget;
-class QTreeWidgetItem;
+class cBillListModel;
 class clsDB;
 class cApplication;
 class cExplorerBar;
@@ -33,7 +35,8 @@ public:
 
     static inline const QString Caption = QStringLiteral("Visualizzazione lista");
     static inline const QString NoRowText = QStringLiteral("Selezionare una distinta base.");
-    // A row's bill type (TDBID) and the number of its icon, on the first column.
+    // A row's bill type (TDBID) and the number of its icon, on the first column
+    // (cBillListModel's roles).
     static constexpr int TypeRole = Qt::UserRole;
     static constexpr int IconRole = Qt::UserRole + 1;
 
@@ -67,7 +70,11 @@ public:
     RecordsetPtr rs;
 
     cExplorerBar* ebList = nullptr;
-    QTreeWidget* lvList = nullptr;
+    // The list's details view, made by InitForm for the mode: the bills on
+    // lvModel (modes 0 and 1), or the data file's rows in lvFile (mode 2).
+    QTreeView* lvList = nullptr;
+    cBillListModel* lvModel = nullptr;
+    QTreeWidget* lvFile = nullptr;
     cListViews* lvViews = nullptr;
     QWidget* picSearch = nullptr;
     QLineEdit* txtMatCode = nullptr;
@@ -86,6 +93,7 @@ public:
     std::function<void()> AfterHeaderDeleted;
 
 private:
+    void pMakeList();
     void pSetCmdBar();
     void pInitList();
     void pInitFilter();
@@ -100,6 +108,7 @@ private:
     void Guarded(const char* handler, const std::function<void()>& step);
 
     cApplication& m_app;
+    QHBoxLayout* m_layout = nullptr;
     bool m_external = false;
     QHash<int, Qt::SortOrder> m_sort;
 };
