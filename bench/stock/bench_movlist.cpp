@@ -20,7 +20,7 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QTemporaryDir>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -100,7 +100,7 @@ bool ListOnce(BenchDb& d, const char* limit, int expected)
     d.list->txtNRow->setText(QLatin1String(limit));
     d.list->LoadList();
     QApplication::processEvents();
-    return d.list->lvList->topLevelItemCount() == expected;
+    return d.list->lvList->model()->rowCount() == expected;
 }
 
 void QueryOnly(benchmark::State& state, Backend b)

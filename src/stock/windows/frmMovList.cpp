@@ -1,5 +1,7 @@
 #include "windows/frmMovList.h"
 
+#include "windows/cMovListModel.h"
+
 #include "StockValues.h"
 #include "TorvikError.h"
 #include "Variant.h"
@@ -29,130 +31,16 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMap>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <QVBoxLayout>
 
 #include <algorithm>
 #include <limits>
-#include <numeric>
 #include <optional>
 #include <tuple>
 #include <vector>
 
 namespace {
-
-// The value a cell sorts by: numbers and dates by value, texts by text.
-constexpr int SortValueRole = Qt::UserRole + 2;
-
-// One row of the list as typed values. The cells' texts are formatted when
-// the list asks for them (the rows in view, a sort, a print or an export), so
-// that a fill of thousands of rows does not format every cell of every row.
-struct MovRow
-{
-    qint64 docId = 0;
-    qint64 posId = 0;
-    QDate date;
-    QString reason, text, partner;
-    bool byLine = false;
-    QString pos, item, itemText, unit;
-    Quantity qty;
-    std::optional<Quantity> before; // "Dispo Prec.": none when the availability is unknown
-};
-
-QString Standard(const Quantity& q) { return q.ToDisplay(2, true); }
-
-class MovItem : public cListItem
-{
-public:
-    explicit MovItem(MovRow row) : m_row(std::move(row)) {}
-    const MovRow& Row() const { return m_row; }
-
-    QVariant data(int column, int role) const override
-    {
-        if (column >= 0 && column < 32 && !(m_own & (1u << column))) {
-            if (role == Qt::DisplayRole || role == Qt::EditRole)
-                return Text(column);
-            if (role == SortValueRole)
-                return SortValue(column);
-            if (role == Qt::UserRole && column == 0)
-                return QString::number(m_row.docId);
-            if (role == Qt::TextAlignmentRole && m_row.byLine && (column == 8 || column == 10))
-                return int(Qt::AlignRight | Qt::AlignVCenter);
-        }
-        return cListItem::data(column, role);
-    }
-
-    void setData(int column, int role, const QVariant& value) override
-    {
-        // A cell given a value of its own keeps it: the row's values no longer speak for it.
-        if (column >= 0 && column < 32
-            && (role == Qt::DisplayRole || role == Qt::EditRole || role == SortValueRole || role == Qt::UserRole
-                || role == Qt::TextAlignmentRole)) {
-            if (!(m_own & (1u << column))) {
-                const int kept[] = {Qt::DisplayRole, SortValueRole, Qt::UserRole, Qt::TextAlignmentRole};
-                QVariant values[std::size(kept)];
-                for (size_t i = 0; i < std::size(kept); ++i)
-                    values[i] = data(column, kept[i]);
-                m_own |= 1u << column;
-                for (size_t i = 0; i < std::size(kept); ++i)
-                    if (kept[i] != role && values[i].isValid())
-                        cListItem::setData(column, kept[i], values[i]);
-            }
-        }
-        cListItem::setData(column, role, value);
-    }
-
-    bool operator<(const QTreeWidgetItem& other) const override
-    {
-        const int col = treeWidget() ? treeWidget()->sortColumn() : 0;
-        const QVariant a = data(col, SortValueRole);
-        const QVariant b = other.data(col, SortValueRole);
-        if (a.isValid() && b.isValid())
-            return a.toLongLong() < b.toLongLong();
-        return QTreeWidgetItem::operator<(other);
-    }
-
-private:
-    QString Text(int column) const
-    {
-        switch (column) {
-        case 0: return QString::number(m_row.docId);
-        case 1: return m_row.date.isValid() ? cCalendar::DateText(m_row.date) : QString();
-        case 2: return m_row.reason;
-        case 3: return m_row.text;
-        case 4: return m_row.partner;
-        default: break;
-        }
-        if (!m_row.byLine)
-            return QString();
-        switch (column) {
-        case 5: return m_row.pos;
-        case 6: return m_row.item;
-        case 7: return m_row.itemText;
-        case 8: return Standard(m_row.qty);
-        case 9: return m_row.unit;
-        case 10: return m_row.before ? Standard(*m_row.before) : QStringLiteral("-ND-");
-        default: return QString();
-        }
-    }
-
-    QVariant SortValue(int column) const
-    {
-        switch (column) {
-        case 0: return m_row.docId;
-        case 1: return qlonglong(m_row.date.isValid() ? m_row.date.toJulianDay() : 0);
-        default: break;
-        }
-        if (m_row.byLine && column == 8)
-            return qlonglong(m_row.qty.Raw());
-        if (m_row.byLine && column == 10 && m_row.before)
-            return qlonglong(m_row.before->Raw());
-        return QVariant();
-    }
-
-    MovRow m_row;
-    quint32 m_own = 0; // the columns set from outside
-};
 
 // The rows of the details view: one line of plain text on the row's colours,
 // drawn directly. The style's own item drawing lays out every cell's text
@@ -217,40 +105,29 @@ public:
     }
 };
 
-struct Column
-{
-    const char* title;
-    const char* key;
-    int twips;
-    int sortKind; // 0 text, 1 number, 2 date
-    const char* description;
-};
-const Column kColumns[] = {
-    {"N°Doc.", "COL1", 1440, 1, "Numero documento"},
-    {"Data", "COL2", 1440, 2, "Data movimento"},
-    {"Causale", "COL4", 1440, 0, "Causale movimento"},
-    {"Testo", "COL5", 1440, 0, "Testo movimento"},
-    {"Bus.Partner", "COL15", 1440, 0, "Business partner"},
-    {"Pos.", "COL6", 700, 0, "Posizione documento"},
-    {"Materiale", "COL7", 1440, 1, "Codice Materiale"},
-    {"Descrizione", "COL18", 1440, 0, "Descrizione del codice Materiale"},
-    {"Q.tà", "COL10", 1440, 1, "Quantità della posizione nel documento"},
-    {"UM", "COL11", 1440, 0, "Unità di misura della posizione"},
-    {"Dispo Prec.", "COL12", 1440, 1, "Disponibilità precedente"},
-};
-constexpr int kDocColumns = 5;
-
 } // namespace
 
 frmMovList::frmMovList(cApplication& app, QWidget* owner) : QWidget(owner), m_app(app)
 {
     setObjectName(QStringLiteral("frmMovList"));
     setWindowTitle(Title);
-    const ListWindowParts::Frame frame = ListWindowParts::MakeFrame(*this);
-    ebList = frame.bar;
-    lvList = frame.list;
-    lvViews = frame.views;
+    ebList = new cExplorerBar(this);
+    ebList->setObjectName(QStringLiteral("ebList"));
+    ebList->setFixedWidth(200);
+    lvList = new QTreeView;
+    lvList->setObjectName(QStringLiteral("lvList"));
+    lvModel = new cMovListModel(this);
+    lvList->setModel(lvModel);
+    lvViews = new cListViews(lvList, this);
+    lvViews->SetTileDetailColumn(1);
     lvList->setItemDelegate(new MovRowDelegate(lvList));
+    {
+        auto* layout = new QHBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(ebList);
+        layout->addWidget(lvViews, 1);
+        resize(1000, 560);
+    }
 
     picFilter = new QWidget(this);
     picFilter->setObjectName(QStringLiteral("picFilter"));
@@ -306,10 +183,9 @@ frmMovList::frmMovList(cApplication& app, QWidget* owner) : QWidget(owner), m_ap
             modMessage::ReportCurrentError(QStringLiteral("Form frmMovList->cmbDtDoc_DropDown"));
         }
     });
-    connect(lvList, &QTreeWidget::itemDoubleClicked, this,
-            [this](QTreeWidgetItem* item) { OpenRow(item ? lvList->indexOfTopLevelItem(item) : -1); });
-    connect(lvList->header(), &QHeaderView::sectionClicked, this,
-            [this](int column) { modServices::SortListColumn(*lvList, m_sort, column); });
+    connect(lvList, &QTreeView::doubleClicked, this,
+            [this](const QModelIndex& index) { OpenRow(index.isValid() ? index.row() : -1); });
+    connect(lvList->header(), &QHeaderView::sectionClicked, this, &frmMovList::SortColumn);
 }
 
 frmMovList::~frmMovList() = default;
@@ -368,18 +244,9 @@ void frmMovList::pInitList()
         lvList->header()->setMinimumSectionSize(0);
         lvList->header()->setStretchLastSection(false);
         lvList->header()->setSectionsClickable(true);
-        const int n = m_mode == 1 ? int(std::size(kColumns)) : kDocColumns;
-        lvList->setColumnCount(n);
-        QStringList titles;
-        for (int i = 0; i < n; ++i)
-            titles << QString::fromUtf8(kColumns[i].title);
-        lvList->setHeaderLabels(titles);
-        for (int i = 0; i < n; ++i) {
-            lvList->headerItem()->setData(i, modDDIC::ListSortKindRole, kColumns[i].sortKind);
-            lvList->headerItem()->setData(i, Qt::UserRole, QLatin1String(kColumns[i].key));
-            lvList->headerItem()->setToolTip(i, QString::fromUtf8(kColumns[i].description));
-            lvList->setColumnWidth(i, kColumns[i].twips / modServices::TwipsPerPixel);
-        }
+        lvModel->SetByLine(m_mode == 1);
+        for (int i = 0; i < lvModel->columnCount(); ++i)
+            lvList->setColumnWidth(i, cMovListModel::Twips(i) / modServices::TwipsPerPixel);
         lvViews->SetView(cListViews::vwDetails);
         lvList->setVisible(true);
     } catch (...) {
@@ -470,39 +337,35 @@ void frmMovList::LoadList()
 void frmMovList::RefreshList()
 {
     cHGlass hourglass;
-    // The list is held still, not hidden: hiding and showing it again would
-    // lay out and repaint the whole window.
-    lvList->setUpdatesEnabled(false);
-    QList<QTreeWidgetItem*> items; // owned here until the list takes them
     try {
-        lvList->setSortingEnabled(false);
-        lvList->clear();
-        if (!rsList) {
-            lvList->setUpdatesEnabled(true);
-            return;
-        }
         if (lvList->font().pointSize() != 10) {
             QFont font = lvList->font();
             font.setPointSize(10);
             lvList->setFont(font);
         }
+        lvModel->SetPalette(lvList->palette());
+        if (!rsList) {
+            lvModel->Clear();
+            return;
+        }
+        std::vector<cMovListModel::Row> rows;
         const int count = rsList->RecordCount();
         const bool newestFirst = RowLimit() > 0;
+        const bool byLine = m_mode == 1;
         auto at = [&](const char* name) { return rsList->FieldIndex(QLatin1String(name)); };
         const int fDoc = at("DOCID"), fDate = at("MOVDT"), fReason = at("STEXT"), fText = at("HTEXT"),
                   fRifType = at("TDCRIF"), fRif = at("DOCRIF");
-        const int fPos = m_mode == 1 ? at("POSID") : -1, fMat = m_mode == 1 ? at("MATID") : -1,
-                  fMatText = m_mode == 1 ? at("MTEXT") : -1, fQty = m_mode == 1 ? at("MVQTY") : -1,
-                  fUm = m_mode == 1 ? at("UMMOV") : -1, fDispo = m_mode == 1 ? at("DISPO") : -1,
-                  fName = m_mode == 1 ? at("NAME1") : -1;
+        const int fPos = byLine ? at("POSID") : -1, fMat = byLine ? at("MATID") : -1,
+                  fMatText = byLine ? at("MTEXT") : -1, fQty = byLine ? at("MVQTY") : -1,
+                  fUm = byLine ? at("UMMOV") : -1, fDispo = byLine ? at("DISPO") : -1,
+                  fName = byLine ? at("NAME1") : -1;
         // One question per referenced document.
         QMap<QString, QString> partners;
         cDocs* docs = m_app.Docs();
-        items.reserve(count);
+        rows.reserve(size_t(std::max(0, count)));
         for (int r = 0; r < count; ++r) {
             rsList->SetAbsolutePosition(r + 1);
-            MovRow row;
-            row.byLine = m_mode == 1;
+            cMovListModel::Row& row = rows.emplace_back();
             row.docId = rsList->Value(fDoc).toLongLong();
             const QVariant dateValue = rsList->Value(fDate);
             row.date = HasValue(dateValue) ? cCalendar::ReadDate(dateValue) : QDate();
@@ -517,10 +380,10 @@ void frmMovList::RefreshList()
                     it = partners.insert(key, docs->GetRifDocBPName(rifType, rif));
                 row.partner = *it;
             }
-            if (row.byLine) {
+            if (byLine) {
                 const QVariant pos = rsList->Value(fPos);
+                row.posGiven = HasValue(pos);
                 row.posId = pos.toLongLong();
-                row.pos = modDBMain::NullToStr(pos);
                 row.item = modDBMain::NullToStr(rsList->Value(fMat)).trimmed();
                 row.itemText = modDBMain::NullToStr(rsList->Value(fMatText)).trimmed();
                 row.qty = StockValues::ToQty(rsList->Value(fQty));
@@ -531,36 +394,32 @@ void frmMovList::RefreshList()
                 if (row.partner.isEmpty())
                     row.partner = modDBMain::NullToStr(rsList->Value(fName));
             }
-            items << new MovItem(std::move(row));
         }
         // Oldest first: by date (none first, as the server orders), document and position.
         if (newestFirst) {
-            std::reverse(items.begin(), items.end());
+            std::reverse(rows.begin(), rows.end());
         } else {
-            auto key = [](const QTreeWidgetItem* i) {
-                const MovRow& m = static_cast<const MovItem*>(i)->Row();
+            auto key = [](const cMovListModel::Row& m) {
                 return std::tuple(m.date.isValid() ? m.date.toJulianDay() : std::numeric_limits<qint64>::min(), m.docId,
                                   m.posId);
             };
-            auto before = [&key](const QTreeWidgetItem* a, const QTreeWidgetItem* b) { return key(a) < key(b); };
-            if (!std::is_sorted(items.begin(), items.end(), before))
-                std::stable_sort(items.begin(), items.end(), before);
+            auto before = [&key](const cMovListModel::Row& a, const cMovListModel::Row& b) { return key(a) < key(b); };
+            if (!std::is_sorted(rows.begin(), rows.end(), before))
+                std::stable_sort(rows.begin(), rows.end(), before);
         }
-        int position = 0;
-        for (QTreeWidgetItem* item : items) {
-            const MovRow& row = static_cast<const MovItem*>(item)->Row();
-            const QVariant quantity = row.byLine ? QVariant(row.qty.ToDouble()) : QVariant();
-            QString state;
-            modServices::SetDocRowColor(*item, QStringLiteral("EMov"), state, ++position, QVariant(), quantity);
-        }
-        lvList->addTopLevelItems(items);
-        items.clear();
-        lvList->setUpdatesEnabled(true);
+        lvModel->SetRows(std::move(rows));
     } catch (...) {
-        qDeleteAll(items);
-        lvList->setUpdatesEnabled(true);
+        lvModel->Clear();
         modMessage::ReportCurrentError(QStringLiteral("RefreshList of Form frmMovList"));
     }
+}
+
+void frmMovList::SortColumn(int column)
+{
+    const Qt::SortOrder order =
+        m_sort.value(column, Qt::DescendingOrder) == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
+    m_sort[column] = order;
+    lvModel->Sort(column, order);
 }
 
 void frmMovList::MovTypeDropDown()
@@ -593,12 +452,12 @@ void frmMovList::DateDropDown()
 
 void frmMovList::OpenRow(int index)
 {
-    QTreeWidgetItem* item = index >= 0 ? lvList->topLevelItem(index) : nullptr;
-    if (!item)
+    const cMovListModel::Row* row = lvModel->RowAt(index);
+    if (!row)
         return;
     try {
         if (cMaterials* mat = m_app.MatMan())
-            mat->OpenMovDoc(item->data(0, Qt::UserRole).toString().toInt());
+            mat->OpenMovDoc(int(row->docId));
     } catch (...) {
         modMessage::ReportCurrentError(QStringLiteral("Form frmMovList->lvList_ItemDblClick"));
     }

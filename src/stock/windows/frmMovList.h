@@ -8,8 +8,9 @@
 
 class QComboBox;
 class QLineEdit;
-class QTreeWidget;
+class QTreeView;
 class cApplication;
+class cMovListModel;
 class cExplorerBar;
 class cListViews;
 class cPickCombo;
@@ -37,7 +38,8 @@ public:
     RecordsetPtr rsList;
 
     cExplorerBar* ebList = nullptr;
-    QTreeWidget* lvList = nullptr;
+    QTreeView* lvList = nullptr;
+    cMovListModel* lvModel = nullptr;
     cListViews* lvViews = nullptr;
     QWidget* picFilter = nullptr;
     cPickCombo* cmbMovType = nullptr;
@@ -58,6 +60,7 @@ private:
     void MovTypeDropDown();
     void DateDropDown();
     int RowLimit() const;
+    void SortColumn(int column);
 
     cApplication& m_app;
     qint32 m_mode = 0;
