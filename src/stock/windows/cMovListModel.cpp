@@ -2,7 +2,6 @@
 
 #include "cCalendar.h"
 #include "modDDIC.h"
-#include "services/modServices.h"
 
 #include <QBrush>
 
@@ -46,28 +45,51 @@ void cMovListModel::SetByLine(bool byLine)
         return;
     beginResetModel();
     m_byLine = byLine;
-    m_rows.clear();
+    m_rows.reset();
     m_order.clear();
     m_restriped = false;
+    ForgetColours();
     endResetModel();
 }
 
-void cMovListModel::SetRows(std::vector<Row> rows)
+void cMovListModel::SetRows(std::shared_ptr<const Rows> rows, std::vector<int> order)
 {
     beginResetModel();
     m_rows = std::move(rows);
-    m_order.resize(m_rows.size());
-    for (size_t i = 0; i < m_order.size(); ++i)
-        m_order[i] = int(i);
+    m_order = m_rows ? std::move(order) : std::vector<int>();
     m_restriped = false;
+    ForgetColours();
     endResetModel();
+}
+
+void cMovListModel::SetPalette(const QPalette& palette)
+{
+    m_palette = palette;
+    ForgetColours();
+}
+
+void cMovListModel::ForgetColours()
+{
+    m_colours.assign(m_order.size(), std::nullopt);
+}
+
+const modServices::RowColours& cMovListModel::Colours(int row) const
+{
+    std::optional<modServices::RowColours>& c = m_colours[size_t(row)];
+    if (!c) {
+        const qint32 position = row + 1;
+        c = m_restriped ? modServices::MasterRowColours(m_palette, QString(), position)
+                        : modServices::DocRowColours(m_palette, QStringLiteral("EMov"), QString(), position, QVariant(),
+                                                     m_byLine ? QVariant(RowAt(row)->qty.ToDouble()) : QVariant());
+    }
+    return *c;
 }
 
 const cMovListModel::Row* cMovListModel::RowAt(int row) const
 {
     if (row < 0 || row >= int(m_order.size()))
         return nullptr;
-    return &m_rows[size_t(m_order[size_t(row)])];
+    return &(*m_rows)[size_t(m_order[size_t(row)])];
 }
 
 QString cMovListModel::Text(const Row& row, int column) const
@@ -113,8 +135,8 @@ void cMovListModel::Sort(int column, Qt::SortOrder order)
         return;
     // Numbers where both rows have one, else the texts shown.
     auto less = [this, column](int a, int b) {
-        const Row& x = m_rows[size_t(a)];
-        const Row& y = m_rows[size_t(b)];
+        const Row& x = (*m_rows)[size_t(a)];
+        const Row& y = (*m_rows)[size_t(b)];
         const QVariant vx = SortValue(x, column), vy = SortValue(y, column);
         if (vx.isValid() && vy.isValid())
             return vx.toLongLong() < vy.toLongLong();
@@ -132,7 +154,7 @@ void cMovListModel::Sort(int column, Qt::SortOrder order)
         std::stable_sort(m_order.begin(), m_order.end(), [&](int a, int b) { return less(b, a); });
     // The selection and the current row follow their rows.
     if (!before.isEmpty()) {
-        std::vector<int> shownAt(m_rows.size(), -1);
+        std::vector<int> shownAt(m_rows ? m_rows->size() : 0, -1);
         for (size_t k = 0; k < m_order.size(); ++k)
             shownAt[size_t(m_order[k])] = int(k);
         QModelIndexList after;
@@ -145,6 +167,7 @@ void cMovListModel::Sort(int column, Qt::SortOrder order)
     // The stripes follow the places shown, when they are on.
     const modServices::RowColours stripe = modServices::MasterRowColours(m_palette, QString(), 1);
     m_restriped = m_restriped || stripe.text || stripe.back;
+    ForgetColours();
     emit layoutChanged();
 }
 
@@ -182,11 +205,7 @@ QVariant cMovListModel::data(const QModelIndex& index, int role) const
         return {};
     case Qt::ForegroundRole:
     case Qt::BackgroundRole: {
-        const qint32 position = index.row() + 1;
-        const modServices::RowColours c =
-            m_restriped ? modServices::MasterRowColours(m_palette, QString(), position)
-                        : modServices::DocRowColours(m_palette, QStringLiteral("EMov"), QString(), position, QVariant(),
-                                                     m_byLine ? QVariant(row->qty.ToDouble()) : QVariant());
+        const modServices::RowColours& c = Colours(index.row());
         const std::optional<QColor>& colour = role == Qt::ForegroundRole ? c.text : c.back;
         return colour ? QVariant(QBrush(*colour)) : QVariant();
     }

@@ -2,12 +2,14 @@
 
 #include "Fixed.h"
 #include "controls/cValueSortItem.h"
+#include "services/modServices.h"
 
 #include <QAbstractTableModel>
 #include <QDate>
 #include <QPalette>
 #include <QString>
 
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -44,19 +46,21 @@ public:
 
     explicit cMovListModel(QObject* parent = nullptr);
 
+    using Rows = std::vector<Row>;
+
     void SetByLine(bool byLine);
     bool ByLine() const { return m_byLine; }
-    // The rows in the order shown; the stripes and colours count from the first.
-    void SetRows(std::vector<Row> rows);
-    void Clear() { SetRows({}); }
+    // The rows, shown in the order given (positions into rows); the stripes
+    // and colours count from the first shown. The rows are shared, not copied.
+    void SetRows(std::shared_ptr<const Rows> rows, std::vector<int> order);
+    void Clear() { SetRows(nullptr, {}); }
     // Stable, by the column's typed value where it has one, else by its text.
     // Afterwards, with the stripes switched on, the rows take the stripes of
     // their new places in place of their movement colours.
     void Sort(int column, Qt::SortOrder order);
-    void SetPalette(const QPalette& palette) { m_palette = palette; }
+    void SetPalette(const QPalette& palette);
 
     const Row* RowAt(int row) const;
-    int Rows() const { return int(m_order.size()); }
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -68,11 +72,15 @@ public:
 
 private:
     QString Text(const Row& row, int column) const;
+    // The colours of a shown row, worked out when first asked for.
+    const modServices::RowColours& Colours(int row) const;
+    void ForgetColours();
     QVariant SortValue(const Row& row, int column) const;
 
-    std::vector<Row> m_rows;
+    std::shared_ptr<const Rows> m_rows;
     std::vector<int> m_order; // the shown rows: positions into m_rows
     bool m_byLine = false;
     bool m_restriped = false;
     QPalette m_palette;
+    mutable std::vector<std::optional<modServices::RowColours>> m_colours; // by shown row
 };

@@ -2,7 +2,9 @@
 
 #include "windows/cMovListModel.h"
 
+#include "InChunks.h"
 #include "StockValues.h"
+#include "TableInfo.h"
 #include "TorvikError.h"
 #include "Variant.h"
 #include "cApplication.h"
@@ -11,7 +13,6 @@
 #include "cHGlass.h"
 #include "cImageList.h"
 #include "cMaterials.h"
-#include "cRsFields.h"
 #include "clsDB.h"
 #include "controls/cExplorerBar.h"
 #include "controls/cListViews.h"
@@ -31,11 +32,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMap>
+#include <QSet>
 #include <QTreeView>
 #include <QVBoxLayout>
 
 #include <algorithm>
 #include <limits>
+#include <numeric>
 #include <optional>
 #include <tuple>
 #include <vector>
@@ -45,7 +48,7 @@ namespace {
 // The rows of the details view: one line of plain text on the row's colours,
 // drawn directly. The style's own item drawing lays out every cell's text
 // as a paragraph, several times slower for a screen of thousands of rows.
-// Cells with an icon, a check box or a font of their own keep it.
+// The list's cells have no icon, check box or font of their own.
 class MovRowDelegate : public QStyledItemDelegate
 {
 public:
@@ -53,11 +56,6 @@ public:
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
-        if (index.data(Qt::DecorationRole).isValid() || index.data(Qt::CheckStateRole).isValid()
-            || index.data(Qt::FontRole).isValid()) {
-            QStyledItemDelegate::paint(painter, option, index);
-            return;
-        }
         QStyleOptionViewItem opt(option);
         opt.index = index;
         const QVariant back = index.data(Qt::BackgroundRole);
@@ -300,33 +298,125 @@ int frmMovList::RowLimit() const
     return ok && n > 0 ? n : 0;
 }
 
+namespace {
+
+// A code as the database's collation compares it: case folded, trailing blanks ignored.
+QString CodeKey(const QString& code)
+{
+    qsizetype n = code.size();
+    while (n > 0 && code.at(n - 1) == u' ')
+        --n;
+    return code.left(n).toCaseFolded();
+}
+
+QString Text(const QVariant& v) { return v.isNull() ? QString() : v.toString(); }
+
+} // namespace
+
 void frmMovList::LoadList()
 {
     try {
         clsDB* db = m_app.DB();
         if (!db)
             throw TorvikError(91, QStringLiteral("frmMovList"), QStringLiteral("Nessuna connessione al database"));
+        const bool byLine = m_mode == 1;
+        const QString source = byLine ? QStringLiteral("LMOVDET") : QStringLiteral("LHMOV");
+        // Only the columns the list shows, each read once straight into its row.
+        // The reason's and the partner's codes rather than their texts: the
+        // views' joins for them are then left out by both engines, and the
+        // few texts are read once below.
+        enum { cDoc, cDate, cReason, cText, cRifType, cRif, cPos, cItem, cItemText, cQty, cUnit, cDispo, cPartner };
+        QStringList columns{QStringLiteral("DOCID"), QStringLiteral("MOVDT"), QStringLiteral("MOVID"), QStringLiteral("HTEXT"),
+                            QStringLiteral("TDCRIF"), QStringLiteral("DOCRIF")};
+        if (byLine)
+            columns << QStringLiteral("POSID") << QStringLiteral("MATID") << QStringLiteral("MTEXT") << QStringLiteral("MVQTY")
+                    << QStringLiteral("UMMOV") << QStringLiteral("DISPO") << QStringLiteral("BPSID");
+        QString sql = QStringLiteral("SELECT ") + columns.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + source;
+        const std::shared_ptr<const TableInfo> info = db->TableInfoOf(source);
+        const cConditions::Bound where = oCond.BoundText([&info](const QString& field) {
+            const ColumnInfo* col = info ? info->Column(field.mid(field.lastIndexOf(u'.') + 1)) : nullptr;
+            return col ? col->type.kind : ColumnKind::Unknown;
+        });
+        if (!where.text.isEmpty())
+            sql += QStringLiteral(" WHERE ") + where.text;
+        QVariantList params;
+        for (qsizetype i = 0; i < where.params.size(); ++i)
+            params << db->Dialect().BindValue(where.params[i], size_t(i) < where.kinds.size() ? where.kinds[size_t(i)]
+                                                                                              : ColumnKind::Unknown);
         // The newest rows up to the limit, shown oldest first. Without a limit
         // the fill puts the rows in that order itself: sorting the joined rows
         // in the server would cost a work table there (MariaDB).
         const int limit = RowLimit();
-        QStringList order;
-        if (limit > 0) {
-            order << QStringLiteral("MOVDT") << QStringLiteral("DOCID");
-            if (m_mode == 1)
-                order << QStringLiteral("POSID");
+        if (limit > 0)
+            sql = db->Dialect().LimitRows(sql + (byLine ? QStringLiteral(" ORDER BY MOVDT DESC, DOCID DESC, POSID DESC")
+                                                        : QStringLiteral(" ORDER BY MOVDT DESC, DOCID DESC")),
+                                          limit);
+
+        auto rows = std::make_shared<cMovListModel::Rows>();
+        std::vector<QString> reasons, rifTypes, rifs;
+        std::vector<qint32> partnerIds;
+        db->ReadForward(sql, params, nullptr, [&](std::vector<QVariant>& v) {
+            cMovListModel::Row& row = rows->emplace_back();
+            row.docId = v[cDoc].toLongLong();
+            row.date = HasValue(v[cDate]) ? cCalendar::ReadDate(v[cDate]) : QDate();
+            reasons.push_back(Text(v[cReason]));
+            row.text = Text(v[cText]);
+            rifTypes.push_back(Text(v[cRifType]).trimmed());
+            rifs.push_back(rifTypes.back().isEmpty() ? QString() : Text(v[cRif]).trimmed());
+            if (!byLine)
+                return;
+            row.posGiven = HasValue(v[cPos]);
+            row.posId = v[cPos].toLongLong();
+            row.item = Text(v[cItem]).trimmed();
+            row.itemText = Text(v[cItemText]).trimmed();
+            row.qty = StockValues::ToQty(v[cQty]);
+            row.unit = Text(v[cUnit]);
+            if (HasValue(v[cDispo]))
+                row.before = row.qty + StockValues::ToQty(v[cDispo]);
+            partnerIds.push_back(HasValue(v[cPartner]) ? v[cPartner].toInt() : 0);
+        });
+
+        // The reasons' texts, as the views join them.
+        QHash<QString, QString> reasonText;
+        db->ReadForward(QStringLiteral("SELECT MOVID, STEXT FROM BMOVM"), {}, nullptr,
+                        [&](std::vector<QVariant>& v) { reasonText.insert(CodeKey(Text(v[0])), Text(v[1])); });
+        // The partners of the lines, each read once.
+        QHash<qint32, QString> partnerName;
+        {
+            QStringList ids;
+            QSet<qint32> seen;
+            for (qint32 id : partnerIds)
+                if (id != 0 && !seen.contains(id)) {
+                    seen.insert(id);
+                    ids << QString::number(id);
+                }
+            InChunks::ForEach(ids, {}, [&](const QString& marks, const QVariantList& values) {
+                QVariantList keys;
+                for (const QVariant& k : values)
+                    keys << k.toInt();
+                db->ReadForward(QStringLiteral("SELECT BPSID, NAME1 FROM MBPS1 WHERE BPSID IN (") + marks + u')', keys,
+                                nullptr, [&](std::vector<QVariant>& v) { partnerName.insert(v[0].toInt(), Text(v[1])); });
+            });
         }
-        // Only the columns the list shows.
-        cRsFields fields;
-        QStringList columns{QStringLiteral("DOCID"), QStringLiteral("MOVDT"), QStringLiteral("STEXT"), QStringLiteral("HTEXT"),
-                            QStringLiteral("TDCRIF"), QStringLiteral("DOCRIF")};
-        if (m_mode == 1)
-            columns << QStringLiteral("POSID") << QStringLiteral("MATID") << QStringLiteral("MTEXT") << QStringLiteral("MVQTY")
-                    << QStringLiteral("UMMOV") << QStringLiteral("DISPO") << QStringLiteral("NAME1");
-        for (const QString& c : columns)
-            fields.Add(c);
-        rsList = db->GetDataRSTop(m_mode == 1 ? QStringLiteral("LMOVDET") : QStringLiteral("LHMOV"), &fields, &oCond, order,
-                                  limit > 0, limit);
+        // One question per referenced document.
+        QMap<QString, QString> rifPartners;
+        cDocs* docs = m_app.Docs();
+        for (size_t r = 0; r < rows->size(); ++r) {
+            cMovListModel::Row& row = (*rows)[r];
+            if (!reasons[r].isNull())
+                row.reason = reasonText.value(CodeKey(reasons[r]));
+            if (!rifTypes[r].isEmpty() && docs) {
+                const QString key = rifTypes[r] + u'-' + rifs[r];
+                auto it = rifPartners.find(key);
+                if (it == rifPartners.end())
+                    it = rifPartners.insert(key, docs->GetRifDocBPName(rifTypes[r], rifs[r]));
+                row.partner = *it;
+            }
+            if (byLine && row.partner.isEmpty() && partnerIds[r] != 0)
+                row.partner = partnerName.value(partnerIds[r]);
+        }
+        m_read = std::move(rows);
+        m_readNewestFirst = limit > 0;
     } catch (...) {
         modMessage::ReportCurrentError(QStringLiteral("LoadList "));
         return;
@@ -344,70 +434,28 @@ void frmMovList::RefreshList()
             lvList->setFont(font);
         }
         lvModel->SetPalette(lvList->palette());
-        if (!rsList) {
+        if (!m_read) {
             lvModel->Clear();
             return;
         }
-        std::vector<cMovListModel::Row> rows;
-        const int count = rsList->RecordCount();
-        const bool newestFirst = RowLimit() > 0;
-        const bool byLine = m_mode == 1;
-        auto at = [&](const char* name) { return rsList->FieldIndex(QLatin1String(name)); };
-        const int fDoc = at("DOCID"), fDate = at("MOVDT"), fReason = at("STEXT"), fText = at("HTEXT"),
-                  fRifType = at("TDCRIF"), fRif = at("DOCRIF");
-        const int fPos = byLine ? at("POSID") : -1, fMat = byLine ? at("MATID") : -1,
-                  fMatText = byLine ? at("MTEXT") : -1, fQty = byLine ? at("MVQTY") : -1,
-                  fUm = byLine ? at("UMMOV") : -1, fDispo = byLine ? at("DISPO") : -1,
-                  fName = byLine ? at("NAME1") : -1;
-        // One question per referenced document.
-        QMap<QString, QString> partners;
-        cDocs* docs = m_app.Docs();
-        rows.reserve(size_t(std::max(0, count)));
-        for (int r = 0; r < count; ++r) {
-            rsList->SetAbsolutePosition(r + 1);
-            cMovListModel::Row& row = rows.emplace_back();
-            row.docId = rsList->Value(fDoc).toLongLong();
-            const QVariant dateValue = rsList->Value(fDate);
-            row.date = HasValue(dateValue) ? cCalendar::ReadDate(dateValue) : QDate();
-            row.reason = modDBMain::NullToStr(rsList->Value(fReason));
-            row.text = modDBMain::NullToStr(rsList->Value(fText));
-            const QString rifType = modDBMain::NullToStr(rsList->Value(fRifType)).trimmed();
-            if (!rifType.isEmpty() && docs) {
-                const QString rif = modDBMain::NullToStr(rsList->Value(fRif)).trimmed();
-                const QString key = rifType + u'-' + rif;
-                auto it = partners.find(key);
-                if (it == partners.end())
-                    it = partners.insert(key, docs->GetRifDocBPName(rifType, rif));
-                row.partner = *it;
-            }
-            if (byLine) {
-                const QVariant pos = rsList->Value(fPos);
-                row.posGiven = HasValue(pos);
-                row.posId = pos.toLongLong();
-                row.item = modDBMain::NullToStr(rsList->Value(fMat)).trimmed();
-                row.itemText = modDBMain::NullToStr(rsList->Value(fMatText)).trimmed();
-                row.qty = StockValues::ToQty(rsList->Value(fQty));
-                row.unit = modDBMain::NullToStr(rsList->Value(fUm));
-                const QVariant dispo = rsList->Value(fDispo);
-                if (HasValue(dispo))
-                    row.before = row.qty + StockValues::ToQty(dispo);
-                if (row.partner.isEmpty())
-                    row.partner = modDBMain::NullToStr(rsList->Value(fName));
-            }
-        }
+        const cMovListModel::Rows& rows = *m_read;
+        std::vector<int> order(rows.size());
         // Oldest first: by date (none first, as the server orders), document and position.
-        if (newestFirst) {
-            std::reverse(rows.begin(), rows.end());
+        if (m_readNewestFirst) {
+            for (size_t i = 0; i < order.size(); ++i)
+                order[i] = int(order.size() - 1 - i);
         } else {
-            auto key = [](const cMovListModel::Row& m) {
+            std::iota(order.begin(), order.end(), 0);
+            auto key = [&rows](int i) {
+                const cMovListModel::Row& m = rows[size_t(i)];
                 return std::tuple(m.date.isValid() ? m.date.toJulianDay() : std::numeric_limits<qint64>::min(), m.docId,
                                   m.posId);
             };
-            auto before = [&key](const cMovListModel::Row& a, const cMovListModel::Row& b) { return key(a) < key(b); };
-            if (!std::is_sorted(rows.begin(), rows.end(), before))
-                std::stable_sort(rows.begin(), rows.end(), before);
+            auto before = [&key](int a, int b) { return key(a) < key(b); };
+            if (!std::is_sorted(order.begin(), order.end(), before))
+                std::stable_sort(order.begin(), order.end(), before);
         }
-        lvModel->SetRows(std::move(rows));
+        lvModel->SetRows(m_read, std::move(order));
     } catch (...) {
         lvModel->Clear();
         modMessage::ReportCurrentError(QStringLiteral("RefreshList of Form frmMovList"));

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Recordset.h"
 #include "cConditions.h"
+#include "windows/cMovListModel.h"
 
 #include <QHash>
 #include <QWidget>
@@ -10,7 +10,6 @@ class QComboBox;
 class QLineEdit;
 class QTreeView;
 class cApplication;
-class cMovListModel;
 class cExplorerBar;
 class cListViews;
 class cPickCombo;
@@ -29,13 +28,15 @@ public:
 
     // 0 by document, 1 by line; conditions taken over when given.
     void InitList(qint32 mode, const cConditions* conditions = nullptr);
+    // Reads the rows of the conditions, up to the limit; a failing read keeps
+    // the rows shown.
     void LoadList();
+    // Shows the rows last read.
     void RefreshList();
     void ItemClick(const QString& key);
     void OpenRow(int index);
 
     cConditions oCond;
-    RecordsetPtr rsList;
 
     cExplorerBar* ebList = nullptr;
     QTreeView* lvList = nullptr;
@@ -64,5 +65,7 @@ private:
 
     cApplication& m_app;
     qint32 m_mode = 0;
+    std::shared_ptr<const cMovListModel::Rows> m_read; // as read
+    bool m_readNewestFirst = false;                    // read newest first, up to the limit
     QHash<int, Qt::SortOrder> m_sort;
 };
