@@ -20,7 +20,7 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QTemporaryDir>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -100,7 +100,7 @@ bool ListOnce(BenchDb& d, const char* limit, int expected)
     d.list->txtNRow->setText(QLatin1String(limit));
     d.list->LoadList();
     QApplication::processEvents();
-    return d.list->lvList->topLevelItemCount() == expected;
+    return d.list->lvList->model()->rowCount() == expected;
 }
 
 void QueryOnly(benchmark::State& state, Backend b)
@@ -141,11 +141,11 @@ int main(int argc, char** argv)
         benchmark::RegisterBenchmark(
             ("MovListByLineLimit200" + std::string(b == Backend::SQLite ? "/SQLite" : "/MariaDB")).c_str(), Limited, b)
             ->Unit(benchmark::kMillisecond)
-            ->Iterations(3);
+            ->Iterations(15);
     for (Backend b : {Backend::SQLite, Backend::MariaDB})
         benchmark::RegisterBenchmark(("MovListQuery" + std::string(b == Backend::SQLite ? "/SQLite" : "/MariaDB")).c_str(), QueryOnly, b)
             ->Unit(benchmark::kMillisecond)
-            ->Iterations(3);
-    bench::RunOnBothBackends<BenchDb>(argc, argv, "MovListByLineAll", 3, Unlimited);
+            ->Iterations(15);
+    bench::RunOnBothBackends<BenchDb>(argc, argv, "MovListByLineAll", 15, Unlimited);
     return 0;
 }

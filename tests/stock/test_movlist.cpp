@@ -9,6 +9,8 @@
 #include "windows/frmMultiMatch.h"
 
 #include <QCalendarWidget>
+#include <QHeaderView>
+#include <QTreeView>
 
 using namespace stock_test;
 
@@ -39,10 +41,12 @@ protected:
     static QStringList Cells(const frmMovList& frm, int col)
     {
         QStringList out;
-        for (int i = 0; i < frm.lvList->topLevelItemCount(); ++i)
-            out << frm.lvList->topLevelItem(i)->text(col);
+        const QAbstractItemModel* m = frm.lvList->model();
+        for (int i = 0; i < m->rowCount(); ++i)
+            out << m->index(i, col).data().toString();
         return out;
     }
+    static int Columns(const frmMovList& frm) { return frm.lvList->model()->columnCount(); }
     static QStringList Keys(const frmMovList& frm)
     {
         QStringList out;
@@ -73,7 +77,7 @@ TEST_P(MovList, ByDocumentTodayByDefaultAndFiltersWaitForEsegui)
     ASSERT_TRUE(shown);
     std::unique_ptr<frmMovList> frm(shown);
     EXPECT_EQ(frm->windowTitle(), QStringLiteral("Visualizzazione lista"));
-    EXPECT_EQ(frm->lvList->columnCount(), 5);
+    EXPECT_EQ(Columns(*frm), 5);
     EXPECT_EQ(Keys(*frm), (QStringList{"FILTER:FILTER,ADDFILT,REMFILT", "VIEW:VIEW1,VIEW2,VIEW3,VIEW4",
                                        "OPT:REFRESH,PRTL,E2XLS"}));
     EXPECT_EQ(Cells(*frm, 0), QStringList{QString::number(a)});
@@ -178,9 +182,10 @@ TEST_P(MovList, ByLineRowsShowByDateDocumentAndPositionWithOrWithoutALimit)
         frm.txtNRow->setText(QString::fromUtf8(c.limit));
         frm.ItemClick(QStringLiteral("REFRESH"));
         QStringList shown;
-        for (int i = 0; i < frm.lvList->topLevelItemCount(); ++i) {
-            const QTreeWidgetItem* item = frm.lvList->topLevelItem(i);
-            shown << item->text(0) + u'|' + item->text(1) + u'|' + item->text(3) + u'|' + item->text(5);
+        const QAbstractItemModel* m = frm.lvList->model();
+        for (int i = 0; i < m->rowCount(); ++i) {
+            auto text = [&](int col) { return m->index(i, col).data().toString(); };
+            shown << text(0) + u'|' + text(1) + u'|' + text(3) + u'|' + text(5);
         }
         EXPECT_EQ(shown, c.rows) << c.limit;
     }
@@ -202,7 +207,7 @@ TEST_P(MovList, ByLineFiltersItemAndQuantityAndShowsTheStockBefore)
     }
     frmMovList frm(*app);
     frm.InitList(1);
-    EXPECT_EQ(frm.lvList->columnCount(), 11);
+    EXPECT_EQ(Columns(frm), 11);
     EXPECT_EQ(Keys(frm), (QStringList{"FILTER:FILTER,ADDFILT,REMFILT", "FILTER2:FILTER2,ADDFILT2,REMFILT2",
                                       "VIEW:VIEW1,VIEW2,VIEW3,VIEW4", "OPT:REFRESH,PRTL,E2XLS"}));
     const QStringList pos = Cells(frm, 5);
@@ -254,7 +259,7 @@ TEST_P(MovList, ARowOpensItsDocumentAndTheListPrintsAndExports)
     const qint32 id = Doc(today, "EM", "Carico", {{"A", "5", "0"}, {"B", "1", "0"}});
     frmMovList frm(*app);
     frm.InitList(1);
-    ASSERT_EQ(frm.lvList->topLevelItemCount(), 2);
+    ASSERT_EQ(frm.lvList->model()->rowCount(), 2);
     QString opened;
     {
         modModal::ScopedHandler<frmMovDoc> h([&](frmMovDoc& doc) {
@@ -280,6 +285,48 @@ TEST_P(MovList, ARowOpensItsDocumentAndTheListPrintsAndExports)
     EXPECT_EQ(sheets[0].Value(2, 6).toString(), "B");
     EXPECT_TRUE(boxes.Messages().isEmpty()) << boxes.Prompts().join(u'\n').toStdString();
     zPrinterDevice::SetInstalledPrinters(std::nullopt);
+}
+
+TEST_P(MovList, RowsTakeTheMovementColoursAndAHeaderClickSortsByValue)
+{
+    Doc(today, "EM", "Misto", {{"A", "-3", "10"}, {"B", "12", nullptr}, {"L", "2", "1"}, {"AB", "0", "0"}});
+    frmMovList frm(*app);
+    frm.InitList(1);
+    const QAbstractItemModel* m = frm.lvList->model();
+    auto back = [&](int row) { return m->index(row, 3).data(Qt::BackgroundRole).value<QBrush>().color(); };
+    const QColor issue(0xFE, 0xE9, 0xE0), receipt(0xEC, 0xFE, 0xE0), white(255, 255, 255), stripe(0xC0, 0xFF, 0xFF);
+    // Issues and receipts by the sign, a line of 0 keeps the stripe of its place.
+    EXPECT_EQ(Cells(frm, 6), (QStringList{"A", "B", "L", "AB"}));
+    EXPECT_EQ(back(0), issue);
+    EXPECT_EQ(back(1), receipt);
+    EXPECT_EQ(back(2), receipt);
+    EXPECT_EQ(back(3), white);
+    EXPECT_EQ(m->index(0, 8).data(Qt::TextAlignmentRole).toInt(), int(Qt::AlignRight | Qt::AlignVCenter));
+
+    // By the quantity's value (12 after 2), then the other way; the "-ND-" of
+    // "Dispo Prec." by its text. The rows are striped again by their new places.
+    const struct
+    {
+        int column;
+        QStringList items;
+    } clicks[] = {{8, {"A", "AB", "L", "B"}}, {8, {"B", "L", "AB", "A"}}, {10, {"B", "AB", "L", "A"}}};
+    for (const auto& c : clicks) {
+        emit frm.lvList->header()->sectionClicked(c.column);
+        EXPECT_EQ(Cells(frm, 6), c.items) << c.column;
+    }
+    EXPECT_EQ(back(0), stripe);
+    EXPECT_EQ(back(1), white);
+    // A double click opens the document of the row shown there.
+    QString opened;
+    {
+        modModal::ScopedHandler<frmMovDoc> h([&](frmMovDoc& doc) {
+            opened = doc.windowTitle();
+            Press(doc.cmdCancel);
+        });
+        emit frm.lvList->doubleClicked(m->index(2, 4));
+    }
+    EXPECT_TRUE(opened.startsWith(QStringLiteral("Documento movimento di magazzino N° "))) << opened.toStdString();
+    EXPECT_TRUE(boxes.Messages().isEmpty()) << boxes.Prompts().join(u'\n').toStdString();
 }
 
 TORVIK_ON_BOTH_BACKENDS(MovList);

@@ -75,6 +75,11 @@ protected:
         QString s = QLatin1String(state);
         QTreeWidgetItem* r = Row();
         modServices::SetDocRowColor(*r, listKey, s, row, due, qty);
+        // The same rules answered as colours, for a list whose model holds its rows.
+        const modServices::RowColours own =
+            modServices::DocRowColours(list.palette(), listKey, QLatin1String(state), row, due, qty);
+        EXPECT_EQ(own.back.value_or(QColor()), Back(r)) << listKey.toStdString() << " " << state;
+        EXPECT_EQ(own.text.value_or(QColor()), Text(r)) << listKey.toStdString() << " " << state;
         return Back(r);
     }
 

@@ -1,6 +1,10 @@
 #include "windows/frmMovList.h"
 
+#include "windows/cMovListModel.h"
+
+#include "InChunks.h"
 #include "StockValues.h"
+#include "TableInfo.h"
 #include "TorvikError.h"
 #include "Variant.h"
 #include "cApplication.h"
@@ -9,7 +13,6 @@
 #include "cHGlass.h"
 #include "cImageList.h"
 #include "cMaterials.h"
-#include "cRsFields.h"
 #include "clsDB.h"
 #include "controls/cExplorerBar.h"
 #include "controls/cListViews.h"
@@ -29,7 +32,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMap>
-#include <QTreeWidget>
+#include <QSet>
+#include <QTreeView>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -41,123 +45,10 @@
 
 namespace {
 
-// The value a cell sorts by: numbers and dates by value, texts by text.
-constexpr int SortValueRole = Qt::UserRole + 2;
-
-// One row of the list as typed values. The cells' texts are formatted when
-// the list asks for them (the rows in view, a sort, a print or an export), so
-// that a fill of thousands of rows does not format every cell of every row.
-struct MovRow
-{
-    qint64 docId = 0;
-    qint64 posId = 0;
-    QDate date;
-    QString reason, text, partner;
-    bool byLine = false;
-    QString pos, item, itemText, unit;
-    Quantity qty;
-    std::optional<Quantity> before; // "Dispo Prec.": none when the availability is unknown
-};
-
-QString Standard(const Quantity& q) { return q.ToDisplay(2, true); }
-
-class MovItem : public cListItem
-{
-public:
-    explicit MovItem(MovRow row) : m_row(std::move(row)) {}
-    const MovRow& Row() const { return m_row; }
-
-    QVariant data(int column, int role) const override
-    {
-        if (column >= 0 && column < 32 && !(m_own & (1u << column))) {
-            if (role == Qt::DisplayRole || role == Qt::EditRole)
-                return Text(column);
-            if (role == SortValueRole)
-                return SortValue(column);
-            if (role == Qt::UserRole && column == 0)
-                return QString::number(m_row.docId);
-            if (role == Qt::TextAlignmentRole && m_row.byLine && (column == 8 || column == 10))
-                return int(Qt::AlignRight | Qt::AlignVCenter);
-        }
-        return cListItem::data(column, role);
-    }
-
-    void setData(int column, int role, const QVariant& value) override
-    {
-        // A cell given a value of its own keeps it: the row's values no longer speak for it.
-        if (column >= 0 && column < 32
-            && (role == Qt::DisplayRole || role == Qt::EditRole || role == SortValueRole || role == Qt::UserRole
-                || role == Qt::TextAlignmentRole)) {
-            if (!(m_own & (1u << column))) {
-                const int kept[] = {Qt::DisplayRole, SortValueRole, Qt::UserRole, Qt::TextAlignmentRole};
-                QVariant values[std::size(kept)];
-                for (size_t i = 0; i < std::size(kept); ++i)
-                    values[i] = data(column, kept[i]);
-                m_own |= 1u << column;
-                for (size_t i = 0; i < std::size(kept); ++i)
-                    if (kept[i] != role && values[i].isValid())
-                        cListItem::setData(column, kept[i], values[i]);
-            }
-        }
-        cListItem::setData(column, role, value);
-    }
-
-    bool operator<(const QTreeWidgetItem& other) const override
-    {
-        const int col = treeWidget() ? treeWidget()->sortColumn() : 0;
-        const QVariant a = data(col, SortValueRole);
-        const QVariant b = other.data(col, SortValueRole);
-        if (a.isValid() && b.isValid())
-            return a.toLongLong() < b.toLongLong();
-        return QTreeWidgetItem::operator<(other);
-    }
-
-private:
-    QString Text(int column) const
-    {
-        switch (column) {
-        case 0: return QString::number(m_row.docId);
-        case 1: return m_row.date.isValid() ? cCalendar::DateText(m_row.date) : QString();
-        case 2: return m_row.reason;
-        case 3: return m_row.text;
-        case 4: return m_row.partner;
-        default: break;
-        }
-        if (!m_row.byLine)
-            return QString();
-        switch (column) {
-        case 5: return m_row.pos;
-        case 6: return m_row.item;
-        case 7: return m_row.itemText;
-        case 8: return Standard(m_row.qty);
-        case 9: return m_row.unit;
-        case 10: return m_row.before ? Standard(*m_row.before) : QStringLiteral("-ND-");
-        default: return QString();
-        }
-    }
-
-    QVariant SortValue(int column) const
-    {
-        switch (column) {
-        case 0: return m_row.docId;
-        case 1: return qlonglong(m_row.date.isValid() ? m_row.date.toJulianDay() : 0);
-        default: break;
-        }
-        if (m_row.byLine && column == 8)
-            return qlonglong(m_row.qty.Raw());
-        if (m_row.byLine && column == 10 && m_row.before)
-            return qlonglong(m_row.before->Raw());
-        return QVariant();
-    }
-
-    MovRow m_row;
-    quint32 m_own = 0; // the columns set from outside
-};
-
 // The rows of the details view: one line of plain text on the row's colours,
 // drawn directly. The style's own item drawing lays out every cell's text
 // as a paragraph, several times slower for a screen of thousands of rows.
-// Cells with an icon, a check box or a font of their own keep it.
+// The list's cells have no icon, check box or font of their own.
 class MovRowDelegate : public QStyledItemDelegate
 {
 public:
@@ -165,11 +56,6 @@ public:
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
-        if (index.data(Qt::DecorationRole).isValid() || index.data(Qt::CheckStateRole).isValid()
-            || index.data(Qt::FontRole).isValid()) {
-            QStyledItemDelegate::paint(painter, option, index);
-            return;
-        }
         QStyleOptionViewItem opt(option);
         opt.index = index;
         const QVariant back = index.data(Qt::BackgroundRole);
@@ -217,40 +103,29 @@ public:
     }
 };
 
-struct Column
-{
-    const char* title;
-    const char* key;
-    int twips;
-    int sortKind; // 0 text, 1 number, 2 date
-    const char* description;
-};
-const Column kColumns[] = {
-    {"N°Doc.", "COL1", 1440, 1, "Numero documento"},
-    {"Data", "COL2", 1440, 2, "Data movimento"},
-    {"Causale", "COL4", 1440, 0, "Causale movimento"},
-    {"Testo", "COL5", 1440, 0, "Testo movimento"},
-    {"Bus.Partner", "COL15", 1440, 0, "Business partner"},
-    {"Pos.", "COL6", 700, 0, "Posizione documento"},
-    {"Materiale", "COL7", 1440, 1, "Codice Materiale"},
-    {"Descrizione", "COL18", 1440, 0, "Descrizione del codice Materiale"},
-    {"Q.tà", "COL10", 1440, 1, "Quantità della posizione nel documento"},
-    {"UM", "COL11", 1440, 0, "Unità di misura della posizione"},
-    {"Dispo Prec.", "COL12", 1440, 1, "Disponibilità precedente"},
-};
-constexpr int kDocColumns = 5;
-
 } // namespace
 
 frmMovList::frmMovList(cApplication& app, QWidget* owner) : QWidget(owner), m_app(app)
 {
     setObjectName(QStringLiteral("frmMovList"));
     setWindowTitle(Title);
-    const ListWindowParts::Frame frame = ListWindowParts::MakeFrame(*this);
-    ebList = frame.bar;
-    lvList = frame.list;
-    lvViews = frame.views;
+    ebList = new cExplorerBar(this);
+    ebList->setObjectName(QStringLiteral("ebList"));
+    ebList->setFixedWidth(200);
+    lvList = new QTreeView;
+    lvList->setObjectName(QStringLiteral("lvList"));
+    lvModel = new cMovListModel(this);
+    lvList->setModel(lvModel);
+    lvViews = new cListViews(lvList, this);
+    lvViews->SetTileDetailColumn(1);
     lvList->setItemDelegate(new MovRowDelegate(lvList));
+    {
+        auto* layout = new QHBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(ebList);
+        layout->addWidget(lvViews, 1);
+        resize(1000, 560);
+    }
 
     picFilter = new QWidget(this);
     picFilter->setObjectName(QStringLiteral("picFilter"));
@@ -306,10 +181,9 @@ frmMovList::frmMovList(cApplication& app, QWidget* owner) : QWidget(owner), m_ap
             modMessage::ReportCurrentError(QStringLiteral("Form frmMovList->cmbDtDoc_DropDown"));
         }
     });
-    connect(lvList, &QTreeWidget::itemDoubleClicked, this,
-            [this](QTreeWidgetItem* item) { OpenRow(item ? lvList->indexOfTopLevelItem(item) : -1); });
-    connect(lvList->header(), &QHeaderView::sectionClicked, this,
-            [this](int column) { modServices::SortListColumn(*lvList, m_sort, column); });
+    connect(lvList, &QTreeView::doubleClicked, this,
+            [this](const QModelIndex& index) { OpenRow(index.isValid() ? index.row() : -1); });
+    connect(lvList->header(), &QHeaderView::sectionClicked, this, &frmMovList::SortColumn);
 }
 
 frmMovList::~frmMovList() = default;
@@ -368,18 +242,9 @@ void frmMovList::pInitList()
         lvList->header()->setMinimumSectionSize(0);
         lvList->header()->setStretchLastSection(false);
         lvList->header()->setSectionsClickable(true);
-        const int n = m_mode == 1 ? int(std::size(kColumns)) : kDocColumns;
-        lvList->setColumnCount(n);
-        QStringList titles;
-        for (int i = 0; i < n; ++i)
-            titles << QString::fromUtf8(kColumns[i].title);
-        lvList->setHeaderLabels(titles);
-        for (int i = 0; i < n; ++i) {
-            lvList->headerItem()->setData(i, modDDIC::ListSortKindRole, kColumns[i].sortKind);
-            lvList->headerItem()->setData(i, Qt::UserRole, QLatin1String(kColumns[i].key));
-            lvList->headerItem()->setToolTip(i, QString::fromUtf8(kColumns[i].description));
-            lvList->setColumnWidth(i, kColumns[i].twips / modServices::TwipsPerPixel);
-        }
+        lvModel->SetByLine(m_mode == 1);
+        for (int i = 0; i < lvModel->columnCount(); ++i)
+            lvList->setColumnWidth(i, cMovListModel::Twips(i) / modServices::TwipsPerPixel);
         lvViews->SetView(cListViews::vwDetails);
         lvList->setVisible(true);
     } catch (...) {
@@ -433,33 +298,125 @@ int frmMovList::RowLimit() const
     return ok && n > 0 ? n : 0;
 }
 
+namespace {
+
+// A code as the database's collation compares it: case folded, trailing blanks ignored.
+QString CodeKey(const QString& code)
+{
+    qsizetype n = code.size();
+    while (n > 0 && code.at(n - 1) == u' ')
+        --n;
+    return code.left(n).toCaseFolded();
+}
+
+QString Text(const QVariant& v) { return v.isNull() ? QString() : v.toString(); }
+
+} // namespace
+
 void frmMovList::LoadList()
 {
     try {
         clsDB* db = m_app.DB();
         if (!db)
             throw TorvikError(91, QStringLiteral("frmMovList"), QStringLiteral("Nessuna connessione al database"));
+        const bool byLine = m_mode == 1;
+        const QString source = byLine ? QStringLiteral("LMOVDET") : QStringLiteral("LHMOV");
+        // Only the columns the list shows, each read once straight into its row.
+        // The reason's and the partner's codes rather than their texts: the
+        // views' joins for them are then left out by both engines, and the
+        // few texts are read once below.
+        enum { cDoc, cDate, cReason, cText, cRifType, cRif, cPos, cItem, cItemText, cQty, cUnit, cDispo, cPartner };
+        QStringList columns{QStringLiteral("DOCID"), QStringLiteral("MOVDT"), QStringLiteral("MOVID"), QStringLiteral("HTEXT"),
+                            QStringLiteral("TDCRIF"), QStringLiteral("DOCRIF")};
+        if (byLine)
+            columns << QStringLiteral("POSID") << QStringLiteral("MATID") << QStringLiteral("MTEXT") << QStringLiteral("MVQTY")
+                    << QStringLiteral("UMMOV") << QStringLiteral("DISPO") << QStringLiteral("BPSID");
+        QString sql = QStringLiteral("SELECT ") + columns.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + source;
+        const std::shared_ptr<const TableInfo> info = db->TableInfoOf(source);
+        const cConditions::Bound where = oCond.BoundText([&info](const QString& field) {
+            const ColumnInfo* col = info ? info->Column(field.mid(field.lastIndexOf(u'.') + 1)) : nullptr;
+            return col ? col->type.kind : ColumnKind::Unknown;
+        });
+        if (!where.text.isEmpty())
+            sql += QStringLiteral(" WHERE ") + where.text;
+        QVariantList params;
+        for (qsizetype i = 0; i < where.params.size(); ++i)
+            params << db->Dialect().BindValue(where.params[i], size_t(i) < where.kinds.size() ? where.kinds[size_t(i)]
+                                                                                              : ColumnKind::Unknown);
         // The newest rows up to the limit, shown oldest first. Without a limit
         // the fill puts the rows in that order itself: sorting the joined rows
         // in the server would cost a work table there (MariaDB).
         const int limit = RowLimit();
-        QStringList order;
-        if (limit > 0) {
-            order << QStringLiteral("MOVDT") << QStringLiteral("DOCID");
-            if (m_mode == 1)
-                order << QStringLiteral("POSID");
+        if (limit > 0)
+            sql = db->Dialect().LimitRows(sql + (byLine ? QStringLiteral(" ORDER BY MOVDT DESC, DOCID DESC, POSID DESC")
+                                                        : QStringLiteral(" ORDER BY MOVDT DESC, DOCID DESC")),
+                                          limit);
+
+        auto rows = std::make_shared<cMovListModel::Rows>();
+        std::vector<QString> reasons, rifTypes, rifs;
+        std::vector<qint32> partnerIds;
+        db->ReadForward(sql, params, nullptr, [&](std::vector<QVariant>& v) {
+            cMovListModel::Row& row = rows->emplace_back();
+            row.docId = v[cDoc].toLongLong();
+            row.date = HasValue(v[cDate]) ? cCalendar::ReadDate(v[cDate]) : QDate();
+            reasons.push_back(Text(v[cReason]));
+            row.text = Text(v[cText]);
+            rifTypes.push_back(Text(v[cRifType]).trimmed());
+            rifs.push_back(rifTypes.back().isEmpty() ? QString() : Text(v[cRif]).trimmed());
+            if (!byLine)
+                return;
+            row.posGiven = HasValue(v[cPos]);
+            row.posId = v[cPos].toLongLong();
+            row.item = Text(v[cItem]).trimmed();
+            row.itemText = Text(v[cItemText]).trimmed();
+            row.qty = StockValues::ToQty(v[cQty]);
+            row.unit = Text(v[cUnit]);
+            if (HasValue(v[cDispo]))
+                row.before = row.qty + StockValues::ToQty(v[cDispo]);
+            partnerIds.push_back(HasValue(v[cPartner]) ? v[cPartner].toInt() : 0);
+        });
+
+        // The reasons' texts, as the views join them.
+        QHash<QString, QString> reasonText;
+        db->ReadForward(QStringLiteral("SELECT MOVID, STEXT FROM BMOVM"), {}, nullptr,
+                        [&](std::vector<QVariant>& v) { reasonText.insert(CodeKey(Text(v[0])), Text(v[1])); });
+        // The partners of the lines, each read once.
+        QHash<qint32, QString> partnerName;
+        {
+            QStringList ids;
+            QSet<qint32> seen;
+            for (qint32 id : partnerIds)
+                if (id != 0 && !seen.contains(id)) {
+                    seen.insert(id);
+                    ids << QString::number(id);
+                }
+            InChunks::ForEach(ids, {}, [&](const QString& marks, const QVariantList& values) {
+                QVariantList keys;
+                for (const QVariant& k : values)
+                    keys << k.toInt();
+                db->ReadForward(QStringLiteral("SELECT BPSID, NAME1 FROM MBPS1 WHERE BPSID IN (") + marks + u')', keys,
+                                nullptr, [&](std::vector<QVariant>& v) { partnerName.insert(v[0].toInt(), Text(v[1])); });
+            });
         }
-        // Only the columns the list shows.
-        cRsFields fields;
-        QStringList columns{QStringLiteral("DOCID"), QStringLiteral("MOVDT"), QStringLiteral("STEXT"), QStringLiteral("HTEXT"),
-                            QStringLiteral("TDCRIF"), QStringLiteral("DOCRIF")};
-        if (m_mode == 1)
-            columns << QStringLiteral("POSID") << QStringLiteral("MATID") << QStringLiteral("MTEXT") << QStringLiteral("MVQTY")
-                    << QStringLiteral("UMMOV") << QStringLiteral("DISPO") << QStringLiteral("NAME1");
-        for (const QString& c : columns)
-            fields.Add(c);
-        rsList = db->GetDataRSTop(m_mode == 1 ? QStringLiteral("LMOVDET") : QStringLiteral("LHMOV"), &fields, &oCond, order,
-                                  limit > 0, limit);
+        // One question per referenced document.
+        QMap<QString, QString> rifPartners;
+        cDocs* docs = m_app.Docs();
+        for (size_t r = 0; r < rows->size(); ++r) {
+            cMovListModel::Row& row = (*rows)[r];
+            if (!reasons[r].isNull())
+                row.reason = reasonText.value(CodeKey(reasons[r]));
+            if (!rifTypes[r].isEmpty() && docs) {
+                const QString key = rifTypes[r] + u'-' + rifs[r];
+                auto it = rifPartners.find(key);
+                if (it == rifPartners.end())
+                    it = rifPartners.insert(key, docs->GetRifDocBPName(rifTypes[r], rifs[r]));
+                row.partner = *it;
+            }
+            if (byLine && row.partner.isEmpty() && partnerIds[r] != 0)
+                row.partner = partnerName.value(partnerIds[r]);
+        }
+        m_read = std::move(rows);
+        m_readNewestFirst = limit > 0;
     } catch (...) {
         modMessage::ReportCurrentError(QStringLiteral("LoadList "));
         return;
@@ -470,97 +427,47 @@ void frmMovList::LoadList()
 void frmMovList::RefreshList()
 {
     cHGlass hourglass;
-    // The list is held still, not hidden: hiding and showing it again would
-    // lay out and repaint the whole window.
-    lvList->setUpdatesEnabled(false);
-    QList<QTreeWidgetItem*> items; // owned here until the list takes them
     try {
-        lvList->setSortingEnabled(false);
-        lvList->clear();
-        if (!rsList) {
-            lvList->setUpdatesEnabled(true);
-            return;
-        }
         if (lvList->font().pointSize() != 10) {
             QFont font = lvList->font();
             font.setPointSize(10);
             lvList->setFont(font);
         }
-        const int count = rsList->RecordCount();
-        const bool newestFirst = RowLimit() > 0;
-        auto at = [&](const char* name) { return rsList->FieldIndex(QLatin1String(name)); };
-        const int fDoc = at("DOCID"), fDate = at("MOVDT"), fReason = at("STEXT"), fText = at("HTEXT"),
-                  fRifType = at("TDCRIF"), fRif = at("DOCRIF");
-        const int fPos = m_mode == 1 ? at("POSID") : -1, fMat = m_mode == 1 ? at("MATID") : -1,
-                  fMatText = m_mode == 1 ? at("MTEXT") : -1, fQty = m_mode == 1 ? at("MVQTY") : -1,
-                  fUm = m_mode == 1 ? at("UMMOV") : -1, fDispo = m_mode == 1 ? at("DISPO") : -1,
-                  fName = m_mode == 1 ? at("NAME1") : -1;
-        // One question per referenced document.
-        QMap<QString, QString> partners;
-        cDocs* docs = m_app.Docs();
-        items.reserve(count);
-        for (int r = 0; r < count; ++r) {
-            rsList->SetAbsolutePosition(r + 1);
-            MovRow row;
-            row.byLine = m_mode == 1;
-            row.docId = rsList->Value(fDoc).toLongLong();
-            const QVariant dateValue = rsList->Value(fDate);
-            row.date = HasValue(dateValue) ? cCalendar::ReadDate(dateValue) : QDate();
-            row.reason = modDBMain::NullToStr(rsList->Value(fReason));
-            row.text = modDBMain::NullToStr(rsList->Value(fText));
-            const QString rifType = modDBMain::NullToStr(rsList->Value(fRifType)).trimmed();
-            if (!rifType.isEmpty() && docs) {
-                const QString rif = modDBMain::NullToStr(rsList->Value(fRif)).trimmed();
-                const QString key = rifType + u'-' + rif;
-                auto it = partners.find(key);
-                if (it == partners.end())
-                    it = partners.insert(key, docs->GetRifDocBPName(rifType, rif));
-                row.partner = *it;
-            }
-            if (row.byLine) {
-                const QVariant pos = rsList->Value(fPos);
-                row.posId = pos.toLongLong();
-                row.pos = modDBMain::NullToStr(pos);
-                row.item = modDBMain::NullToStr(rsList->Value(fMat)).trimmed();
-                row.itemText = modDBMain::NullToStr(rsList->Value(fMatText)).trimmed();
-                row.qty = StockValues::ToQty(rsList->Value(fQty));
-                row.unit = modDBMain::NullToStr(rsList->Value(fUm));
-                const QVariant dispo = rsList->Value(fDispo);
-                if (HasValue(dispo))
-                    row.before = row.qty + StockValues::ToQty(dispo);
-                if (row.partner.isEmpty())
-                    row.partner = modDBMain::NullToStr(rsList->Value(fName));
-            }
-            items << new MovItem(std::move(row));
+        lvModel->SetPalette(lvList->palette());
+        if (!m_read) {
+            lvModel->Clear();
+            return;
         }
+        const cMovListModel::Rows& rows = *m_read;
+        std::vector<int> order(rows.size());
         // Oldest first: by date (none first, as the server orders), document and position.
-        if (newestFirst) {
-            std::reverse(items.begin(), items.end());
+        if (m_readNewestFirst) {
+            for (size_t i = 0; i < order.size(); ++i)
+                order[i] = int(order.size() - 1 - i);
         } else {
-            auto key = [](const QTreeWidgetItem* i) {
-                const MovRow& m = static_cast<const MovItem*>(i)->Row();
+            std::iota(order.begin(), order.end(), 0);
+            auto key = [&rows](int i) {
+                const cMovListModel::Row& m = rows[size_t(i)];
                 return std::tuple(m.date.isValid() ? m.date.toJulianDay() : std::numeric_limits<qint64>::min(), m.docId,
                                   m.posId);
             };
-            auto before = [&key](const QTreeWidgetItem* a, const QTreeWidgetItem* b) { return key(a) < key(b); };
-            if (!std::is_sorted(items.begin(), items.end(), before))
-                std::stable_sort(items.begin(), items.end(), before);
+            auto before = [&key](int a, int b) { return key(a) < key(b); };
+            if (!std::is_sorted(order.begin(), order.end(), before))
+                std::stable_sort(order.begin(), order.end(), before);
         }
-        int position = 0;
-        for (QTreeWidgetItem* item : items) {
-            const MovRow& row = static_cast<const MovItem*>(item)->Row();
-            const QVariant quantity = row.byLine ? QVariant(row.qty.ToDouble()) : QVariant();
-            QString state;
-            modServices::SetDocRowColor(*item, QStringLiteral("EMov"), state, ++position, QVariant(), quantity);
-        }
-        lvList->addTopLevelItems(items);
-        items.clear();
-        lvList->setUpdatesEnabled(true);
+        lvModel->SetRows(m_read, std::move(order));
     } catch (...) {
-        qDeleteAll(items);
-        lvList->setUpdatesEnabled(true);
+        lvModel->Clear();
         modMessage::ReportCurrentError(QStringLiteral("RefreshList of Form frmMovList"));
     }
+}
+
+void frmMovList::SortColumn(int column)
+{
+    const Qt::SortOrder order =
+        m_sort.value(column, Qt::DescendingOrder) == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
+    m_sort[column] = order;
+    lvModel->Sort(column, order);
 }
 
 void frmMovList::MovTypeDropDown()
@@ -593,12 +500,12 @@ void frmMovList::DateDropDown()
 
 void frmMovList::OpenRow(int index)
 {
-    QTreeWidgetItem* item = index >= 0 ? lvList->topLevelItem(index) : nullptr;
-    if (!item)
+    const cMovListModel::Row* row = lvModel->RowAt(index);
+    if (!row)
         return;
     try {
         if (cMaterials* mat = m_app.MatMan())
-            mat->OpenMovDoc(item->data(0, Qt::UserRole).toString().toInt());
+            mat->OpenMovDoc(int(row->docId));
     } catch (...) {
         modMessage::ReportCurrentError(QStringLiteral("Form frmMovList->lvList_ItemDblClick"));
     }

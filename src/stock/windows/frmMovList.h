@@ -1,14 +1,14 @@
 #pragma once
 
-#include "Recordset.h"
 #include "cConditions.h"
+#include "windows/cMovListModel.h"
 
 #include <QHash>
 #include <QWidget>
 
 class QComboBox;
 class QLineEdit;
-class QTreeWidget;
+class QTreeView;
 class cApplication;
 class cExplorerBar;
 class cListViews;
@@ -28,16 +28,19 @@ public:
 
     // 0 by document, 1 by line; conditions taken over when given.
     void InitList(qint32 mode, const cConditions* conditions = nullptr);
+    // Reads the rows of the conditions, up to the limit; a failing read keeps
+    // the rows shown.
     void LoadList();
+    // Shows the rows last read.
     void RefreshList();
     void ItemClick(const QString& key);
     void OpenRow(int index);
 
     cConditions oCond;
-    RecordsetPtr rsList;
 
     cExplorerBar* ebList = nullptr;
-    QTreeWidget* lvList = nullptr;
+    QTreeView* lvList = nullptr;
+    cMovListModel* lvModel = nullptr;
     cListViews* lvViews = nullptr;
     QWidget* picFilter = nullptr;
     cPickCombo* cmbMovType = nullptr;
@@ -58,8 +61,11 @@ private:
     void MovTypeDropDown();
     void DateDropDown();
     int RowLimit() const;
+    void SortColumn(int column);
 
     cApplication& m_app;
     qint32 m_mode = 0;
+    std::shared_ptr<const cMovListModel::Rows> m_read; // as read
+    bool m_readNewestFirst = false;                    // read newest first, up to the limit
     QHash<int, Qt::SortOrder> m_sort;
 };

@@ -171,6 +171,10 @@ struct RowColours
 RowColours MasterRowColours(const QPalette& palette, const QString& state, qint32 rowIndex,
                             const QVariant& freeQty = QVariant(), double lockedQty = 0, double minQty = 0,
                             double safetyQty = 0);
+// The colours SetDocRowColor gives a row, for a list whose model answers them
+// itself, as MasterRowColours does for the master-data rules.
+RowColours DocRowColours(const QPalette& palette, const QString& listKey, const QString& state, qint32 rowIndex,
+                         const QVariant& dueDate = QVariant(), const QVariant& quantity = QVariant());
 
 // A click on a list's column header: the column's order turns (ascending the
 // first time), the rows are sorted by it (inside their groups when the list is

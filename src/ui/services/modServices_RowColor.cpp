@@ -256,10 +256,15 @@ void Stripes(Row& row, qint32 rowIndex)
 
 } // namespace
 
-void SetDocRowColor(QTreeWidgetItem& item, const QString& listKey, QString& state, qint32 rowIndex,
-                    const QVariant& dueDate, const QVariant& quantity)
+namespace {
+
+// The document-list rules: stripes, then, unless the list's colouring is
+// switched off, the state, the due date and the movement direction, each
+// later rule over the earlier ones.
+template <class Row>
+void DocRules(Row& row, const QString& listKey, QString& state, qint32 rowIndex, const QVariant& dueDate,
+              const QVariant& quantity)
 {
-    cRowPainter row(item);
     Stripes(row, rowIndex);
     if (!cColourCache::Instance().ListColoured(listKey))
         return;
@@ -290,6 +295,24 @@ void SetDocRowColor(QTreeWidgetItem& item, const QString& listKey, QString& stat
             row.Text("MEF");
         }
     }
+}
+
+} // namespace
+
+void SetDocRowColor(QTreeWidgetItem& item, const QString& listKey, QString& state, qint32 rowIndex,
+                    const QVariant& dueDate, const QVariant& quantity)
+{
+    cRowPainter row(item);
+    DocRules(row, listKey, state, rowIndex, dueDate, quantity);
+}
+
+RowColours DocRowColours(const QPalette& palette, const QString& listKey, const QString& state, qint32 rowIndex,
+                         const QVariant& dueDate, const QVariant& quantity)
+{
+    cColourPick row(palette);
+    QString trimmed = state;
+    DocRules(row, listKey, trimmed, rowIndex, dueDate, quantity);
+    return row.Colours();
 }
 
 namespace {
