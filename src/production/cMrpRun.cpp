@@ -66,6 +66,23 @@ public:
         row = qsizetype(m_rows.size());
         m_rows.push_back(std::move(n));
     }
+    // The rows in the order of the master's codes (the database's order of
+    // MATID), then the codes outside the master by folded code.
+    std::vector<const Need*> InCodeOrder() const
+    {
+        std::vector<const Need*> out;
+        out.reserve(m_rows.size());
+        for (const qsizetype row : m_ofMaster)
+            if (row >= 0)
+                out.push_back(&m_rows[size_t(row)]);
+        const size_t masterRows = out.size();
+        for (const qsizetype row : std::as_const(m_other))
+            if (row >= 0)
+                out.push_back(&m_rows[size_t(row)]);
+        std::sort(out.begin() + qsizetype(masterRows), out.end(),
+                  [](const Need* a, const Need* b) { return a->key < b->key; });
+        return out;
+    }
     // The master's items by position, and their folded codes.
     qsizetype& MasterRow(size_t m) { return m_ofMaster[m]; }
     const QString& MasterKey(size_t m) const { return m_keys[m]; }
@@ -222,12 +239,7 @@ qint32 cMrpRun::Attempt(const QString& material)
     results.reserve(main.Rows().size());
     // The rows go in in code order: the tables' keys (run, item) then grow at
     // their end instead of splitting pages all over.
-    std::vector<const Need*> ordered;
-    ordered.reserve(main.Rows().size());
-    for (const Need& n : main.Rows())
-        ordered.push_back(&n);
-    std::sort(ordered.begin(), ordered.end(), [](const Need* a, const Need* b) { return a->key < b->key; });
-    for (const Need* need : ordered) {
+    for (const Need* need : main.InCodeOrder()) {
         const Need& n = *need;
         const QString& key = n.key;
         results.push_back({n.tiImp, n.matId, n.dispo, n.tipAp, n.qtyUm, n.qtyEm, n.qyMin, n.matPa});
