@@ -18,6 +18,9 @@
 #include <QElapsedTimer>
 #include <QLocale>
 #include <QSqlQuery>
+#include <QSqlRecord>
+
+#include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -85,15 +88,25 @@ void AddDocuments(clsDB& db)
                QStringLiteral("(?, 1, 'OP', ?, ?, 0, 'PZ')"), orderLines);
 }
 
+// Every selected value of every row, as a plain reader of the rows takes
+// them (bench::ReadRows's rule), folded into a checksum.
 qint64 Iterate(QSqlDatabase& db, const QString& sql)
 {
     QSqlQuery q(db);
     q.setForwardOnly(true);
     if (!q.prepare(sql) || !q.exec())
         std::abort();
+    const int columns = q.record().count();
+    quint64 check = 0;
     qint64 n = 0;
-    while (q.next())
-        n += q.value(0).isNull() ? 0 : 1;
+    while (q.next()) {
+        for (int i = 0; i < columns; ++i) {
+            const QVariant v = q.value(i);
+            check += v.isNull() ? 0u : quint64(v.typeId()) + 1u;
+        }
+        ++n;
+    }
+    benchmark::DoNotOptimize(check);
     return n;
 }
 

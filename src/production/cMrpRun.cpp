@@ -27,41 +27,75 @@ struct Need
     QString key; // the folded code
 };
 
-// A list of requirement rows looked up by item, kept in the order the rows
-// were appended.
+// The requirement rows of a run, in the order they were appended, looked up
+// by folded code. Nearly every row is an item of the master: its row is found
+// through the master's index, which also gives the item's attributes, so a
+// row costs no hash of its own; only codes the master lacks get one.
 class NeedList
 {
 public:
-    Need* Find(const QString& item)
+    explicit NeedList(const std::vector<cMrpStore::Item>& master)
+        : m_master(master), m_ofMaster(master.size(), -1)
     {
-        // The code as written first: the same item comes back in the same
-        // spelling, and then needs no case folding.
-        if (const auto it = m_spelt.constFind(item); it != m_spelt.constEnd())
-            return &m_rows[*it];
-        const auto it = m_index.constFind(Key(item));
-        if (it == m_index.constEnd())
-            return nullptr;
-        m_spelt.insert(item, *it);
-        return &m_rows[*it];
+        m_keys.reserve(master.size());
+        m_index.reserve(qsizetype(master.size()));
+        for (size_t m = 0; m < master.size(); ++m) {
+            m_keys.push_back(Key(master[m].matId));
+            m_index.insert(m_keys.back(), qsizetype(m));
+        }
+        m_rows.reserve(master.size());
     }
-    Need* FindKey(const QString& key)
+
+    // Where the folded code's row is (-1: none yet), and the master's item.
+    struct Place
     {
-        const auto it = m_index.constFind(key);
-        return it == m_index.constEnd() ? nullptr : &m_rows[*it];
+        qsizetype* row;
+        const cMrpStore::Item* item;
+    };
+    Place Locate(const QString& key)
+    {
+        if (const auto it = m_index.constFind(key); it != m_index.constEnd())
+            return {&m_ofMaster[size_t(*it)], &m_master[size_t(*it)]};
+        auto o = m_other.find(key);
+        if (o == m_other.end())
+            o = m_other.insert(key, -1);
+        return {&*o, nullptr};
     }
-    Need& Append(Need n)
+    void Append(qsizetype& row, Need n)
     {
-        m_index.insert(n.key, m_rows.size());
-        m_spelt.insert(n.matId, m_rows.size());
+        row = qsizetype(m_rows.size());
         m_rows.push_back(std::move(n));
-        return m_rows.back();
     }
+    // The rows in the order of the master's codes (the database's order of
+    // MATID), then the codes outside the master by folded code.
+    std::vector<const Need*> InCodeOrder() const
+    {
+        std::vector<const Need*> out;
+        out.reserve(m_rows.size());
+        for (const qsizetype row : m_ofMaster)
+            if (row >= 0)
+                out.push_back(&m_rows[size_t(row)]);
+        const size_t masterRows = out.size();
+        for (const qsizetype row : std::as_const(m_other))
+            if (row >= 0)
+                out.push_back(&m_rows[size_t(row)]);
+        std::sort(out.begin() + qsizetype(masterRows), out.end(),
+                  [](const Need* a, const Need* b) { return a->key < b->key; });
+        return out;
+    }
+    // The master's items by position, and their folded codes.
+    qsizetype& MasterRow(size_t m) { return m_ofMaster[m]; }
+    const QString& MasterKey(size_t m) const { return m_keys[m]; }
+
     std::vector<Need>& Rows() { return m_rows; }
 
 private:
+    const std::vector<cMrpStore::Item>& m_master;
+    std::vector<QString> m_keys;
+    QHash<QString, qsizetype> m_index; // master position by folded code
+    std::vector<qsizetype> m_ofMaster;  // row by master position
+    QHash<QString, qsizetype> m_other;  // row by folded code, outside the master
     std::vector<Need> m_rows;
-    QHash<QString, size_t> m_index; // by the folded code
-    QHash<QString, size_t> m_spelt; // by the code as met
 };
 
 } // namespace
@@ -102,36 +136,23 @@ qint32 cMrpRun::Attempt(const QString& material)
 
     // ---- Reads ------------------------------------------------------------------
     const std::vector<cMrpStore::Item> master = store.Items();
-    QHash<QString, const cMrpStore::Item*> attrs;
-    std::vector<QString> masterKeys;
-    masterKeys.reserve(master.size());
-    for (const cMrpStore::Item& i : master) {
-        masterKeys.push_back(Key(i.matId));
-        attrs.insert(masterKeys.back(), &i);
-    }
-    auto qtyMin = [&](const QString& item) -> std::optional<Quantity> {
-        const cMrpStore::Item* i = attrs.value(Key(item));
-        return i ? i->qtyMin : std::nullopt;
-    };
-    auto tipApOf = [&](const QString& item) {
-        const cMrpStore::Item* i = attrs.value(Key(item));
-        return i ? i->tipAp : QString();
-    };
+    NeedList main(master);
     const std::vector<cMrpStore::Total> outgoing = store.Totals(true, material);
     const std::vector<cMrpStore::Total> incoming = store.Totals(false, material);
     const QHash<QString, Quantity> free = cProdStock::GetGiacMatAll(m_db, QStringLiteral("Stock"), 0);
     const QHash<QString, Quantity> dispo = cProdStock::GetDispoMatAll(m_db);
 
-    NeedList main;
     // Outgoing totals: the free stock of STOCK.
     for (const cMrpStore::Total& t : outgoing) {
-        if (Need* n = main.Find(t.matId)) {
-            n->qtyUm += t.qyTot;
+        QString key = Key(t.matId);
+        const NeedList::Place p = main.Locate(key);
+        if (*p.row >= 0) {
+            main.Rows()[size_t(*p.row)].qtyUm += t.qyTot;
             continue;
         }
-        const QString key = Key(t.matId);
-        main.Append({t.matId, t.qyTot, Quantity(), free.value(key), qtyMin(t.matId), t.tipAp, QStringLiteral("1"),
-                     QString(), key});
+        const Quantity stock = free.value(key);
+        main.Append(*p.row, {t.matId, t.qyTot, Quantity(), stock, p.item ? p.item->qtyMin : std::nullopt, t.tipAp,
+                             QStringLiteral("1"), QString(), std::move(key)});
     }
 
     // The gross explosion of the produced items with an outgoing quantity,
@@ -140,7 +161,7 @@ qint32 cMrpRun::Attempt(const QString& material)
     for (const Need& n : main.Rows())
         if (IsProduced(n.tipAp) && n.qtyUm > Quantity())
             parents.push_back(&n);
-    std::sort(parents.begin(), parents.end(), [](const Need* a, const Need* b) { return Key(a->matId) < Key(b->matId); });
+    std::sort(parents.begin(), parents.end(), [](const Need* a, const Need* b) { return a->key < b->key; });
     QStringList parentIds;
     std::vector<Quantity> parentQtys;
     for (const Need* p : parents) {
@@ -152,37 +173,43 @@ qint32 cMrpRun::Attempt(const QString& material)
     // component's type is the master's (the explosion view's is the same).
     const std::vector<cBillService::ComponentTotal> totals =
         bills.CompactTotals(parentIds, parentQtys, QStringLiteral("DB"), full);
-    NeedList dependent;
+    // Merged as they come: a primary row keeps its kind and takes the
+    // dependent quantity; a new one is appended at the end.
     for (const cBillService::ComponentTotal& t : totals) {
-        const QString key = Key(t.matSe);
-        const cMrpStore::Item* a = attrs.value(key);
-        dependent.Append({t.matSe, t.qty, Quantity(), dispo.value(key), a ? a->qtyMin : std::nullopt,
-                          a ? a->tipAp : QString(), QStringLiteral("2"), parentIds[t.parent], key});
-    }
-    // Merge: a primary row keeps its kind and takes the dependent quantity.
-    for (Need& d : dependent.Rows()) {
-        if (Need* n = main.FindKey(d.key))
-            n->qtyUm += d.qtyUm;
-        else
-            main.Append(std::move(d));
+        QString key = Key(t.matSe);
+        const NeedList::Place p = main.Locate(key);
+        if (*p.row >= 0) {
+            main.Rows()[size_t(*p.row)].qtyUm += t.qty;
+            continue;
+        }
+        const cMrpStore::Item* a = p.item;
+        const Quantity available = dispo.value(key);
+        main.Append(*p.row, {t.matSe, t.qty, Quantity(), available, a ? a->qtyMin : std::nullopt,
+                             a ? a->tipAp : QString(), QStringLiteral("2"), parentIds[t.parent], std::move(key)});
     }
     // Incoming totals.
     for (const cMrpStore::Total& t : incoming) {
-        if (Need* n = main.Find(t.matId)) {
-            n->qtyEm = t.qyTot;
+        QString key = Key(t.matId);
+        const NeedList::Place p = main.Locate(key);
+        if (*p.row >= 0) {
+            main.Rows()[size_t(*p.row)].qtyEm = t.qyTot;
             continue;
         }
-        const QString key = Key(t.matId);
-        main.Append({t.matId, Quantity(), t.qyTot, dispo.value(key), qtyMin(t.matId),
-                     t.tipAp.isEmpty() ? tipApOf(t.matId) : t.tipAp, QStringLiteral("1"), QString(), key});
+        const cMrpStore::Item* a = p.item;
+        const Quantity available = dispo.value(key);
+        main.Append(*p.row, {t.matId, Quantity(), t.qyTot, available, a ? a->qtyMin : std::nullopt,
+                             t.tipAp.isEmpty() ? (a ? a->tipAp : QString()) : t.tipAp, QStringLiteral("1"), QString(),
+                             std::move(key)});
     }
     // The items without requirement.
     for (size_t m = 0; m < master.size(); ++m) {
+        qsizetype& row = main.MasterRow(m);
+        if (row >= 0)
+            continue;
         const cMrpStore::Item& i = master[m];
-        const QString& key = masterKeys[m];
-        if (!main.FindKey(key))
-            main.Append({i.matId, Quantity(), Quantity(), dispo.value(key), i.qtyMin, i.tipAp, QStringLiteral("3"),
-                         QString(), key});
+        const QString& key = main.MasterKey(m);
+        main.Append(row, {i.matId, Quantity(), Quantity(), dispo.value(key), i.qtyMin, i.tipAp, QStringLiteral("3"),
+                          QString(), key});
     }
 
     // The document lines of the primary requirements: each view read once.
@@ -212,14 +239,9 @@ qint32 cMrpRun::Attempt(const QString& material)
     results.reserve(main.Rows().size());
     // The rows go in in code order: the tables' keys (run, item) then grow at
     // their end instead of splitting pages all over.
-    std::vector<std::pair<QString, const Need*>> ordered;
-    ordered.reserve(main.Rows().size());
-    for (const Need& n : main.Rows())
-        ordered.emplace_back(n.key, &n);
-    std::sort(ordered.begin(), ordered.end(),
-              [](const auto& a, const auto& b) { return a.first < b.first; });
-    for (const auto& [key, need] : ordered) {
+    for (const Need* need : main.InCodeOrder()) {
         const Need& n = *need;
+        const QString& key = n.key;
         results.push_back({n.tiImp, n.matId, n.dispo, n.tipAp, n.qtyUm, n.qtyEm, n.qyMin, n.matPa});
         if (n.tiImp != QLatin1String("1") || lines.empty())
             continue;

@@ -9,7 +9,7 @@
 namespace {
 
 // Rows per insert: their bound values stay under 1,000, which every SQLite
-// build and MariaDB accept.
+// build and MariaDB accept (larger ones measured no faster on MariaDB).
 constexpr qsizetype ResultChunk = 100; // 9 values a row
 constexpr qsizetype DetailChunk = 80;  // 11 values a row
 
@@ -144,7 +144,9 @@ void cMrpStore::InsertResults(qint32 mrpId, const std::vector<Result>& rows)
                    << (r.pNote.isEmpty() ? QVariant() : QVariant(r.pNote));
         }
         ++m_statements;
-        m_db.Exec(head + InChunks::RowMarks(9, qsizetype(end - at)), params);
+        // The insert path binds on MariaDB straight on the client session,
+        // without the per-execution reset and rebinding of Qt's prepared query.
+        m_db.ExecInsert(head + InChunks::RowMarks(9, qsizetype(end - at)), params);
         if (afterResultChunk)
             afterResultChunk(qsizetype(end));
     }
@@ -165,6 +167,6 @@ void cMrpStore::InsertDetails(qint32 mrpId, const std::vector<Detail>& rows)
                    << l.docId << l.nDoc << l.dtDoc << QStringLiteral("");
         }
         ++m_statements;
-        m_db.Exec(head + InChunks::RowMarks(11, qsizetype(end - at)), params);
+        m_db.ExecInsert(head + InChunks::RowMarks(11, qsizetype(end - at)), params);
     }
 }
