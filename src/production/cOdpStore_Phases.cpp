@@ -450,27 +450,28 @@ cOdpStore::ItemStockRead cOdpStore::ItemStocks(const QStringList& items)
             codes << code;
         }
     }
-    // One row per item and partner: the item's own stock rows grouped, so
-    // the free stock, each partner's customer material and the holder come
-    // from the same read.
+    // The item's stock rows as they are, summed here: the free stock, each
+    // partner's customer material and the holder come from the same read.
     InChunks::ForEach(codes, {}, [&](const QString& marks, const QVariantList& params) {
         ++m_statements;
-        m_db.ReadForward(
-            QStringLiteral("SELECT m.MATID, m.MTEXT, m.TIPAP, s.BPSID, SUM(s.FREQY), SUM(s.CLIQY), MAX(s.CLIQY) "
-                           "FROM MMAT1 m LEFT JOIN STOCK s ON s.MATID = m.MATID WHERE m.MATID IN (") +
-                marks + QStringLiteral(") GROUP BY m.MATID, m.MTEXT, m.TIPAP, s.BPSID"),
-            params, [](const std::vector<ReadColumn>&) {}, [&](std::vector<QVariant>& r) {
-                const QString key = Text(r[0]).trimmed().toUpper();
-                out.info.insert(key, {Text(r[1]), Text(r[2])});
-                Quantity& free = out.free[key];
-                if (!HasValue(r[3]))
-                    return;
-                const qint32 bp = Int(r[3]);
-                free += OptQty(r[4]).value_or(Quantity());
-                out.held[key][bp] += OptQty(r[5]).value_or(Quantity());
-                if (bp > 0 && OptQty(r[6]).value_or(Quantity()) > Quantity() && bp > out.holder.value(key))
-                    out.holder.insert(key, bp);
-            });
+        m_db.ReadForward(QStringLiteral("SELECT m.MATID, m.MTEXT, m.TIPAP, s.BPSID, s.FREQY, s.CLIQY "
+                                        "FROM MMAT1 m LEFT JOIN STOCK s ON s.MATID = m.MATID WHERE m.MATID IN (") +
+                             marks + u')',
+                         params, [](const std::vector<ReadColumn>&) {}, [&](std::vector<QVariant>& r) {
+                             const QString key = Text(r[0]).trimmed().toUpper();
+                             Quantity& free = out.free[key];
+                             if (!out.info.contains(key))
+                                 out.info.insert(key, {Text(r[1]), Text(r[2])});
+                             // An item without stock rows.
+                             if (!HasValue(r[3]))
+                                 return;
+                             const qint32 bp = Int(r[3]);
+                             const Quantity held = OptQty(r[5]).value_or(Quantity());
+                             free += OptQty(r[4]).value_or(Quantity());
+                             out.held[key][bp] += held;
+                             if (bp > 0 && held > Quantity() && bp > out.holder.value(key))
+                                 out.holder.insert(key, bp);
+                         });
     });
     return out;
 }
