@@ -787,52 +787,29 @@ void cDocProdEx::CheckAvailability(Quantity base)
         modMessage::Info(QStringLiteral("Disponibilità materiali corretta"));
 }
 
-cDocProdEx::ItemStock cDocProdEx::StockOf(const QStringList& items)
+cDocProdEx::ItemStock cDocProdEx::StockOf(const QStringList& items,
+                                          const std::function<bool(const QString&)>& isCl) const
 {
     cProdStock* stock = m_app.PeS();
     if (!stock)
         throw TorvikError(DataError::Refused, QStringLiteral("cDocProdEx"),
                           QStringLiteral("Funzione non disponibile in questa installazione."));
-    const cOdpStore::ItemStockRead read = Store().ItemStocks(items);
     ItemStock out;
-    QStringList unknown, unheld;
-    for (const QString& m : items) {
-        const QString key = m.trimmed().toUpper();
-        const auto info = read.info.constFind(key);
-        if (info == read.info.cend()) {
-            // Not in the item table: no kind, its free stock read on its own.
-            out.info.insert(m, {});
-            unknown << m;
-            continue;
-        }
-        out.info.insert(m, *info);
-        if (info->tipAp.trimmed() != u"CL") {
-            out.free.insert(m, read.free.value(key));
-            continue;
-        }
-        const auto h = read.holder.constFind(key);
-        if (h == read.holder.cend()) {
-            unheld << m;
-            continue;
-        }
-        out.holder.insert(m, *h);
-        out.held[*h].insert(m, read.held.value(key).value(*h));
+    QStringList free, clItems;
+    for (const QString& m : items)
+        (isCl(m) ? clItems : free) << m;
+    const QHash<QString, qint32> holders =
+        clItems.isEmpty() ? QHash<QString, qint32>() : stock->GetMatWorkBPSIDSet(clItems);
+    QHash<qint32, QStringList> held;
+    for (const QString& m : clItems) {
+        const qint32 bp = holders.value(m);
+        out.holder.insert(m, bp);
+        held[bp] << m;
     }
-    // A "CL" item no partner holds stock of: the holder it came from on
-    // incoming delivery notes, and the customer material at that partner.
-    if (!unheld.isEmpty()) {
-        const QHash<QString, qint32> holders = stock->GetMatWorkBPSIDSet(unheld);
-        for (const QString& m : unheld) {
-            const qint32 bp = holders.value(m);
-            out.holder.insert(m, bp);
-            out.held[bp].insert(m, read.held.value(m.trimmed().toUpper()).value(bp));
-        }
-    }
-    if (!unknown.isEmpty()) {
-        const QHash<QString, Quantity> free = stock->GetGiacMatSet(unknown, QStringLiteral("Stock"), 0);
-        for (auto it = free.cbegin(); it != free.cend(); ++it)
-            out.free.insert(it.key(), it.value());
-    }
+    if (!free.isEmpty())
+        out.free = stock->GetGiacMatSet(free, QStringLiteral("Stock"), 0);
+    for (auto it = held.cbegin(); it != held.cend(); ++it)
+        out.held.insert(it.key(), stock->GetGiacMatSet(it.value(), QStringLiteral("InWk"), it.key()));
     return out;
 }
 
@@ -861,8 +838,9 @@ bool cDocProdEx::pCheckDispo(Quantity& base)
             seen.insert(c.matId);
             items << c.matId;
         }
-    const ItemStock onHand = StockOf(items);
-    const QHash<QString, cOdpStore::ItemInfo>& info = onHand.info;
+    const QHash<QString, cOdpStore::ItemInfo> info = Store().ItemInfos(items);
+    const ItemStock onHand =
+        StockOf(items, [&](const QString& m) { return info.value(m).tipAp.trimmed() == u"CL"; });
 
     bool short_ = false;
     for (const OdpExComponent& c : rsBom) {

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "OdpPhased.h"
-#include "cOdpStore.h"
 #include "cMovPosting.h"
 
 #include <QHash>
@@ -247,7 +246,6 @@ private:
     // kind and holder.
     struct ItemStock
     {
-        QHash<QString, cOdpStore::ItemInfo> info; // every item, by the code as given
         QHash<QString, qint32> holder; // the "CL" items and their holders
         QHash<QString, Quantity> free;
         QHash<qint32, QHash<QString, Quantity>> held;
@@ -257,10 +255,7 @@ private:
             return h == holder.cend() ? free.value(item) : held.value(*h).value(item);
         }
     };
-    // The items' texts, kinds and the stock each can draw on: one read of
-    // the items with their stock, the shared holder lookup only for "CL"
-    // items no partner holds stock of.
-    ItemStock StockOf(const QStringList& items);
+    ItemStock StockOf(const QStringList& items, const std::function<bool(const QString&)>& isCl) const;
     QWidget* Owner() const;
     QString ItemText() const;
     QString UnitCode() const;

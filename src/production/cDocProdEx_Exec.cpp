@@ -462,8 +462,9 @@ std::optional<cDocProdEx::Command> cDocProdEx::PlanConfirm(const ConfInput& inpu
             seen.insert(c.matId.trimmed());
             items << c.matId.trimmed();
         }
-    const ItemStock onHand = StockOf(items);
-    const QHash<QString, cOdpStore::ItemInfo>& info = onHand.info;
+    const QHash<QString, cOdpStore::ItemInfo> info = Store().ItemInfos(items);
+    auto isCl = [&](const QString& m) { return info.value(m.trimmed()).tipAp.trimmed() == u"CL"; };
+    const ItemStock onHand = StockOf(items, isCl);
     const QHash<QString, qint32>& holder = onHand.holder;
 
     struct Share

@@ -180,19 +180,6 @@ public:
         QString mText, tipAp;
     };
     QHash<QString, ItemInfo> ItemInfos(const QStringList& items);
-    // The items' description and supply type with their stock, one read per
-    // chunk of items: the free stock summed over every row, the customer
-    // material summed by partner, and the highest partner holding some of
-    // it. Keyed by the code trimmed and upper-cased; an item missing from
-    // the item table is missing here.
-    struct ItemStockRead
-    {
-        QHash<QString, ItemInfo> info;
-        QHash<QString, Quantity> free;
-        QHash<QString, QHash<qint32, Quantity>> held;
-        QHash<QString, qint32> holder;
-    };
-    ItemStockRead ItemStocks(const QStringList& items);
     // Test seams: after each component inserted (its ordinal), and before an
     // update's unit, after the order was loaded (another connection's change).
     std::function<void(qint32 ordinal)> AfterComponent;
