@@ -10,7 +10,9 @@
 // - pLoadDoc of an order with 10 confirmations of 6 phases against one read
 //   of each table;
 // - pCheckDispo against one read of the components' kinds, holders and stock.
-// Goal: at most 3x each reference. Prints times, ratios and statements per call.
+// Reference and subject alternate in every run; the ratio is the median of the
+// runs' ratios. Goal: at most 3x each reference. Prints times, ratios and
+// statements per call.
 // Run: build/bench/bench_phasedorder (a MariaDB server is started for the run).
 #include "BenchPlainDb.h"
 #include "PhasedOrderFixture.h"
@@ -21,22 +23,69 @@
 
 #include <QApplication>
 #include <QLocale>
+#include <QWidget>
 
+#include <QElapsedTimer>
+
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 
 using testdb::Backend;
 using namespace phased_order;
 
 namespace {
 
-constexpr int Runs = 9;
+// PHASED_RUNS sets the runs, for profiling.
+const int Runs = qEnvironmentVariableIsSet("PHASED_RUNS") ? qEnvironmentVariableIntValue("PHASED_RUNS") : 15;
 
-double Median(const std::function<void()>& f) { return phased_order::Median(Runs, f); }
+// The windows a measured call leaves, closed and deleted as the event loop
+// does between two user actions: the bench runs none, and a growing pile of
+// hidden windows would slow every later window.
+void Settle()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible())
+            w->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
 
-void Report(const char* backend, const char* what, double subject, double reference, qint64 statements)
+struct Timing
+{
+    double subject = 0, reference = 0, ratio = 0;
+};
+
+double MedianOf(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+// The reference and the subject one after the other in every run, so a busy
+// machine slows both alike: their median times and the median of the runs' ratios.
+Timing Compare(const std::function<void()>& subject, const std::function<void()>& reference)
+{
+    std::vector<double> subj, ref, ratio;
+    auto time = [](const std::function<void()>& f) {
+        Settle();
+        QElapsedTimer t;
+        t.start();
+        f();
+        return double(t.nsecsElapsed()) / 1e6;
+    };
+    for (int i = 0; i < Runs; ++i) {
+        ref.push_back(time(reference));
+        subj.push_back(time(subject));
+        ratio.push_back(subj.back() / ref.back());
+    }
+    Settle();
+    return {MedianOf(subj), MedianOf(ref), MedianOf(ratio)};
+}
+
+void Report(const char* backend, const char* what, const Timing& t, qint64 statements)
 {
     std::printf("%-8s %-16s %8.2f ms, reference %8.2f ms, ratio %.2f (goal <= 3), %lld statements per call\n", backend,
-                what, subject, reference, subject / reference, static_cast<long long>(statements));
+                what, t.subject, t.reference, t.ratio, static_cast<long long>(statements));
 }
 
 void Run(Backend b)
@@ -56,15 +105,14 @@ void Run(Backend b)
         // The explosion.
         cBillService& bills = *modProduction::BillService(app);
         qint64 statements = 0;
-        const double explode = Median([&] {
+        const Timing explode = Compare([&] {
             cDocProdEx doc(app);
             const qint64 before = bills.Statements() + doc.Store().Statements();
             doc.SelectedMaterial(Item, Quantity::FromInt(100), true);
             statements = bills.Statements() + doc.Store().Statements() - before;
             if (doc.rsBom.size() != size_t(Components) || doc.rsPhases.size() != size_t(Phases))
                 std::abort();
-        });
-        const double explodeRef = Median([&] {
+        }, [&] {
             ReadAll(plain,
                     QStringLiteral("SELECT p.MATSE, p.SEQNR, p.MAQTY, p.UMQTY, p.PTEXT, m.TIPAP, m.MTEXT, u.STEXT "
                                    "FROM MDISB2 p JOIN MMAT1 m ON m.MATID = p.MATSE LEFT JOIN BUDM1 u ON u.UDMID = p.UMQTY "
@@ -72,7 +120,7 @@ void Run(Backend b)
                     {Item});
             ReadAll(plain, QStringLiteral("SELECT * FROM MCIC2 WHERE MATID = ?"), {Item});
         });
-        Report(name, "SelectedMaterial", explode, explodeRef, statements);
+        Report(name, "SelectedMaterial", explode, statements);
 
         // The save of a new order.
         cDocProdEx filled(app);
@@ -88,7 +136,8 @@ void Run(Backend b)
         order.head = filled.rsHead;
         order.bom = filled.rsBom;
         order.phases = filled.rsPhases;
-        const double save = Median([&] {
+        int plainNr = 100000;
+        const Timing save = Compare([&] {
             cDocProdEx doc(app);
             doc.rsHead = order.head;
             doc.rsBom = order.bom;
@@ -97,9 +146,7 @@ void Run(Backend b)
             if (!doc.pSaveNew())
                 std::abort();
             statements = doc.Store().Statements() - before;
-        });
-        int plainNr = 100000;
-        const double saveRef = Median([&] {
+        }, [&] {
             plain.transaction();
             QSqlQuery h(plain), c(plain), p(plain);
             h.prepare(QStringLiteral("INSERT INTO DODP1 (DOCTP, DOCST, DOCYE, DOCNR, MATID, ORQTY, UMQTY, QTYUM, NEWOP, "
@@ -128,7 +175,7 @@ void Run(Backend b)
             }
             plain.commit();
         });
-        Report(name, "pSaveNew", save, saveRef, statements);
+        Report(name, "pSaveNew", save, statements);
 
         // The load of an order with 10 confirmations of 6 phases.
         cDocProdEx stored(app);
@@ -147,32 +194,30 @@ void Run(Backend b)
                                        "VALUES (?, ?, ?, 'OP1', 'CDL1', 1, 'MIN')"),
                         {conId, p * 10, id});
         }
-        const double load = Median([&] {
+        const Timing load = Compare([&] {
             cDocProdEx doc(app);
             doc.mDocID = id;
             const qint64 before = doc.Store().Statements();
             if (!doc.pLoadDoc() || doc.rsConfTimes.size() != size_t(10 * Phases))
                 std::abort();
             statements = doc.Store().Statements() - before;
-        });
-        const double loadRef = Median([&] {
+        }, [&] {
             for (const char* t : {"DODP1", "DODP3", "DODP5", "DODP6", "DODP7"})
                 ReadAll(plain, QStringLiteral("SELECT * FROM %1 WHERE DOCID = ?").arg(QLatin1String(t)), {id});
         });
-        Report(name, "pLoadDoc", load, loadRef, statements);
+        Report(name, "pLoadDoc", load, statements);
 
         // The availability of the open quantity.
         cDocProdEx check(app);
         check.mDocID = id;
         check.pLoadDoc();
-        const double dispo = Median([&] {
+        const Timing dispo = Compare([&] {
             const qint64 before = check.Store().Statements();
             Quantity base;
             check.pCheckDispo(base);
             statements = check.Store().Statements() - before;
-        });
-        const double dispoRef = Median([&] { ReadComponentStock(plain, id); });
-        Report(name, "pCheckDispo", dispo, dispoRef, statements);
+        }, [&] { ReadComponentStock(plain, id); });
+        Report(name, "pCheckDispo", dispo, statements);
     }
     QSqlDatabase::removeDatabase(conn);
 }

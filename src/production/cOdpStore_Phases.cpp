@@ -12,9 +12,12 @@
 #include "modEnvironment.h"
 
 #include <QDateTime>
+#include <QSet>
 #include <QVariantList>
 
 #include <algorithm>
+#include <tuple>
+#include <utility>
 
 namespace {
 
@@ -122,8 +125,11 @@ OdpExOrder cOdpStore::LoadEx(qint32 docId)
         throw TorvikError(OrderMissing, kSource, QStringLiteral("Ordine di produzione %1 non trovato").arg(docId));
     if (AfterHeader)
         AfterHeader();
-    read(QStringLiteral("SELECT RECID, POSID, MATID, ORQTY, UMQTY, UMTXT, QTYUM, CFQTY, DBTEXT FROM DODP3 "
-                        "WHERE DOCID = ? ORDER BY SUBPS, RECID"),
+    // Each table read as stored and put in order here, by keys unique in the
+    // order: a server sort of the rows costs more than the read itself.
+    std::vector<std::pair<qint32, OdpExComponent>> components;
+    read(QStringLiteral("SELECT RECID, POSID, MATID, ORQTY, UMQTY, UMTXT, QTYUM, CFQTY, DBTEXT, SUBPS FROM DODP3 "
+                        "WHERE DOCID = ?"),
          [&](std::vector<QVariant>& r) {
              OdpExComponent c;
              c.recId = Int(r[0]);
@@ -135,8 +141,14 @@ OdpExOrder cOdpStore::LoadEx(qint32 docId)
              c.qtyUm = OptQty(r[6]);
              c.cfQty = OptQty(r[7]);
              c.dbText = Text(r[8]);
-             o.bom.push_back(std::move(c));
+             components.emplace_back(Int(r[9]), std::move(c));
          });
+    std::sort(components.begin(), components.end(), [](const auto& a, const auto& b) {
+        return std::tie(a.first, a.second.recId) < std::tie(b.first, b.second.recId);
+    });
+    o.bom.reserve(components.size());
+    for (auto& c : components)
+        o.bom.push_back(std::move(c.second));
     // With the texts of their operation and work centre (the short text, else
     // the long one), read in the same statement.
     read(QStringLiteral("SELECT ") + kPhaseColumns +
@@ -144,13 +156,14 @@ OdpExOrder cOdpStore::LoadEx(qint32 docId)
                             "WHERE o.OPERID = DODP5.OPERID AND DODP5.OPERID <> ''), "
                             "(SELECT CASE WHEN COALESCE(c.STEXT, '') <> '' THEN c.STEXT ELSE c.LTEXT END FROM MCLAV c "
                             "WHERE c.CDLID = DODP5.CDLID AND DODP5.CDLID <> '') "
-                            "FROM DODP5 WHERE DOCID = ? ORDER BY POSNR"),
+                            "FROM DODP5 WHERE DOCID = ?"),
          [&](std::vector<QVariant>& r) {
              o.phases.push_back(PhaseOf(r));
              o.phases.back().operTx = Text(r[22]);
              o.phases.back().cdlTx = Text(r[23]);
          });
-    read(QStringLiteral("SELECT CONID, CONFDT, ETEXT, CFQTY FROM DODP6 WHERE DOCID = ? ORDER BY CONID"),
+    std::sort(o.phases.begin(), o.phases.end(), [](const auto& a, const auto& b) { return a.posNr < b.posNr; });
+    read(QStringLiteral("SELECT CONID, CONFDT, ETEXT, CFQTY FROM DODP6 WHERE DOCID = ?"),
          [&](std::vector<QVariant>& r) {
              OdpExConf c;
              c.conId = Int(r[0]);
@@ -159,10 +172,11 @@ OdpExOrder cOdpStore::LoadEx(qint32 docId)
              c.cfQty = OptQty(r[3]).value_or(Quantity());
              o.conf.push_back(std::move(c));
          });
+    std::sort(o.conf.begin(), o.conf.end(), [](const auto& a, const auto& b) { return a.conId < b.conId; });
     // All the order's confirmed times at once.
     read(QStringLiteral("SELECT t.CONID, t.POSNR, t.OPERID, t.CDLID, t.TCIC1, t.TCIC2, t.TCIC3, t.TCIC4, t.UMTC1, "
                         "t.UMTC2, t.UMTC3, t.UMTC4, t.MATSE, t.PTEXT, t.ETEXT FROM DODP7 t "
-                        "JOIN DODP6 c ON c.CONID = t.CONID WHERE c.DOCID = ? ORDER BY t.CONID, t.POSNR"),
+                        "JOIN DODP6 c ON c.CONID = t.CONID WHERE c.DOCID = ?"),
          [&](std::vector<QVariant>& r) {
              OdpExConfTime t;
              t.conId = Int(r[0]);
@@ -178,6 +192,8 @@ OdpExOrder cOdpStore::LoadEx(qint32 docId)
              t.eText = Text(r[14]);
              o.confTimes.push_back(std::move(t));
          });
+    std::sort(o.confTimes.begin(), o.confTimes.end(),
+              [](const auto& a, const auto& b) { return std::tie(a.conId, a.posNr) < std::tie(b.conId, b.posNr); });
     o.SetConfNotes();
     return o;
 }
@@ -391,9 +407,11 @@ OdpExSnapshot OdpExOrder::Snapshot() const
 
 void OdpExOrder::SetConfNotes()
 {
+    QSet<qint32> withTimes;
+    for (const OdpExConfTime& t : confTimes)
+        withTimes.insert(t.conId);
     for (OdpExConf& c : conf) {
-        const bool times = std::any_of(confTimes.begin(), confTimes.end(),
-                                       [&](const OdpExConfTime& t) { return t.conId == c.conId; });
+        const bool times = withTimes.contains(c.conId);
         c.note = !times ? QStringLiteral("solo quantità")
                         : (c.cfQty > Quantity() ? QStringLiteral("Quantità e tempi") : QStringLiteral("solo tempi"));
     }

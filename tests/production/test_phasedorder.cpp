@@ -404,6 +404,23 @@ TEST_P(PhasedOrder, AvailabilityCheck)
     Stock(QStringLiteral("C1"), "30", 0, "0", 2);
     Stock(QStringLiteral("C2"), "10");
     Stock(QStringLiteral("K"), "0", 7, "5");
+    // Another partner's and the free stock of a held item are not its stock.
+    Stock(QStringLiteral("K"), "0", 3, "4");
+    Stock(QStringLiteral("K"), "100");
+    // Held items no partner holds stock of: K2 came from partner 9 on a
+    // delivery note, K3's customer material is booked without a partner.
+    for (const QString& k : {QStringLiteral("K2"), QStringLiteral("K3")})
+        AddItem(k, QStringLiteral("Conto lavoro"), QStringLiteral("PRDF"), QStringLiteral("NM"), QStringLiteral("CL"));
+    Stock(QStringLiteral("K2"), "3", 9, "0");
+    const qint32 note = DB().ExecInsert(QStringLiteral("INSERT INTO DODA1 (DOCTP, DOCST, BPSID, RFTYP, RFDOC, CONDT) "
+                                                       "VALUES ('DTA', 'CL', 9, 'O', 0, ?)"),
+                                        {QDate(2026, 3, 1)})
+                            .toInt();
+    DB().Exec(QStringLiteral("INSERT INTO DODA2 (DOCID, POSID, POSST, MATID, ORQTY, QTYDL) VALUES (?, 1, 'CL', 'K2', 10, 0)"),
+              {note});
+    Stock(QStringLiteral("K3"), "0", 0, "4");
+    // A component missing from the item table still has its free stock.
+    Stock(QStringLiteral("ZZ"), "10");
     struct Case
     {
         const char* name;
@@ -416,6 +433,10 @@ TEST_P(PhasedOrder, AvailabilityCheck)
         {"withdrawn 60, consumed 20: need 40 covered", {component("", "C1", "200", "60", "20")}, "50", {}},
         {"need 40, 10 free", {component("", "C2", "200", "60", "20")}, "50", {"10|C2|30|In Giacenza"}},
         {"held for contract work", {component("", "K", "20", "0", "0")}, "50", {"10|K|5|In Conto Lavoro"}},
+        {"held, its holder from a delivery note", {component("", "K2", "20", "0", "0")}, "50",
+         {"10|K2|10|In Conto Lavoro"}},
+        {"held without a partner", {component("", "K3", "20", "0", "0")}, "50", {"10|K3|6|In Conto Lavoro"}},
+        {"not in the item table: its free stock", {component("", "ZZ", "20", "0", "0")}, "50", {}},
         {"a need of 0 is never listed", {component("", "C2", "200", "100", "0")}, "50", {}},
         {"deleted rows are left out", {component("D", "C2", "200", "0", "0"), component("I", "C1", "100", "0", "0")},
          "50", {}},
