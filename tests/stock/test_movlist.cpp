@@ -283,6 +283,9 @@ TEST_P(MovList, ARowOpensItsDocumentAndTheListPrintsAndExports)
     EXPECT_EQ(sheets[0].name, "Lista movimenti");
     EXPECT_EQ(sheets[0].Value(0, 6).toString(), "Materiale");
     EXPECT_EQ(sheets[0].Value(2, 6).toString(), "B");
+    // Dates and quantities go out as values, not as the texts shown.
+    EXPECT_EQ(sheets[0].Value(1, 1), QVariant(today));
+    EXPECT_EQ(sheets[0].Value(1, 8).toDouble(), 5.0);
     EXPECT_TRUE(boxes.Messages().isEmpty()) << boxes.Prompts().join(u'\n').toStdString();
     zPrinterDevice::SetInstalledPrinters(std::nullopt);
 }

@@ -14,21 +14,21 @@ struct ColumnDef
     const char* title;
     const char* key;
     int twips;
-    int sortKind; // 0 text, 1 number, 2 date
+    int sortKind; // as the list export reads it: 0 text, 2 number, 3 date
     const char* description;
 };
 const ColumnDef kColumns[cMovListModel::colCount] = {
-    {"N°Doc.", "COL1", 1440, 1, "Numero documento"},
-    {"Data", "COL2", 1440, 2, "Data movimento"},
+    {"N°Doc.", "COL1", 1440, 2, "Numero documento"},
+    {"Data", "COL2", 1440, 3, "Data movimento"},
     {"Causale", "COL4", 1440, 0, "Causale movimento"},
     {"Testo", "COL5", 1440, 0, "Testo movimento"},
     {"Bus.Partner", "COL15", 1440, 0, "Business partner"},
     {"Pos.", "COL6", 700, 0, "Posizione documento"},
-    {"Materiale", "COL7", 1440, 1, "Codice Materiale"},
+    {"Materiale", "COL7", 1440, 2, "Codice Materiale"},
     {"Descrizione", "COL18", 1440, 0, "Descrizione del codice Materiale"},
-    {"Q.tà", "COL10", 1440, 1, "Quantità della posizione nel documento"},
+    {"Q.tà", "COL10", 1440, 2, "Quantità della posizione nel documento"},
     {"UM", "COL11", 1440, 0, "Unità di misura della posizione"},
-    {"Dispo Prec.", "COL12", 1440, 1, "Disponibilità precedente"},
+    {"Dispo Prec.", "COL12", 1440, 2, "Disponibilità precedente"},
 };
 
 QString Standard(const Quantity& q) { return q.ToDisplay(2, true); }
