@@ -290,9 +290,10 @@ void cOdpStore::WriteRowsEx(qint32 docId, const OdpExOrder& order)
     }
     // Components: "D" by RECID (a row already gone counts as done), "U" by
     // RECID (inserted again when gone), "I" inserted; SUBPS the ordinal.
-    const QString insComp = QStringLiteral(
-        "INSERT INTO DODP3 (DOCID, POSID, SUBPS, FABID, MATID, ORQTY, UMQTY, UMTXT, QTYUM, CFQTY, DBTEXT) "
-        "VALUES (?, ?, ?, 0, ?, ?, ?, ?, ?, ?, ?)");
+    // New rows go in multi-row inserts; the seam hears of each row once it is written.
+    RowBatch inserts(QStringLiteral(
+        "INSERT INTO DODP3 (DOCID, POSID, SUBPS, FABID, MATID, ORQTY, UMQTY, UMTXT, QTYUM, CFQTY, DBTEXT) VALUES "));
+    std::vector<qint32> written;
     qint32 ordinal = 0;
     bool shifted = false; // a deleted row moves the ordinals of the rows after it
     for (const OdpExComponent& c : order.bom) {
@@ -318,10 +319,15 @@ void cOdpStore::WriteRowsEx(qint32 docId, const OdpExOrder& order)
         } else if (!Is(c.state, "I") && !Is(c.state, "U")) {
             continue;
         }
-        Exec(insComp, QVariantList{docId} << v);
-        if (AfterComponent)
-            AfterComponent(ordinal);
+        QVariantList row{docId, c.posId, ordinal, 0};
+        row += v.mid(2);
+        inserts.Add(std::move(row));
+        written.push_back(ordinal);
     }
+    Flush(inserts);
+    if (AfterComponent)
+        for (qint32 o : written)
+            AfterComponent(o);
 }
 
 cOdpStore::Saved cOdpStore::InsertEx(const OdpExOrder& order)
