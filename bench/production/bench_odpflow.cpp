@@ -193,6 +193,8 @@ void Run(Backend b)
         for (QSqlQuery q(QStringLiteral("SELECT DOCID FROM DODV1 ORDER BY DOCID"), plain); q.next();)
             salesIds.push_back(q.value(0).toInt());
 
+        // BENCH_ODPFLOW_LIST_ONLY=1 runs the order list alone.
+        if (qEnvironmentVariableIntValue("BENCH_ODPFLOW_LIST_ONLY") == 0) {
         // ---- Creation ----------------------------------------------------------------
         std::vector<qint32> orders;
         const double create = Ms([&] {
@@ -451,6 +453,7 @@ void Run(Backend b)
                         name, Largest, shownRows, open, openRef, open / openRef);
         }
 
+        } // the parts before the list
         // ---- The list over 100,000 orders ------------------------------------------------
         {
             TransactionScope t(db);
