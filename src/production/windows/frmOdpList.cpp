@@ -20,6 +20,7 @@
 #include "controls/modFormat.h"
 #include "modDBMain.h"
 #include "modDDIC.h"
+#include "modEnvironment.h"
 #include "modMessage.h"
 #include "services/ListWindowParts.h"
 #include "services/modServices.h"
@@ -247,6 +248,8 @@ void frmOdpList::pInitList()
         lvList->setRootIsDecorated(false);
         lvList->setSelectionMode(QAbstractItemView::SingleSelection);
         lvList->setAllColumnsShowFocus(true);
+        // One line of one font per row: the view need not measure each row.
+        lvList->setUniformRowHeights(true);
         lvList->header()->setMinimumSectionSize(0);
         lvList->header()->setStretchLastSection(false);
         lvList->header()->setSectionsClickable(true);
@@ -412,6 +415,7 @@ void frmOdpList::RefreshList()
                   fHMatTx = m_mode == 1 ? at("HMATXT") : -1, fHQty = m_mode == 1 ? at("HorQty") : -1,
                   fHQtyUm = m_mode == 1 ? at("Hqtyum") : -1;
         auto text = [&](int f) { return f >= 0 ? modDBMain::NullToStr(rs->Value(f)) : QString(); };
+        const QDate today = modEnvironment::Today();
         QList<QTreeWidgetItem*> items;
         for (int i = 0; i < count; ++i) {
             rs->SetAbsolutePosition(descending ? count - i : i + 1);
@@ -466,7 +470,8 @@ void frmOdpList::RefreshList()
                 item->setText(10, text(fOrd));
             }
             QString st = text(fSt);
-            modServices::SetDocRowColor(*item, QStringLiteral("EPP"), st, i + 1, fReq >= 0 ? rs->Value(fReq) : QVariant());
+            modServices::SetDocRowColorOn(today, *item, QStringLiteral("EPP"), st, i + 1,
+                                           fReq >= 0 ? rs->Value(fReq) : QVariant());
             items << item;
         }
         lvList->addTopLevelItems(items);

@@ -254,10 +254,8 @@ void Stripes(Row& row, qint32 rowIndex)
         row.Both("RA2F", "RA2B");
 }
 
-} // namespace
-
-void SetDocRowColor(QTreeWidgetItem& item, const QString& listKey, QString& state, qint32 rowIndex,
-                    const QVariant& dueDate, const QVariant& quantity)
+void DocRowColor(const QDate* today, QTreeWidgetItem& item, const QString& listKey, QString& state, qint32 rowIndex,
+                 const QVariant& dueDate, const QVariant& quantity)
 {
     cRowPainter row(item);
     Stripes(row, rowIndex);
@@ -271,11 +269,11 @@ void SetDocRowColor(QTreeWidgetItem& item, const QString& listKey, QString& stat
 
     const bool open = state == QLatin1String("OW") || state == QLatin1String("OP") || state == QLatin1String("CP");
     if (open && Given(dueDate) && listKey != QLatin1String("EIN")) {
-        const QDate due = ToDate(dueDate), today = modEnvironment::Today();
-        if (due <= today) {
+        const QDate due = ToDate(dueDate), day = today ? *today : modEnvironment::Today();
+        if (due <= day) {
             row.Back("DRB");
             row.Text("DRF");
-        } else if (today > due.addDays(-7)) {
+        } else if (day > due.addDays(-7)) {
             row.Back("DSB");
             row.Text("DSF");
         }
@@ -290,6 +288,20 @@ void SetDocRowColor(QTreeWidgetItem& item, const QString& listKey, QString& stat
             row.Text("MEF");
         }
     }
+}
+
+} // namespace
+
+void SetDocRowColor(QTreeWidgetItem& item, const QString& listKey, QString& state, qint32 rowIndex,
+                    const QVariant& dueDate, const QVariant& quantity)
+{
+    DocRowColor(nullptr, item, listKey, state, rowIndex, dueDate, quantity);
+}
+
+void SetDocRowColorOn(const QDate& today, QTreeWidgetItem& item, const QString& listKey, QString& state,
+                      qint32 rowIndex, const QVariant& dueDate, const QVariant& quantity)
+{
+    DocRowColor(&today, item, listKey, state, rowIndex, dueDate, quantity);
 }
 
 namespace {
