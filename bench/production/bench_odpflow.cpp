@@ -193,6 +193,8 @@ void Run(Backend b)
         for (QSqlQuery q(QStringLiteral("SELECT DOCID FROM DODV1 ORDER BY DOCID"), plain); q.next();)
             salesIds.push_back(q.value(0).toInt());
 
+        // BENCH_ODPFLOW_LIST_ONLY=1 runs the order list alone.
+        if (qEnvironmentVariableIntValue("BENCH_ODPFLOW_LIST_ONLY") == 0) {
         // ---- Creation ----------------------------------------------------------------
         std::vector<qint32> orders;
         const double create = Ms([&] {
@@ -451,6 +453,7 @@ void Run(Backend b)
                         name, Largest, shownRows, open, openRef, open / openRef);
         }
 
+        } // the parts before the list
         // ---- The list over 100,000 orders ------------------------------------------------
         {
             TransactionScope t(db);
@@ -471,8 +474,9 @@ void Run(Backend b)
         }
         for (int mode : {0, 1}) {
             int shown = 0;
-            auto open = [&] {
-                mode == 0 ? app.PeS()->ShowOrdList() : app.PeS()->ShowOrdDet();
+            // Timed from the code to the filled list; closing the window is not part of it.
+            auto open = [&] { mode == 0 ? app.PeS()->ShowOrdList() : app.PeS()->ShowOrdDet(); };
+            auto close = [&] {
                 QList<frmOdpList*> lists;
                 for (QWidget* w : QApplication::topLevelWidgets())
                     if (auto* l = qobject_cast<frmOdpList*>(w))
@@ -483,9 +487,11 @@ void Run(Backend b)
                 }
             };
             open(); // warm
+            close();
             double best = 1e18, bestRef = 1e18;
             for (int r = 0; r < 5; ++r) {
                 best = std::min(best, Ms(open));
+                close();
                 bestRef = std::min(bestRef, Ms([&] {
                     QSqlQuery q(plain);
                     q.setForwardOnly(true);

@@ -153,8 +153,9 @@ void AttachOrders(cApplication& app, cProdStock& stock)
         auto* w = new frmOdpList(app);
         w->setAttribute(Qt::WA_DeleteOnClose);
         w->setWindowTitle(caption);
-        w->show();
+        // Filled before it is shown: the bar and the rows are laid out once.
         w->InitList(mode, &conditions);
+        w->show();
     };
     // A sales order's positions of one delivery date into a production order,
     // inside the sales side's unit; a failure throws to it.

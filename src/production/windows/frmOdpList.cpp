@@ -20,6 +20,7 @@
 #include "controls/modFormat.h"
 #include "modDBMain.h"
 #include "modDDIC.h"
+#include "modEnvironment.h"
 #include "modMessage.h"
 #include "services/ListWindowParts.h"
 #include "services/modServices.h"
@@ -30,6 +31,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTreeWidget>
+#include <QVarLengthArray>
 #include <QVBoxLayout>
 
 namespace {
@@ -247,6 +249,8 @@ void frmOdpList::pInitList()
         lvList->setRootIsDecorated(false);
         lvList->setSelectionMode(QAbstractItemView::SingleSelection);
         lvList->setAllColumnsShowFocus(true);
+        // One line of one font per row: the view need not measure each row.
+        lvList->setUniformRowHeights(true);
         lvList->header()->setMinimumSectionSize(0);
         lvList->header()->setStretchLastSection(false);
         lvList->header()->setSectionsClickable(true);
@@ -412,61 +416,76 @@ void frmOdpList::RefreshList()
                   fHMatTx = m_mode == 1 ? at("HMATXT") : -1, fHQty = m_mode == 1 ? at("HorQty") : -1,
                   fHQtyUm = m_mode == 1 ? at("Hqtyum") : -1;
         auto text = [&](int f) { return f >= 0 ? modDBMain::NullToStr(rs->Value(f)) : QString(); };
+        const QDate today = modEnvironment::Today();
+        const int columns = lvList->columnCount();
         QList<QTreeWidgetItem*> items;
+        items.reserve(count);
         for (int i = 0; i < count; ++i) {
             rs->SetAbsolutePosition(descending ? count - i : i + 1);
             auto* item = new cValueSortItem;
+            // The texts first, taken by the row at once; the roles after them.
+            QStringList texts(columns);
+            struct Role
+            {
+                int column, role;
+                QVariant value;
+            };
+            QVarLengthArray<Role, 8> roles;
             const qint32 docId = qint32(modDBMain::NullToLng(rs->Value(fDoc)));
-            item->setText(0, text(fNr).trimmed() + u'.' + text(fYe));
-            item->setData(0, Qt::UserRole, docId);
-            for (int c = 0; c < lvList->columnCount(); ++c)
-                item->setFont(c, font);
-            item->setText(1, text(fType));
+            texts[0] = text(fNr).trimmed() + u'.' + text(fYe);
+            roles.append({0, Qt::UserRole, docId});
+            texts[1] = text(fType);
             auto date = [&](int col, int f) {
                 const QDate d = f >= 0 ? DateOf(rs->Value(f)) : QDate();
-                item->setText(col, d.isValid() ? cCalendar::DateText(d) : QString());
-                item->setData(col, cValueSortItem::SortValueRole, d.isValid() ? d.toJulianDay() : 0);
+                texts[col] = d.isValid() ? cCalendar::DateText(d) : QString();
+                roles.append({col, cValueSortItem::SortValueRole, d.isValid() ? d.toJulianDay() : 0});
             };
             auto qty = [&](int col, int f) {
-                const Quantity q = StockValues::ToQty(rs->Value(f));
-                item->setText(col, HasValue(rs->Value(f)) ? Standard(q) : QString());
-                item->setData(col, cValueSortItem::SortValueRole, qlonglong(q.Raw()));
-                item->setTextAlignment(col, Qt::AlignRight | Qt::AlignVCenter);
+                const QVariant v = rs->Value(f);
+                const Quantity q = StockValues::ToQty(v);
+                texts[col] = HasValue(v) ? Standard(q) : QString();
+                roles.append({col, cValueSortItem::SortValueRole, qlonglong(q.Raw())});
+                roles.append({col, Qt::TextAlignmentRole, int(Qt::AlignRight | Qt::AlignVCenter)});
             };
             if (m_mode == 0) {
-                item->setText(2, text(fState).trimmed());
+                texts[2] = text(fState).trimmed();
                 date(3, fOrdDt);
                 date(4, fReq);
                 const QString sdnr = text(fSdNr).trimmed();
-                item->setText(5, sdnr.isEmpty() ? QString() : sdnr + u'.' + text(fSdYe).trimmed());
-                item->setText(6, text(fOrd));
-                item->setText(7, text(fName));
+                texts[5] = sdnr.isEmpty() ? QString() : sdnr + u'.' + text(fSdYe).trimmed();
+                texts[6] = text(fOrd);
+                texts[7] = text(fName);
             } else {
                 const QString flag = text(fNew).trimmed();
                 const bool phased = flag == u"1" || flag.compare(QStringLiteral("Vero"), Qt::CaseInsensitive) == 0 ||
                                     flag.compare(QStringLiteral("True"), Qt::CaseInsensitive) == 0;
                 if (phased) {
-                    item->setText(2, QStringLiteral("-"));
-                    item->setText(3, text(fState).trimmed());
-                    item->setText(4, text(fHMat).trimmed());
-                    item->setText(5, text(fHMatTx));
+                    texts[2] = QStringLiteral("-");
+                    texts[3] = text(fState).trimmed();
+                    texts[4] = text(fHMat).trimmed();
+                    texts[5] = text(fHMatTx);
                     qty(6, fHQty);
                     qty(7, fHQtyUm);
                 } else {
-                    item->setText(2, text(fPos));
-                    item->setData(2, cValueSortItem::SortValueRole, qlonglong(modDBMain::NullToLng(rs->Value(fPos))));
-                    item->setText(3, text(fPState).trimmed());
-                    item->setText(4, text(fMat).trimmed());
-                    item->setText(5, text(fMatTx));
+                    texts[2] = text(fPos);
+                    roles.append({2, cValueSortItem::SortValueRole, qlonglong(modDBMain::NullToLng(rs->Value(fPos)))});
+                    texts[3] = text(fPState).trimmed();
+                    texts[4] = text(fMat).trimmed();
+                    texts[5] = text(fMatTx);
                     qty(6, fQty);
                     qty(7, fQtyUm);
                 }
                 date(8, fReq);
-                item->setText(9, text(fName));
-                item->setText(10, text(fOrd));
+                texts[9] = text(fName);
+                texts[10] = text(fOrd);
             }
+            item->SetTexts(std::move(texts));
+            item->SetRowFont(font);
+            for (const Role& r : roles)
+                item->setData(r.column, r.role, r.value);
             QString st = text(fSt);
-            modServices::SetDocRowColor(*item, QStringLiteral("EPP"), st, i + 1, fReq >= 0 ? rs->Value(fReq) : QVariant());
+            modServices::SetDocRowColorOn(today, *item, QStringLiteral("EPP"), st, i + 1,
+                                          fReq >= 0 ? rs->Value(fReq) : QVariant());
             items << item;
         }
         lvList->addTopLevelItems(items);

@@ -157,6 +157,10 @@ void LoadFormSetting(QWidget& frm);
 // (cListItem) takes the colours once for the row, any other item on each column.
 void SetDocRowColor(QTreeWidgetItem& item, const QString& listKey, QString& state, qint32 rowIndex,
                     const QVariant& dueDate = QVariant(), const QVariant& quantity = QVariant());
+// The same with the day the due dates are compared with, for a list that
+// colours many rows at once.
+void SetDocRowColorOn(const QDate& today, QTreeWidgetItem& item, const QString& listKey, QString& state,
+                      qint32 rowIndex, const QVariant& dueDate = QVariant(), const QVariant& quantity = QVariant());
 // The same for master-data lists: stripes, the record's state and, when a free
 // quantity is given, the stock situation.
 void SetMasterRowColor(QTreeWidgetItem& item, QString& state, qint32 rowIndex, const QVariant& freeQty = QVariant(),

@@ -262,8 +262,8 @@ namespace {
 // switched off, the state, the due date and the movement direction, each
 // later rule over the earlier ones.
 template <class Row>
-void DocRules(Row& row, const QString& listKey, QString& state, qint32 rowIndex, const QVariant& dueDate,
-              const QVariant& quantity)
+void DocRules(Row& row, const QDate* today, const QString& listKey, QString& state, qint32 rowIndex,
+              const QVariant& dueDate, const QVariant& quantity)
 {
     Stripes(row, rowIndex);
     if (!cColourCache::Instance().ListColoured(listKey))
@@ -276,11 +276,11 @@ void DocRules(Row& row, const QString& listKey, QString& state, qint32 rowIndex,
 
     const bool open = state == QLatin1String("OW") || state == QLatin1String("OP") || state == QLatin1String("CP");
     if (open && Given(dueDate) && listKey != QLatin1String("EIN")) {
-        const QDate due = ToDate(dueDate), today = modEnvironment::Today();
-        if (due <= today) {
+        const QDate due = ToDate(dueDate), day = today ? *today : modEnvironment::Today();
+        if (due <= day) {
             row.Back("DRB");
             row.Text("DRF");
-        } else if (today > due.addDays(-7)) {
+        } else if (day > due.addDays(-7)) {
             row.Back("DSB");
             row.Text("DSF");
         }
@@ -303,7 +303,14 @@ void SetDocRowColor(QTreeWidgetItem& item, const QString& listKey, QString& stat
                     const QVariant& dueDate, const QVariant& quantity)
 {
     cRowPainter row(item);
-    DocRules(row, listKey, state, rowIndex, dueDate, quantity);
+    DocRules(row, nullptr, listKey, state, rowIndex, dueDate, quantity);
+}
+
+void SetDocRowColorOn(const QDate& today, QTreeWidgetItem& item, const QString& listKey, QString& state,
+                      qint32 rowIndex, const QVariant& dueDate, const QVariant& quantity)
+{
+    cRowPainter row(item);
+    DocRules(row, &today, listKey, state, rowIndex, dueDate, quantity);
 }
 
 RowColours DocRowColours(const QPalette& palette, const QString& listKey, const QString& state, qint32 rowIndex,
@@ -311,7 +318,7 @@ RowColours DocRowColours(const QPalette& palette, const QString& listKey, const 
 {
     cColourPick row(palette);
     QString trimmed = state;
-    DocRules(row, listKey, trimmed, rowIndex, dueDate, quantity);
+    DocRules(row, nullptr, listKey, trimmed, rowIndex, dueDate, quantity);
     return row.Colours();
 }
 
