@@ -233,6 +233,8 @@ TEST_P(OdpList, RowColoursPrintoutAndWorkbook)
     for (int r = 1; r <= 3; ++r)
         numbers << sheets[0].Value(r, 0).toString();
     EXPECT_EQ(numbers, Column(*l, 0));
+    // Dates go out as dates, not as the texts shown.
+    EXPECT_EQ(sheets[0].Value(1, 4), QVariant(QDate(2000, 1, 10)));
 
     modServices::AttachPrintLibrary();
     const QString printed = PreviewTexts([&] { l->ItemClick(QStringLiteral("PRTL")); }).join(u'\n');

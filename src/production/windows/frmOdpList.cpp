@@ -43,17 +43,17 @@ struct Column
     const char* title;
     const char* key;
     int twips;
-    int sortKind; // 0 text, 1 number, 2 date
+    int sortKind; // as the list export reads it: 0 text, 2 number, 3 date
 };
 const Column kOrderColumns[] = {
     {"N°Doc.", "COL1", 1440, 0},  {"Tipo Doc.", "COL2", 1440, 0}, {"Stato", "COL3", 1440, 0},
-    {"Dt Doc.", "COL4", 1440, 2}, {"Dt Fine", "COL6", 1440, 2},   {"Rif.Odv", "COL7", 1440, 0},
+    {"Dt Doc.", "COL4", 1440, 3}, {"Dt Fine", "COL6", 1440, 3},   {"Rif.Odv", "COL7", 1440, 0},
     {"Rif.Acq", "COL8", 1440, 0}, {"Cliente", "COL9", 1440, 0},
 };
 const Column kPositionColumns[] = {
-    {"N°Doc.", "COL1", 1440, 0},      {"Tipo Doc.", "COL2", 1440, 0}, {"Pos.", "COL7", 550, 1},
+    {"N°Doc.", "COL1", 1440, 0},      {"Tipo Doc.", "COL2", 1440, 0}, {"Pos.", "COL7", 550, 2},
     {"Stato Pos", "COL3", 1440, 0},   {"Materiale", "COL4", 1440, 0}, {"Descrizione", "COL12", 1440, 0},
-    {"Q.tà ord.", "COL9", 1440, 1},   {"Q.tà av.", "COL10", 1440, 1}, {"Dt Con.", "COL11", 1440, 2},
+    {"Q.tà ord.", "COL9", 1440, 2},   {"Q.tà av.", "COL10", 1440, 2}, {"Dt Con.", "COL11", 1440, 3},
     {"Cliente", "COL6", 1440, 0},     {"Rif.Acq", "COL8", 1440, 0},
 };
 
