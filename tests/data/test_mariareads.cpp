@@ -65,7 +65,7 @@ QString Value(const QVariant& v)
     case QMetaType::QByteArray: text = QString::fromLatin1(v.toByteArray().toHex()); break;
     case QMetaType::QDateTime: {
         const QDateTime dt = v.toDateTime();
-        text = dt.toString(Qt::ISODateWithMs) + QStringLiteral(" spec=%1 valid=%2").arg(int(dt.timeSpec())).arg(dt.isValid());
+        text = dt.toString(Qt::ISODateWithMs) + QStringLiteral(" zone=%1 valid=%2").arg(dt.timeZoneAbbreviation()).arg(dt.isValid());
         break;
     }
     case QMetaType::QDate: text = v.toDate().toString(Qt::ISODate) + (v.toDate().isValid() ? "" : " invalid"); break;
