@@ -20,7 +20,9 @@
 #include <QTemporaryDir>
 #include <QTreeView>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 
 using namespace bill_catalogue;
 using testdb::Backend;
@@ -42,7 +44,7 @@ public:
 
 constexpr int Bills = 10000;
 
-void Run(Backend b)
+void Run(Backend b, int runs)
 {
     const char* name = b == Backend::SQLite ? "SQLite" : "MariaDB";
     Catalogue c;
@@ -103,7 +105,7 @@ void Run(Backend b)
     list();
     plain();
     std::vector<double> subj, base, ratio;
-    for (int i = 0; i < 7; ++i) {
+    for (int i = 0; i < runs; ++i) {
         QElapsedTimer t;
         t.start();
         const bool okPlain = plain();
@@ -135,7 +137,11 @@ int main(int argc, char** argv)
         std::printf("box: %s\n", qPrintable(m.prompt));
         return modMessage::Ok;
     });
+    // Optional arguments: one backend ("SQLite" or "MariaDB"), then the number of runs (7).
+    const QString only = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
+    const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 7;
     for (Backend b : {Backend::SQLite, Backend::MariaDB})
-        Run(b);
+        if (only.isEmpty() || only.compare(b == Backend::SQLite ? u"SQLite" : u"MariaDB", Qt::CaseInsensitive) == 0)
+            Run(b, runs);
     return 0;
 }

@@ -3,6 +3,7 @@
 #include "DbConnection.h"
 #include "RecordsetCore.h"
 #include "SqlText.h"
+#include "TorvikError.h"
 #include "ValueRules.h"
 #include "Variant.h"
 
@@ -82,6 +83,44 @@ sqlite3_stmt* SqliteStatement(const QSqlQuery& q)
     if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3_stmt*") != 0)
         return nullptr;
     return *static_cast<sqlite3_stmt* const*>(h.constData());
+}
+
+// Rows after the first are read from SQLite's statement as Qt's driver reads
+// them (same value types: 64-bit integers, doubles, texts, byte arrays, a Null
+// typed as text) but without its copy of every text through UTF-16 and its
+// row cache: a list of thousands of rows costs what SQLite costs.
+bool SqliteRowsFit(const QSqlQuery& q)
+{
+    const QSql::NumericalPrecisionPolicy p = q.numericalPrecisionPolicy();
+    return q.isForwardOnly() && (p == QSql::LowPrecisionDouble || p == QSql::HighPrecision);
+}
+
+// The next row; false after the last. An error while stepping is thrown, not
+// taken for the end of the rows.
+bool SqliteNext(const DbConnection& conn, sqlite3_stmt* stmt)
+{
+    const int rc = sqlite3_step(stmt);
+    if (rc == SQLITE_ROW)
+        return true;
+    if (rc == SQLITE_DONE)
+        return false;
+    sqlite3* db = sqlite3_db_handle(stmt);
+    throw conn.ErrorOf(long(sqlite3_extended_errcode(db)), QString::fromUtf8(sqlite3_errmsg(db)));
+}
+
+QVariant SqliteValue(sqlite3_stmt* stmt, int c)
+{
+    switch (sqlite3_column_type(stmt, c)) {
+    case SQLITE_INTEGER: return QVariant(qlonglong(sqlite3_column_int64(stmt, c)));
+    case SQLITE_FLOAT: return QVariant(sqlite3_column_double(stmt, c));
+    case SQLITE_NULL: return QVariant(QMetaType::fromType<QString>());
+    case SQLITE_BLOB:
+        return QVariant(QByteArray(static_cast<const char*>(sqlite3_column_blob(stmt, c)), sqlite3_column_bytes(stmt, c)));
+    default: {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, c));
+        return QVariant(QString::fromUtf8(text, sqlite3_column_bytes(stmt, c)));
+    }
+    }
 }
 
 // Decides an untyped SQLite column from its first value: ISO date texts are
@@ -192,18 +231,25 @@ RecordsetPtr LoadRecordset(const std::shared_ptr<DbConnection>& conn, const Load
     if (expected > 0)
         core->cells.reserve(size_t(request.maxRows >= 0 ? std::min(expected, request.maxRows) : expected) * size_t(n));
     int rows = 0;
-    while ((request.maxRows < 0 || rows < request.maxRows) && q.next()) {
-        for (int c = 0; c < n; ++c) {
-            QVariant v = q.value(c);
-            if (sniff[size_t(c)] && HasValue(v)) {
-                sniff[size_t(c)] = 0;
-                const ColumnKind k = kinds[size_t(c)] = Sniff(v);
-                FieldInfo& f = core->fields[size_t(c)];
-                f.kind = k;
-                f.type = AdoType(k);
-            }
-            core->cells.push_back(std::move(v));
+    auto store = [&](int c, QVariant&& v) {
+        if (sniff[size_t(c)] && HasValue(v)) {
+            sniff[size_t(c)] = 0;
+            const ColumnKind k = kinds[size_t(c)] = Sniff(v);
+            FieldInfo& f = core->fields[size_t(c)];
+            f.kind = k;
+            f.type = AdoType(k);
         }
+        core->cells.push_back(std::move(v));
+    };
+    // SQLite: the first row as Qt's driver fetched it, the others straight
+    // from the statement (SqliteValue).
+    const bool direct = stmt && SqliteRowsFit(q);
+    while (request.maxRows < 0 || rows < request.maxRows) {
+        const bool own = direct && rows > 0;
+        if (!(own ? SqliteNext(*conn, stmt) : q.next()))
+            break;
+        for (int c = 0; c < n; ++c)
+            store(c, own ? SqliteValue(stmt, c) : q.value(c));
         ++rows;
     }
     core->rows = rows;

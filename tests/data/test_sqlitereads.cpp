@@ -1,0 +1,121 @@
+// SQLite recordsets read their rows straight from the statement: every value
+// must be the one Qt's driver gives for the same row (type, null-ness, text),
+// and a failure on a later row must reach the caller.
+#include "DbConnection.h"
+#include "RecordsetLoader.h"
+#include "TorvikError.h"
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+std::shared_ptr<DbConnection> OpenMemory()
+{
+    static int counter = 0;
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("test_sqlitereads_%1").arg(++counter));
+    db.setDatabaseName(QStringLiteral(":memory:"));
+    EXPECT_TRUE(db.open());
+    auto conn = std::make_shared<DbConnection>();
+    conn->Attach(db, DbKind::SQLite);
+    return conn;
+}
+
+QString Describe(const QVariant& v)
+{
+    QString text = v.typeId() == QMetaType::QByteArray ? QString::fromLatin1(v.toByteArray().toHex()) : v.toString();
+    if (v.typeId() == QMetaType::QString && !v.isNull() && v.toString().isNull())
+        text += QStringLiteral(" (null text)");
+    return QStringLiteral("%1%2:[%3]").arg(QString::fromLatin1(v.metaType().name() ? v.metaType().name() : "invalid"),
+                                            v.isNull() ? QStringLiteral("(null)") : QString(), text);
+}
+
+} // namespace
+
+TEST(SqliteReads, EveryStorageClassReadsAsQtsDriverReadsIt)
+{
+    const std::shared_ptr<DbConnection> conn = OpenMemory();
+    // V has no declared type: the recordset keeps each value as read, of any storage class.
+    conn->Execute(QStringLiteral("CREATE TABLE T (K INTEGER PRIMARY KEY, V, W TEXT)"));
+    const QVariantList values = {
+        QVariant(),
+        0,
+        -1,
+        qlonglong(9223372036854775807LL),
+        qlonglong(-9223372036854775807LL - 1),
+        1.5,
+        -2.25e300,
+        QString(""),
+        QStringLiteral("abc"),
+        QStringLiteral("àèìòù €"),
+        QString::fromUtf8("\xF0\x9F\x98\x80 fuori dal piano base"),
+        QString(QStringLiteral("a") + QChar(0) + QStringLiteral("b")),
+        QByteArray(),
+        QByteArray("\x00\xff\x10", 3),
+    };
+    int k = 0;
+    // Each value on the first row (Qt's driver fetches it) and on later rows (read from the statement).
+    for (int round = 0; round < 2; ++round)
+        for (const QVariant& v : values)
+            conn->Execute(QStringLiteral("INSERT INTO T (K, V, W) VALUES (?, ?, ?)"),
+                          {++k, v, v.typeId() == QMetaType::QByteArray ? QVariant() : v});
+    const QString sql = QStringLiteral("SELECT V, W, K * 2, K / 3.0 FROM T WHERE K >= ? ORDER BY K");
+    for (int from = 1; from <= int(values.size()); ++from) {
+        QStringList viaQt;
+        {
+            QSqlQuery q(conn->Database());
+            q.setForwardOnly(true);
+            ASSERT_TRUE(q.prepare(sql));
+            q.addBindValue(from);
+            ASSERT_TRUE(q.exec());
+            while (q.next())
+                for (int c = 0; c < 4; ++c)
+                    viaQt << Describe(q.value(c));
+        }
+        LoadRequest request;
+        request.sql = sql;
+        request.params = {from};
+        const RecordsetPtr rs = LoadRecordset(conn, request);
+        QStringList loaded;
+        for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext())
+            for (int c = 0; c < 4; ++c)
+                loaded << Describe(rs->Value(c));
+        ASSERT_EQ(rs->RecordCount(), 2 * int(values.size()) - from + 1);
+        ASSERT_EQ(loaded.size(), viaQt.size());
+        for (qsizetype i = 0; i < loaded.size(); ++i)
+            EXPECT_EQ(loaded[i].toStdString(), viaQt[i].toStdString()) << "from " << from << " cell " << i;
+    }
+
+    // A capped read stops at its rows; an empty result has none.
+    LoadRequest capped;
+    capped.sql = QStringLiteral("SELECT K FROM T ORDER BY K");
+    capped.maxRows = 3;
+    EXPECT_EQ(LoadRecordset(conn, capped)->RecordCount(), 3);
+    capped.sql = QStringLiteral("SELECT K FROM T WHERE K < 0");
+    capped.maxRows = -1;
+    EXPECT_EQ(LoadRecordset(conn, capped)->RecordCount(), 0);
+}
+
+TEST(SqliteReads, AFailureOnALaterRowIsAnErrorNotAShorterList)
+{
+    const std::shared_ptr<DbConnection> conn = OpenMemory();
+    conn->Execute(QStringLiteral("CREATE TABLE T (K INTEGER PRIMARY KEY)"));
+    for (int k = 1; k <= 3; ++k)
+        conn->Execute(QStringLiteral("INSERT INTO T (K) VALUES (?)"), {k});
+    LoadRequest request;
+    // The third row overflows: SQLite fails that step only.
+    request.sql = QStringLiteral("SELECT CASE WHEN K = 3 THEN abs(-9223372036854775807 - 1) ELSE K END FROM T ORDER BY K");
+    try {
+        (void)LoadRecordset(conn, request);
+        ADD_FAILURE() << "the load gave a shorter list";
+    } catch (const TorvikError& e) {
+        EXPECT_TRUE(e.Description().contains(QStringLiteral("integer overflow"))) << e.Description().toStdString();
+        EXPECT_EQ(e.Source(), QStringLiteral("SQLite"));
+    }
+    // The statement is usable again afterwards.
+    request.sql = QStringLiteral("SELECT K FROM T ORDER BY K");
+    EXPECT_EQ(LoadRecordset(conn, request)->RecordCount(), 3);
+}
