@@ -2,6 +2,8 @@
 
 #include "DataError.h"
 #include "MariaStatements.h"
+#include "RecordsetLoader.h"
+#include "ValueRules.h"
 #include "SqlText.h"
 #include "TorvikError.h"
 
@@ -735,4 +737,134 @@ std::vector<ColumnInfo> DbConnection::ScriptColumns(const QString& name)
         FailNotOpen();
     }
     return out;
+}
+
+bool RowCells::Null(int c) const
+{
+    if (m_read)
+        return m_read->CellAt(c).kind == MariaRead::Cell::Null;
+    return (*m_values)[size_t(c)].isNull();
+}
+
+qint64 RowCells::Integer(int c) const
+{
+    if (!m_read)
+        return (*m_values)[size_t(c)].toLongLong();
+    const MariaRead::Cell cell = m_read->CellAt(c);
+    switch (cell.kind) {
+    case MariaRead::Cell::Integer: return cell.integer;
+    case MariaRead::Cell::Text: return QString::fromUtf8(cell.text).toLongLong();
+    default: return 0;
+    }
+}
+
+QString RowCells::Text(int c) const
+{
+    if (!m_read) {
+        const QVariant& v = (*m_values)[size_t(c)];
+        return v.isNull() ? QString() : v.toString();
+    }
+    const MariaRead::Cell cell = m_read->CellAt(c);
+    switch (cell.kind) {
+    case MariaRead::Cell::Null: return QString();
+    case MariaRead::Cell::Integer: return QString::number(cell.integer);
+    case MariaRead::Cell::Time:
+        if (!cell.date.isValid())
+            return cell.time.toString(Qt::ISODateWithMs);
+        return cell.time.isValid() ? QDateTime(cell.date, cell.time).toString(Qt::ISODateWithMs)
+                                   : cell.date.toString(Qt::ISODate);
+    case MariaRead::Cell::Text: break;
+    }
+    if (size_t(c) >= m_last.size())
+        m_last.resize(size_t(c) + 1);
+    QString& last = m_last[size_t(c)];
+    // The same ASCII text as the row before: shared.
+    const QByteArrayView bytes = cell.text;
+    bool same = !last.isNull() && last.size() == bytes.size();
+    for (qsizetype i = 0; same && i < bytes.size(); ++i)
+        same = uchar(bytes[i]) < 0x80 && char16_t(uchar(bytes[i])) == last.at(i).unicode();
+    if (!same)
+        last = QString::fromUtf8(bytes.data(), bytes.size());
+    return last;
+}
+
+QDate RowCells::Date(int c) const
+{
+    QVariant v;
+    if (m_read) {
+        const MariaRead::Cell cell = m_read->CellAt(c);
+        if (cell.kind == MariaRead::Cell::Time || cell.kind == MariaRead::Cell::Null)
+            return cell.date;
+        v = Text(c);
+    } else {
+        v = (*m_values)[size_t(c)];
+    }
+    v = ValueRules::Coerce(v, ColumnKind::Date, 0, false, QString());
+    return v.isNull() ? QDate() : v.toDate();
+}
+
+std::optional<std::int64_t> RowCells::DecimalRaw(int c, int scale) const
+{
+    QVariant v;
+    if (m_read) {
+        const MariaRead::Cell cell = m_read->CellAt(c);
+        if (cell.kind == MariaRead::Cell::Null)
+            return std::nullopt;
+        if (cell.kind == MariaRead::Cell::Text) {
+            // The server's digits are ASCII: widened in place, not through a QString.
+            char16_t wide[64];
+            const qsizetype n = cell.text.size();
+            bool ascii = n <= qsizetype(std::size(wide));
+            for (qsizetype i = 0; ascii && i < n; ++i) {
+                ascii = uchar(cell.text[i]) < 0x80;
+                wide[i] = char16_t(uchar(cell.text[i]));
+            }
+            if (ascii)
+                if (const std::optional<std::int64_t> raw = fixed_detail::Parse(QStringView(wide, n), scale, u'.', QChar()))
+                    return raw;
+        }
+        v = Text(c);
+    } else {
+        v = (*m_values)[size_t(c)];
+    }
+    if (v.isNull())
+        return std::nullopt;
+    // The layer's own conversion, as a recordset's value is read.
+    const ColumnKind kind = scale == 4 ? ColumnKind::Decimal4 : scale == 9 ? ColumnKind::Decimal9 : ColumnKind::Decimal6;
+    const QVariant q = ValueRules::Coerce(v, kind, 0, false, QString());
+    if (q.isNull())
+        return std::nullopt;
+    switch (kind) {
+    case ColumnKind::Decimal4: return fixed_detail::Rescale(q.value<Currency>().Raw(), 4, scale);
+    case ColumnKind::Decimal9: return q.value<Factor>().Raw();
+    default: return fixed_detail::Rescale(q.value<Quantity>().Raw(), 6, scale);
+    }
+}
+
+void DbConnection::ReadCells(const QString& sql, const QVariantList& params, const std::function<void(const RowCells&)>& row)
+{
+    RowCells cells;
+    if (Kind() == DbKind::MariaDB) {
+        Statement st = Run(sql, params);
+        QSqlQuery& q = st.Query();
+        cells.m_read = st.Read();
+        if (cells.m_read) {
+            while (q.next())
+                row(cells);
+            return;
+        }
+        // Read by Qt's driver: its values as it gives them.
+        std::vector<QVariant> values(size_t(q.record().count()));
+        cells.m_values = &values;
+        while (q.next()) {
+            for (size_t i = 0; i < values.size(); ++i)
+                values[i] = q.value(int(i));
+            row(cells);
+        }
+        return;
+    }
+    ::ReadForward(*this, sql, params, nullptr, [&](std::vector<QVariant>& v) {
+        cells.m_values = &v;
+        row(cells);
+    });
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Fixed.h"
 #include "SqlDialect.h"
 #include "TableInfo.h"
 
@@ -14,11 +15,41 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class MariaRead;
 class MariaStatements;
 class TorvikError;
+
+// One row of ReadCells: each value converted as the caller asks for it.
+// On MariaDB's own reads the values are taken from the client library's
+// buffer (no QVariant per value, a decimal's digits parsed once, never
+// through a double); on other reads they are ReadForward's values. A
+// column's text equal to its text in the row before is that QString
+// again (shared, not decoded a second time).
+class RowCells
+{
+public:
+    bool Null(int c) const;
+    qint64 Integer(int c) const; // 0 for NULL
+    QString Text(int c) const;   // a null QString for NULL
+    QDate Date(int c) const;     // invalid for NULL
+    // A DECIMAL column's value at its scale S; none for NULL.
+    template <int S>
+    std::optional<Fixed<S>> Decimal(int c) const
+    {
+        const std::optional<std::int64_t> raw = DecimalRaw(c, S);
+        return raw ? std::optional<Fixed<S>>(Fixed<S>::FromRaw(*raw)) : std::nullopt;
+    }
+
+private:
+    friend class DbConnection;
+    std::optional<std::int64_t> DecimalRaw(int c, int scale) const;
+    MariaRead* m_read = nullptr;
+    const std::vector<QVariant>* m_values = nullptr;
+    mutable std::vector<QString> m_last; // by column: the text read last
+};
 
 // The open connection behind one clsDB, shared with the recordsets it opened so
 // that their writes go through the same session (and its transaction) and fail
@@ -63,10 +94,16 @@ public:
         Statement& operator=(Statement&&) = delete;
         ~Statement();
         QSqlQuery& Query() { return m_c->query; }
+        // MariaDB: the statement's own result read straight on the session; else nullptr.
+        MariaRead* Read() const { return m_c->read; }
 
     private:
         std::shared_ptr<Cached> m_c;
     };
+
+    // Reads a statement forward only, values bound to its "?": row(cells)
+    // for each row. A failure throws before or between rows.
+    void ReadCells(const QString& sql, const QVariantList& params, const std::function<void(const RowCells&)>& row);
 
     // Prepares (or takes from the cache), binds and runs one statement; a
     // failure throws the database's error. kinds, when given, are the column

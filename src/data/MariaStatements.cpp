@@ -666,6 +666,37 @@ bool MariaRead::isNull(int i)
     return i < 0 || size_t(i) >= m->columns.size() || m->columns[size_t(i)].null;
 }
 
+MariaRead::Cell MariaRead::CellAt(int i) const
+{
+    Cell cell;
+    if (i < 0 || size_t(i) >= m->columns.size())
+        return cell;
+    const Column& c = m->columns[size_t(i)];
+    if (c.null)
+        return cell;
+    switch (c.fetch) {
+    case Fetch::Integer:
+        cell.kind = Cell::Integer;
+        cell.integer = c.integer;
+        return cell;
+    case Fetch::Time: {
+        // As data() reads it.
+        const MYSQL_TIME& t = c.time;
+        cell.kind = Cell::Time;
+        if (c.type != QMetaType::QTime)
+            cell.date = QDate(int(t.year), int(t.month), int(t.day));
+        if (c.type != QMetaType::QDate)
+            cell.time = QTime(int(t.hour), int(t.minute), int(t.second), int(t.second_part / 1000));
+        return cell;
+    }
+    case Fetch::Text:
+    case Fetch::Bytes: break;
+    }
+    cell.kind = Cell::Text;
+    cell.text = QByteArrayView(c.buffer.constData(), qsizetype(c.length));
+    return cell;
+}
+
 QVariant MariaRead::data(int i)
 {
     if (i < 0 || size_t(i) >= m->columns.size())

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QByteArrayView>
+#include <QDateTime>
 #include <QSqlRecord>
 #include <QSqlResult>
 #include <QString>
@@ -71,6 +73,21 @@ public:
     // After a failed Run: the server described other columns than those
     // prepared (the table changed, or a parameter's type decides a column's).
     bool Unfit() const;
+
+    // The current row's cell i as the client library holds it, for readers
+    // that convert each value themselves: no QVariant, and a decimal keeps
+    // its exact digits (never made a double). The text stays valid until the
+    // next fetch.
+    struct Cell
+    {
+        enum Kind : char { Null, Integer, Time, Text };
+        Kind kind = Null;
+        long long integer = 0; // Integer
+        QDate date;            // Time: a date's or date-time's day (none for a time of day)
+        QTime time;            // Time: a time's or date-time's time (none for a date)
+        QByteArrayView text;   // Text: the server's text (UTF-8), also of decimals and bytes
+    };
+    Cell CellAt(int i) const;
 
 protected:
     QVariant data(int i) override;

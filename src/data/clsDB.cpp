@@ -401,6 +401,11 @@ void clsDB::ReadForward(const QString& strSql, const QVariantList& params, const
     ::ReadForward(Conn(), strSql, params, columns, row);
 }
 
+void clsDB::ReadCells(const QString& strSql, const QVariantList& params, const std::function<void(const RowCells&)>& row)
+{
+    Conn().ReadCells(strSql, params, row);
+}
+
 RecordsetPtr clsDB::GetDataRS(const QString& sSource, const cRsFields* oFields, const cConditions* oCondition,
                               int rsType, int /*CursorLoc*/, bool GroupBy)
 {

@@ -18,6 +18,7 @@ class cConditions;
 class cRsFields;
 class cSetting;
 class DbConnection;
+class RowCells;
 
 // The three answers of an opening.
 enum class OpenResult { Ok, BadLogin, Failed };
@@ -176,6 +177,9 @@ public:
     // throws before or between rows; what the callbacks saw is the caller's.
     void ReadForward(const QString& strSql, const QVariantList& params, const ReadColumnsFn& columns,
                      const ReadRowFn& row);
+    // The same read for callers that convert each value themselves, as they
+    // ask for it (see RowCells: on MariaDB no QVariant per value).
+    void ReadCells(const QString& strSql, const QVariantList& params, const std::function<void(const RowCells&)>& row);
     // How an administrator's script file runs.
     enum class ScriptRun {
         // Split at "GO" lines and statement ends; every statement unprepared.

@@ -1,4 +1,5 @@
 #include "DataError.h"
+#include "DbConnection.h"
 #include "Fixed.h"
 #include "TestDatabase.h"
 #include "TorvikError.h"
@@ -296,6 +297,47 @@ TEST_P(Db, DatesRoundTripAsDates)
     EXPECT_EQ(DB().GetDataRS(QStringLiteral("TDOC"), nullptr, &range)->RecordCount(), 2);
     EXPECT_EQ(DB().GetMaxValue(QStringLiteral("TDOC"), QStringLiteral("DOCDT")), QVariant(QDate(2024, 2, 1)));
     EXPECT_EQ(DB().GetNextID(QStringLiteral("TDOC"), QStringLiteral("DOCDT"), 2), 45323L);
+}
+
+TEST_P(Db, CellsReadAsForwardReadsGiveTheLayersValues)
+{
+    // Repeated texts (shared from the row before), a text of the same length
+    // that differs, accents, NULLs, signs and the widest decimals.
+    struct Row { int nr; QVariant code, name, date; std::optional<Currency> amount; std::optional<Quantity> qty; };
+    const Row rows[] = {
+        {1, "AB", "Vite M8", QDate(2024, 1, 31), Currency::FromRaw(-12345), Quantity::FromRaw(1500000)},
+        {2, "AB", "Vite M8", QDate(2024, 2, 1), Currency::FromRaw(0), Quantity::FromRaw(-3)},
+        {3, "AC", QString::fromUtf8("Vité M8"), QVariant(), std::nullopt, std::nullopt},
+        {4, "AB", "Vite M9", QDate(1999, 12, 31), Currency::FromRaw(999999999999999LL), Quantity::FromRaw(-123456789012345LL)},
+        {5, QVariant(), "", QDate(2024, 3, 1), Currency::FromRaw(1), Quantity::FromRaw(0)},
+    };
+    for (const Row& r : rows)
+        DB().Exec(QStringLiteral("INSERT INTO TDOC (DOCNR, DOCYE, CODE, NAME, DOCDT, AMOUNT, QTY) VALUES (?, 2024, ?, ?, ?, ?, ?)"),
+                  {r.nr, r.code, r.name, r.date, r.amount ? QVariant::fromValue(*r.amount) : QVariant(),
+                   r.qty ? QVariant::fromValue(*r.qty) : QVariant()});
+    const QString sql = QStringLiteral("SELECT DOCNR, CODE, NAME, DOCDT, AMOUNT, QTY FROM TDOC WHERE DOCYE = ? ORDER BY DOCNR");
+    int n = 0;
+    DB().ReadCells(sql, {2024}, [&](const RowCells& c) {
+        ASSERT_LT(n, 5);
+        const Row& r = rows[n++];
+        SCOPED_TRACE(r.nr);
+        EXPECT_EQ(c.Integer(0), r.nr);
+        EXPECT_FALSE(c.Null(0));
+        EXPECT_EQ(c.Null(1), r.code.isNull());
+        EXPECT_EQ(c.Text(1), r.code.isNull() ? QString() : r.code.toString());
+        EXPECT_EQ(c.Text(1).isNull(), r.code.isNull());
+        EXPECT_EQ(c.Text(2), r.name.toString());
+        EXPECT_EQ(c.Date(3), r.date.toDate());
+        EXPECT_EQ(c.Null(3), r.date.isNull());
+        EXPECT_EQ(c.Decimal<4>(4), r.amount);
+        EXPECT_EQ(c.Decimal<6>(5), r.qty);
+        // Read at another scale than its column's: rescaled.
+        EXPECT_EQ(c.Decimal<9>(5), r.qty ? std::optional(Factor::From(*r.qty)) : std::nullopt);
+    });
+    EXPECT_EQ(n, 5);
+    // A statement without rows, and an error thrown to the caller.
+    DB().ReadCells(sql, {1900}, [&](const RowCells&) { ADD_FAILURE(); });
+    EXPECT_THROW(DB().ReadCells(QStringLiteral("SELECT NOPE FROM TDOC"), {}, [](const RowCells&) {}), TorvikError);
 }
 
 TEST_P(Db, TextComparesIgnoreCaseAndTrailingBlanks)

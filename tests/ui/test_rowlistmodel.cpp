@@ -25,6 +25,15 @@ public:
         m_rows = std::move(rows);
         EndLoad(int(m_rows.size()));
     }
+    // Some of the rows, in the order given.
+    void Set(std::vector<Row> rows, std::vector<int> order)
+    {
+        BeginLoad();
+        m_rows = std::move(rows);
+        EndLoad(std::move(order));
+    }
+    using cRowListModel::SetColumns;
+    int orderChanges = 0;
 
 protected:
     QString Text(int row, int column) const override
@@ -40,6 +49,7 @@ protected:
     {
         return role == Qt::UserRole && column == 0 ? QVariant(shown) : QVariant();
     }
+    void OrderChanged() override { ++orderChanges; }
 
 private:
     std::vector<Row> m_rows;
@@ -135,6 +145,44 @@ TEST(RowListModel, CheckBoxesAndWhatTheViewsRead)
     // A flat list: no row has children.
     EXPECT_EQ(m.rowCount(m.index(0, 0)), 0);
     EXPECT_EQ(m.columnCount(m.index(0, 0)), 0);
+}
+
+TEST(RowListModel, AnOrderGivenWithTheRowsAndColumnsThatChange)
+{
+    Amounts m;
+    // Rows 3, 0 and 1 shown in that order; row 2 is not shown.
+    m.Set({{"a", 5}, {"b", std::nullopt}, {"x", 1}, {"c", 30}}, {3, 0, 1});
+    EXPECT_EQ(Shown(m, 0), (QStringList{"c", "a", "b"}));
+    EXPECT_EQ(m.RowOf(m.index(0, 0)), 3);
+    const int loaded = m.orderChanges;
+    EXPECT_GE(loaded, 1);
+    // A row without a value against one with a value: both by their texts
+    // ("n.d." after "30" and "5"); the others by value (5 before 30).
+    m.Sort(1, Qt::AscendingOrder);
+    EXPECT_EQ(Shown(m, 0), (QStringList{"a", "c", "b"}));
+    EXPECT_EQ(m.orderChanges, loaded + 1);
+    m.SetCheckable(true);
+    EXPECT_TRUE(m.setData(m.index(1, 0), Qt::Checked, Qt::CheckStateRole));
+    EXPECT_TRUE(m.Checked(3));
+
+    // Another layout: its headers, tooltips, keys and export kinds, and no rows until the next load.
+    m.SetColumns({{QStringLiteral("Codice"), 1000},
+                  {QStringLiteral("Numero"), 1440, false, true, QStringLiteral("Numero del documento"), QStringLiteral("COL2"), 3}});
+    EXPECT_EQ(m.rowCount(), 0);
+    EXPECT_EQ(m.columnCount(), 2);
+    EXPECT_FALSE(m.Sorted());
+    EXPECT_EQ(m.headerData(1, Qt::Horizontal, Qt::DisplayRole).toString(), "Numero");
+    EXPECT_EQ(m.headerData(1, Qt::Horizontal, Qt::ToolTipRole).toString(), "Numero del documento");
+    EXPECT_EQ(m.headerData(1, Qt::Horizontal, Qt::UserRole).toString(), "COL2");
+    EXPECT_EQ(m.headerData(1, Qt::Horizontal, modDDIC::ListSortKindRole).toInt(), 3);
+    EXPECT_FALSE(m.headerData(0, Qt::Horizontal, Qt::ToolTipRole).isValid());
+    EXPECT_FALSE(m.headerData(0, Qt::Horizontal, Qt::UserRole).isValid());
+    // Sorted by value ("20" before "3" descending), though shown on the left.
+    m.Set({{"a", 3}, {"b", 20}});
+    EXPECT_FALSE(m.index(0, 1).data(Qt::TextAlignmentRole).isValid());
+    EXPECT_EQ(m.index(0, 1).data(cRowListModel::SortValueRole).toLongLong(), 3);
+    m.Sort(1, Qt::DescendingOrder);
+    EXPECT_EQ(Shown(m, 1), (QStringList{"20", "3"}));
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "windows/cMovListModel.h"
 
+#include "DbConnection.h"
 #include "InChunks.h"
 #include "StockValues.h"
 #include "TableInfo.h"
@@ -355,25 +356,25 @@ void frmMovList::LoadList()
         auto rows = std::make_shared<cMovListModel::Rows>();
         std::vector<QString> reasons, rifTypes, rifs;
         std::vector<qint32> partnerIds;
-        db->ReadForward(sql, params, nullptr, [&](std::vector<QVariant>& v) {
+        db->ReadCells(sql, params, [&](const RowCells& v) {
             cMovListModel::Row& row = rows->emplace_back();
-            row.docId = v[cDoc].toLongLong();
-            row.date = HasValue(v[cDate]) ? cCalendar::ReadDate(v[cDate]) : QDate();
-            reasons.push_back(Text(v[cReason]));
-            row.text = Text(v[cText]);
-            rifTypes.push_back(Text(v[cRifType]).trimmed());
-            rifs.push_back(rifTypes.back().isEmpty() ? QString() : Text(v[cRif]).trimmed());
+            row.docId = v.Integer(cDoc);
+            row.date = v.Date(cDate);
+            reasons.push_back(v.Text(cReason));
+            row.text = v.Text(cText);
+            rifTypes.push_back(v.Text(cRifType).trimmed());
+            rifs.push_back(rifTypes.back().isEmpty() ? QString() : v.Text(cRif).trimmed());
             if (!byLine)
                 return;
-            row.posGiven = HasValue(v[cPos]);
-            row.posId = v[cPos].toLongLong();
-            row.item = Text(v[cItem]).trimmed();
-            row.itemText = Text(v[cItemText]).trimmed();
-            row.qty = StockValues::ToQty(v[cQty]);
-            row.unit = Text(v[cUnit]);
-            if (HasValue(v[cDispo]))
-                row.before = row.qty + StockValues::ToQty(v[cDispo]);
-            partnerIds.push_back(HasValue(v[cPartner]) ? v[cPartner].toInt() : 0);
+            row.posGiven = !v.Null(cPos);
+            row.posId = v.Integer(cPos);
+            row.item = v.Text(cItem).trimmed();
+            row.itemText = v.Text(cItemText).trimmed();
+            row.qty = v.Decimal<6>(cQty).value_or(Quantity(0));
+            row.unit = v.Text(cUnit);
+            if (const std::optional<Quantity> dispo = v.Decimal<6>(cDispo))
+                row.before = row.qty + *dispo;
+            partnerIds.push_back(v.Null(cPartner) ? 0 : qint32(v.Integer(cPartner)));
         });
 
         // The reasons' texts, as the views join them.

@@ -13,11 +13,37 @@ void cRowListModel::BeginLoad() { beginResetModel(); }
 
 void cRowListModel::EndLoad(int rows)
 {
-    m_order.resize(size_t(std::max(0, rows)));
-    for (size_t i = 0; i < m_order.size(); ++i)
-        m_order[i] = int(i);
-    m_checked.assign(m_order.size(), 0);
+    std::vector<int> order(size_t(std::max(0, rows)));
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = int(i);
+    EndLoad(std::move(order));
+}
+
+size_t cRowListModel::Span() const
+{
+    size_t n = 0;
+    for (int r : m_order)
+        n = std::max(n, size_t(r) + 1);
+    return n;
+}
+
+void cRowListModel::EndLoad(std::vector<int> order)
+{
+    m_order = std::move(order);
+    m_checked.assign(Span(), 0);
     m_sorted = false;
+    OrderChanged();
+    endResetModel();
+}
+
+void cRowListModel::SetColumns(std::vector<ColumnDef> columns)
+{
+    beginResetModel();
+    m_columns = std::move(columns);
+    m_order.clear();
+    m_checked.clear();
+    m_sorted = false;
+    OrderChanged();
     endResetModel();
 }
 
@@ -32,17 +58,21 @@ void cRowListModel::Sort(int column, Qt::SortOrder order)
 {
     if (column < 0 || column >= Columns())
         return;
-    // Each row's key read once, not at every comparison.
-    const bool number = m_columns[size_t(column)].number;
-    const size_t n = m_order.size();
+    // Each row's key read once, not at every comparison; the texts where a
+    // row without a value is compared with the others by its text.
+    const bool number = ByValue(column);
+    const size_t n = Span();
     std::vector<QString> texts(n);
     std::vector<std::optional<qint64>> values(number ? n : 0);
-    for (size_t r = 0; r < n; ++r) {
-        if (number)
-            values[r] = SortValue(int(r), column);
-        if (!number || !values[r])
-            texts[r] = Text(int(r), column);
+    bool allValues = number;
+    for (size_t k = 0; k < m_order.size() && number; ++k) {
+        const size_t r = size_t(m_order[k]);
+        values[r] = SortValue(int(r), column);
+        allValues = allValues && values[r].has_value();
     }
+    if (!allValues)
+        for (int r : m_order)
+            texts[size_t(r)] = Text(r, column);
     auto less = [&](int a, int b) {
         if (number && values[size_t(a)] && values[size_t(b)])
             return *values[size_t(a)] < *values[size_t(b)];
@@ -59,9 +89,10 @@ void cRowListModel::Sort(int column, Qt::SortOrder order)
     else
         std::stable_sort(m_order.begin(), m_order.end(), [&](int a, int b) { return less(b, a); });
     m_sorted = true;
+    OrderChanged();
     // The selection and the current row follow their rows.
     if (!before.isEmpty()) {
-        std::vector<int> shownAt(m_order.size(), -1);
+        std::vector<int> shownAt(n, -1);
         for (size_t k = 0; k < m_order.size(); ++k)
             shownAt[size_t(m_order[k])] = int(k);
         QModelIndexList after;
@@ -79,7 +110,7 @@ void cRowListModel::SetCheckable(bool checkable)
 {
     beginResetModel();
     m_checkable = checkable;
-    m_checked.assign(m_order.size(), 0);
+    m_checked.assign(Span(), 0);
     endResetModel();
 }
 
@@ -118,7 +149,7 @@ QVariant cRowListModel::data(const QModelIndex& index, int role) const
             return int(Qt::AlignRight | Qt::AlignVCenter);
         break;
     case SortValueRole:
-        if (m_columns[size_t(column)].number)
+        if (ByValue(column))
             if (const std::optional<qint64> v = SortValue(row, column))
                 return qlonglong(*v);
         return {};
@@ -149,7 +180,9 @@ QVariant cRowListModel::headerData(int section, Qt::Orientation orientation, int
     switch (role) {
     case Qt::DisplayRole: return c.caption;
     case Qt::TextAlignmentRole: return int((c.number ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
-    case modDDIC::ListSortKindRole: return c.number ? 2 : 0;
+    case Qt::ToolTipRole: return c.tooltip.isEmpty() ? QVariant() : QVariant(c.tooltip);
+    case Qt::UserRole: return c.key.isEmpty() ? QVariant() : QVariant(c.key);
+    case modDDIC::ListSortKindRole: return c.sortKind >= 0 ? c.sortKind : c.number ? 2 : 0;
     default: return {};
     }
 }

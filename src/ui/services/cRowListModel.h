@@ -24,6 +24,10 @@ public:
         QString caption;
         int twips = 0;            // the width in twips; 0 hides the column
         bool number = false;      // right-aligned, sorted by SortValue
+        bool byValue = false;     // sorted by SortValue, though not a number shown right-aligned (dates, numbers)
+        QString tooltip{};        // the header's tooltip
+        QString key{};            // the header's key (Qt::UserRole), as the list's legend names the column
+        int sortKind = -1;        // the kind the list export reads (modDDIC::ListSortKindRole); -1: 2 for a number, else 0
     };
     // A number column's fixed-point raw value, as the item lists keep it.
     static constexpr int SortValueRole = cValueSortItem::SortValueRole;
@@ -37,7 +41,8 @@ public:
     int RowAt(int shown) const { return m_order[size_t(shown)]; }
     int RowOf(const QModelIndex& index) const;
 
-    // Stable, by the column's value: numbers by SortValue, texts as text.
+    // Stable, by the column's value: numbers (and columns sorted by value)
+    // by SortValue where both rows have one, else by the texts shown.
     void Sort(int column, Qt::SortOrder order);
     // True from a sort to the next load: a list sorted by a header click is
     // striped again by the new places (modServices::RestripeList).
@@ -61,6 +66,15 @@ protected:
     // order shown becomes the order read.
     void BeginLoad();
     void EndLoad(int rows);
+    // The same, the rows shown in the order given (positions into the
+    // subclass's rows, each at most once).
+    void EndLoad(std::vector<int> order);
+    // Other columns (a list switched to another layout): no rows are shown
+    // until the next load.
+    void SetColumns(std::vector<ColumnDef> columns);
+    // After every load and sort, before the views read the new order: what a
+    // subclass keeps by shown row is stale.
+    virtual void OrderChanged() {}
 
     // A row's text in a column, and its sort value in a number column.
     virtual QString Text(int row, int column) const = 0;
@@ -70,6 +84,10 @@ protected:
     virtual QVariant Data(int /*row*/, int /*shown*/, int /*column*/, int /*role*/) const { return {}; }
 
 private:
+    // The rows shown are positions below this.
+    size_t Span() const;
+    bool ByValue(int column) const { return m_columns[size_t(column)].number || m_columns[size_t(column)].byValue; }
+
     std::vector<ColumnDef> m_columns;
     std::vector<int> m_order;
     std::vector<char> m_checked;
