@@ -13,8 +13,11 @@
 //   header, the sales position and header);
 // - a withdrawal of all 500 components against the same kind of reference;
 // - without a goal, the correction of an order with 20 confirmations.
+// The subject and its reference run one after the other in every round; the
+// ratio is the median of the rounds' ratios. The order is loaded again after
+// each confirmation, as the user sees it, and that reload is timed apart.
 // Goal: at most 3x each reference. Prints times, ratios and statements per component.
-// Run: build/bench/bench_prodexec (a MariaDB server is started for the run).
+// Run: build/bench/bench_prodexec [sqlite|mariadb] (a MariaDB server is started for its run).
 #include "BenchPlainDb.h"
 #include "PhasedOrderFixture.h"
 #include "SqliteCollation.h"
@@ -30,34 +33,65 @@
 #include <QDateTime>
 #include <QLocale>
 #include <QPushButton>
+#include <QSqlError>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <optional>
+#include <vector>
 
 using testdb::Backend;
 using namespace phased_order;
 
 namespace {
 
-constexpr int Runs = 7;
+constexpr int Runs = 9;
 
-double Median(const std::function<void()>& f, const std::function<void()>& setup = {})
+[[noreturn]] void Fail(int where)
 {
-    return phased_order::Median(Runs, f, setup);
+    std::fprintf(stderr, "bench_prodexec: wrong result (check %d)\n", where);
+    std::abort();
 }
 
-void Report(const char* backend, const char* what, double subject, double reference, double perComponent)
+// The subject and its reference timed one after the other in every round, so
+// that a busy machine slows both alike: the medians of each and of the
+// rounds' ratios.
+struct Compared
+{
+    double subject = 0, reference = 0, ratio = 0;
+};
+
+// The subject gives the ms of its measured part.
+Compared Alternate(const std::function<double()>& subject, const std::function<void()>& reference)
+{
+    std::vector<double> s, r, q;
+    for (int i = 0; i < Runs; ++i) {
+        s.push_back(subject());
+        QElapsedTimer t;
+        t.start();
+        reference();
+        r.push_back(double(t.nsecsElapsed()) / 1e6);
+        q.push_back(s.back() / r.back());
+    }
+    auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
+    };
+    return {median(s), median(r), median(q)};
+}
+
+void Report(const char* backend, const char* what, const Compared& c, double perComponent)
 {
     std::printf("%-8s %-14s %9.2f ms, reference %9.2f ms, ratio %.2f (goal <= 3), %.2f statements per component\n",
-                backend, what, subject, reference, subject / reference, perComponent);
+                backend, what, c.subject, c.reference, c.ratio, perComponent);
 }
 
 // The lines the goods-movement window opens with, confirmed as shown.
-MovPosting::Posting Lines(cProdStock& stock, Recordset& rs)
+MovPosting::Posting Lines(cProdStock& stock, Recordset& rs, const cProdStock::LineAttrs* attrs = nullptr)
 {
     bool all = true, lots = false;
-    std::optional<MovPosting::Posting> p = stock.ProposedPosting(rs, all, lots);
+    std::optional<MovPosting::Posting> p = stock.ProposedPosting(rs, all, lots, attrs);
     if (!p)
         std::abort();
     return std::move(*p);
@@ -85,8 +119,16 @@ struct Sale
 {
     qint32 order = 0;
     qint32 note = 0;
-    int nextLine = 1000;
+    int nextLine = 100000; // the reference's lines, downwards; the confirmations' go above them
 };
+
+void Exec(QSqlQuery& q)
+{
+    if (!q.exec()) {
+        std::fprintf(stderr, "bench_prodexec: %s\n", qPrintable(q.lastError().text()));
+        std::abort();
+    }
+}
 
 // The plain writes of one posting of n component lines (+ the receipt when
 // withReceipt), the order's rows and, for a confirmation, its rows and the
@@ -104,7 +146,7 @@ void PlainWrite(QSqlDatabase& plain, qint32 id, bool confirmation, Sale* sale = 
         h.addBindValue(QLatin1String(movId));
         h.addBindValue(QDate(2020, 3, 1));
         h.addBindValue(id);
-        h.exec();
+        Exec(h);
         return h.lastInsertId().toLongLong();
     };
     const qint64 in = confirmation ? header("EMPR") : 0;
@@ -113,26 +155,26 @@ void PlainWrite(QSqlDatabase& plain, qint32 id, bool confirmation, Sale* sale = 
     if (confirmation) {
         for (const QVariant& v : QVariantList{in, 1, Item, 1, 0, QStringLiteral("Stock"), QStringLiteral("+")})
             l.addBindValue(v);
-        l.exec();
+        Exec(l);
         for (const QVariant& v : QVariantList{1, 0, Item, 0})
             s.addBindValue(v);
-        s.exec();
+        Exec(s);
     }
     for (int i = 1; i <= Components; ++i) {
         const bool cl = Held(i);
         for (const QVariant& v : QVariantList{cl ? held : out, i + 1, Comp(i), -2, i, cl ? QStringLiteral("InWk") : QStringLiteral("Stock"),
                                               QStringLiteral("-")})
             l.addBindValue(v);
-        l.exec();
+        Exec(l);
         for (const QVariant& v : QVariantList{cl ? 0 : -2, cl ? -2 : 0, Comp(i), cl ? Partner : 0})
             s.addBindValue(v);
-        s.exec();
+        Exec(s);
     }
     if (confirmation) {
         c.prepare(QStringLiteral("INSERT INTO DODP6 (DOCID, CONFDT, CFQTY) VALUES (?, ?, 1)"));
         c.addBindValue(id);
         c.addBindValue(QDate(2020, 3, 1));
-        c.exec();
+        Exec(c);
         const qint64 conId = c.lastInsertId().toLongLong();
         t.prepare(QStringLiteral("INSERT INTO DODP7 (CONID, POSNR, DOCID, OPERID, CDLID, TCIC1, UMTC1) "
                                  "VALUES (?, ?, ?, 'OP1', 'CDL1', 3, 'MIN')"));
@@ -140,19 +182,19 @@ void PlainWrite(QSqlDatabase& plain, qint32 id, bool confirmation, Sale* sale = 
             t.addBindValue(conId);
             t.addBindValue(p * 10);
             t.addBindValue(id);
-            t.exec();
+            Exec(t);
         }
     }
     o.prepare(QStringLiteral("UPDATE DODP1 SET DOCST = 'OW', QTYUM = QTYUM + ? WHERE DOCID = ?"));
     o.addBindValue(confirmation ? 1 : 0);
     o.addBindValue(id);
-    o.exec();
+    Exec(o);
     d.prepare(QStringLiteral("UPDATE DODP3 SET QTYUM = QTYUM + 2, CFQTY = CFQTY + ? WHERE DOCID = ? AND POSID = ?"));
     for (int i = 1; i <= Components; ++i) {
         d.addBindValue(confirmation ? 2 : 0);
         d.addBindValue(id);
         d.addBindValue(i);
-        d.exec();
+        Exec(d);
     }
     if (sale) {
         QSqlQuery nh(plain), nl(plain), sp(plain), sh(plain);
@@ -160,18 +202,18 @@ void PlainWrite(QSqlDatabase& plain, qint32 id, bool confirmation, Sale* sale = 
                                   "DTMOD = ? WHERE DOCID = ?"));
         for (const QVariant& v : QVariantList{QDate(2020, 4, 1), Partner, QDateTime::currentDateTime(), sale->note})
             nh.addBindValue(v);
-        nh.exec();
+        Exec(nh);
         nl.prepare(QStringLiteral("INSERT INTO DDEL2 (DOCID, POSID, POSST, MATID, ORQTY, UMQTY, CTEXT, POSRF, RFTYP, RFDOC, "
                                   "USRADD, DTADD) VALUES (?, ?, 'OP', ?, 1, 'PZ', '', 1, 'O', ?, 'bench', ?)"));
-        for (const QVariant& v : QVariantList{sale->note, ++sale->nextLine, Item, sale->order, QDateTime::currentDateTime()})
+        for (const QVariant& v : QVariantList{sale->note, sale->nextLine--, Item, sale->order, QDateTime::currentDateTime()})
             nl.addBindValue(v);
-        nl.exec();
+        Exec(nl);
         sp.prepare(QStringLiteral("UPDATE DODV2 SET QTYDL = COALESCE(QTYDL, 0) + 1, POSST = 'CP' WHERE DOCID = ? AND POSID = 1"));
         sp.addBindValue(sale->order);
-        sp.exec();
+        Exec(sp);
         sh.prepare(QStringLiteral("UPDATE DODV1 SET DOCST = 'OW' WHERE DOCID = ?"));
         sh.addBindValue(sale->order);
-        sh.exec();
+        Exec(sh);
     }
     plain.commit();
 }
@@ -191,75 +233,105 @@ void Run(Backend b)
     {
         QSqlDatabase plain = bench::PlainConnection(env.tdb, conn);
         if (!plain.isOpen() || (b == Backend::SQLite && !SqliteCollation::Register(plain)))
-            std::abort();
+            Fail(218);
         int statements = 0;
         MovPosting::Options& options = stock.PostingOptions();
         auto plainRead = [&] { ReadComponentStock(plain, id); };
 
-        // A confirmation of one piece with times on every phase.
+        // A confirmation of one piece with times on every phase, then, after
+        // the commit and timed apart, the order loaded again and its grids
+        // filled, as the user sees it.
         qint64 orderStatements = 0;
-        std::unique_ptr<cDocProdEx> opened;
-        auto open = [&] {
-            opened = std::make_unique<cDocProdEx>(app);
-            opened->mDocID = id;
-            opened->pLoadDoc();
-        };
+        cDocProdEx doc(app);
+        doc.mDocID = id;
+        doc.pLoadDoc();
         double tPlan = 0, tLines = 0, tRun = 0;
-        const double conf = Median([&] {
-            cDocProdEx& doc = *opened;
-            QElapsedTimer seg;
-            seg.start();
-            const qint64 before = doc.Store().Statements();
-            std::optional<cDocProdEx::Command> cmd = doc.PlanConfirm(AllPhases(), Quantity::FromInt(1));
-            if (!cmd)
-                std::abort();
-            tPlan = double(seg.nsecsElapsed()) / 1e6;
-            cmd->posting = Lines(stock, *cmd->mov);
-            tLines = double(seg.nsecsElapsed()) / 1e6 - tPlan;
-            options.statements = &statements;
-            doc.RunCommand(*cmd);
-            options.statements = nullptr;
-            tRun = double(seg.nsecsElapsed()) / 1e6 - tPlan - tLines;
-            orderStatements = doc.Store().Statements() - before;
-        }, open);
-        std::printf("%-8s   (last run: plan %.1f ms, window lines %.1f ms, unit %.1f ms)\n", name, tPlan, tLines, tRun);
-        // The note the confirmations delivered on, open for the next ones.
-        sale.note = db.GetFieldVal(QStringLiteral("DDEL1"), QStringLiteral("MAX(DOCID)"),
-                                   QStringLiteral("RFTYP = 'O' AND RFDOC = ? AND DOCST = 'OP'"), QString(), {sale.order})
-                        .toInt();
-        if (sale.note <= 0 || db.GetFieldVal(QStringLiteral("DDEL2"), QStringLiteral("COUNT(*)"), QStringLiteral("DOCID = ?"),
-                                             QString(), {sale.note})
-                                      .toInt() != Runs)
-            std::abort();
-        const double confRef = Median([&] {
-            plainRead();
-            PlainWrite(plain, id, true, &sale);
-        });
-        Report(name, "confirmation", conf, confRef, double(statements + orderStatements + 8) / Components);
+        std::vector<double> reloads;
+        const Compared conf = Alternate(
+            [&] {
+                // The reference's rounds write the same order: loaded untimed first.
+                if (!doc.pLoadDoc())
+                    Fail(236);
+                QElapsedTimer seg;
+                seg.start();
+                const qint64 before = doc.Store().Statements();
+                std::optional<cDocProdEx::Command> cmd = doc.PlanConfirm(AllPhases(), Quantity::FromInt(1));
+                if (!cmd)
+                    Fail(242);
+                tPlan = double(seg.nsecsElapsed()) / 1e6;
+                cmd->posting = Lines(stock, *cmd->mov, &cmd->lineAttrs); // as the confirmation hands them on
+                tLines = double(seg.nsecsElapsed()) / 1e6 - tPlan;
+                options.statements = &statements;
+                doc.RunCommand(*cmd);
+                options.statements = nullptr;
+                tRun = double(seg.nsecsElapsed()) / 1e6 - tPlan - tLines;
+                orderStatements = doc.Store().Statements() - before;
+                const double measured = double(seg.nsecsElapsed()) / 1e6;
+                QElapsedTimer reload;
+                reload.start();
+                doc.rsMov = stock.GetRsPosMov();
+                if (!doc.pLoadDoc())
+                    Fail(256);
+                doc.pRefreshPos();
+                reloads.push_back(double(reload.nsecsElapsed()) / 1e6);
+                if (doc.rsConf.empty() || doc.rsConfTimes.size() != doc.rsConf.size() * Phases)
+                    Fail(260);
+                return measured;
+            },
+            [&] {
+                // The note the confirmations deliver on, open for the next ones.
+                if (sale.note <= 0)
+                    sale.note = db.GetFieldVal(QStringLiteral("DDEL1"), QStringLiteral("MAX(DOCID)"),
+                                               QStringLiteral("RFTYP = 'O' AND RFDOC = ? AND DOCST = 'OP'"), QString(),
+                                               {sale.order})
+                                    .toInt();
+                if (sale.note <= 0)
+                    Fail(271);
+                plainRead();
+                PlainWrite(plain, id, true, &sale);
+            });
+        std::sort(reloads.begin(), reloads.end());
+        std::printf("%-8s   (last run: plan %.1f ms, window lines %.1f ms, unit %.1f ms; reload after the commit, "
+                    "median %.1f ms, not in the ratio)\n",
+                    name, tPlan, tLines, tRun, reloads[reloads.size() / 2]);
+        // Every confirmation delivered its piece once, on the one open note,
+        // beside the reference's lines.
+        if (db.GetFieldVal(QStringLiteral("DDEL2"), QStringLiteral("COUNT(*)"), QStringLiteral("DOCID = ?"), QString(),
+                           {sale.note})
+                .toInt() != 2 * Runs)
+            Fail(284);
+        Report(name, "confirmation", conf, double(statements + orderStatements + 8) / Components);
 
         // A withdrawal of every component.
-        const double with = Median([&] {
-            cDocProdEx& doc = *opened;
-            const qint64 before = doc.Store().Statements();
-            std::vector<std::pair<size_t, Quantity>> rows;
-            QHash<QString, qint32> holders;
-            for (size_t i = 0; i < doc.rsBom.size(); ++i) {
-                rows.emplace_back(i, Quantity::FromInt(2));
-                if ((i + 1) % 10 == 0)
-                    holders.insert(doc.rsBom[i].matId, Partner);
-            }
-            cDocProdEx::Command cmd = doc.WithdrawalCommand(rows, holders);
-            cmd.posting = Lines(stock, *cmd.mov);
-            options.statements = &statements;
-            doc.RunCommand(cmd);
-            options.statements = nullptr;
-            orderStatements = doc.Store().Statements() - before;
-        }, open);
-        const double withRef = Median([&] {
-            plainRead();
-            PlainWrite(plain, id, false);
-        });
-        Report(name, "withdrawal", with, withRef, double(statements + orderStatements) / Components);
+        const Compared with = Alternate(
+            [&] {
+                if (!doc.pLoadDoc())
+                    Fail(291);
+                QElapsedTimer t;
+                t.start();
+                const qint64 before = doc.Store().Statements();
+                std::vector<std::pair<size_t, Quantity>> rows;
+                QHash<QString, qint32> holders;
+                for (size_t i = 0; i < doc.rsBom.size(); ++i) {
+                    rows.emplace_back(i, Quantity::FromInt(2));
+                    if ((i + 1) % 10 == 0)
+                        holders.insert(doc.rsBom[i].matId, Partner);
+                }
+                cDocProdEx::Command cmd = doc.WithdrawalCommand(rows, holders);
+                cmd.posting = Lines(stock, *cmd.mov);
+                options.statements = &statements;
+                doc.RunCommand(cmd);
+                options.statements = nullptr;
+                orderStatements = doc.Store().Statements() - before;
+                const double measured = double(t.nsecsElapsed()) / 1e6;
+                doc.rsMov = stock.GetRsPosMov();
+                return measured;
+            },
+            [&] {
+                plainRead();
+                PlainWrite(plain, id, false);
+            });
+        Report(name, "withdrawal", with, double(statements + orderStatements) / Components);
 
         // The correction of an order with 20 confirmations, without a goal.
         db.Exec(QStringLiteral("DELETE FROM DODP7"));
@@ -273,7 +345,7 @@ void Run(Backend b)
         t.start();
         cOdpCorrection corr(app, db);
         if (!corr.Correct(id, QStringLiteral("1/2020")))
-            std::abort();
+            Fail(330);
         std::printf("%-8s %-14s %9.2f ms (20 confirmations, window included, no goal)\n", name, "correction",
                     double(t.nsecsElapsed()) / 1e6);
         modMessage::SetResponder({});
@@ -288,7 +360,10 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication qapp(argc, argv);
     QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
+    // "sqlite" or "mariadb" runs that backend alone (for profiling).
+    const QString only = argc > 1 ? QString::fromLatin1(argv[1]).toLower() : QString();
     for (Backend b : {Backend::SQLite, Backend::MariaDB})
-        Run(b);
+        if (only.isEmpty() || only == (b == Backend::SQLite ? u"sqlite" : u"mariadb"))
+            Run(b);
     return 0;
 }

@@ -798,8 +798,10 @@ cDocProdEx::ItemStock cDocProdEx::StockOf(const QStringList& items,
     QStringList free, clItems;
     for (const QString& m : items)
         (isCl(m) ? clItems : free) << m;
+    // The items' stock rows read once: the holders and both kinds of stock from them.
+    const std::vector<cProdStock::ItemStockRow> rows = stock->StockRowsOf(items);
     const QHash<QString, qint32> holders =
-        clItems.isEmpty() ? QHash<QString, qint32>() : stock->GetMatWorkBPSIDSet(clItems);
+        clItems.isEmpty() ? QHash<QString, qint32>() : stock->GetMatWorkBPSIDSet(clItems, rows);
     QHash<qint32, QStringList> held;
     for (const QString& m : clItems) {
         const qint32 bp = holders.value(m);
@@ -807,9 +809,9 @@ cDocProdEx::ItemStock cDocProdEx::StockOf(const QStringList& items,
         held[bp] << m;
     }
     if (!free.isEmpty())
-        out.free = stock->GetGiacMatSet(free, QStringLiteral("Stock"), 0);
+        out.free = cProdStock::GiacMatSetOf(rows, free, QStringLiteral("Stock"), 0);
     for (auto it = held.cbegin(); it != held.cend(); ++it)
-        out.held.insert(it.key(), stock->GetGiacMatSet(it.value(), QStringLiteral("InWk"), it.key()));
+        out.held.insert(it.key(), cProdStock::GiacMatSetOf(rows, it.value(), QStringLiteral("InWk"), it.key()));
     return out;
 }
 

@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
 
 #include <array>
 #include <functional>
@@ -191,6 +192,9 @@ public:
         Quantity qty;     // the confirmed quantity
         ConfInput conf;
         std::vector<DeliveryLine> delivery;
+        // The items' attributes the goods-movement lines show, read by the
+        // plan (cProdStock::LineAttrKinds by trimmed code in upper case).
+        QHash<QString, QVariantList> lineAttrs;
     };
     // "PRPOS": the base quantity asked, then pPrelComponent.
     void WithdrawMaterials();

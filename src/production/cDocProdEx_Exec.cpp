@@ -461,7 +461,24 @@ std::optional<cDocProdEx::Command> cDocProdEx::PlanConfirm(const ConfInput& inpu
             seen.insert(c.matId.trimmed());
             items << c.matId.trimmed();
         }
-    const QHash<QString, cOdpStore::ItemInfo> info = Store().ItemInfos(items);
+    // The texts and supply types, read with what the goods-movement lines show next.
+    QHash<QString, cOdpStore::ItemInfo> info;
+    if (cMaterials* mat = m_app.MatMan()) {
+        QList<qint32> kinds = cProdStock::LineAttrKinds;
+        kinds << 14;
+        const QHash<QString, QVariantList> attrs = mat->GetMaterialAttrSet(kinds, items);
+        for (auto a = attrs.cbegin(); a != attrs.cend(); ++a)
+            cmd.lineAttrs.insert(a.key(), a.value().mid(0, cProdStock::LineAttrKinds.size()));
+        for (const QString& m : items) {
+            const QVariantList a = attrs.value(m.toUpper());
+            if (a.size() == kinds.size())
+                info.insert(m, {a.front().toString(), a.back().toString()});
+            else
+                info.insert(m, {});
+        }
+    } else {
+        info = Store().ItemInfos(items);
+    }
     auto isCl = [&](const QString& m) { return info.value(m.trimmed()).tipAp.trimmed() == u"CL"; };
     const ItemStock onHand = StockOf(items, isCl);
     const QHash<QString, qint32>& holder = onHand.holder;
@@ -535,7 +552,7 @@ bool cDocProdEx::pConfirm(const ConfInput& input, Quantity q)
         if (!cmd)
             return false;
         if (cmd->mov && cmd->mov->RecordCount() > 0) {
-            cmd->posting = m_app.PeS()->PrepareMovMag(*cmd->mov);
+            cmd->posting = m_app.PeS()->PrepareMovMag(*cmd->mov, &cmd->lineAttrs);
             if (!cmd->posting) {
                 modMessage::Warn(QStringLiteral("Conferma non eseguita"));
                 pAfterCommand(false, QString());

@@ -1,6 +1,7 @@
 #include "cMovPosting.h"
 
 #include "DataError.h"
+#include "InChunks.h"
 #include "RetryingUnit.h"
 #include "StockKind.h"
 #include "StockValues.h"
@@ -23,6 +24,9 @@ namespace MovPosting {
 namespace {
 
 const QString kSource = QStringLiteral("cProdStock");
+// Positions per multi-row insert: well inside the values a statement may bind.
+constexpr size_t kPositionsPerInsert = 50;
+constexpr int kPositionColumns = 16;
 
 QString Cut(const QString& s, bool cut) { return cut ? s.left(40) : s; }
 QString NotNull(const QString& s) { return s.isNull() ? QStringLiteral("") : s; }
@@ -325,17 +329,29 @@ std::vector<qint32> Write(clsDB& db, const Posting& posting, const Options& opti
             ids.push_back(qint32(id.toLongLong()));
             ++statements;
         }
+        // The positions in multi-row inserts, in their order; the time of
+        // the posting converted for the database once, not on every row.
+        const QVariant stamp = db.Dialect().BindValue(QVariant(now), ColumnKind::DateTime);
         int written = 0;
-        for (const Position& pos : plan) {
+        for (size_t at = 0; at < plan.size(); at += kPositionsPerInsert) {
+            const size_t end = std::min(plan.size(), at + kPositionsPerInsert);
+            QVariantList values;
+            values.reserve(qsizetype(end - at) * kPositionColumns);
+            for (size_t i = at; i < end; ++i) {
+                const Position& pos = plan[i];
+                values << ids[size_t(pos.header)] << pos.posId << pos.mat << pos.lot << pos.store
+                       << QVariant::fromValue(pos.mvqty) << NotNull(pos.um) << pos.ptext << pos.posRif << pos.flqty
+                       << pos.msign << QVariant::fromValue(pos.dispo) << OrNull(pos.trqty) << OrNull(pos.bpsid) << user
+                       << stamp;
+            }
             db.Exec(QStringLiteral("INSERT INTO DMOV2 (DOCID, POSID, MATID, MALOT, STOID, MVQTY, UMMOV, PTEXT, POSRIF, "
-                                   "FLQTY, MSIGN, DISPO, TRQTY, BPSID, USRADD, DTADD) "
-                                   "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                    {ids[size_t(pos.header)], pos.posId, pos.mat, pos.lot, pos.store, QVariant::fromValue(pos.mvqty),
-                     NotNull(pos.um), pos.ptext, pos.posRif, pos.flqty, pos.msign, QVariant::fromValue(pos.dispo),
-                     OrNull(pos.trqty), OrNull(pos.bpsid), user, now});
+                                   "FLQTY, MSIGN, DISPO, TRQTY, BPSID, USRADD, DTADD) VALUES ") +
+                        InChunks::RowMarks(kPositionColumns, qsizetype(end - at)),
+                    values);
             ++statements;
             if (options.afterPosition)
-                options.afterPosition(++written);
+                for (size_t i = at; i < end; ++i)
+                    options.afterPosition(++written);
         }
         if (options.statements)
             *options.statements = statements;

@@ -7,7 +7,9 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
 
+#include <array>
 #include <exception>
 #include <functional>
 #include <optional>
@@ -86,6 +88,23 @@ public:
     // GetMatWorkBPSID for many items in two reads at most: every item given
     // is in the result, keyed as given. Failures pass to the caller.
     QHash<QString, qint32> GetMatWorkBPSIDSet(const QStringList& items);
+    // The stock rows of many items in one read, for a caller that needs
+    // several of the sets above at once; the sets then come from the rows.
+    struct ItemStockRow
+    {
+        QString key; // trimmed code in upper case
+        qint32 store = 0;
+        qint32 partner = 0;
+        std::array<std::optional<Quantity>, 5> qty; // by StockColumn
+    };
+    std::vector<ItemStockRow> StockRowsOf(const QStringList& items);
+    // GetGiacMatSet from the rows (keyed as given; throws on an unknown kind).
+    static QHash<QString, Quantity> GiacMatSetOf(const std::vector<ItemStockRow>& rows, const QStringList& items,
+                                                 const QString& tStock, qint32 BPSID,
+                                                 std::optional<qint32> store = std::nullopt);
+    // GetMatWorkBPSIDSet whose first source (the partners holding customer
+    // material) is taken from the rows.
+    QHash<QString, qint32> GetMatWorkBPSIDSet(const QStringList& items, const std::vector<ItemStockRow>& rows);
 
     // ---- Movement-request, header and totals sets ------------------------------
     // A new, empty movement request: MATID, QTY, UMQTY, SIGN, MOVID, HTEXT,
@@ -144,14 +163,21 @@ public:
     // in a unit of its own: the lines built and shown; true on "Conferma" with
     // the confirmed posting; false also when the headers failed (reported).
     // Writes nothing; other failures pass to the caller.
-    bool ConfirmMovMag(Recordset& rsMov, MovPosting::Posting& posting);
+    // The items' attributes the lines show (GetMaterialAttrSet of these kinds:
+    // text, lot management, default store), by trimmed code in upper case. A
+    // caller that has just read them hands them on; the lines read them
+    // otherwise, and read them all when one item is missing.
+    static inline const QList<qint32> LineAttrKinds{0, 9, 4};
+    using LineAttrs = QHash<QString, QVariantList>;
+    bool ConfirmMovMag(Recordset& rsMov, MovPosting::Posting& posting, const LineAttrs* attrs = nullptr);
     // The posting the confirmation window opens with (its headers and lines
     // as built, before any change): what "Conferma" posts when nothing is
     // changed. Empty when the headers failed (reported). Writes nothing.
-    std::optional<MovPosting::Posting> ProposedPosting(Recordset& rsMov, bool& allAvailable, bool& lotNeeded);
+    std::optional<MovPosting::Posting> ProposedPosting(Recordset& rsMov, bool& allAvailable, bool& lotNeeded,
+                                                       const LineAttrs* attrs = nullptr);
     // ConfirmMovMag with its failures reported once, as NewMovMag reports
     // them: empty on "Annulla" or a failure.
-    std::optional<MovPosting::Posting> PrepareMovMag(Recordset& rsMov);
+    std::optional<MovPosting::Posting> PrepareMovMag(Recordset& rsMov, const LineAttrs* attrs = nullptr);
     // Reversals: each call one transaction; a movement is taken back once.
     bool CancMovMag(const QString& sDocID, const QString& sTDoc);
     bool CancMovDoc(const QString& sDocID, const QString& sTDoc);
@@ -161,7 +187,7 @@ public:
     // The confirmation lines of a request set (reads only, cached per item and
     // store); writes each request's ROWID. Throws.
     MovPosting::Posting BuildMovLines(Recordset& rsMov, const std::vector<int>& rowHeader, bool& allAvailable,
-                                      bool& lotNeeded);
+                                      bool& lotNeeded, const LineAttrs* attrs = nullptr);
     // The texts the reversal header names, from the application's services.
     MovPosting::ReverseTexts ReverseTexts();
     // Passed to every write of this service (tests inject failures here).

@@ -5,10 +5,13 @@
 #include "StockKind.h"
 #include "StockValues.h"
 #include "TorvikError.h"
+#include "Variant.h"
 #include "clsDB.h"
 #include "modDBMain.h"
 
 #include <QVariantList>
+
+#include <algorithm>
 
 namespace {
 
@@ -91,6 +94,71 @@ QHash<QString, Quantity> cProdStock::GetGiacMatSet(const QStringList& items, con
         params << BPSID;
     }
     return Sums(on ? *on : DB(), QStringLiteral("STOCK"), StockKinds::ColumnName(*column), where, params, items);
+}
+
+std::vector<cProdStock::ItemStockRow> cProdStock::StockRowsOf(const QStringList& items)
+{
+    std::vector<ItemStockRow> rows;
+    InChunks::ForEach(items, {}, [&](const QString& marks, const QVariantList& params) {
+        DB().ReadForward(QStringLiteral("SELECT MATID, STOID, BPSID, FREQY, LOCQY, NAVQY, CLIQY, CLEQY FROM STOCK "
+                                        "WHERE MATID IN (") + marks + u')',
+                         params, [](const std::vector<ReadColumn>&) {}, [&](std::vector<QVariant>& v) {
+                             ItemStockRow r;
+                             r.key = modDBMain::NullToStr(v[0]).trimmed().toUpper();
+                             r.store = qint32(modDBMain::NullToLng(v[1]));
+                             r.partner = qint32(modDBMain::NullToLng(v[2]));
+                             for (size_t c = 0; c < r.qty.size(); ++c)
+                                 if (HasValue(v[3 + c]))
+                                     r.qty[c] = StockValues::ToQty(v[3 + c]);
+                             rows.push_back(std::move(r));
+                         });
+    });
+    return rows;
+}
+
+QHash<QString, Quantity> cProdStock::GiacMatSetOf(const std::vector<ItemStockRow>& rows, const QStringList& items,
+                                                  const QString& tStock, qint32 BPSID, std::optional<qint32> store)
+{
+    const auto column = StockKinds::ColumnFor(StockOp::GetGiacMat, tStock);
+    if (!column)
+        throw TorvikError(DataError::ItemNotFound, QStringLiteral("cProdStock"),
+                          QStringLiteral("Tipo di giacenza non valido: '%1'").arg(tStock));
+    const size_t c = size_t(int(*column));
+    const bool byPartner = StockKinds::PartnerKind(StockKinds::Parse(tStock));
+    QHash<QString, Quantity> byKey;
+    for (const QString& item : items)
+        byKey.insert(item.trimmed().toUpper(), Quantity(0));
+    for (const ItemStockRow& r : rows) {
+        if ((store && r.store != *store) || (byPartner && r.partner != BPSID) || !r.qty[c])
+            continue;
+        if (auto it = byKey.find(r.key); it != byKey.end())
+            *it += *r.qty[c];
+    }
+    QHash<QString, Quantity> out;
+    for (const QString& item : items)
+        out.insert(item, byKey.value(item.trimmed().toUpper()));
+    return out;
+}
+
+QHash<QString, qint32> cProdStock::GetMatWorkBPSIDSet(const QStringList& items, const std::vector<ItemStockRow>& rows)
+{
+    QHash<QString, qint32> byKey;
+    for (const ItemStockRow& r : rows)
+        if (r.partner > 0 && r.qty[size_t(int(StockColumn::CLIQY))].value_or(Quantity(0)) > Quantity(0)) {
+            qint32& bp = byKey[r.key];
+            bp = std::max(bp, r.partner);
+        }
+    QStringList rest;
+    for (const QString& item : items)
+        if (!byKey.contains(item.trimmed().toUpper()))
+            rest << item;
+    // The second source for the items without such rows.
+    const QHash<QString, qint32> others = rest.isEmpty() ? QHash<QString, qint32>() : GetMatWorkBPSIDSet(rest);
+    QHash<QString, qint32> out;
+    for (const QString& item : items)
+        out.insert(item, byKey.contains(item.trimmed().toUpper()) ? byKey.value(item.trimmed().toUpper())
+                                                                 : others.value(item));
+    return out;
 }
 
 QHash<QString, qint32> cProdStock::GetMatWorkBPSIDSet(const QStringList& items)

@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include <algorithm>
 #include <map>
 
 // The posting of movement requests, its reversal and the movement of a whole
@@ -41,6 +42,18 @@ qint32 Lng(const Recordset& rs, const char* name)
     return qint32(modDBMain::NullToLng(rs.Value(QLatin1String(name))));
 }
 
+// A request column by its index, looked up once; a missing one reads by
+// name, which reports it.
+struct ReqColumn
+{
+    const char* name;
+    int index;
+    ReqColumn(const Recordset& rs, const char* n) : name(n), index(rs.FieldIndex(QLatin1String(n))) {}
+    QVariant Value(const Recordset& rs) const { return index >= 0 ? rs.Value(index) : rs.Value(QLatin1String(name)); }
+    QString Str(const Recordset& rs) const { return modDBMain::NullToStr(Value(rs)); }
+    qint32 Lng(const Recordset& rs) const { return qint32(modDBMain::NullToLng(Value(rs))); }
+};
+
 void Show(frmDoc2Mov& frm, const Posting& p, bool showOk, bool lotMat)
 {
     for (const Line& l : p.lines)
@@ -52,10 +65,34 @@ void Show(frmDoc2Mov& frm, const Posting& p, bool showOk, bool lotMat)
         frm.cmdOk->setVisible(false);
 }
 
+
+// pGetFreeStoreSet's choice from the rows: the store of the row with the
+// most free stock (a missing quantity last), the lowest store among equals.
+QHash<QString, QString> FreeStores(const std::vector<cProdStock::ItemStockRow>& rows)
+{
+    QHash<QString, const cProdStock::ItemStockRow*> best;
+    for (const cProdStock::ItemStockRow& r : rows) {
+        auto it = best.find(r.key);
+        if (it == best.end()) {
+            best.insert(r.key, &r);
+            continue;
+        }
+        const std::optional<Quantity>& a = r.qty[0];
+        const std::optional<Quantity>& b = (*it)->qty[0];
+        const bool more = a && (!b || *a > *b);
+        const bool same = a == b;
+        if (more || (same && r.store < (*it)->store))
+            *it = &r;
+    }
+    QHash<QString, QString> out;
+    for (auto it = best.cbegin(); it != best.cend(); ++it)
+        out.insert(it.key(), QString::number((*it)->store));
+    return out;
+}
 } // namespace
 
 MovPosting::Posting cProdStock::BuildMovLines(Recordset& rsMov, const std::vector<int>& rowHeader,
-                                              bool& allAvailable, bool& lotNeeded)
+                                              bool& allAvailable, bool& lotNeeded, const LineAttrs* known)
 {
     allAvailable = true;
     lotNeeded = false;
@@ -101,8 +138,13 @@ MovPosting::Posting cProdStock::BuildMovLines(Recordset& rsMov, const std::vecto
                                    kindPartner);
             }
             rsMov.MoveFirst();
-            const QHash<QString, QVariantList> attrs = mat->GetMaterialAttrSet({0, 9, 4}, codes);
-            const QHash<QString, QString> free = pGetFreeStoreSet(codes);
+            const bool allKnown = known && std::all_of(codes.cbegin(), codes.cend(), [known](const QString& c) {
+                                      return known->contains(c.toUpper());
+                                  });
+            const QHash<QString, QVariantList> attrs = allKnown ? *known : mat->GetMaterialAttrSet(LineAttrKinds, codes);
+            // One read of the items' stock rows for their stores and their stock on hand.
+            const std::vector<ItemStockRow> stockRows = StockRowsOf(codes);
+            const QHash<QString, QString> free = FreeStores(stockRows);
             for (const QString& code : codes) {
                 Item& item = items[code.toUpper()];
                 const QVariantList a = attrs.value(code.toUpper(), {QVariant(), QVariant(), QVariant()});
@@ -134,7 +176,7 @@ MovPosting::Posting cProdStock::BuildMovLines(Recordset& rsMov, const std::vecto
             }
             for (const auto& [g, keys] : groups) {
                 const auto& [store, kind, kindPartner] = g;
-                const QHash<QString, Quantity> sums = GetGiacMatSet(keys, kind, kindPartner, store);
+                const QHash<QString, Quantity> sums = GiacMatSetOf(stockRows, keys, kind, kindPartner, store);
                 for (const QString& code : keys)
                     onHand[std::make_tuple(code.toUpper(), store, kind, kindPartner)] = sums.value(code);
             }
@@ -145,23 +187,28 @@ MovPosting::Posting cProdStock::BuildMovLines(Recordset& rsMov, const std::vecto
         }
     }
     int index = 0;
+    const ReqColumn cMatId(rsMov, "MATID"), cQty(rsMov, "QTY"), cUm(rsMov, "UMQTY"), cSign(rsMov, "SIGN"),
+        cMovId(rsMov, "MOVID"), cHText(rsMov, "HTEXT"), cPText(rsMov, "PTEXT"), cDocRif(rsMov, "DOCRIF"),
+        cPosRif(rsMov, "POSRIF"), cDocTyp(rsMov, "DOCTYP"), cMgFld(rsMov, "MGFLD"), cSkChk(rsMov, "SKCHK"),
+        cBpsId(rsMov, "BPSID"), cTrFld(rsMov, "TRFLD"), cSkipGr(rsMov, "SKIPGR"), cRowId(rsMov, "ROWID");
     for (; !rsMov.Eof(); rsMov.MoveNext(), ++index) {
         Request rq;
-        rq.matId = Str(rsMov, "MATID").trimmed();
-        rq.qty = ToQty(rsMov.Value(QStringLiteral("QTY")));
-        rq.um = Str(rsMov, "UMQTY");
-        rq.sign = Str(rsMov, "SIGN");
-        rq.movId = Str(rsMov, "MOVID");
-        rq.htext = Str(rsMov, "HTEXT");
-        rq.ptext = Str(rsMov, "PTEXT");
-        rq.docRif = Lng(rsMov, "DOCRIF");
-        rq.posRif = Lng(rsMov, "POSRIF");
-        rq.docTyp = Str(rsMov, "DOCTYP");
-        rq.mgfld = Str(rsMov, "MGFLD");
-        rq.skchk = HasValue(rsMov.Value(QStringLiteral("SKCHK"))) && rsMov.Value(QStringLiteral("SKCHK")).toBool();
-        rq.bpsid = Lng(rsMov, "BPSID");
-        rq.trfld = Str(rsMov, "TRFLD");
-        rq.skipgr = Str(rsMov, "SKIPGR");
+        rq.matId = cMatId.Str(rsMov).trimmed();
+        rq.qty = ToQty(cQty.Value(rsMov));
+        rq.um = cUm.Str(rsMov);
+        rq.sign = cSign.Str(rsMov);
+        rq.movId = cMovId.Str(rsMov);
+        rq.htext = cHText.Str(rsMov);
+        rq.ptext = cPText.Str(rsMov);
+        rq.docRif = cDocRif.Lng(rsMov);
+        rq.posRif = cPosRif.Lng(rsMov);
+        rq.docTyp = cDocTyp.Str(rsMov);
+        rq.mgfld = cMgFld.Str(rsMov);
+        const QVariant skchk = cSkChk.Value(rsMov);
+        rq.skchk = HasValue(skchk) && skchk.toBool();
+        rq.bpsid = cBpsId.Lng(rsMov);
+        rq.trfld = cTrFld.Str(rsMov);
+        rq.skipgr = cSkipGr.Str(rsMov);
         rq.header = index < int(rowHeader.size()) ? rowHeader[size_t(index)] : 0;
         rq.row = index + 1;
 
@@ -226,7 +273,10 @@ MovPosting::Posting cProdStock::BuildMovLines(Recordset& rsMov, const std::vecto
             l.state = QStringLiteral("LM");
             lotNeeded = true;
         }
-        rsMov.SetValue(QStringLiteral("ROWID"), rq.row);
+        if (cRowId.index >= 0)
+            rsMov.SetValue(cRowId.index, rq.row);
+        else
+            rsMov.SetValue(QStringLiteral("ROWID"), rq.row);
         rsMov.Update();
         p.requests.push_back(rq);
         p.lines.push_back(l);
@@ -234,7 +284,7 @@ MovPosting::Posting cProdStock::BuildMovLines(Recordset& rsMov, const std::vecto
     return p;
 }
 
-std::optional<Posting> cProdStock::ProposedPosting(Recordset& rsMov, bool& all, bool& lots)
+std::optional<Posting> cProdStock::ProposedPosting(Recordset& rsMov, bool& all, bool& lots, const LineAttrs* attrs)
 {
     rsMov.SetFilter(QString());
     std::vector<int> rowHeader;
@@ -242,7 +292,7 @@ std::optional<Posting> cProdStock::ProposedPosting(Recordset& rsMov, bool& all, 
     const RecordsetPtr heads = GetRsHMov(rsMov, rowHeader);
     if (!heads)
         return std::nullopt; // reported
-    Posting p = BuildMovLines(rsMov, rowHeader, all, lots);
+    Posting p = BuildMovLines(rsMov, rowHeader, all, lots, attrs);
     for (heads->MoveFirst(); !heads->Eof(); heads->MoveNext()) {
         MovPosting::Header h;
         h.movId = Str(*heads, "MOVID");
@@ -254,11 +304,11 @@ std::optional<Posting> cProdStock::ProposedPosting(Recordset& rsMov, bool& all, 
     return p;
 }
 
-bool cProdStock::ConfirmMovMag(Recordset& rsMov, Posting& posting)
+bool cProdStock::ConfirmMovMag(Recordset& rsMov, Posting& posting, const LineAttrs* attrs)
 {
     bool all = true;
     bool lots = false;
-    std::optional<Posting> p = ProposedPosting(rsMov, all, lots);
+    std::optional<Posting> p = ProposedPosting(rsMov, all, lots, attrs);
     if (!p)
         return false;
     frmDoc2Mov frm;
@@ -272,11 +322,11 @@ bool cProdStock::ConfirmMovMag(Recordset& rsMov, Posting& posting)
     return true;
 }
 
-std::optional<MovPosting::Posting> cProdStock::PrepareMovMag(Recordset& rsMov)
+std::optional<MovPosting::Posting> cProdStock::PrepareMovMag(Recordset& rsMov, const LineAttrs* attrs)
 {
     try {
         Posting p;
-        if (!ConfirmMovMag(rsMov, p))
+        if (!ConfirmMovMag(rsMov, p, attrs))
             return std::nullopt;
         return p;
     } catch (...) {

@@ -1,4 +1,5 @@
 #include "StockFixture.h"
+#include "TorvikError.h"
 #include <QSet>
 
 using namespace stock_test;
@@ -200,3 +201,33 @@ TEST_P(StockQueries, KindTextsAndTheProductionHook)
 }
 
 TORVIK_ON_BOTH_BACKENDS(StockQueries);
+
+// The sets a caller takes from one read of the items' rows are the sets read
+// one by one: every kind, store and partner, items without rows, codes in
+// another case, and the partner whose material an item is.
+TEST_P(StockQueries, TheSetsFromOneReadOfTheRowsAreTheSetsRead)
+{
+    Put("B", 2, "", 0, "4", "1");
+    Put("C", 1, "", 12, "0", "0", "0", "4");
+    Put("C", 1, "", 5, "0", "0", "2");
+    const QStringList items{"A", "B", "C", "NONE", "b"};
+    const std::vector<cProdStock::ItemStockRow> rows = pes->StockRowsOf(items);
+    const struct
+    {
+        const char* kind;
+        qint32 partner;
+        std::optional<qint32> store;
+    } cases[] = {
+        {"Stock", 0, std::nullopt}, {"Stock", 0, 2}, {"Stock", 0, 3}, {"Stock", 99, 1},
+        {"InWk", 0, std::nullopt},  {"InWk", 4, std::nullopt}, {"InWk", 9, 3}, {"InWk", 5, 1},
+        {"OutWk", 4, std::nullopt}, {"OutWk", 12, 1}, {"Lock", 0, std::nullopt}, {"Lock", 0, 2},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(cProdStock::GiacMatSetOf(rows, items, c.kind, c.partner, c.store),
+                  pes->GetGiacMatSet(items, c.kind, c.partner, c.store))
+            << c.kind << "/" << c.partner << "/" << c.store.value_or(-1);
+    EXPECT_THROW(cProdStock::GiacMatSetOf(rows, items, "stock", 0), TorvikError);
+    EXPECT_EQ(pes->GetMatWorkBPSIDSet(items, rows), pes->GetMatWorkBPSIDSet(items));
+    EXPECT_EQ(pes->GetMatWorkBPSIDSet(items, rows).value("C"), 5);
+    EXPECT_TRUE(boxes.Prompts().isEmpty()) << boxes.Prompts().join(u'\n').toStdString();
+}
