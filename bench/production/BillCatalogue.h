@@ -142,4 +142,32 @@ inline double MedianMs(const std::function<void()>& f, int runs)
     return ms[ms.size() / 2];
 }
 
+// The reference and the subject timed one after the other in every run, so
+// a busy machine slows both alike: their medians in milliseconds and the
+// median of the runs' ratios.
+struct Alternated
+{
+    double reference = 0, subject = 0, ratio = 0;
+};
+inline Alternated MedianAlternating(const std::function<void()>& reference, const std::function<void()>& subject,
+                                    int runs)
+{
+    std::vector<double> ref, sub, ratio;
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer t;
+        t.start();
+        reference();
+        ref.push_back(double(t.nsecsElapsed()) / 1e6);
+        t.restart();
+        subject();
+        sub.push_back(double(t.nsecsElapsed()) / 1e6);
+        ratio.push_back(sub.back() / ref.back());
+    }
+    auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
+    };
+    return {median(ref), median(sub), median(ratio)};
+}
+
 } // namespace bill_catalogue

@@ -7,9 +7,11 @@
 //   returned recordset, against one prepared QSqlQuery reading in one
 //   statement the LPDISBAS rows of every distinct bill the explosion visits.
 //   Goal: under 50 ms and at most 3x that read.
-// - The whole catalogue: every product exploded in turn, multi-level and
-//   compact, against the sum of the per-product reads; rows per second and
-//   the statements each explosion sent.
+// - The whole catalogue: each product's multi-level list read on its own,
+//   the compact lists of all the products from one read of the structure
+//   (as the planning run reads it); against the sum of the per-product reads;
+//   rows per second and the statements each explosion sent. Both lists of
+//   each product read on their own are shown too.
 // - The cycle check of a save near the top of the catalogue against one plain
 //   read of the rows it walks. Goal: at most 3x.
 // Run: build/bench/bench_bills (a MariaDB server is started for the run).
@@ -99,16 +101,17 @@ void Run(Backend b)
     for (const BillRow& r : rows)
         depth = std::max(depth, r.level);
     const QStringList visited = VisitedBills(product, rows);
+    auto plainProduct = [&] { PlainRead(c.plain, QStringLiteral("LPDISBAS"), Positions, visited); };
     const qint64 s0 = bills.Statements();
-    const double multi = Median([&] {
+    const Alternated multi = MedianAlternating(plainProduct, [&] {
         Quantity one = Quantity::FromInt(1);
         bills.GetMultiDBList(product, one);
-    });
+    }, Runs);
     const qint64 perMulti = (bills.Statements() - s0) / Runs;
-    const double compact = Median([&] {
+    const Alternated compact = MedianAlternating(plainProduct, [&] {
         Quantity one = Quantity::FromInt(1);
         bills.GetCompDBList(product, one, QStringLiteral("DB"), true, true);
-    });
+    }, Runs);
     const double typed = Median([&] {
         Quantity one = Quantity::FromInt(1);
         bills.MultiRows(product, one, QStringLiteral("DB"));
@@ -123,13 +126,13 @@ void Run(Backend b)
             }
     }
     const double stockReads = Median([&] { c.stock->GetDispoMatSet(components); });
-    const double plain = Median([&] { PlainRead(c.plain, QStringLiteral("LPDISBAS"), Positions, visited); });
     std::printf("%s: product %s, %zu lines over %d levels, %lld distinct bills, %lld statements per explosion\n", name,
                 qPrintable(product), rows.size(), depth, qlonglong(visited.size()), qlonglong(perMulti));
     std::printf("%s: GetMultiDBList %.1f ms, GetCompDBList %.1f ms, plain read %.1f ms: %.2fx and %.2fx "
                 "(goal under 50 ms and at most 3x); the typed multi-level rows alone %.1f ms, of which the "
                 "availability of the %lld components %.1f ms\n",
-                name, multi, compact, plain, multi / plain, compact / plain, typed, qlonglong(components.size()), stockReads);
+                name, multi.subject, compact.subject, (multi.reference + compact.reference) / 2, multi.ratio, compact.ratio,
+                typed, qlonglong(components.size()), stockReads);
 
     // The whole catalogue.
     std::vector<QStringList> perProduct;
@@ -140,27 +143,41 @@ void Run(Backend b)
         perProduct.push_back(VisitedBills(Code(0, i), r));
         lines += qint64(r.size());
     }
+    // Every product exploded in turn: each multi-level list read on its own,
+    // as the standard cost reads one product's structure; the compact lists
+    // of all the products from one read of the structure, as the planning
+    // run reads it for all the products it explodes (CompactRowsSet).
+    QStringList products;
+    for (int i = 0; i < TierSize[0]; ++i)
+        products << Code(0, i);
+    const std::vector<Quantity> ones(size_t(products.size()), Quantity::FromInt(1));
+    auto plainAll = [&] {
+        for (const QStringList& v : perProduct)
+            PlainRead(c.plain, QStringLiteral("LPDISBAS"), Positions, v);
+    };
     const qint64 s1 = bills.Statements();
-    const double all = Median(
-        [&] {
-            for (int i = 0; i < TierSize[0]; ++i) {
-                Quantity one = Quantity::FromInt(1);
-                bills.MultiRows(Code(0, i), one, QStringLiteral("DB"));
-                one = Quantity::FromInt(1);
-                bills.CompactRows(Code(0, i), one, QStringLiteral("DB"), true, true);
-            }
-        },
-        3);
+    const Alternated all = MedianAlternating(plainAll, [&] {
+        for (const QString& p : products) {
+            Quantity one = Quantity::FromInt(1);
+            bills.MultiRows(p, one, QStringLiteral("DB"));
+        }
+        bills.CompactRowsSet(products, ones, QStringLiteral("DB"), true);
+    }, 3);
     const double perExplosion = double(bills.Statements() - s1) / (3.0 * 2 * TierSize[0]);
-    const double allPlain = Median(
-        [&] {
-            for (const QStringList& v : perProduct)
-                PlainRead(c.plain, QStringLiteral("LPDISBAS"), Positions, v);
-        },
-        3);
+    // Each product in turn, both lists read on their own (shown, no goal).
+    const Alternated inTurn = MedianAlternating(plainAll, [&] {
+        for (const QString& p : products) {
+            Quantity one = Quantity::FromInt(1);
+            bills.MultiRows(p, one, QStringLiteral("DB"));
+            one = Quantity::FromInt(1);
+            bills.CompactRows(p, one, QStringLiteral("DB"), true, true);
+        }
+    }, 3);
     std::printf("%s: catalogue (%d products, multi-level and compact) %.1f ms against %.1f ms of reads: %.2fx "
-                "(goal at most 3x); %.0f multi-level rows/s; %.1f statements per explosion\n",
-                name, TierSize[0], all, allPlain, all / allPlain, double(lines) / (all / 1000.0) , perExplosion);
+                "(goal at most 3x); %.0f multi-level rows/s; %.1f statements per explosion; both lists of each "
+                "product read on their own %.1f ms: %.2fx\n",
+                name, TierSize[0], all.subject, all.reference, all.ratio, double(lines) / (all.subject / 1000.0),
+                perExplosion, inTurn.subject, inTurn.ratio);
 
     // The cycle check of a save of a sub-assembly near the top.
     clsDB& db = c.db->DB();
@@ -175,15 +192,17 @@ void Run(Backend b)
                 walked << r.matSe;
         walked.removeDuplicates();
     }
-    const double check = Median([&] {
-        TransactionScope t(db, TransactionScope::Immediate);
-        if (!cBillService::StoredCycle(db, top, QStringLiteral("DB"), true).isEmpty())
-            std::abort();
-        t.Commit();
-    });
-    const double checkPlain = Median([&] { PlainRead(c.plain, QStringLiteral("MDISB2"), QStringLiteral("MATID, MATSE"), walked); });
+    const Alternated check = MedianAlternating(
+        [&] { PlainRead(c.plain, QStringLiteral("MDISB2"), QStringLiteral("MATID, MATSE"), walked); },
+        [&] {
+            TransactionScope t(db, TransactionScope::Immediate);
+            if (!cBillService::StoredCycle(db, top, QStringLiteral("DB"), true).isEmpty())
+                std::abort();
+            t.Commit();
+        },
+        Runs);
     std::printf("%s: cycle check of %s over %lld bills %.1f ms against one read %.1f ms: %.2fx (goal at most 3x)\n",
-                name, qPrintable(top), qlonglong(walked.size()), check, checkPlain, check / checkPlain);
+                name, qPrintable(top), qlonglong(walked.size()), check.subject, check.reference, check.ratio);
     std::fflush(stdout);
 }
 

@@ -13,3 +13,6 @@
 // leaves its field Empty, as a field AddNew made and nothing set. The new
 // set stands on its first row; a refused value throws and makes no set.
 RecordsetPtr FabricatedWithRows(const Recordset& shape, const std::vector<QVariant>& cells);
+// The same, taking the cells: a value already of its field's type (and
+// width) is moved in as it stands.
+RecordsetPtr FabricatedWithRows(const Recordset& shape, std::vector<QVariant>&& cells);

@@ -514,8 +514,8 @@ BillRows cBillService::Multi(const Structure& s, const QString& sMatID, Quantity
     const QHash<QString, Quantity> dispo = Availability(s, sMatID, true);
     bool warned = false;
     // By the code and its key (the position's own): no code is folded per row.
-    std::function<void(const QString&, const QString&, int, Quantity, Quantity*, int)> level =
-        [&](const QString& x, const QString& key, int L, Quantity q, Quantity* caller, int parentRow) {
+    const auto level = [&](const auto& self, const QString& x, const QString& key, int L, Quantity q, Quantity* caller,
+                           int parentRow) -> void {
             const auto found = s.constFind(key);
             if (found == s.constEnd() || found->positions.empty())
                 return;
@@ -557,10 +557,10 @@ BillRows cBillService::Multi(const Structure& s, const QString& sMatID, Quantity
                 r.supId = p.suppId;
                 rows.push_back(std::move(r));
                 const Quantity child = rows.back().qty;
-                level(p.matSe, p.key, L + 1, child, nullptr, int(rows.size()) - 1);
+                self(self, p.matSe, p.key, L + 1, child, nullptr, int(rows.size()) - 1);
             }
         };
-    level(sMatID, Key(sMatID), 0, dQty, &dQty, -1);
+    level(level, sMatID, Key(sMatID), 0, dQty, &dQty, -1);
     return rows;
 }
 
@@ -963,8 +963,7 @@ RecordsetPtr cBillService::ToRecordset(const BillRows& rows, ListKind kind)
             c[o + 14] = true;
         c += cols;
     }
-    rs = FabricatedWithRows(*rs, cells);
-    return rs;
+    return FabricatedWithRows(*rs, std::move(cells));
 }
 
 RecordsetPtr cBillService::GetMultiDBList(const QString& sMatID, Quantity& dQty, const QString& sDBType)

@@ -302,6 +302,14 @@ TEST(Recordset, RowsGivenAtOnceEqualRowsAddedOneByOne)
             EXPECT_EQ(all->Info(c).definedSize, one->Info(c).definedSize);
         }
     EXPECT_EQ(Positions(*all), (std::vector<int>{1, 2, 3, 4, 5}));
+    // Cells handed over make the same set.
+    RecordsetPtr moved = FabricatedWithRows(*rs, std::vector<QVariant>(cells));
+    ASSERT_EQ(moved->RecordCount(), 5);
+    for (all->MoveFirst(); !all->Eof(); all->MoveNext(), moved->MoveNext())
+        for (int c = 0; c < all->FieldCount(); ++c) {
+            EXPECT_EQ(moved->Value(c), all->Value(c)) << c;
+            EXPECT_EQ(moved->Value(c).typeId(), all->Value(c).typeId()) << c;
+        }
     all->SetFilter(QStringLiteral("STATE = 'I'"));
     EXPECT_EQ(Positions(*all), (std::vector<int>{2, 5}));
     // It is an ordinary fabricated set: rows are added and edited as ever.
@@ -317,5 +325,6 @@ TEST(Recordset, RowsGivenAtOnceEqualRowsAddedOneByOne)
     std::vector<QVariant> bad(cells.begin(), cells.begin() + 7);
     bad[3] = QStringLiteral("TROPPO");
     EXPECT_EQ(ErrorNumber([&] { FabricatedWithRows(*rs, bad); }), DataError::ValueTooLong);
+    EXPECT_EQ(ErrorNumber([&] { FabricatedWithRows(*rs, std::vector<QVariant>(bad)); }), DataError::ValueTooLong);
     EXPECT_EQ(ErrorNumber([&] { FabricatedWithRows(*rs, {QVariant(1)}); }), DataError::Refused);
 }
