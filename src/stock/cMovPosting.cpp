@@ -1,6 +1,7 @@
 #include "cMovPosting.h"
 
 #include "DataError.h"
+#include "InChunks.h"
 #include "RetryingUnit.h"
 #include "StockKind.h"
 #include "StockValues.h"
@@ -325,17 +326,29 @@ std::vector<qint32> Write(clsDB& db, const Posting& posting, const Options& opti
             ids.push_back(qint32(id.toLongLong()));
             ++statements;
         }
+        // The position rows in multi-row inserts: one round trip for many rows.
+        constexpr int kColumns = 16;
+        constexpr size_t kRows = 60;
         int written = 0;
-        for (const Position& pos : plan) {
+        for (size_t at = 0; at < plan.size(); at += kRows) {
+            const size_t end = std::min(plan.size(), at + kRows);
+            QVariantList params;
+            params.reserve(qsizetype((end - at) * kColumns));
+            for (size_t i = at; i < end; ++i) {
+                const Position& pos = plan[i];
+                params << ids[size_t(pos.header)] << pos.posId << pos.mat << pos.lot << pos.store
+                       << QVariant::fromValue(pos.mvqty) << NotNull(pos.um) << pos.ptext << pos.posRif << pos.flqty
+                       << pos.msign << QVariant::fromValue(pos.dispo) << OrNull(pos.trqty) << OrNull(pos.bpsid) << user
+                       << now;
+            }
             db.Exec(QStringLiteral("INSERT INTO DMOV2 (DOCID, POSID, MATID, MALOT, STOID, MVQTY, UMMOV, PTEXT, POSRIF, "
-                                   "FLQTY, MSIGN, DISPO, TRQTY, BPSID, USRADD, DTADD) "
-                                   "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                    {ids[size_t(pos.header)], pos.posId, pos.mat, pos.lot, pos.store, QVariant::fromValue(pos.mvqty),
-                     NotNull(pos.um), pos.ptext, pos.posRif, pos.flqty, pos.msign, QVariant::fromValue(pos.dispo),
-                     OrNull(pos.trqty), OrNull(pos.bpsid), user, now});
+                                   "FLQTY, MSIGN, DISPO, TRQTY, BPSID, USRADD, DTADD) VALUES ") +
+                        InChunks::RowMarks(kColumns, qsizetype(end - at)),
+                    params);
             ++statements;
             if (options.afterPosition)
-                options.afterPosition(++written);
+                for (size_t i = at; i < end; ++i)
+                    options.afterPosition(++written);
         }
         if (options.statements)
             *options.statements = statements;
