@@ -278,10 +278,11 @@ std::vector<qint32> Write(clsDB& db, const Posting& posting, const Options& opti
                 total[key] += c.qty;
             }
         }
-        cStockRows rows(db);
+        std::vector<cStockRows::Addition> additions;
+        additions.reserve(total.size());
         for (const auto& [c, qty] : total)
-            rows.pSetWMQty(c.mat, c.store, qty, true, c.column, c.lot, c.partner);
-        statements += int(total.size()) + int((items.size() + 199) / 200);
+            additions.push_back({c.mat, c.store, c.lot, c.partner, c.column, qty});
+        statements += cStockRows(db).AddRows(additions) + int((items.size() + 199) / 200);
         // dispo: the stock before the posting (read after it, less its own
         // changes) plus the changes of the earlier positions. A change counts
         // for the key of every partner and for the key of its own partner.

@@ -107,8 +107,8 @@ struct Options
     std::function<void(int)> afterPosition;
     // Told each attempt that is run again after a transient refusal.
     std::function<void(int)> retried;
-    // When given, counts the statements of the last attempt (a stock change
-    // as one: a row inserted on the way adds one more).
+    // When given, counts the statements of the last attempt (the stock
+    // changes one per column and chunk of rows).
     int* statements = nullptr;
 };
 
