@@ -210,12 +210,20 @@ void cOdpStore::WritePositionRows(RowBatch& subs, RowBatch& fabbs, qint32 docId,
                        TextOrNull(f.dbText)});
 }
 
-void cOdpStore::DeletePositionRows(qint32 docId, qint32 posId, bool withPosition)
+void cOdpStore::DeletePositionRows(qint32 docId, const std::vector<qint32>& posIds, bool withPosition)
 {
-    Exec(QStringLiteral("DELETE FROM DODP3 WHERE DOCID = ? AND POSID = ?"), {docId, posId});
-    Exec(QStringLiteral("DELETE FROM DODP4 WHERE DOCID = ? AND POSID = ?"), {docId, posId});
-    if (withPosition)
-        Exec(QStringLiteral("DELETE FROM DODP2 WHERE DOCID = ? AND POSID = ?"), {docId, posId});
+    // One statement per table for many positions, in chunks of bound values.
+    for (size_t at = 0; at < posIds.size(); at += size_t(InChunks::Size)) {
+        const size_t end = std::min(posIds.size(), at + size_t(InChunks::Size));
+        QVariantList params{docId};
+        for (size_t i = at; i < end; ++i)
+            params << posIds[i];
+        const QString marks = InChunks::Marks(qsizetype(end - at));
+        Exec(QStringLiteral("DELETE FROM DODP3 WHERE DOCID = ? AND POSID IN (%1)").arg(marks), params);
+        Exec(QStringLiteral("DELETE FROM DODP4 WHERE DOCID = ? AND POSID IN (%1)").arg(marks), params);
+        if (withPosition)
+            Exec(QStringLiteral("DELETE FROM DODP2 WHERE DOCID = ? AND POSID IN (%1)").arg(marks), params);
+    }
 }
 
 cOdpStore::Saved cOdpStore::Insert(const OdpOrder& order)
@@ -366,14 +374,20 @@ cOdpStore::Saved cOdpStore::Update(qint32 docId, const OdpOrder& order, const Od
         WriteHeader(docId, order.head, s.docSt);
         if (AfterHeader)
             AfterHeader();
+        // The rows of the deleted positions go, and the sub-positions and
+        // requirement rows of the changed ones, written again below.
+        std::vector<qint32> deleted, changed;
         for (const OdpPosition& p : order.positions)
             if (Is(p.state, "D"))
-                DeletePositionRows(docId, p.posId, true);
+                deleted.push_back(p.posId);
+            else if (Is(p.state, "U"))
+                changed.push_back(p.posId);
+        DeletePositionRows(docId, deleted, true);
+        DeletePositionRows(docId, changed, false);
         RowBatch positions{kInsertPos}, subs{kInsertSub}, fabbs{kInsertFabb};
         QSet<qint32> written;
         for (const OdpPosition& p : order.positions) {
             if (Is(p.state, "U")) {
-                DeletePositionRows(docId, p.posId, false);
                 // The row may be gone (another workstation): written again.
                 const int n = Exec(QStringLiteral("UPDATE DODP2 SET POSST = ?, MATID = ?, ORQTY = ?, UMQTY = ?, "
                                                   "QTYUM = ?, PTEXT = ?, POSRF = ?, USRMOD = ?, DTMOD = ? "

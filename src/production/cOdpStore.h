@@ -208,7 +208,7 @@ private:
     void InsertPosition(RowBatch& positions, qint32 docId, const OdpPosition& p);
     void WritePositionRows(RowBatch& subs, RowBatch& fabbs, qint32 docId, const OdpOrder& order,
                            const QSet<qint32>& posIds);
-    void DeletePositionRows(qint32 docId, qint32 posId, bool withPosition);
+    void DeletePositionRows(qint32 docId, const std::vector<qint32>& posIds, bool withPosition);
     // Load; latest: the rows as last committed, read with locks on MariaDB
     // (a plain read inside a unit may see the unit's older snapshot).
     OdpOrder Read(qint32 docId, bool latest);

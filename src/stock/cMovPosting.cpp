@@ -57,19 +57,13 @@ DispoKey DispoOf(const QString& mat, qint32 store, const QString& kind, qint32 b
 }
 
 // One change of one stock row.
-struct Change
+struct Change : cStockRows::Addition
 {
-    QString mat;
-    qint32 store = 0;
-    QString lot;
-    qint32 partner = 0;
-    StockColumn column = StockColumn::FREQY;
-    Quantity qty;
-    auto Tie() const { return std::tie(mat, store, lot, partner, column); }
+    auto Tie() const { return std::tie(matId, store, lot, partner, column); }
     bool operator<(const Change& o) const { return Tie() < o.Tie(); }
     bool Counts(const DispoKey& k) const
     {
-        return mat.toUpper() == k.mat && store == k.store && column == k.column
+        return matId.toUpper() == k.mat && store == k.store && column == k.column
             && (k.partner < 0 || k.partner == partner);
     }
 };
@@ -77,7 +71,7 @@ struct Change
 Change MakeChange(const QString& mat, qint32 store, const QString& lot, qint32 bpsid, StockColumn column, Quantity qty)
 {
     Change c;
-    c.mat = mat.trimmed();
+    c.matId = mat.trimmed();
     c.store = store;
     c.lot = StockValues::Lot(lot);
     c.partner = StockKinds::PartnerColumn(column) ? bpsid : 0;
@@ -281,16 +275,19 @@ std::vector<qint32> Write(clsDB& db, const Posting& posting, const Options& opti
                 total[key] += c.qty;
             }
         }
-        cStockRows rows(db);
-        for (const auto& [c, qty] : total)
-            rows.pSetWMQty(c.mat, c.store, qty, true, c.column, c.lot, c.partner);
-        statements += int(total.size()) + int((items.size() + 199) / 200);
+        std::vector<cStockRows::Addition> additions;
+        additions.reserve(total.size());
+        for (const auto& [c, qty] : total) {
+            additions.push_back(c);
+            additions.back().qty = qty;
+        }
+        statements += cStockRows(db).AddRows(additions) + int((items.size() + 199) / 200);
         // dispo: the stock before the posting (read after it, less its own
         // changes) plus the changes of the earlier positions. A change counts
         // for the key of every partner and for the key of its own partner.
         const auto sums = ReadSums(db, items);
         auto keysOf = [](const Change& c) {
-            DispoKey all{c.mat.toUpper(), c.store, c.column, -1};
+            DispoKey all{c.matId.toUpper(), c.store, c.column, -1};
             DispoKey own = all;
             own.partner = c.partner;
             return std::pair<DispoKey, DispoKey>(all, own);
@@ -505,7 +502,7 @@ bool Reverse(clsDB& db, ReverseKind kind, const QString& sDocID, const QString& 
         std::stable_sort(changes.begin(), changes.end());
         cStockRows rows(db);
         for (const Change& c : changes)
-            rows.pSetWMQty(c.mat, c.store, c.qty, true, c.column, c.lot, c.partner);
+            rows.pSetWMQty(c.matId, c.store, c.qty, true, c.column, c.lot, c.partner);
         if (reversal != 0)
             db.Exec(QStringLiteral("UPDATE DMOV1 SET ETEXT = ? WHERE DOCID = ?"), {etext, reversal});
     });

@@ -103,12 +103,12 @@ struct Options
 {
     // Run in the same transaction after the movements (a caller's own change).
     std::function<void(clsDB&)> followUp;
-    // Called after each position row is written, with its count (tests).
+    // Called for each position row once it is written, with its count (tests).
     std::function<void(int)> afterPosition;
     // Told each attempt that is run again after a transient refusal.
     std::function<void(int)> retried;
-    // When given, counts the statements of the last attempt (a stock change
-    // as one: a row inserted on the way adds one more).
+    // When given, counts the statements of the last attempt (the stock
+    // changes one per column and chunk of rows).
     int* statements = nullptr;
 };
 

@@ -5,6 +5,11 @@
 #include "TorvikError.h"
 #include "clsDB.h"
 
+#include <QStringList>
+#include <QVariantList>
+
+#include <algorithm>
+
 namespace {
 
 const QString kSource = QStringLiteral("cMaterials");
@@ -52,6 +57,46 @@ void cStockRows::pSetWMQty(const QString& sMatID, qint32 sStoreID, Quantity qty,
                    {QStringLiteral("MATID"), QStringLiteral("STOID"), QStringLiteral("LOTID"), QStringLiteral("BPSID")},
                    {sMatID.trimmed(), sStoreID, StockValues::Lot(sLotId), partner}, StockKinds::ColumnName(column), qty,
                    bAdd);
+}
+
+int cStockRows::AddRows(const std::vector<Addition>& rows)
+{
+    constexpr size_t kRows = 100;
+    int statements = 0;
+    std::vector<StockColumn> columns;
+    for (const Addition& a : rows)
+        if (std::find(columns.begin(), columns.end(), a.column) == columns.end())
+            columns.push_back(a.column);
+    const bool maria = m_db.Kind() == DbKind::MariaDB;
+    for (StockColumn column : columns) {
+        std::vector<const Addition*> mine;
+        for (const Addition& a : rows)
+            if (a.column == column)
+                mine.push_back(&a);
+        const QString name = StockKinds::ColumnName(column);
+        const QString row = QStringLiteral("(?, ?, ?, ?, ") + kQtyParam + u')';
+        for (size_t at = 0; at < mine.size(); at += kRows) {
+            const size_t end = std::min(mine.size(), at + kRows);
+            QStringList values;
+            QVariantList params;
+            for (size_t i = at; i < end; ++i) {
+                const Addition& a = *mine[i];
+                values << row;
+                params << a.matId.trimmed() << a.store << StockValues::Lot(a.lot)
+                       << (StockKinds::PartnerColumn(column) ? a.partner : 0) << QVariant::fromValue(a.qty);
+            }
+            // A row that exists adds the quantity in the statement itself.
+            const QString add = maria ? QStringLiteral(" ON DUPLICATE KEY UPDATE %1 = %1 + VALUES(%1)").arg(name)
+                                      : QStringLiteral(" ON CONFLICT (MATID, STOID, LOTID, BPSID) DO UPDATE SET "
+                                                       "%1 = %1 + excluded.%1")
+                                            .arg(name);
+            m_db.Exec(QStringLiteral("INSERT INTO STOCK (MATID, STOID, LOTID, BPSID, %1) VALUES ").arg(name) +
+                          values.join(u',') + add,
+                      params);
+            ++statements;
+        }
+    }
+    return statements;
 }
 
 void cStockRows::AddMovQty(const QString& sMatID, qint32 sStoreID, Quantity lQty, const QString& sSign,

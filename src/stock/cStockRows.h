@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include <vector>
+
 class clsDB;
 
 // The SQL of the stock rows (STOCK) and the per-partner totals (STOP). Every
@@ -42,6 +44,21 @@ public:
     // for CLIQY and CLEQY; the other columns are booked on partner 0.
     void pSetWMQty(const QString& sMatID, qint32 sStoreID, Quantity qty, bool bAdd, StockColumn column,
                    const QString& sLotId, qint32 BPSID);
+
+    // Many additions at once: for each column one statement per chunk of
+    // rows, a missing row inserted with the quantity (the same result as
+    // pSetWMQty with bAdd for each, in fewer round trips). Rows in the order given.
+    struct Addition
+    {
+        QString matId;
+        qint32 store = 0;
+        QString lot;
+        qint32 partner = 0;
+        StockColumn column = StockColumn::FREQY;
+        Quantity qty;
+    };
+    // The statements it ran.
+    int AddRows(const std::vector<Addition>& rows);
 
     // Attempts at the update-or-insert before a refusal is handed on.
     static constexpr int kRowAttempts = 5;

@@ -167,6 +167,31 @@ TEST_P(StockRows, TheEdgeCasesOfTheRowUpdate)
     EXPECT_TRUE(boxes.Prompts().isEmpty()) << boxes.Prompts().join(u'\n').toStdString();
 }
 
+// Many additions at once end as the row update one by one would leave them.
+TEST_P(StockRows, AdditionsAtOnceAddToRowsThatExistAndInsertTheMissingOnes)
+{
+    Put("A", 1, "", 0, "20");
+    Put("C", 1, "L1", 3, "0", "0", "10");
+    const std::vector<cStockRows::Addition> rows = {
+        {QStringLiteral("A"), 1, QString(), 0, StockColumn::FREQY, Q("-6")},
+        {QStringLiteral(" a "), 1, QString(), 0, StockColumn::LOCQY, Q("2")},         // the same row, another column
+        {QStringLiteral("B"), 1, QString(), 12, StockColumn::FREQY, Q("0.000001")},   // free stock: partner 0's row
+        {QStringLiteral("C"), 1, QStringLiteral("L1"), 3, StockColumn::CLIQY, Q("-4")},
+        {QStringLiteral("C"), 1, QStringLiteral("L1"), 4, StockColumn::CLIQY, Q("5")}, // a new partner row
+        {QStringLiteral("D"), 2, QString(), 0, StockColumn::FREQY, Q("-3")},
+    };
+    TransactionScope t(DB());
+    EXPECT_EQ(cStockRows(DB()).AddRows(rows), 3); // one statement per column
+    t.Commit();
+    EXPECT_EQ(Row("A", 1, "", 0), "14|2|0|0|0");
+    EXPECT_EQ(Row("B", 1, "", 0), "0.000001|0|0|0|0");
+    EXPECT_EQ(Row("C", 1, "L1", 3), "0|0|0|6|0");
+    EXPECT_EQ(Row("C", 1, "L1", 4), "0|0|0|5|0");
+    EXPECT_EQ(Row("D", 2, "", 0), "-3|0|0|0|0");
+    EXPECT_EQ(Count(QStringLiteral("STOCK")), 5);
+    EXPECT_EQ(cStockRows(DB()).AddRows({}), 0);
+}
+
 TEST_P(StockRows, SetBPQtyWithAnUnknownKindShowsItsBoxAndWritesNothing)
 {
     EXPECT_FALSE(mat->SetBPQty(QStringLiteral("A"), 5, Q("2"), true, QStringLiteral("stock")));

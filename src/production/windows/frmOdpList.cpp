@@ -64,6 +64,9 @@ QString Standard(const Quantity& q) { return q.ToDisplay(2, true); }
 
 QDate DateOf(const QVariant& v) { return HasValue(v) ? cCalendar::ReadDate(v) : QDate(); }
 
+// A panel's caption above the box that follows it.
+void AddCaption(QWidget* parent, const char* text, QVBoxLayout* l) { l->addWidget(new QLabel(QString::fromUtf8(text), parent)); }
+
 void InOpenOrInWork(cConditions& c, const QString& field)
 {
     cCondItem in;
@@ -92,15 +95,16 @@ frmOdpList::frmOdpList(cApplication& app, QWidget* owner) : QWidget(owner), m_ap
         cmbFast->addItem(QString::fromUtf8(e));
     cmbFast->setCurrentIndex(-1);
 
-    auto label = [](QWidget* parent, const char* text, QVBoxLayout* l) { l->addWidget(new QLabel(QString::fromUtf8(text), parent)); };
     picFilter = new QWidget(this);
     picFilter->setObjectName(QStringLiteral("picFilter"));
     auto* fl = new QVBoxLayout(picFilter);
     auto pick = [&](const char* name, const char* caption) {
-        label(picFilter, caption, fl);
+        AddCaption(picFilter, caption, fl);
         auto* c = new cPickCombo(picFilter);
         c->setObjectName(QLatin1String(name));
-        c->setEditable(true);
+        // Editable through a line edit of its own: its drop-down asks the
+        // window for a pick list, so the box needs no list popup of its own.
+        c->setLineEdit(new QLineEdit(c));
         c->setEditText(QStringLiteral("Selezionare"));
         fl->addWidget(c);
         return c;
@@ -108,27 +112,10 @@ frmOdpList::frmOdpList(cApplication& app, QWidget* owner) : QWidget(owner), m_ap
     cmbDocState = pick("cmbDocState", "Stato Documento");
     cmbDocType = pick("cmbDocType", "Tipo Documento");
     cmbDtDoc = pick("cmbDtDoc", "Data Documento");
-    label(picFilter, "Limite Righe a:", fl);
+    AddCaption(picFilter, "Limite Righe a:", fl);
     txtNRow = new QLineEdit(m_app.Setting().GetElement(QStringLiteral("MaxRow"), Section, 200), picFilter);
     txtNRow->setObjectName(QStringLiteral("txtNRow"));
     fl->addWidget(txtNRow);
-
-    picPos = new QWidget(this);
-    picPos->setObjectName(QStringLiteral("picPos"));
-    auto* pl = new QVBoxLayout(picPos);
-    label(picPos, "Codice Materiale", pl);
-    txtMatCode = new QLineEdit(picPos);
-    txtMatCode->setObjectName(QStringLiteral("txtMatCode"));
-    pl->addWidget(txtMatCode);
-    label(picPos, "Descrizione", pl);
-    txtMatDes = new QLineEdit(picPos);
-    txtMatDes->setObjectName(QStringLiteral("txtMatDes"));
-    pl->addWidget(txtMatDes);
-    const ListWindowParts::QuantityFilter qty =
-        ListWindowParts::AddQuantityFilter(*picPos, *pl, QStringLiteral("Quantità ordine"));
-    cmbQty = qty.compare;
-    txtQty = qty.qty;
-    picPos->setVisible(false);
 
     connect(ebList, &cExplorerBar::ItemClick, this, [this](cExplorerBar::Item* item) {
         if (item)
@@ -183,7 +170,10 @@ void frmOdpList::InitList(qint32 mode, const cConditions* conditions)
 {
     m_mode = mode;
     oCond = conditions ? *conditions : cConditions();
-    picPos->setVisible(m_mode == 1);
+    if (m_mode == 1)
+        pMakePosPanel();
+    else if (picPos)
+        picPos->setVisible(false);
     pSetCmdBar();
     pInitList();
     modServices::ShowColumnLegend(*lvList, *ebList);
@@ -192,6 +182,29 @@ void frmOdpList::InitList(qint32 mode, const cConditions* conditions)
         pFastFilter(8);
     else
         cmbFast->setCurrentIndex(8);
+}
+
+void frmOdpList::pMakePosPanel()
+{
+    if (picPos) {
+        picPos->setVisible(true);
+        return;
+    }
+    picPos = new QWidget(this);
+    picPos->setObjectName(QStringLiteral("picPos"));
+    auto* pl = new QVBoxLayout(picPos);
+    AddCaption(picPos, "Codice Materiale", pl);
+    txtMatCode = new QLineEdit(picPos);
+    txtMatCode->setObjectName(QStringLiteral("txtMatCode"));
+    pl->addWidget(txtMatCode);
+    AddCaption(picPos, "Descrizione", pl);
+    txtMatDes = new QLineEdit(picPos);
+    txtMatDes->setObjectName(QStringLiteral("txtMatDes"));
+    pl->addWidget(txtMatDes);
+    const ListWindowParts::QuantityFilter qty =
+        ListWindowParts::AddQuantityFilter(*picPos, *pl, QStringLiteral("Quantità ordine"));
+    cmbQty = qty.compare;
+    txtQty = qty.qty;
 }
 
 void frmOdpList::pSetCmdBar()
@@ -316,7 +329,8 @@ void frmOdpList::pFilterList()
             c.NamesField(QStringLiteral("ORQTY")))
             oCond.Remove(i);
     }
-    const QString code = txtMatCode->text().trimmed();
+    // The list by order has no position panel: no item or quantity to filter by.
+    const QString code = txtMatCode ? txtMatCode->text().trimmed() : QString();
     if (!code.isEmpty()) {
         const QString pattern = clsDB::ConvWildcard(code);
         cCondItem group;
@@ -332,8 +346,8 @@ void frmOdpList::pFilterList()
         group.AddAlternative(header);
         oCond.AddCond(group);
     }
-    const QString cmp = cmbQty->currentText().trimmed();
-    const QString qtyText = txtQty->text().trimmed();
+    const QString cmp = cmbQty ? cmbQty->currentText().trimmed() : QString();
+    const QString qtyText = txtQty ? txtQty->text().trimmed() : QString();
     if (!cmp.isEmpty() && !qtyText.isEmpty()) {
         const std::optional<Quantity> qty = Quantity::ParseDisplay(qtyText);
         if (!qty) {

@@ -52,6 +52,7 @@ public:
     cPickCombo* cmbDocType = nullptr;
     cPickCombo* cmbDtDoc = nullptr;
     QLineEdit* txtNRow = nullptr;
+    // The item and quantity filters of the list by position; made by InitList in mode 1 only.
     QWidget* picPos = nullptr;
     QLineEdit* txtMatCode = nullptr;
     QLineEdit* txtMatDes = nullptr;
@@ -61,6 +62,7 @@ public:
     static inline const QString Caption = QStringLiteral("lista documenti di Produzione");
 
 private:
+    void pMakePosPanel();
     void pSetCmdBar();
     void pInitList();
     void pFilterList();
