@@ -256,8 +256,34 @@ DbConnection::Statement DbConnection::Run(const QString& sql, const QVariantList
 
 int DbConnection::Execute(const QString& sql, const QVariantList& params, const std::vector<ColumnKind>* kinds)
 {
+    // On MariaDB a change goes as Write sends it: one round trip, where Qt's
+    // driver resets the statement on the server before every run. Schema
+    // changes keep Run's path, which forgets what they invalidate.
+    if (Kind() == DbKind::MariaDB && !SqlText::IsDdl(sql))
+        if (const std::optional<int> rows = DirectChange(sql, params, kinds))
+            return *rows;
     Statement st = Run(sql, params, kinds);
     return st.Query().numRowsAffected();
+}
+
+std::optional<int> DbConnection::DirectChange(const QString& sql, const QVariantList& params,
+                                              const std::vector<ColumnKind>* kinds)
+{
+    if (!m_open)
+        FailNotOpen();
+    if (!m_writes)
+        m_writes = std::make_unique<MariaStatements>(m_db);
+    if (!m_writes->Available())
+        return std::nullopt;
+    const MariaStatements::Outcome out = m_writes->Execute(sql, m_dialect, Bound(m_dialect, params, kinds));
+    if (!out.error)
+        return int(out.rows);
+    if (out.error == MariaUnsupportedPrepare)
+        return std::nullopt;
+    if (out.error == MariaDataTooLong)
+        throw TooLongError(QSqlError(QString(), out.errorText, QSqlError::StatementError, QString::number(out.error)),
+                           sql);
+    throw ErrorOf(out.error, out.errorText);
 }
 
 DbConnection::Written DbConnection::Write(const QString& sql, const QVariantList& params,

@@ -176,6 +176,10 @@ public:
 
 private:
     std::shared_ptr<const TableInfo> LoadTable(const QString& name);
+    // MariaDB: a change run on the client session (MariaStatements); nothing
+    // where that session is not handed out or the server cannot prepare it.
+    std::optional<int> DirectChange(const QString& sql, const QVariantList& params,
+                                    const std::vector<ColumnKind>* kinds);
 
     QSqlDatabase m_db;
     SqlDialect m_dialect{DbKind::None};

@@ -400,4 +400,32 @@ TEST_F(MariaReads, ACachedReadIsOneExecutionAndNoReset)
     }
 }
 
+// A change through Execute runs on the client session as Write does: one
+// execution each, no reset and no new prepare once cached; a statement the
+// server cannot prepare still runs.
+TEST_F(MariaReads, ACachedChangeIsOneExecutionAndNoReset)
+{
+    const auto counters = [](DbConnection& c) {
+        QMap<QString, qlonglong> out;
+        QSqlQuery q(c.Database());
+        EXPECT_TRUE(q.exec(QStringLiteral("SHOW SESSION STATUS WHERE Variable_name IN "
+                                          "('Com_stmt_execute', 'Com_stmt_reset', 'Com_stmt_prepare')")));
+        while (q.next())
+            out.insert(q.value(0).toString(), q.value(1).toLongLong());
+        return out;
+    };
+    const QString sql = QStringLiteral("UPDATE RCHILD SET QTY = QTY + ? WHERE RECID = ?");
+    EXPECT_EQ(direct->Execute(sql, {1, 1}), 2);
+    const auto before = counters(*direct);
+    int changed = 0;
+    for (int i = 0; i < 10; ++i)
+        changed += direct->Execute(sql, {1, i % 3 + 1});
+    const auto after = counters(*direct);
+    EXPECT_EQ(changed, 14); // item 1 (two rows) four times, items 2 and 3 three times; matched rows count
+    EXPECT_EQ(after.value(QStringLiteral("Com_stmt_execute")) - before.value(QStringLiteral("Com_stmt_execute")), 10);
+    EXPECT_EQ(after.value(QStringLiteral("Com_stmt_prepare")) - before.value(QStringLiteral("Com_stmt_prepare")), 0);
+    EXPECT_EQ(after.value(QStringLiteral("Com_stmt_reset")) - before.value(QStringLiteral("Com_stmt_reset")), 0);
+    EXPECT_NO_THROW(direct->Execute(QStringLiteral("SAVEPOINT torvik_test")));
+}
+
 } // namespace
