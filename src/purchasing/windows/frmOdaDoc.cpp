@@ -15,7 +15,6 @@
 #include "windows/DocWindows.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -26,7 +25,6 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -338,21 +336,7 @@ void frmOdaDoc::InitForm(cDocPurch* cOrd, const QString& BParTypeDef)
         modMessage::ReportCurrentError(Place + QStringLiteral("InitForm"));
         return;
     }
-    // The limits: the laid-out size at least, one and a half times its width
-    // at most, the screen's height less a margin.
-    try {
-        adjustSize();
-        const QSize base = size();
-        const int t = cAnchor::TwipsPerPixel;
-        m_anchor->SetMinWidth(float(base.width() * t));
-        m_anchor->SetMinHeight(float(base.height() * t));
-        m_anchor->SetMaxWidth(float(base.width() * t) * 1.5f);
-        if (QScreen* screen = QApplication::primaryScreen())
-            m_anchor->SetMaxHeight(float(screen->availableGeometry().height() * t - 1000));
-        m_anchor->SetAnchorForm(*this);
-    } catch (...) {
-        // The layout is cosmetic.
-    }
+    DocWindows::AnchorLaidOut(*this, *m_anchor);
 }
 
 void frmOdaDoc::pShowFrame(QGroupBox* frame)
@@ -577,16 +561,6 @@ void frmOdaDoc::grdDet_DblClick(int row)
         m_doc->OpenItem(row);
 }
 
-void frmOdaDoc::cmdOk_Click()
-{
-    if (!m_doc || !m_doc->Validate())
-        return;
-    OK = true;
-    hide();
-}
+void frmOdaDoc::cmdOk_Click() { DocWindows::ConfirmDocument(*this, m_doc); }
 
-void frmOdaDoc::cmdCancel_Click()
-{
-    OK = false;
-    hide();
-}
+void frmOdaDoc::cmdCancel_Click() { DocWindows::CancelDocument(*this); }

@@ -601,16 +601,6 @@ void frmDelDoc::grdAddr_DblClick(int row)
         bp->ShowBPRole(id);
 }
 
-void frmDelDoc::cmdOk_Click()
-{
-    if (!m_doc || !m_doc->Validate())
-        return;
-    OK = true;
-    hide();
-}
+void frmDelDoc::cmdOk_Click() { DocWindows::ConfirmDocument(*this, m_doc); }
 
-void frmDelDoc::cmdCancel_Click()
-{
-    OK = false;
-    hide();
-}
+void frmDelDoc::cmdCancel_Click() { DocWindows::CancelDocument(*this); }

@@ -136,11 +136,7 @@ frmDelItem::frmDelItem(QWidget* owner) : QDialog(owner)
     m_qty->SetTextBox(txtQty);
 
     // The item search lists every item: no filter is applied to it.
-    m_mat = new CMatBox(this);
-    m_mat->ShowMaster = true;
-    m_mat->ShowToolTip = true;
-    m_mat->SelectOnEntry = true;
-    m_mat->SetMatBox(cmbMatID);
+    m_mat = DocWindows::ItemBox(this, cmbMatID);
 
     connect(m_mat, &CMatBox::MaterialFound, this,
             [this] { Guarded("cMat_MaterialFound", [this] { cMat_MaterialFound(); }); });

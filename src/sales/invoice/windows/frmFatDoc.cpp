@@ -16,6 +16,7 @@
 #include "modDBMain.h"
 #include "modMessage.h"
 #include "services/modServices.h"
+#include "windows/DocWindows.h"
 
 #include <QAction>
 #include <QEvent>
@@ -682,16 +683,6 @@ void frmFatDoc::grdDet_DblClick(int row)
         m_doc->OpenItem(row);
 }
 
-void frmFatDoc::cmdOk_Click()
-{
-    if (!m_doc || !m_doc->Validate())
-        return;
-    OK = true;
-    hide();
-}
+void frmFatDoc::cmdOk_Click() { DocWindows::ConfirmDocument(*this, m_doc); }
 
-void frmFatDoc::cmdCancel_Click()
-{
-    OK = false;
-    hide();
-}
+void frmFatDoc::cmdCancel_Click() { DocWindows::CancelDocument(*this); }

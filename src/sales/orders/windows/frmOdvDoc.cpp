@@ -617,16 +617,6 @@ void frmOdvDoc::grdDet_DblClick(int row)
         m_doc->OpenItem(row);
 }
 
-void frmOdvDoc::cmdOk_Click()
-{
-    if (!m_doc || !m_doc->Validate())
-        return;
-    OK = true;
-    hide();
-}
+void frmOdvDoc::cmdOk_Click() { DocWindows::ConfirmDocument(*this, m_doc); }
 
-void frmOdvDoc::cmdCancel_Click()
-{
-    OK = false;
-    hide();
-}
+void frmOdvDoc::cmdCancel_Click() { DocWindows::CancelDocument(*this); }
