@@ -129,6 +129,13 @@ void AnchorLaidOut(QDialog& window, cAnchor& anchor)
     }
 }
 
+bool ConfirmDeletePosition(const QString& position)
+{
+    return modMessage::MsgBox(QStringLiteral("Cancellare la posizione n°") + position,
+                              modMessage::YesNo | modMessage::Question, modMessage::UserTitle)
+           != modMessage::No;
+}
+
 CMatBox* ItemBox(QObject* owner, cPickCombo* box)
 {
     auto* mat = new CMatBox(owner);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPoint>
 #include <QRect>
 #include <QString>
 
@@ -62,6 +63,33 @@ void ConfirmDocument(Window& window, Doc* doc)
     window.OK = true;
     window.hide();
 }
+// "Aggiungi": a position on page 2, a role from the roles' menu at the button
+// on page 3; nothing in a document only shown.
+template <class Doc, class Menu, class Button>
+void AddPositionOrRole(Doc* doc, int page, Menu* roles, Button* button)
+{
+    if (!doc || doc->Mode() == Doc::ViewMode)
+        return;
+    if (page == 2)
+        doc->AddPos();
+    else if (page == 3)
+        roles->popup(button->mapToGlobal(QPoint(0, 0)));
+}
+// The question before a position goes: false only on the user's No.
+bool ConfirmDeletePosition(const QString& position);
+// "Elimina": the selected position of page 2 (its number in column 2), once the
+// user agrees; nothing in a document only shown.
+template <class Doc, class Grid>
+void DeleteSelectedPosition(Doc* doc, int page, Grid* grid)
+{
+    if (!doc || doc->Mode() == Doc::ViewMode || page != 2)
+        return;
+    const int row = grid->SelectedRow();
+    if (row == 0)
+        return;
+    if (ConfirmDeletePosition(grid->CellText(row, 2)))
+        doc->DelItem(row);
+}
 // "Annulla": the window hides, not confirmed.
 template <class Window>
 void CancelDocument(Window& window)
@@ -74,14 +102,15 @@ void CancelDocument(Window& window)
 // The item-code box on box: the item master on F-keys, the item's text as tip,
 // the text selected on entry.
 CMatBox* ItemBox(QObject* owner, cPickCombo* box);
-// The sections in the bar barKey of a position dialog, icon 6 each; the price
-// section "VIEW2" only when prices are shown.
+// An item of a document window's bar: its key, caption and tooltip.
 struct BarItem
 {
     const char* key;
     const char* caption;
     const char* tip;
 };
+// The sections in the bar barKey of a position dialog, icon 6 each; the price
+// section "VIEW2" only when prices are shown.
 void AddBarItems(cExplorerBar& bar, const char* barKey, std::initializer_list<BarItem> items, bool prices);
 // Only frame of the sections shown, right of the bar.
 void ShowSection(std::initializer_list<QGroupBox*> sections, QGroupBox* frame, const QWidget* bar);

@@ -191,9 +191,8 @@ void frmCIC1::cmdOk_Click()
 {
     // The document validates and saves while the window is open: only a
     // committed save closes it.
-    if (mCIC && mCIC->Confirm()) {
+    if (mCIC && mCIC->Confirm())
         DialogParts::Close(*this, OK, true);
-    }
 }
 
 void frmCIC1::cmdCancel_Click() { DialogParts::Close(*this, OK, false); }

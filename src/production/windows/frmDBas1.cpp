@@ -216,9 +216,8 @@ void frmDBas1::pInitControls()
 
 void frmDBas1::cmdOk_Click()
 {
-    if (mDisBas && mDisBas->Confirm()) {
+    if (mDisBas && mDisBas->Confirm())
         DialogParts::Close(*this, OK, true);
-    }
 }
 
 void frmDBas1::cmdCancel_Click() { DialogParts::Close(*this, OK, false); }

@@ -115,9 +115,8 @@ frmDBasItem::~frmDBasItem() = default;
 
 void frmDBasItem::cmdOk_Click()
 {
-    if (mDisBas && mDisBas->ValidateItem(*this)) {
+    if (mDisBas && mDisBas->ValidateItem(*this))
         DialogParts::Close(*this, OK, true);
-    }
 }
 
 void frmDBasItem::cmdCancel_Click() { DialogParts::Close(*this, OK, false); }

@@ -382,9 +382,8 @@ void frmOdpDoc::ebcShow_ItemClick(const QString& key)
 
 void frmOdpDoc::cmdOk_Click()
 {
-    if (m_doc && m_doc->Validate()) {
+    if (m_doc && m_doc->Validate())
         DialogParts::Close(*this, OK, true);
-    }
 }
 
 void frmOdpDoc::cmdCancel_Click() { DialogParts::Close(*this, OK, false); }

@@ -210,9 +210,8 @@ void frmOdpItem::cmbUM_DropDown()
 
 void frmOdpItem::cmdOk_Click()
 {
-    if (pValidate()) {
+    if (pValidate())
         DialogParts::Close(*this, OK, true);
-    }
 }
 
 void frmOdpItem::cmdCancel_Click() { DialogParts::Close(*this, OK, false); }

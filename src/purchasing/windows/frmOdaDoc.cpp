@@ -52,12 +52,7 @@ void Guarded(const char* handler, F&& step)
     DocWindows::Guarded(Place, handler, std::forward<F>(step));
 }
 
-struct ItemText
-{
-    const char* key;
-    const char* caption;
-    const char* tip;
-};
+using ItemText = DocWindows::BarItem;
 const ItemText kItems[] = {
     {"VIEW1", "Dati Acquisto", "Dati principale del documento"},
     {"VIEW2", "Dettaglio", "Posizioni del documento "},
@@ -531,29 +526,10 @@ void frmOdaDoc::ebcShow_ItemClick(const QString& key)
     }
 }
 
-void frmOdaDoc::cmdAdd_Click()
-{
-    if (!m_doc || m_doc->Mode() == cDocPurch::ViewMode)
-        return;
-    if (m_page == 2)
-        m_doc->AddPos();
-    else if (m_page == 3)
-        Addr->popup(cmdAdd->mapToGlobal(QPoint(0, 0)));
-}
+void frmOdaDoc::cmdAdd_Click() { DocWindows::AddPositionOrRole(m_doc, m_page, Addr, cmdAdd); }
 
-void frmOdaDoc::cmdDel_Click()
-{
-    // The roles of page 3 are never deleted here.
-    if (!m_doc || m_doc->Mode() == cDocPurch::ViewMode || m_page != 2)
-        return;
-    const int row = grdDet->SelectedRow();
-    if (row == 0)
-        return;
-    if (modMessage::MsgBox(QStringLiteral("Cancellare la posizione n°") + grdDet->CellText(row, 2),
-                           modMessage::YesNo | modMessage::Question, modMessage::UserTitle)
-        != modMessage::No)
-        m_doc->DelItem(row);
-}
+// The roles of page 3 are never deleted here.
+void frmOdaDoc::cmdDel_Click() { DocWindows::DeleteSelectedPosition(m_doc, m_page, grdDet); }
 
 void frmOdaDoc::grdDet_DblClick(int row)
 {

@@ -66,12 +66,7 @@ QComboBox* Combo(QWidget* parent, const char* name, const char* field)
     return c;
 }
 
-struct ItemText
-{
-    const char* key;
-    const char* caption;
-    const char* tip;
-};
+using ItemText = DocWindows::BarItem;
 
 const ItemText kActions[] = {
     {"STUM", "Storna UM", "Storna l'uscita merci"},
