@@ -469,15 +469,7 @@ void frmDelDoc::ebcShow_ItemClick(const QString& key)
     }
 }
 
-void frmDelDoc::cmdAdd_Click()
-{
-    if (!m_doc || m_doc->Mode() == cDocDelivery::ViewMode)
-        return;
-    if (m_page == 2)
-        m_doc->AddPos();
-    else if (m_page == 3)
-        Addr->popup(cmdAdd->mapToGlobal(QPoint(0, 0)));
-}
+void frmDelDoc::cmdAdd_Click() { DocWindows::AddPositionOrRole(m_doc, m_page, Addr, cmdAdd); }
 
 void frmDelDoc::cmdDel_Click()
 {
