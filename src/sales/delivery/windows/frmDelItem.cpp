@@ -24,6 +24,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+using DocWindows::Pick;
+
 namespace {
 
 int Px(int twips) { return twips / cAnchor::TwipsPerPixel; }
@@ -54,13 +56,6 @@ QLineEdit* Box(QWidget* parent, const char* name, QRect at)
     e->setObjectName(QLatin1String(name));
     e->setGeometry(at);
     return e;
-}
-
-cPickCombo* Pick(QWidget* parent, const char* name, QRect at)
-{
-    cPickCombo* c = DocWindows::Term(parent, name);
-    c->setGeometry(at);
-    return c;
 }
 
 QPlainTextEdit* Memo(QGroupBox* page, const char* name)
