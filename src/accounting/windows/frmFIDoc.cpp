@@ -19,8 +19,8 @@
 #include "modMessage.h"
 #include "services/modServices.h"
 #include "windows/DocWindows.h"
+#include "services/DialogParts.h"
 
-#include <QApplication>
 #include <QCloseEvent>
 #include <QFormLayout>
 #include <QGridLayout>
@@ -32,7 +32,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -276,21 +275,7 @@ void frmFIDoc::InitForm(cDocFI* cDoc)
         modMessage::ReportCurrentError(kPlace + QStringLiteral("InitForm"));
         return;
     }
-    // The limits: the laid-out size at least, one and a half times its width
-    // at most, the screen's height less a margin.
-    try {
-        adjustSize();
-        const QSize base = size();
-        const int t = cAnchor::TwipsPerPixel;
-        m_anchor->SetMinWidth(float(base.width() * t));
-        m_anchor->SetMinHeight(float(base.height() * t));
-        m_anchor->SetMaxWidth(float(base.width() * t) * 1.5f);
-        if (QScreen* screen = QApplication::primaryScreen())
-            m_anchor->SetMaxHeight(float(screen->availableGeometry().height() * t - 1000));
-        m_anchor->SetAnchorForm(*this);
-    } catch (...) {
-        // The layout is cosmetic.
-    }
+    DocWindows::AnchorLaidOut(*this, *m_anchor);
     ShowSection(1);
 }
 
@@ -433,9 +418,7 @@ void frmFIDoc::ebcShow_ItemClick(const QString& key)
     if (!m_doc)
         return;
     if ((key == u"DEL" && m_doc->DelDoc()) || (key == u"CLS" && m_doc->CloseDoc())) {
-        OK = false;
-        hide();
-        done(QDialog::Rejected);
+        DialogParts::Close(*this, OK, false);
     }
     // Any other key ("PRT" of the design) does nothing.
 }
@@ -444,17 +427,10 @@ void frmFIDoc::cmdOk_Click()
 {
     if (!m_doc || !m_doc->Validate())
         return;
-    OK = true;
-    hide();
-    done(QDialog::Accepted);
+    DialogParts::Close(*this, OK, true);
 }
 
-void frmFIDoc::cmdCancel_Click()
-{
-    OK = false;
-    hide();
-    done(QDialog::Rejected);
-}
+void frmFIDoc::cmdCancel_Click() { DialogParts::Close(*this, OK, false); }
 
 void frmFIDoc::cmdAdd_Click()
 {

@@ -7,6 +7,7 @@
 #include "services/modServices.h"
 #include "windows/DocWindows.h"
 #include "windows/cCommandCombo.h"
+#include "services/DialogParts.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -94,19 +95,9 @@ void frmFIItem::cmbCoge_DropDown()
         modServices::SetControlTag(cmbCoge, def.sCode);
 }
 
-void frmFIItem::cmdOk_Click()
-{
-    OK = true;
-    hide();
-    done(QDialog::Accepted);
-}
+void frmFIItem::cmdOk_Click() { DialogParts::Close(*this, OK, true); }
 
-void frmFIItem::cmdCancel_Click()
-{
-    OK = false;
-    hide();
-    done(QDialog::Rejected);
-}
+void frmFIItem::cmdCancel_Click() { DialogParts::Close(*this, OK, false); }
 
 void frmFIItem::closeEvent(QCloseEvent* event)
 {

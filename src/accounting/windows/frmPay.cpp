@@ -7,6 +7,7 @@
 #include "cImageList.h"
 #include "controls/Line3D.h"
 #include "modMessage.h"
+#include "services/DialogParts.h"
 #include "services/modServices.h"
 
 #include <QCloseEvent>
@@ -133,17 +134,10 @@ void frmPay::cmdOk_Click()
         return refuse("Attenzione: indicare la modalità di pagamento");
     if (cmbCont->isEnabled() && cmbCont->currentText().trimmed().isEmpty())
         return refuse("Attenzione: indicare il conto di cassa");
-    OK = true;
-    hide();
-    done(QDialog::Accepted);
+    DialogParts::Close(*this, OK, true);
 }
 
-void frmPay::cmdCancel_Click()
-{
-    OK = false;
-    hide();
-    done(QDialog::Rejected);
-}
+void frmPay::cmdCancel_Click() { DialogParts::Close(*this, OK, false); }
 
 void frmPay::closeEvent(QCloseEvent* event)
 {

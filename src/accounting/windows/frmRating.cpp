@@ -7,6 +7,7 @@
 #include "controls/cGrid.h"
 #include "controls/modFormat.h"
 #include "modMessage.h"
+#include "services/DialogParts.h"
 
 #include <QCloseEvent>
 #include <QGroupBox>
@@ -275,17 +276,13 @@ void frmRating::cmdOk_Click()
     });
     if (!passed)
         return;
-    OK = true;
-    hide();
-    done(QDialog::Accepted);
+    DialogParts::Close(*this, OK, true);
 }
 
 void frmRating::cmdCancel_Click()
 {
     CancelEdit();
-    OK = false;
-    hide();
-    done(QDialog::Rejected);
+    DialogParts::Close(*this, OK, false);
 }
 
 bool frmRating::BeginEdit(int row, int col)

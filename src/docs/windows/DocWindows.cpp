@@ -1,18 +1,25 @@
 #include "windows/DocWindows.h"
 
+#include "CMatBox.h"
 #include "cApplication.h"
 #include "cBase.h"
 #include "cCalendar.h"
 #include "cImageList.h"
+#include "controls/cAnchor.h"
+#include "controls/cExplorerBar.h"
 #include "controls/cPickCombo.h"
 #include "modMessage.h"
 #include "services/modServices.h"
 #include "windows/frmConvUM.h"
 
+#include <QApplication>
+#include <QDialog>
+#include <QEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 
 namespace DocWindows {
 
@@ -104,6 +111,85 @@ cPickCombo* Pick(QWidget* parent, const char* name, QRect at)
     c->setGeometry(at);
     return c;
 }
+
+void AnchorLaidOut(QDialog& window, cAnchor& anchor)
+{
+    try {
+        window.adjustSize();
+        const QSize base = window.size();
+        const int t = cAnchor::TwipsPerPixel;
+        anchor.SetMinWidth(float(base.width() * t));
+        anchor.SetMinHeight(float(base.height() * t));
+        anchor.SetMaxWidth(float(base.width() * t) * 1.5f);
+        if (QScreen* screen = QApplication::primaryScreen())
+            anchor.SetMaxHeight(float(screen->availableGeometry().height() * t - 1000));
+        anchor.SetAnchorForm(window);
+    } catch (...) {
+        // The layout is cosmetic.
+    }
+}
+
+bool ConfirmDeletePosition(const QString& position)
+{
+    return modMessage::MsgBox(QStringLiteral("Cancellare la posizione n°") + position,
+                              modMessage::YesNo | modMessage::Question, modMessage::UserTitle)
+           != modMessage::No;
+}
+
+CMatBox* ItemBox(QObject* owner, cPickCombo* box)
+{
+    auto* mat = new CMatBox(owner);
+    mat->ShowMaster = true;
+    mat->ShowToolTip = true;
+    mat->SelectOnEntry = true;
+    mat->SetMatBox(box);
+    return mat;
+}
+
+void AddBarItems(cExplorerBar& bar, const char* barKey, std::initializer_list<BarItem> items, bool prices)
+{
+    cExplorerBar::Bar* b = bar.BarByKey(QLatin1String(barKey));
+    for (const BarItem& i : items) {
+        if (!prices && QLatin1String(i.key) == QLatin1String("VIEW2"))
+            continue;
+        b->AddItem(QLatin1String(i.key), QString::fromUtf8(i.caption), 6)->SetToolTipText(QString::fromUtf8(i.tip));
+    }
+}
+
+void ShowSection(std::initializer_list<QGroupBox*> sections, QGroupBox* frame, const QWidget* bar)
+{
+    for (QGroupBox* f : sections)
+        f->setVisible(f == frame);
+    frame->move(bar->width() + 9, 9);
+}
+
+void FitPositionDialog(QDialog& dialog, const QWidget* bar, QWidget* line, const QWidget* last)
+{
+    line->setGeometry(bar->x() + bar->width(), 0, 2, dialog.height());
+    const QSize fit(last->x() + last->width() + 8, last->y() + last->height() + 9);
+    if (dialog.size() != fit)
+        dialog.resize(fit);
+}
+
+namespace {
+
+class SwallowTyping : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress || event->type() == QEvent::InputMethod)
+            return true;
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+} // namespace
+
+void CalendarOnly(cPickCombo* box) { box->lineEdit()->installEventFilter(new SwallowTyping(box)); }
 
 void PickUnit(cPickCombo* box)
 {

@@ -1,15 +1,22 @@
 #pragma once
 
+#include <QPoint>
 #include <QRect>
 #include <QString>
 
+#include <initializer_list>
+
+class CMatBox;
 class QComboBox;
+class QDialog;
 class QGroupBox;
 class QIcon;
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QWidget;
+class cAnchor;
+class cExplorerBar;
 class cPickCombo;
 
 // What the document dialogs share in building and running their windows.
@@ -41,6 +48,77 @@ QPushButton* Button(QWidget* parent, const char* name, const QString& caption, c
 QLabel* Label(QWidget* parent, const QString& text, QRect at, const char* name = nullptr);
 QLineEdit* Box(QWidget* parent, const char* name, QRect at, bool right = false, bool locked = false);
 cPickCombo* Pick(QWidget* parent, const char* name, QRect at);
+
+// ---- The document windows ----------------------------------------------------------------
+// The limits of a window once its controls are in place: the laid-out size at
+// least, one and a half times its width at most, the screen's height less a
+// margin; the anchors then follow it. The layout is cosmetic: a failure leaves it.
+void AnchorLaidOut(QDialog& window, cAnchor& anchor);
+// "Conferma": the window hides, confirmed, only when its document validates.
+template <class Window, class Doc>
+void ConfirmDocument(Window& window, Doc* doc)
+{
+    if (!doc || !doc->Validate())
+        return;
+    window.OK = true;
+    window.hide();
+}
+// "Aggiungi": a position on page 2, a role from the roles' menu at the button
+// on page 3; nothing in a document only shown.
+template <class Doc, class Menu, class Button>
+void AddPositionOrRole(Doc* doc, int page, Menu* roles, Button* button)
+{
+    if (!doc || doc->Mode() == Doc::ViewMode)
+        return;
+    if (page == 2)
+        doc->AddPos();
+    else if (page == 3)
+        roles->popup(button->mapToGlobal(QPoint(0, 0)));
+}
+// The question before a position goes: false only on the user's No.
+bool ConfirmDeletePosition(const QString& position);
+// "Elimina": the selected position of page 2 (its number in column 2), once the
+// user agrees; nothing in a document only shown.
+template <class Doc, class Grid>
+void DeleteSelectedPosition(Doc* doc, int page, Grid* grid)
+{
+    if (!doc || doc->Mode() == Doc::ViewMode || page != 2)
+        return;
+    const int row = grid->SelectedRow();
+    if (row == 0)
+        return;
+    if (ConfirmDeletePosition(grid->CellText(row, 2)))
+        doc->DelItem(row);
+}
+// "Annulla": the window hides, not confirmed.
+template <class Window>
+void CancelDocument(Window& window)
+{
+    window.OK = false;
+    window.hide();
+}
+
+// ---- The position dialogs' frame ---------------------------------------------------------
+// The item-code box on box: the item master on F-keys, the item's text as tip,
+// the text selected on entry.
+CMatBox* ItemBox(QObject* owner, cPickCombo* box);
+// An item of a document window's bar: its key, caption and tooltip.
+struct BarItem
+{
+    const char* key;
+    const char* caption;
+    const char* tip;
+};
+// The sections in the bar barKey of a position dialog, icon 6 each; the price
+// section "VIEW2" only when prices are shown.
+void AddBarItems(cExplorerBar& bar, const char* barKey, std::initializer_list<BarItem> items, bool prices);
+// Only frame of the sections shown, right of the bar.
+void ShowSection(std::initializer_list<QGroupBox*> sections, QGroupBox* frame, const QWidget* bar);
+// The line beside the bar over the whole height; the dialog ends just right of
+// and below its last button.
+void FitPositionDialog(QDialog& dialog, const QWidget* bar, QWidget* line, const QWidget* last);
+// Typing in a date box is swallowed: only its drop-down (the calendar) sets it.
+void CalendarOnly(cPickCombo* box);
 
 // ---- The position dialogs' shared pickers ----------------------------------------------
 // The unit of measure from BUDM1 into the box (code in its Tag).

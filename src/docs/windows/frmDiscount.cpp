@@ -168,11 +168,7 @@ frmDiscount::frmDiscount(QWidget* owner)
     m_scoPerc->SelectOnEntry = true;
     m_scoPerc->Max = 99;
     m_scoPerc->SetTextBox(txtDiscPerc);
-    m_mat = new CMatBox(this);
-    m_mat->ShowMaster = true;
-    m_mat->ShowToolTip = true;
-    m_mat->SelectOnEntry = true;
-    m_mat->SetMatBox(cmbMatID);
+    m_mat = DocWindows::ItemBox(this, cmbMatID);
     connect(m_mat, &CMatBox::MaterialFound, this,
             [this] { DocWindows::Guarded(kPlace, "cMat_MaterialFound", [this] { cMat_MaterialFound(); }); });
     connect(m_mat, &CMatBox::MaterialCancelled, this,

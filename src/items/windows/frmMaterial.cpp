@@ -13,6 +13,7 @@
 #include "controls/cPickCombo.h"
 #include "modDBMain.h"
 #include "modMessage.h"
+#include "services/DialogParts.h"
 #include "services/modServices.h"
 
 #include <QApplication>
@@ -625,17 +626,10 @@ void frmMaterial::cmdOk_Click()
         EndPropEdit();
     if (!mMat || !mMat->Confirm())
         return;
-    OK = true;
-    hide();
-    done(QDialog::Accepted);
+    DialogParts::Close(*this, OK, true);
 }
 
-void frmMaterial::cmdCancel_Click()
-{
-    OK = false;
-    hide();
-    done(QDialog::Rejected);
-}
+void frmMaterial::cmdCancel_Click() { DialogParts::Close(*this, OK, false); }
 
 void frmMaterial::closeEvent(QCloseEvent* event)
 {

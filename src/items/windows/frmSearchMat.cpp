@@ -17,6 +17,7 @@
 #include "controls/cPickCombo.h"
 #include "modDBMain.h"
 #include "modMessage.h"
+#include "services/DialogParts.h"
 #include "services/modServices.h"
 
 #include <QComboBox>
@@ -62,13 +63,7 @@ frmSearchMat::frmSearchMat(cApplication& app, QWidget* owner)
     cmbFast->addItems(FastEntries);
     cmbFast->setCurrentIndex(-1);
 
-    picFilter = new QWidget(this);
-    picFilter->setObjectName(QStringLiteral("picFilter"));
-    auto* lbl = new QLabel(QStringLiteral("Limite Righe a:"), picFilter);
-    lbl->setGeometry(0, 4, 100, 20);
-    txtNRow = Box(picFilter, "txtNRow");
-    txtNRow->setGeometry(104, 0, 60, 24);
-    picFilter->setMinimumHeight(26);
+    picFilter = DialogParts::RowLimitPanel(this, txtNRow);
 
     txtMatCode = Box(this, "txtMatCode");
     txtDesc = Box(this, "txtDesc");
@@ -79,14 +74,7 @@ frmSearchMat::frmSearchMat(cApplication& app, QWidget* owner)
     cmbUMBase = items_detail::FilterCombo(this, "cmbUMBase");
     txtTxEx = Box(this, "txtTxEx");
 
-    cmdSearch = new QPushButton(bar16.Icon(41), QStringLiteral("Cerca"), this);
-    cmdSearch->setObjectName(QStringLiteral("cmdSearch"));
-    cmdOk = new QPushButton(bar16.Icon(QStringLiteral("OK")), QStringLiteral("Conferma"), this);
-    cmdOk->setObjectName(QStringLiteral("cmdOk"));
-    cmdCancel = new QPushButton(bar16.Icon(QStringLiteral("Cancel")), QStringLiteral("Annulla"), this);
-    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
-    for (QPushButton* b : {cmdSearch, cmdOk, cmdCancel})
-        b->setAutoDefault(false);
+    DialogParts::SearchButtons(this, bar16, cmdSearch, cmdOk, cmdCancel);
 
     lvList = new QTreeWidget;
     lvList->setObjectName(QStringLiteral("lvList"));
@@ -95,30 +83,17 @@ frmSearchMat::frmSearchMat(cApplication& app, QWidget* owner)
     lvViews = new cListViews(lvList, this);
     lvViews->setObjectName(QStringLiteral("lvViews"));
 
-    tmrDClick = new QTimer(this);
-    tmrDClick->setObjectName(QStringLiteral("tmrDClick"));
-    tmrDClick->setSingleShot(true);
-    tmrDClick->setInterval(200);
+    tmrDClick = DialogParts::DoubleClickTimer(this);
 
     // Load.
-    NumBox = new CTexNum(this);
-    NumBox->SelectOnEntry = true;
-    NumBox->Min = 0;
-    NumBox->Max = 1000; // kept with the box, as every number box's bounds
-    NumBox->SetTextBox(txtNRow);
+    NumBox = DialogParts::RowLimitNumber(this, txtNRow);
     m_anchor = new cAnchor(this);
     pSetCmdBar();
     pInitList();
     txtNRow->setText(app.Setting().GetElement(QStringLiteral("MaxRow"), SettingSection, 200));
 
     resize(BarWidth + 5 * ColumnWidth + 40, 600);
-    ebList->setGeometry(0, 0, BarWidth, height());
-    lvViews->setGeometry(BarWidth, 0, width() - BarWidth - 1, height() - 1);
-    m_anchor->SetMinHeight(float(height() * Tw));
-    m_anchor->SetMinWidth(float(width() * Tw));
-    m_anchor->SetAnchorForm(*this);
-    m_anchor->Anchor(*ebList, cAnchor::anTop | cAnchor::anLeft | cAnchor::anBottom);
-    m_anchor->Anchor(*lvViews, cAnchor::anTop | cAnchor::anLeft | cAnchor::anBottom | cAnchor::anRight);
+    DialogParts::AnchorFrame(*this, *m_anchor, *ebList, *lvViews, BarWidth);
 
     connect(cmbFast, &QComboBox::activated, this, [this](int index) { pFastFilter(index); });
     for (cPickCombo* c : {cmbCateg, cmbMatType, cmbState, cmbVendor, cmbUMBase})
@@ -189,12 +164,7 @@ void frmSearchMat::pSetCmdBar()
 
         modServices::AddViewBar(*ebList, QStringLiteral("Opz. Visualizzazione"));
 
-        B::Bar* o = ebList->AddBar(QStringLiteral("OPT"), QString());
-        o->AddItem(QStringLiteral("CLEAR"), QStringLiteral("Pulisci criteri"))
-            ->SetToolTipText(QStringLiteral("Rimuove i criteri di ricerca digitati per ripetere la ricerca"));
-        o->AddControl(cmdSearch);
-        o->AddControl(cmdOk);
-        o->AddControl(cmdCancel);
+        DialogParts::AddOptionBar(*ebList, cmdSearch, cmdOk, cmdCancel);
         ebList->setUpdatesEnabled(true);
     } catch (...) {
         ebList->setUpdatesEnabled(true);
@@ -331,11 +301,7 @@ void frmSearchMat::pClearCond()
 
 QString frmSearchMat::SelectedCode() const
 {
-    QTreeWidgetItem* item = lvList->currentItem();
-    if (!item || !item->isSelected()) {
-        const QList<QTreeWidgetItem*> sel = lvList->selectedItems();
-        item = sel.isEmpty() ? nullptr : sel.first();
-    }
+    QTreeWidgetItem* item = DialogParts::FirstSelected(lvList);
     return item ? item->data(0, Qt::UserRole).toString() : QString();
 }
 
@@ -346,17 +312,10 @@ void frmSearchMat::cmdOk_Click()
                            modMessage::OkOnly | modMessage::Information, modMessage::UserTitle);
         return;
     }
-    OK = true;
-    hide();
-    done(QDialog::Accepted);
+    DialogParts::Close(*this, OK, true);
 }
 
-void frmSearchMat::cmdCancel_Click()
-{
-    OK = false;
-    hide();
-    done(QDialog::Rejected);
-}
+void frmSearchMat::cmdCancel_Click() { DialogParts::Close(*this, OK, false); }
 
 void frmSearchMat::ItemClick(const QString& key)
 {
@@ -370,10 +329,4 @@ void frmSearchMat::ItemClick(const QString& key)
     }
 }
 
-void frmSearchMat::SortColumn(int column)
-{
-    const Qt::SortOrder order =
-        m_sort.value(column, Qt::DescendingOrder) == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
-    m_sort[column] = order;
-    lvList->sortItems(column, order);
-}
+void frmSearchMat::SortColumn(int column) { DialogParts::SortByColumn(lvList, m_sort, column); }

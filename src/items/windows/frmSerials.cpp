@@ -5,6 +5,7 @@
 #include "controls/Line3D.h"
 #include "controls/cGrid.h"
 #include "modMessage.h"
+#include "services/DialogParts.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>
@@ -189,17 +190,13 @@ void frmSerials::cmdOk_Click()
 {
     // An edit still open is the user's last change: it counts.
     EndEdit();
-    OK = true;
-    hide();
-    done(QDialog::Accepted);
+    DialogParts::Close(*this, OK, true);
 }
 
 void frmSerials::cmdCancel_Click()
 {
     CancelEdit();
-    OK = false;
-    hide();
-    done(QDialog::Rejected);
+    DialogParts::Close(*this, OK, false);
 }
 
 void frmSerials::closeEvent(QCloseEvent* event)

@@ -8,6 +8,7 @@
 #include "controls/cExplorerBar.h"
 #include "controls/cPickCombo.h"
 #include "modMessage.h"
+#include "services/DialogParts.h"
 #include "services/modServices.h"
 
 #include <QCloseEvent>
@@ -337,17 +338,10 @@ void frmAddress::cmdOk_Click()
 {
     if (!pValidate())
         return;
-    OK = true;
-    hide();
-    done(QDialog::Accepted);
+    DialogParts::Close(*this, OK, true);
 }
 
-void frmAddress::cmdCancel_Click()
-{
-    OK = false;
-    hide();
-    done(QDialog::Rejected);
-}
+void frmAddress::cmdCancel_Click() { DialogParts::Close(*this, OK, false); }
 
 void frmAddress::closeEvent(QCloseEvent* event)
 {

@@ -11,6 +11,7 @@
 #include "controls/cListViews.h"
 #include "modDBMain.h"
 #include "modMessage.h"
+#include "services/DialogParts.h"
 #include "services/modServices.h"
 
 #include <QHeaderView>
@@ -58,27 +59,14 @@ frmSearchBP::frmSearchBP(cApplication& app, QWidget* owner)
     ebList->setObjectName(QStringLiteral("ebList"));
     ebList->SetImageList(&bar16);
 
-    picFilter = new QWidget(this);
-    picFilter->setObjectName(QStringLiteral("picFilter"));
-    auto* lbl = new QLabel(QStringLiteral("Limite Righe a:"), picFilter);
-    lbl->setGeometry(0, 4, 100, 20);
-    txtNRow = Box(picFilter, "txtNRow");
-    txtNRow->setGeometry(104, 0, 60, 24);
-    picFilter->setMinimumHeight(26);
+    picFilter = DialogParts::RowLimitPanel(this, txtNRow);
 
     txtCode = Box(this, "txtCode");
     txtName1 = Box(this, "txtName1");
     txtCity = Box(this, "txtCity");
     txtPIVA = Box(this, "txtPIVA");
 
-    cmdSearch = new QPushButton(bar16.Icon(41), QStringLiteral("Cerca"), this);
-    cmdSearch->setObjectName(QStringLiteral("cmdSearch"));
-    cmdOk = new QPushButton(bar16.Icon(QStringLiteral("OK")), QStringLiteral("Conferma"), this);
-    cmdOk->setObjectName(QStringLiteral("cmdOk"));
-    cmdCancel = new QPushButton(bar16.Icon(QStringLiteral("Cancel")), QStringLiteral("Annulla"), this);
-    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
-    for (QPushButton* b : {cmdSearch, cmdOk, cmdCancel})
-        b->setAutoDefault(false);
+    DialogParts::SearchButtons(this, bar16, cmdSearch, cmdOk, cmdCancel);
 
     lvList = new QTreeWidget;
     lvList->setObjectName(QStringLiteral("lvList"));
@@ -87,29 +75,16 @@ frmSearchBP::frmSearchBP(cApplication& app, QWidget* owner)
     lvViews->SetTileDetailColumn(1); // the search key under the name
     lvViews->setObjectName(QStringLiteral("lvViews"));
 
-    tmrDClick = new QTimer(this);
-    tmrDClick->setObjectName(QStringLiteral("tmrDClick"));
-    tmrDClick->setSingleShot(true);
-    tmrDClick->setInterval(200);
+    tmrDClick = DialogParts::DoubleClickTimer(this);
 
-    NumBox = new CTexNum(this);
-    NumBox->SelectOnEntry = true;
-    NumBox->Min = 0;
-    NumBox->Max = 1000;
-    NumBox->SetTextBox(txtNRow);
+    NumBox = DialogParts::RowLimitNumber(this, txtNRow);
     txtNRow->setText(QStringLiteral("1000"));
     m_anchor = new cAnchor(this);
     pSetCmdBar();
     pInitList();
 
     resize(BarWidth + 7000 / Tw, 3 * cmdCancel->sizeHint().height() + 500);
-    ebList->setGeometry(0, 0, BarWidth, height());
-    lvViews->setGeometry(BarWidth, 0, width() - BarWidth - 1, height() - 1);
-    m_anchor->SetMinHeight(float(height() * Tw));
-    m_anchor->SetMinWidth(float(width() * Tw));
-    m_anchor->SetAnchorForm(*this);
-    m_anchor->Anchor(*ebList, cAnchor::anTop | cAnchor::anLeft | cAnchor::anBottom);
-    m_anchor->Anchor(*lvViews, cAnchor::anTop | cAnchor::anLeft | cAnchor::anBottom | cAnchor::anRight);
+    DialogParts::AnchorFrame(*this, *m_anchor, *ebList, *lvViews, BarWidth);
 
     connect(cmdSearch, &QPushButton::clicked, this, [this] { RefreshList(); });
     connect(cmdOk, &QPushButton::clicked, this, [this] { cmdOk_Click(); });
@@ -160,12 +135,7 @@ void frmSearchBP::pSetCmdBar()
         v->AddItem(QStringLiteral("VIEW3"), QStringLiteral("Elenco"), 19);
         v->AddItem(QStringLiteral("VIEW4"), QStringLiteral("Dettagli"), 20);
 
-        B::Bar* o = ebList->AddBar(QStringLiteral("OPT"), QString());
-        o->AddItem(QStringLiteral("CLEAR"), QStringLiteral("Pulisci criteri"))
-            ->SetToolTipText(QStringLiteral("Rimuove i criteri di ricerca digitati per ripetere la ricerca"));
-        o->AddControl(cmdSearch);
-        o->AddControl(cmdOk);
-        o->AddControl(cmdCancel);
+        DialogParts::AddOptionBar(*ebList, cmdSearch, cmdOk, cmdCancel);
         ebList->setUpdatesEnabled(true);
     } catch (...) {
         ebList->setUpdatesEnabled(true);
@@ -277,15 +247,7 @@ void frmSearchBP::pClearCond()
     }
 }
 
-QTreeWidgetItem* frmSearchBP::Selected() const
-{
-    QTreeWidgetItem* item = lvList->currentItem();
-    if (!item || !item->isSelected()) {
-        const QList<QTreeWidgetItem*> sel = lvList->selectedItems();
-        item = sel.isEmpty() ? nullptr : sel.first();
-    }
-    return item;
-}
+QTreeWidgetItem* frmSearchBP::Selected() const { return DialogParts::FirstSelected(lvList); }
 
 QString frmSearchBP::SelectedCode() const
 {
@@ -306,17 +268,10 @@ void frmSearchBP::cmdOk_Click()
                            modMessage::OkOnly | modMessage::Information, modMessage::UserTitle);
         return;
     }
-    OK = true;
-    hide();
-    done(QDialog::Accepted);
+    DialogParts::Close(*this, OK, true);
 }
 
-void frmSearchBP::cmdCancel_Click()
-{
-    OK = false;
-    hide();
-    done(QDialog::Rejected);
-}
+void frmSearchBP::cmdCancel_Click() { DialogParts::Close(*this, OK, false); }
 
 void frmSearchBP::ItemClick(const QString& key)
 {
@@ -338,10 +293,4 @@ void frmSearchBP::ItemClick(const QString& key)
         lvViews->SetView(cListViews::vwDetails);
 }
 
-void frmSearchBP::SortColumn(int column)
-{
-    const Qt::SortOrder order =
-        m_sort.value(column, Qt::DescendingOrder) == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
-    m_sort[column] = order;
-    lvList->sortItems(column, order);
-}
+void frmSearchBP::SortColumn(int column) { DialogParts::SortByColumn(lvList, m_sort, column); }

@@ -3,6 +3,7 @@
 #include "cApplication.h"
 #include "cImageList.h"
 #include "modMessage.h"
+#include "services/DialogParts.h"
 
 #include <QButtonGroup>
 #include <QCloseEvent>
@@ -173,9 +174,7 @@ void frmValFor::cmdOk_Click()
     }
     if (!Question())
         return;
-    OK = true;
-    hide();
-    done(QDialog::Accepted);
+    DialogParts::Close(*this, OK, true);
 }
 
 void frmValFor::cmdNR_Click()
@@ -187,16 +186,9 @@ void frmValFor::cmdNR_Click()
     }
     if (!Question())
         return;
-    OK = false;
-    hide();
-    done(QDialog::Rejected);
+    DialogParts::Close(*this, OK, false);
 }
 
-void frmValFor::cmdClose_Click()
-{
-    OK = false;
-    hide();
-    done(QDialog::Rejected);
-}
+void frmValFor::cmdClose_Click() { DialogParts::Close(*this, OK, false); }
 
 void frmValFor::closeEvent(QCloseEvent* event) { event->ignore(); }

@@ -5,6 +5,7 @@
 #include "cImageList.h"
 #include "controls/cGrid.h"
 #include "modMessage.h"
+#include "services/DialogParts.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -129,17 +130,13 @@ void frmValForRie::cmdPrint_Click()
 void frmValForRie::cmdOk_Click()
 {
     EndEdit();
-    OK = true;
-    hide();
-    done(QDialog::Accepted);
+    DialogParts::Close(*this, OK, true);
 }
 
 void frmValForRie::cmdCancel_Click()
 {
     CancelEdit();
-    OK = false;
-    hide();
-    done(QDialog::Rejected);
+    DialogParts::Close(*this, OK, false);
 }
 
 void frmValForRie::closeEvent(QCloseEvent* event) { event->ignore(); }

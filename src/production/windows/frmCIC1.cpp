@@ -4,18 +4,17 @@
 #include "cBase.h"
 #include "cCicLav.h"
 #include "cImageList.h"
-#include "cMaterials.h"
 #include "controls/Line3D.h"
 #include "controls/cAnchor.h"
 #include "controls/cExplorerBar.h"
 #include "modMessage.h"
 #include "services/modServices.h"
 #include "windows/DocWindows.h"
-#include "windows/frmMain.h"
+#include "windows/ProdEditParts.h"
+#include "services/DialogParts.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -23,7 +22,6 @@
 #include <QPushButton>
 #include <QTreeWidget>
 
-#include <functional>
 
 namespace {
 
@@ -42,24 +40,6 @@ QPushButton* Button(QWidget* parent, const char* name, const QString& caption, c
     b->setGeometry(at);
     return b;
 }
-
-// A double click on the item box's edit field.
-class DoubleClicks : public QObject
-{
-public:
-    DoubleClicks(QObject* parent, std::function<void()> fn) : QObject(parent), m_fn(std::move(fn)) {}
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::MouseButtonDblClick)
-            m_fn();
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    std::function<void()> m_fn;
-};
 
 } // namespace
 
@@ -128,8 +108,8 @@ frmCIC1::frmCIC1(QWidget* owner)
         if (item)
             guard("ebcShow_ItemClick", [this, item] { ebcShow_ItemClick(item->Key()); });
     });
-    cmbMatID->lineEdit()->installEventFilter(
-        new DoubleClicks(this, [=, this] { guard("cmbMatID_DblClick", [this] { cmbMatID_DblClick(); }); }));
+    prod_windows::OnDoubleClick(cmbMatID->lineEdit(), this,
+                                [=, this] { guard("cmbMatID_DblClick", [this] { cmbMatID_DblClick(); }); });
 }
 
 frmCIC1::~frmCIC1() = default;
@@ -201,55 +181,21 @@ void frmCIC1::pInitControls()
         modMessage::ReportCurrentError(Place + QStringLiteral("pInitControls"));
         return;
     }
-    // From here a failing step is skipped and the next one runs.
-    auto step = [](auto&& f) {
-        try {
-            f();
-        } catch (...) {
-        }
-    };
-    const int w = frame1->x() + frame1->width() + 270 / Twips;
-    const int h = 6 * frame1->y() + frame1->height() + cmdCancel->height();
-    step([&] {
-        resize(w, h);
-        m_anchor->SetMinWidth(float(w * Twips));
-        m_anchor->SetMinHeight(float(h * Twips));
-    });
-    step([&] {
-        if (frmMain* main = App().MainWindow(false)) {
-            m_anchor->SetMaxLeft(float(main->LeftBarWidth() * Twips));
-            m_anchor->SetMaxTop(float(main->LeftBarTop() * Twips));
-        }
-    });
-    step([&] { frame2->move(frame1->pos()); });
-    step([&] {
-        m_anchor->SetAnchorForm(*this);
-        const std::pair<QWidget*, int> codes[] = {{frame1, 30},    {frame2, 30}, {lblMatDes, 30}, {txtEText, 30},
-                                                  {txtSText, 22},  {lvPos, 30},  {cmdCancel, 24}, {cmdOk, 24},
-                                                  {cmdAdd, 12},    {cmdDel, 12}, {cmdFind, 12}};
-        for (const auto& [ctl, code] : codes)
-            m_anchor->Anchor(*ctl, code);
-    });
-    step([&] { setWindowState(windowState() | Qt::WindowMaximized); });
+    prod_windows::LayOutEditWindow(*this, *m_anchor, frame1, frame2, cmdCancel,
+                                   {{frame1, 30}, {frame2, 30}, {lblMatDes, 30}, {txtEText, 30}, {txtSText, 22},
+                                    {lvPos, 30}, {cmdCancel, 24}, {cmdOk, 24}, {cmdAdd, 12}, {cmdDel, 12},
+                                    {cmdFind, 12}});
 }
 
 void frmCIC1::cmdOk_Click()
 {
     // The document validates and saves while the window is open: only a
     // committed save closes it.
-    if (mCIC && mCIC->Confirm()) {
-        OK = true;
-        hide();
-        done(QDialog::Accepted);
-    }
+    if (mCIC && mCIC->Confirm())
+        DialogParts::Close(*this, OK, true);
 }
 
-void frmCIC1::cmdCancel_Click()
-{
-    OK = false;
-    hide();
-    done(QDialog::Rejected);
-}
+void frmCIC1::cmdCancel_Click() { DialogParts::Close(*this, OK, false); }
 
 void frmCIC1::cmdAdd_Click()
 {
@@ -264,30 +210,9 @@ void frmCIC1::cmdDel_Click()
         mCIC->DeleteItem(*row);
 }
 
-void frmCIC1::cmdFind_Click()
-{
-    const QString text = modMessage::InputBox(QStringLiteral("Digita codice da cercare"), modMessage::ErrorTitle);
-    if (text.isEmpty())
-        return;
-    for (int i = 0; i < lvPos->topLevelItemCount(); ++i) {
-        QTreeWidgetItem* row = lvPos->topLevelItem(i);
-        if (row->text(2).contains(text, Qt::CaseInsensitive)) {
-            lvPos->scrollToItem(row);
-            lvPos->setCurrentItem(row);
-            lvPos->clearSelection();
-            row->setSelected(true);
-            lvPos->setFocus();
-            return;
-        }
-    }
-}
+void frmCIC1::cmdFind_Click() { prod_windows::FindRow(lvPos); }
 
-void frmCIC1::cmbMatID_DblClick()
-{
-    const QString code = cmbMatID->currentText();
-    if (!code.isEmpty() && App().MatMan())
-        App().MatMan()->ShowMaterial(code, false);
-}
+void frmCIC1::cmbMatID_DblClick() { prod_windows::ShowMaterial(cmbMatID->currentText()); }
 
 void frmCIC1::lvPos_DblClick(QTreeWidgetItem* row)
 {

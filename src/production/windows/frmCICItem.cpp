@@ -2,18 +2,18 @@
 
 #include "Fixed.h"
 #include "cApplication.h"
-#include "cBase.h"
 #include "cCicLav.h"
-#include "cImageList.h"
 #include "cMaterials.h"
 #include "controls/CTexNum.h"
 #include "controls/Line3D.h"
 #include "controls/cPickCombo.h"
 #include "modMessage.h"
 #include "services/modServices.h"
+#include "windows/DocWindows.h"
+#include "windows/ProdEditParts.h"
+#include "services/DialogParts.h"
 
 #include <QCloseEvent>
-#include <QEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -21,7 +21,6 @@
 #include <QPushButton>
 #include <QToolButton>
 
-#include <functional>
 #include <optional>
 
 namespace {
@@ -32,11 +31,7 @@ const QString Place = QStringLiteral("Form frmCICItem->");
 template <class F>
 void Guarded(const char* handler, F&& step)
 {
-    try {
-        step();
-    } catch (...) {
-        modMessage::ReportCurrentError(Place + QLatin1String(handler));
-    }
+    DocWindows::Guarded(Place, handler, std::forward<F>(step));
 }
 
 QLabel* MakeLabel(QWidget* parent, const QString& name, const QString& text, QRect at)
@@ -64,31 +59,7 @@ cPickCombo* Combo(QWidget* parent, const QString& name, QRect at)
     return c;
 }
 
-// A double click on a combo box's edit field.
-class DoubleClickFilter : public QObject
-{
-public:
-    DoubleClickFilter(QObject* parent, std::function<void()> fn) : QObject(parent), m_fn(std::move(fn)) {}
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::MouseButtonDblClick)
-            m_fn();
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    std::function<void()> m_fn;
-};
-
-// The value of a whole-number text; none for any other text.
-std::optional<long long> Numeric(const QString& text)
-{
-    bool ok = false;
-    const long long n = text.trimmed().toLongLong(&ok);
-    return ok ? std::optional<long long>(n) : std::nullopt;
-}
+using prod_windows::Numeric;
 
 } // namespace
 
@@ -113,17 +84,7 @@ frmCICItem::frmCICItem(QWidget* owner)
     // Row 1: the number with its arrows, the instruction.
     lblPos = MakeLabel(frame, QStringLiteral("lblPos"), QStringLiteral("Fase"), {10, 14, 110, 22});
     txtPos = Box(frame, QStringLiteral("txtPos"), {124, 14, 50, 22});
-    udwSeq = new QWidget(frame);
-    udwSeq->setObjectName(QStringLiteral("udwSeq"));
-    udwSeq->setGeometry(176, 14, 18, 22);
-    udwSeqUp = new QToolButton(udwSeq);
-    udwSeqUp->setObjectName(QStringLiteral("udwSeqUp"));
-    udwSeqUp->setArrowType(Qt::UpArrow);
-    udwSeqUp->setGeometry(0, 0, 18, 11);
-    udwSeqDown = new QToolButton(udwSeq);
-    udwSeqDown->setObjectName(QStringLiteral("udwSeqDown"));
-    udwSeqDown->setArrowType(Qt::DownArrow);
-    udwSeqDown->setGeometry(0, 11, 18, 11);
+    udwSeq = prod_windows::SequenceArrows(frame, {176, 14, 18, 22}, udwSeqUp, udwSeqDown);
     MakeLabel(frame, QStringLiteral("Label8"), QStringLiteral("Istruzione:"), {210, 14, 80, 22});
     txtPText = Box(frame, QStringLiteral("txtPText"), {294, 14, 280, 22});
     txtPText->setMaxLength(80);
@@ -177,14 +138,8 @@ frmCICItem::frmCICItem(QWidget* owner)
     hLine2->setGeometry(0, 474, 600, 2);
 
     // Form load: the pictures, the numeric behaviours.
-    cmdOk = new QPushButton(App().imlBar16().Icon(QStringLiteral("OK")), QStringLiteral("Conferma"), this);
-    cmdOk->setObjectName(QStringLiteral("cmdOk"));
-    cmdOk->setAutoDefault(false);
-    cmdOk->setGeometry(380, 482, 100, 30);
-    cmdCancel = new QPushButton(App().imlBar16().Icon(QStringLiteral("Cancel")), QStringLiteral("Annulla"), this);
-    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
-    cmdCancel->setAutoDefault(false);
-    cmdCancel->setGeometry(488, 482, 100, 30);
+    cmdOk = DocWindows::Button(this, "cmdOk", QStringLiteral("Conferma"), "OK", {380, 482, 100, 30});
+    cmdCancel = DocWindows::Button(this, "cmdCancel", QStringLiteral("Annulla"), "Cancel", {488, 482, 100, 30});
 
     for (int i = 0; i < 4; ++i) {
         NumQty[i] = new CTexNum(this);
@@ -212,8 +167,8 @@ frmCICItem::frmCICItem(QWidget* owner)
                 [this, i] { Guarded("cmbUM_DropDown", [this, i] { cmbUM_DropDown(i); }); });
     connect(cmbMatID, &cPickCombo::dropDown, this,
             [this] { Guarded("cmbMatID_DropDown", [this] { cmbMatID_DropDown(); }); });
-    cmbMatID->lineEdit()->installEventFilter(new DoubleClickFilter(
-        this, [this] { Guarded("cmbMatID_DblClick", [this] { cmbMatID_DblClick(); }); }));
+    prod_windows::OnDoubleClick(cmbMatID->lineEdit(), this,
+                                [this] { Guarded("cmbMatID_DblClick", [this] { cmbMatID_DblClick(); }); });
 }
 
 frmCICItem::~frmCICItem() = default;
@@ -249,9 +204,7 @@ void frmCICItem::cmdOk_Click()
     if (mCIC) {
         if (!mCIC->ValidateItem(*this))
             return;
-        OK = true;
-        hide();
-        done(QDialog::Accepted);
+        DialogParts::Close(*this, OK, true);
         return;
     }
     // (2) A phase of no work cycle needs its operation, work centre and a time.
@@ -268,17 +221,10 @@ void frmCICItem::cmdOk_Click()
         modMessage::Warn(QStringLiteral("E' necessario indicare almeno un tempo per la fase"));
         return;
     }
-    OK = true;
-    hide();
-    done(QDialog::Accepted);
+    DialogParts::Close(*this, OK, true);
 }
 
-void frmCICItem::cmdCancel_Click()
-{
-    OK = false;
-    hide();
-    done(QDialog::Rejected);
-}
+void frmCICItem::cmdCancel_Click() { DialogParts::Close(*this, OK, false); }
 
 void frmCICItem::closeEvent(QCloseEvent* event)
 {
@@ -286,20 +232,9 @@ void frmCICItem::closeEvent(QCloseEvent* event)
     QDialog::closeEvent(event);
 }
 
-void frmCICItem::udwSeq_UpClick()
-{
-    const auto n = Numeric(txtPos->text());
-    txtPos->setText(n ? QString::number(*n + 1) : QStringLiteral("1"));
-}
+void frmCICItem::udwSeq_UpClick() { prod_windows::SequenceUp(txtPos); }
 
-void frmCICItem::udwSeq_DownClick()
-{
-    const auto n = Numeric(txtPos->text());
-    if (!n)
-        txtPos->setText(QStringLiteral("1"));
-    else if (*n > 1)
-        txtPos->setText(QString::number(*n - 1));
-}
+void frmCICItem::udwSeq_DownClick() { prod_windows::SequenceDown(txtPos); }
 
 void frmCICItem::cmbLav_DropDown()
 {
@@ -317,14 +252,7 @@ void frmCICItem::cmbCDL_DropDown()
         modServices::SetControlTag(cmbCDL, def.sCode);
 }
 
-void frmCICItem::cmbUM_DropDown(int index)
-{
-    cPickCombo* combo = cmbUM.at(size_t(index));
-    MatchDef def;
-    def.sCode = modServices::ControlTag(combo);
-    if (App().Base() && App().Base()->GetUnitValue(def, UmType, combo))
-        modServices::SetControlTag(combo, def.sCode);
-}
+void frmCICItem::cmbUM_DropDown(int index) { prod_windows::PickUnit(cmbUM.at(size_t(index)), UmType); }
 
 void frmCICItem::cmbMatID_DropDown()
 {

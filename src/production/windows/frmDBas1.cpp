@@ -13,11 +13,12 @@
 #include "controls/cPickCombo.h"
 #include "modMessage.h"
 #include "services/modServices.h"
-#include "windows/frmMain.h"
+#include "windows/DocWindows.h"
+#include "windows/ProdEditParts.h"
+#include "services/DialogParts.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QEvent>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -26,7 +27,9 @@
 #include <QPushButton>
 #include <QTreeWidget>
 
-#include <functional>
+
+using DocWindows::Button;
+using DocWindows::Label;
 
 namespace {
 
@@ -36,46 +39,8 @@ constexpr int Twips = modServices::TwipsPerPixel;
 template <class F>
 void Guarded(const char* handler, F&& step)
 {
-    try {
-        step();
-    } catch (...) {
-        modMessage::ReportCurrentError(Place + QLatin1String(handler));
-    }
+    DocWindows::Guarded(Place, handler, std::forward<F>(step));
 }
-
-QLabel* Label(QWidget* parent, const char* name, const QString& text, QRect at)
-{
-    auto* l = new QLabel(text, parent);
-    l->setObjectName(QLatin1String(name));
-    l->setGeometry(at);
-    return l;
-}
-
-QPushButton* Button(QWidget* parent, const char* name, const QString& caption, const QString& picture, QRect at)
-{
-    auto* b = new QPushButton(App().imlBar16().Icon(picture), caption, parent);
-    b->setObjectName(QLatin1String(name));
-    b->setAutoDefault(false);
-    b->setGeometry(at);
-    return b;
-}
-
-class DoubleClickFilter : public QObject
-{
-public:
-    DoubleClickFilter(QObject* parent, std::function<void()> fn) : QObject(parent), m_fn(std::move(fn)) {}
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::MouseButtonDblClick)
-            m_fn();
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    std::function<void()> m_fn;
-};
 
 } // namespace
 
@@ -96,14 +61,14 @@ frmDBas1::frmDBas1(QWidget* owner)
     frame1 = new QGroupBox(QStringLiteral("Materiale padre distinta"), this);
     frame1->setObjectName(QStringLiteral("frame1"));
     frame1->setGeometry(199, 9, 680, 470);
-    Label(frame1, "lblMatID", QStringLiteral("Codice Articolo"), {12, 28, 130, 22});
+    Label(frame1, QStringLiteral("Codice Articolo"), {12, 28, 130, 22}, "lblMatID");
     cmbMatID = new QComboBox(frame1);
     cmbMatID->setObjectName(QStringLiteral("cmbMatID"));
     cmbMatID->setEditable(true);
     cmbMatID->setProperty(modServices::DataFieldProperty, QStringLiteral("MATID"));
     cmbMatID->setGeometry(150, 28, 220, 22);
-    lblMatDes = Label(frame1, "lblMatDes", QStringLiteral("Descrizione materiale"), {150, 54, 500, 22});
-    Label(frame1, "lblQty", QStringLiteral("Quantità Distinta"), {12, 86, 130, 22});
+    lblMatDes = Label(frame1, QStringLiteral("Descrizione materiale"), {150, 54, 500, 22}, "lblMatDes");
+    Label(frame1, QStringLiteral("Quantità Distinta"), {12, 86, 130, 22}, "lblQty");
     txtQty = new QLineEdit(frame1);
     txtQty->setObjectName(QStringLiteral("txtQty"));
     txtQty->setGeometry(150, 86, 110, 22);
@@ -111,12 +76,12 @@ frmDBas1::frmDBas1(QWidget* owner)
     cmbUM->setObjectName(QStringLiteral("cmbUM"));
     cmbUM->setEditable(true);
     cmbUM->setGeometry(268, 86, 180, 22);
-    Label(frame1, "lblSText", QStringLiteral("Testo distinta base"), {12, 118, 130, 22});
+    Label(frame1, QStringLiteral("Testo distinta base"), {12, 118, 130, 22}, "lblSText");
     txtSText = new QLineEdit(frame1);
     txtSText->setObjectName(QStringLiteral("txtSText"));
     txtSText->setProperty(modServices::DataFieldProperty, QStringLiteral("HTEXT"));
     txtSText->setGeometry(150, 118, 500, 22);
-    Label(frame1, "lblEText", QStringLiteral("Testo esteso"), {12, 150, 130, 22});
+    Label(frame1, QStringLiteral("Testo esteso"), {12, 150, 130, 22}, "lblEText");
     txtEText = new QPlainTextEdit(frame1);
     txtEText->setObjectName(QStringLiteral("txtEText"));
     txtEText->setProperty(modServices::DataFieldProperty, QStringLiteral("ETEXT"));
@@ -133,11 +98,11 @@ frmDBas1::frmDBas1(QWidget* owner)
     lvPos->setSelectionBehavior(QAbstractItemView::SelectRows);
     lvPos->setEditTriggers(QAbstractItemView::NoEditTriggers);
 
-    cmdAdd = Button(this, "cmdAdd", QStringLiteral("Aggiunge materiale"), QString(), {199, 490, 150, 30});
-    cmdDel = Button(this, "cmdDel", QStringLiteral("Elmina materiale"), QString(), {355, 490, 150, 30});
-    cmdFind = Button(this, "cmdFind", QStringLiteral("Ricerca materiale"), QStringLiteral("FIND"), {511, 490, 150, 30});
-    cmdOk = Button(this, "cmdOk", QStringLiteral("Conferma"), QStringLiteral("OK"), {670, 520, 100, 30});
-    cmdCancel = Button(this, "cmdCancel", QStringLiteral("Annulla"), QStringLiteral("Cancel"), {778, 520, 100, 30});
+    cmdAdd = Button(this, "cmdAdd", QStringLiteral("Aggiunge materiale"), "", {199, 490, 150, 30});
+    cmdDel = Button(this, "cmdDel", QStringLiteral("Elmina materiale"), "", {355, 490, 150, 30});
+    cmdFind = Button(this, "cmdFind", QStringLiteral("Ricerca materiale"), "FIND", {511, 490, 150, 30});
+    cmdOk = Button(this, "cmdOk", QStringLiteral("Conferma"), "OK", {670, 520, 100, 30});
+    cmdCancel = Button(this, "cmdCancel", QStringLiteral("Annulla"), "Cancel", {778, 520, 100, 30});
 
     connect(cmdOk, &QPushButton::clicked, this, [this] { Guarded("cmdOk_Click", [this] { cmdOk_Click(); }); });
     connect(cmdCancel, &QPushButton::clicked, this, [this] { Guarded("cmdCancel_Click", [this] { cmdCancel_Click(); }); });
@@ -151,8 +116,8 @@ frmDBas1::frmDBas1(QWidget* owner)
         if (item)
             Guarded("ebcShow_ItemClick", [&] { ebcShow_ItemClick(item->Key()); });
     });
-    cmbMatID->lineEdit()->installEventFilter(new DoubleClickFilter(
-        this, [this] { Guarded("cmbMatID_DblClick", [this] { cmbMatID_DblClick(); }); }));
+    prod_windows::OnDoubleClick(cmbMatID->lineEdit(), this,
+                                [this] { Guarded("cmbMatID_DblClick", [this] { cmbMatID_DblClick(); }); });
 }
 
 frmDBas1::~frmDBas1() = default;
@@ -243,53 +208,19 @@ void frmDBas1::pInitControls()
         modMessage::ReportCurrentError(QStringLiteral("Form frmDBas1->pInitControls"));
         return;
     }
-    // From here a failing step is skipped and the next one runs.
-    auto step = [](auto&& f) {
-        try {
-            f();
-        } catch (...) {
-        }
-    };
-    const int w = frame1->x() + frame1->width() + 270 / Twips;
-    const int h = 6 * frame1->y() + frame1->height() + cmdCancel->height();
-    step([&] {
-        resize(w, h);
-        m_anchor->SetMinWidth(float(w * Twips));
-        m_anchor->SetMinHeight(float(h * Twips));
-    });
-    step([&] {
-        if (frmMain* main = App().MainWindow(false)) {
-            m_anchor->SetMaxLeft(float(main->LeftBarWidth() * Twips));
-            m_anchor->SetMaxTop(float(main->LeftBarTop() * Twips));
-        }
-    });
-    step([&] { frame2->move(frame1->pos()); });
-    step([&] {
-        m_anchor->SetAnchorForm(*this);
-        const std::pair<QWidget*, int> codes[] = {{frame1, 30},  {frame2, 30},    {lblMatDes, 30}, {txtEText, 30},
-                                                  {txtSText, 22}, {lvPos, 30},     {cmdCancel, 24}, {cmdOk, 24},
-                                                  {cmdAdd, 12},   {cmdDel, 12},    {cmdFind, 12}};
-        for (const auto& [ctl, code] : codes)
-            m_anchor->Anchor(*ctl, code);
-    });
-    step([&] { setWindowState(windowState() | Qt::WindowMaximized); });
+    prod_windows::LayOutEditWindow(*this, *m_anchor, frame1, frame2, cmdCancel,
+                                   {{frame1, 30}, {frame2, 30}, {lblMatDes, 30}, {txtEText, 30}, {txtSText, 22},
+                                    {lvPos, 30}, {cmdCancel, 24}, {cmdOk, 24}, {cmdAdd, 12}, {cmdDel, 12},
+                                    {cmdFind, 12}});
 }
 
 void frmDBas1::cmdOk_Click()
 {
-    if (mDisBas && mDisBas->Confirm()) {
-        OK = true;
-        hide();
-        done(QDialog::Accepted);
-    }
+    if (mDisBas && mDisBas->Confirm())
+        DialogParts::Close(*this, OK, true);
 }
 
-void frmDBas1::cmdCancel_Click()
-{
-    OK = false;
-    hide();
-    done(QDialog::Rejected);
-}
+void frmDBas1::cmdCancel_Click() { DialogParts::Close(*this, OK, false); }
 
 void frmDBas1::cmdAdd_Click()
 {
@@ -306,38 +237,11 @@ void frmDBas1::cmdDel_Click()
         mDisBas->DeleteItem(*row);
 }
 
-void frmDBas1::cmdFind_Click()
-{
-    const QString text = modMessage::InputBox(QStringLiteral("Digita codice da cercare"), modMessage::ErrorTitle);
-    if (text.isEmpty())
-        return;
-    for (int i = 0; i < lvPos->topLevelItemCount(); ++i) {
-        QTreeWidgetItem* row = lvPos->topLevelItem(i);
-        if (row->text(2).contains(text, Qt::CaseInsensitive)) {
-            lvPos->scrollToItem(row);
-            lvPos->setCurrentItem(row);
-            lvPos->clearSelection();
-            row->setSelected(true);
-            lvPos->setFocus();
-            return;
-        }
-    }
-}
+void frmDBas1::cmdFind_Click() { prod_windows::FindRow(lvPos); }
 
-void frmDBas1::cmbUM_DropDown()
-{
-    MatchDef def;
-    def.sCode = modServices::ControlTag(cmbUM);
-    if (App().Base() && App().Base()->GetUnitValue(def, UmType, cmbUM))
-        modServices::SetControlTag(cmbUM, def.sCode);
-}
+void frmDBas1::cmbUM_DropDown() { prod_windows::PickUnit(cmbUM, UmType); }
 
-void frmDBas1::cmbMatID_DblClick()
-{
-    const QString code = cmbMatID->currentText();
-    if (!code.isEmpty() && App().MatMan())
-        App().MatMan()->ShowMaterial(code, false);
-}
+void frmDBas1::cmbMatID_DblClick() { prod_windows::ShowMaterial(cmbMatID->currentText()); }
 
 void frmDBas1::lvPos_DblClick()
 {

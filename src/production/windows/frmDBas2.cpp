@@ -1,5 +1,6 @@
 #include "windows/frmDBas2.h"
 #include "windows/BillWindowParts.h"
+#include "windows/ProdEditParts.h"
 
 #include "cApplication.h"
 #include "cHGlass.h"
@@ -43,21 +44,6 @@ public:
         o.rect.setLeft(o.rect.left() + index.data(frmDBas2::IndentRole).toInt() * frmDBas2::IndentStep);
         QStyledItemDelegate::paint(painter, o, index);
     }
-};
-
-class DoubleClick : public QObject
-{
-public:
-    DoubleClick(QObject* parent, std::function<void()> fn) : QObject(parent), m_fn(std::move(fn)) {}
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::MouseButtonDblClick)
-            m_fn();
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    std::function<void()> m_fn;
 };
 
 } // namespace
@@ -116,9 +102,9 @@ frmDBas2::frmDBas2(cApplication& app, QWidget* owner) : QDialog(owner), m_app(ap
         if (item)
             Guarded(QStringLiteral("Form frmDBas2->ebList_ItemClick"), [&] { ItemClick(item->Key()); });
     });
-    cmbMatID->lineEdit()->installEventFilter(new DoubleClick(this, [this] {
+    prod_windows::OnDoubleClick(cmbMatID->lineEdit(), this, [this] {
         Guarded(QStringLiteral("Form frmDBas2->cmbMatID_DblClick"), [this] { cmbMatID_DblClick(); });
-    }));
+    });
 }
 
 frmDBas2::~frmDBas2() = default;

@@ -14,6 +14,7 @@
 #include "modMessage.h"
 #include "services/modServices.h"
 #include "windows/frmMain.h"
+#include "services/DialogParts.h"
 
 #include <QCloseEvent>
 #include <QEvent>
@@ -381,19 +382,11 @@ void frmOdpDoc::ebcShow_ItemClick(const QString& key)
 
 void frmOdpDoc::cmdOk_Click()
 {
-    if (m_doc && m_doc->Validate()) {
-        OK = true;
-        hide();
-        done(QDialog::Accepted);
-    }
+    if (m_doc && m_doc->Validate())
+        DialogParts::Close(*this, OK, true);
 }
 
-void frmOdpDoc::cmdCancel_Click()
-{
-    OK = false;
-    hide();
-    done(QDialog::Rejected);
-}
+void frmOdpDoc::cmdCancel_Click() { DialogParts::Close(*this, OK, false); }
 
 void frmOdpDoc::closeEvent(QCloseEvent* event)
 {

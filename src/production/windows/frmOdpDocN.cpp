@@ -18,6 +18,7 @@
 #include "modMessage.h"
 #include "modModal.h"
 #include "services/modServices.h"
+#include "windows/DocWindows.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -194,11 +195,7 @@ frmOdpDocN::frmOdpDocN(QWidget* owner)
     for (QPushButton* b : {cmdOk, cmdCancel, cmdAdd, cmdDel})
         b->setAutoDefault(false);
 
-    cMat = new CMatBox(this);
-    cMat->ShowMaster = true;
-    cMat->ShowToolTip = true;
-    cMat->SelectOnEntry = true;
-    cMat->SetMatBox(cmbMatID);
+    cMat = DocWindows::ItemBox(this, cmbMatID);
     cQty = new CTexNum(this);
     cQty->IsDecimal = true;
     cQty->FormatMask = QStringLiteral("#,##0.00###");

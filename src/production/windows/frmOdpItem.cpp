@@ -12,7 +12,9 @@
 #include "controls/cPickCombo.h"
 #include "modDBMain.h"
 #include "modMessage.h"
+#include "services/DialogParts.h"
 #include "services/modServices.h"
+#include "windows/DocWindows.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -112,11 +114,7 @@ frmOdpItem::frmOdpItem(QWidget* owner)
     numQty->IsDecimal = true;
     numQty->SelectOnEntry = true;
     numQty->SetTextBox(txtQty);
-    cMat = new CMatBox(this);
-    cMat->ShowMaster = true;
-    cMat->ShowToolTip = true;
-    cMat->SelectOnEntry = true;
-    cMat->SetMatBox(cmbMatID);
+    cMat = DocWindows::ItemBox(this, cmbMatID);
 
     connect(cMat, &CMatBox::MaterialFound, this,
             [this] { Guarded("cMat_MaterialFound", [this] { cMat_MaterialFound(); }); });
@@ -212,19 +210,11 @@ void frmOdpItem::cmbUM_DropDown()
 
 void frmOdpItem::cmdOk_Click()
 {
-    if (pValidate()) {
-        OK = true;
-        hide();
-        done(QDialog::Accepted);
-    }
+    if (pValidate())
+        DialogParts::Close(*this, OK, true);
 }
 
-void frmOdpItem::cmdCancel_Click()
-{
-    OK = false;
-    hide();
-    done(QDialog::Rejected);
-}
+void frmOdpItem::cmdCancel_Click() { DialogParts::Close(*this, OK, false); }
 
 bool frmOdpItem::pValidate()
 {

@@ -15,7 +15,6 @@
 #include "windows/DocWindows.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -26,7 +25,6 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -54,12 +52,7 @@ void Guarded(const char* handler, F&& step)
     DocWindows::Guarded(Place, handler, std::forward<F>(step));
 }
 
-struct ItemText
-{
-    const char* key;
-    const char* caption;
-    const char* tip;
-};
+using ItemText = DocWindows::BarItem;
 const ItemText kItems[] = {
     {"VIEW1", "Dati Acquisto", "Dati principale del documento"},
     {"VIEW2", "Dettaglio", "Posizioni del documento "},
@@ -338,21 +331,7 @@ void frmOdaDoc::InitForm(cDocPurch* cOrd, const QString& BParTypeDef)
         modMessage::ReportCurrentError(Place + QStringLiteral("InitForm"));
         return;
     }
-    // The limits: the laid-out size at least, one and a half times its width
-    // at most, the screen's height less a margin.
-    try {
-        adjustSize();
-        const QSize base = size();
-        const int t = cAnchor::TwipsPerPixel;
-        m_anchor->SetMinWidth(float(base.width() * t));
-        m_anchor->SetMinHeight(float(base.height() * t));
-        m_anchor->SetMaxWidth(float(base.width() * t) * 1.5f);
-        if (QScreen* screen = QApplication::primaryScreen())
-            m_anchor->SetMaxHeight(float(screen->availableGeometry().height() * t - 1000));
-        m_anchor->SetAnchorForm(*this);
-    } catch (...) {
-        // The layout is cosmetic.
-    }
+    DocWindows::AnchorLaidOut(*this, *m_anchor);
 }
 
 void frmOdaDoc::pShowFrame(QGroupBox* frame)
@@ -547,29 +526,10 @@ void frmOdaDoc::ebcShow_ItemClick(const QString& key)
     }
 }
 
-void frmOdaDoc::cmdAdd_Click()
-{
-    if (!m_doc || m_doc->Mode() == cDocPurch::ViewMode)
-        return;
-    if (m_page == 2)
-        m_doc->AddPos();
-    else if (m_page == 3)
-        Addr->popup(cmdAdd->mapToGlobal(QPoint(0, 0)));
-}
+void frmOdaDoc::cmdAdd_Click() { DocWindows::AddPositionOrRole(m_doc, m_page, Addr, cmdAdd); }
 
-void frmOdaDoc::cmdDel_Click()
-{
-    // The roles of page 3 are never deleted here.
-    if (!m_doc || m_doc->Mode() == cDocPurch::ViewMode || m_page != 2)
-        return;
-    const int row = grdDet->SelectedRow();
-    if (row == 0)
-        return;
-    if (modMessage::MsgBox(QStringLiteral("Cancellare la posizione n°") + grdDet->CellText(row, 2),
-                           modMessage::YesNo | modMessage::Question, modMessage::UserTitle)
-        != modMessage::No)
-        m_doc->DelItem(row);
-}
+// The roles of page 3 are never deleted here.
+void frmOdaDoc::cmdDel_Click() { DocWindows::DeleteSelectedPosition(m_doc, m_page, grdDet); }
 
 void frmOdaDoc::grdDet_DblClick(int row)
 {
@@ -577,16 +537,6 @@ void frmOdaDoc::grdDet_DblClick(int row)
         m_doc->OpenItem(row);
 }
 
-void frmOdaDoc::cmdOk_Click()
-{
-    if (!m_doc || !m_doc->Validate())
-        return;
-    OK = true;
-    hide();
-}
+void frmOdaDoc::cmdOk_Click() { DocWindows::ConfirmDocument(*this, m_doc); }
 
-void frmOdaDoc::cmdCancel_Click()
-{
-    OK = false;
-    hide();
-}
+void frmOdaDoc::cmdCancel_Click() { DocWindows::CancelDocument(*this); }

@@ -17,9 +17,9 @@
 #include "modMessage.h"
 #include "services/modServices.h"
 #include "windows/DocWindows.h"
+#include "services/DialogParts.h"
 
 #include <QCloseEvent>
-#include <QEvent>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -134,15 +134,9 @@ frmOdaItem::frmOdaItem(QWidget* owner) : QDialog(owner)
     txtCtext->setObjectName(QStringLiteral("txtCtext"));
     txtCtext->setGeometry(8, 20, 440, 176);
 
-    cmdOk = new QPushButton(App().imlBar16().Icon(QStringLiteral("OK")), QStringLiteral("Conferma"), this);
-    cmdOk->setObjectName(QStringLiteral("cmdOk"));
-    cmdOk->setAutoDefault(false);
-    cmdCancel = new QPushButton(App().imlBar16().Icon(QStringLiteral("Cancel")), QStringLiteral("Annulla"), this);
-    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
-    cmdCancel->setAutoDefault(false);
     const int right = ebcShow->width() + 9 + 456;
-    cmdCancel->setGeometry(right - 86, 222, 86, 26);
-    cmdOk->setGeometry(right - 181, 222, 86, 26);
+    cmdOk = DocWindows::Button(this, "cmdOk", QStringLiteral("Conferma"), "OK", {right - 181, 222, 86, 26});
+    cmdCancel = DocWindows::Button(this, "cmdCancel", QStringLiteral("Annulla"), "Cancel", {right - 86, 222, 86, 26});
 
     m_prz = new CTexNum(this);
     m_prz->FormatMask = QStringLiteral("#,#0.00###");
@@ -162,11 +156,7 @@ frmOdaItem::frmOdaItem(QWidget* owner) : QDialog(owner)
     m_qty->SelectOnEntry = true;
     m_qty->SetTextBox(txtQty);
 
-    m_mat = new CMatBox(this);
-    m_mat->ShowMaster = true;
-    m_mat->ShowToolTip = true;
-    m_mat->SelectOnEntry = true;
-    m_mat->SetMatBox(cmbMatID);
+    m_mat = DocWindows::ItemBox(this, cmbMatID);
 
     connect(m_mat, &CMatBox::MaterialFound, this, [this] { Guarded("cMat_MaterialFound", [this] { pMaterialFound(); }); });
     connect(m_mat, &CMatBox::MaterialCancelled, this, [this] { lblMatText->clear(); });
@@ -188,8 +178,7 @@ frmOdaItem::frmOdaItem(QWidget* owner) : QDialog(owner)
         if (target)
             pShowFrame(target);
     });
-    // Typing in the date box is swallowed: only the calendar sets it.
-    cmbDtCons->lineEdit()->installEventFilter(this);
+    DocWindows::CalendarOnly(cmbDtCons);
 }
 
 frmOdaItem::~frmOdaItem() = default;
@@ -204,21 +193,11 @@ void frmOdaItem::InitForm(cDocPurch* doc)
     pShowFrame(frame1);
 }
 
-bool frmOdaItem::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == cmbDtCons->lineEdit() && (event->type() == QEvent::KeyPress || event->type() == QEvent::InputMethod))
-        return true;
-    return QDialog::eventFilter(watched, event);
-}
-
 void frmOdaItem::resizeEvent(QResizeEvent* event)
 {
     QDialog::resizeEvent(event);
     try {
-        vLine->setGeometry(ebcShow->x() + ebcShow->width(), 0, 2, height());
-        const QSize fit(cmdCancel->x() + cmdCancel->width() + 8, cmdCancel->y() + cmdCancel->height() + 9);
-        if (size() != fit)
-            resize(fit);
+        DocWindows::FitPositionDialog(*this, ebcShow, vLine, cmdCancel);
     } catch (...) {
         // The layout is cosmetic.
     }
@@ -239,20 +218,12 @@ void frmOdaItem::pSetCmdBar()
         bar->SetToolTipText(QStringLiteral("Posizione del documento di vendita"));
         bar->SetIconIndex(1);
         const bool prices = !Incoming(cOrd) && !App().CheckAuth(QStringLiteral("NPRIC0"));
-        const struct
-        {
-            const char* key;
-            const char* caption;
-            const char* tip;
-        } items[] = {{"VIEW1", "Pos. Materiale", "Informazioni della posizione materiale"},
-                     {"VIEW2", "Prezzo", "Informazioni sul prezzo"},
-                     {"VIEW3", "Note", "Note della posizione"},
-                     {"VIEW4", "Note interna", "Note interna"}};
-        for (const auto& i : items) {
-            if (!prices && QLatin1String(i.key) == QLatin1String("VIEW2"))
-                continue;
-            bar->AddItem(QLatin1String(i.key), QString::fromUtf8(i.caption), 6)->SetToolTipText(QString::fromUtf8(i.tip));
-        }
+        DocWindows::AddBarItems(*ebcShow, "ITEM",
+                                {{"VIEW1", "Pos. Materiale", "Informazioni della posizione materiale"},
+                                 {"VIEW2", "Prezzo", "Informazioni sul prezzo"},
+                                 {"VIEW3", "Note", "Note della posizione"},
+                                 {"VIEW4", "Note interna", "Note interna"}},
+                                prices);
         ebcShow->setUpdatesEnabled(true);
     } catch (...) {
         ebcShow->setUpdatesEnabled(true);
@@ -263,9 +234,7 @@ void frmOdaItem::pSetCmdBar()
 void frmOdaItem::pShowFrame(QGroupBox* frame)
 {
     try {
-        for (QGroupBox* f : {frame1, frame2, Frame3, Frame4})
-            f->setVisible(f == frame);
-        frame->move(ebcShow->width() + 9, 9);
+        DocWindows::ShowSection({frame1, frame2, Frame3, Frame4}, frame, ebcShow);
     } catch (...) {
         modMessage::ReportCurrentError(QStringLiteral("pShowFrame of Form frmNItemForm"));
     }
@@ -423,17 +392,10 @@ void frmOdaItem::cmdOk_Click()
     if (!pValidate())
         return;
     pCalcPos();
-    OK = true;
-    hide();
-    done(QDialog::Accepted);
+    DialogParts::Close(*this, OK, true);
 }
 
-void frmOdaItem::cmdCancel_Click()
-{
-    OK = false;
-    hide();
-    done(QDialog::Rejected);
-}
+void frmOdaItem::cmdCancel_Click() { DialogParts::Close(*this, OK, false); }
 
 OdaPosition frmOdaItem::ReadPosition() const
 {

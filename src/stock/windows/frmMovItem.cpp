@@ -104,11 +104,7 @@ frmMovItem::frmMovItem(QWidget* owner) : QDialog(owner)
     NumQty->SelectOnEntry = true;
     NumQty->FormatMask = QStringLiteral("standard");
     NumQty->SetTextBox(txtQty);
-    cMat = new CMatBox(this);
-    cMat->ShowMaster = true;
-    cMat->ShowToolTip = true;
-    cMat->SelectOnEntry = true;
-    cMat->SetMatBox(cmbMatID);
+    cMat = DocWindows::ItemBox(this, cmbMatID);
 
     connect(cMat, &CMatBox::MaterialFound, this,
             [this] { DocWindows::Guarded(kPlace, "cMat_MaterialFound", [this] { MaterialFound(); }); });

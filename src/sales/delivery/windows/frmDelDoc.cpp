@@ -66,12 +66,7 @@ QComboBox* Combo(QWidget* parent, const char* name, const char* field)
     return c;
 }
 
-struct ItemText
-{
-    const char* key;
-    const char* caption;
-    const char* tip;
-};
+using ItemText = DocWindows::BarItem;
 
 const ItemText kActions[] = {
     {"STUM", "Storna UM", "Storna l'uscita merci"},
@@ -474,15 +469,7 @@ void frmDelDoc::ebcShow_ItemClick(const QString& key)
     }
 }
 
-void frmDelDoc::cmdAdd_Click()
-{
-    if (!m_doc || m_doc->Mode() == cDocDelivery::ViewMode)
-        return;
-    if (m_page == 2)
-        m_doc->AddPos();
-    else if (m_page == 3)
-        Addr->popup(cmdAdd->mapToGlobal(QPoint(0, 0)));
-}
+void frmDelDoc::cmdAdd_Click() { DocWindows::AddPositionOrRole(m_doc, m_page, Addr, cmdAdd); }
 
 void frmDelDoc::cmdDel_Click()
 {
@@ -601,16 +588,6 @@ void frmDelDoc::grdAddr_DblClick(int row)
         bp->ShowBPRole(id);
 }
 
-void frmDelDoc::cmdOk_Click()
-{
-    if (!m_doc || !m_doc->Validate())
-        return;
-    OK = true;
-    hide();
-}
+void frmDelDoc::cmdOk_Click() { DocWindows::ConfirmDocument(*this, m_doc); }
 
-void frmDelDoc::cmdCancel_Click()
-{
-    OK = false;
-    hide();
-}
+void frmDelDoc::cmdCancel_Click() { DocWindows::CancelDocument(*this); }

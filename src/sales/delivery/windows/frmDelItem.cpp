@@ -24,6 +24,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+using DocWindows::Pick;
+
 namespace {
 
 int Px(int twips) { return twips / cAnchor::TwipsPerPixel; }
@@ -54,13 +56,6 @@ QLineEdit* Box(QWidget* parent, const char* name, QRect at)
     e->setObjectName(QLatin1String(name));
     e->setGeometry(at);
     return e;
-}
-
-cPickCombo* Pick(QWidget* parent, const char* name, QRect at)
-{
-    cPickCombo* c = DocWindows::Term(parent, name);
-    c->setGeometry(at);
-    return c;
 }
 
 QPlainTextEdit* Memo(QGroupBox* page, const char* name)
@@ -136,11 +131,7 @@ frmDelItem::frmDelItem(QWidget* owner) : QDialog(owner)
     m_qty->SetTextBox(txtQty);
 
     // The item search lists every item: no filter is applied to it.
-    m_mat = new CMatBox(this);
-    m_mat->ShowMaster = true;
-    m_mat->ShowToolTip = true;
-    m_mat->SelectOnEntry = true;
-    m_mat->SetMatBox(cmbMatID);
+    m_mat = DocWindows::ItemBox(this, cmbMatID);
 
     connect(m_mat, &CMatBox::MaterialFound, this,
             [this] { Guarded("cMat_MaterialFound", [this] { cMat_MaterialFound(); }); });

@@ -16,6 +16,7 @@
 #include "modDBMain.h"
 #include "modMessage.h"
 #include "services/modServices.h"
+#include "windows/DocWindows.h"
 
 #include <QAction>
 #include <QEvent>
@@ -36,24 +37,11 @@
 
 #include <algorithm>
 
+using DocWindows::Frame;
+using DocWindows::Term;
+using DocWindows::Text;
+
 namespace {
-
-QGroupBox* Frame(QWidget* parent, const char* name, const QString& caption)
-{
-    auto* f = new QGroupBox(caption, parent);
-    f->setObjectName(QLatin1String(name));
-    return f;
-}
-
-QLineEdit* Text(QWidget* parent, const char* name, const char* field = nullptr, bool locked = false)
-{
-    auto* e = new QLineEdit(parent);
-    e->setObjectName(QLatin1String(name));
-    if (field)
-        e->setProperty(modServices::DataFieldProperty, QLatin1String(field));
-    e->setReadOnly(locked);
-    return e;
-}
 
 QComboBox* Combo(QWidget* parent, const char* name, const char* field)
 {
@@ -62,16 +50,6 @@ QComboBox* Combo(QWidget* parent, const char* name, const char* field)
     c->setEditable(true);
     c->setProperty(modServices::DataFieldProperty, QLatin1String(field));
     c->setEnabled(false);
-    return c;
-}
-
-cPickCombo* Pick(QWidget* parent, const char* name)
-{
-    auto* c = new cPickCombo(parent);
-    c->setObjectName(QLatin1String(name));
-    c->setEditable(true);
-    c->setInsertPolicy(QComboBox::NoInsert);
-    c->setProperty(modServices::TagProperty, QString());
     return c;
 }
 
@@ -130,9 +108,9 @@ frmFatDoc::frmFatDoc(cApplication& app, QWidget* owner) : QDialog(owner), m_app(
         f->addRow(QStringLiteral("Paese"), cmbLand);
     }
     auto* order = Frame(Frame1, "fre2", QStringLiteral("Ordine"));
-    cmbDtOrd = Pick(order, "cmbDtOrd");
-    cmbDtCons = Pick(order, "cmbDtCons");
-    cmbDtConsRic = Pick(order, "cmbDtConsRic");
+    cmbDtOrd = Term(order, "cmbDtOrd");
+    cmbDtCons = Term(order, "cmbDtCons");
+    cmbDtConsRic = Term(order, "cmbDtConsRic");
     txtOrdAcq = Text(order, "txtOrdAcq");
     {
         auto* f = new QFormLayout(order);
@@ -211,8 +189,8 @@ frmFatDoc::frmFatDoc(cApplication& app, QWidget* owner) : QDialog(owner), m_app(
     optB->setObjectName(QStringLiteral("optB"));
     optA = new QRadioButton(QStringLiteral("Banca della società"), FreComm);
     optA->setObjectName(QStringLiteral("optA"));
-    cmbCPag = Pick(FreComm, "cmbCPag");
-    cmbBank = Pick(FreComm, "cmbBank");
+    cmbCPag = Term(FreComm, "cmbCPag");
+    cmbBank = Term(FreComm, "cmbBank");
     {
         auto* f = new QFormLayout(FreComm);
         f->addRow(optB);
@@ -682,16 +660,6 @@ void frmFatDoc::grdDet_DblClick(int row)
         m_doc->OpenItem(row);
 }
 
-void frmFatDoc::cmdOk_Click()
-{
-    if (!m_doc || !m_doc->Validate())
-        return;
-    OK = true;
-    hide();
-}
+void frmFatDoc::cmdOk_Click() { DocWindows::ConfirmDocument(*this, m_doc); }
 
-void frmFatDoc::cmdCancel_Click()
-{
-    OK = false;
-    hide();
-}
+void frmFatDoc::cmdCancel_Click() { DocWindows::CancelDocument(*this); }

@@ -11,6 +11,7 @@
 #include "cImageList.h"
 #include "modMessage.h"
 #include "services/modServices.h"
+#include "windows/DocWindows.h"
 
 #include <QFormLayout>
 #include <QGroupBox>
@@ -22,6 +23,8 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
+using DocWindows::Term;
+
 namespace {
 
 QLineEdit* Box(QWidget* parent, const char* name, bool locked = false)
@@ -30,16 +33,6 @@ QLineEdit* Box(QWidget* parent, const char* name, bool locked = false)
     e->setObjectName(QLatin1String(name));
     e->setReadOnly(locked);
     return e;
-}
-
-cPickCombo* Pick(QWidget* parent, const char* name)
-{
-    auto* c = new cPickCombo(parent);
-    c->setObjectName(QLatin1String(name));
-    c->setEditable(true);
-    c->setInsertPolicy(QComboBox::NoInsert);
-    c->setProperty(modServices::TagProperty, QString());
-    return c;
 }
 
 CTexNum* Numeric(QObject* owner, QLineEdit* box, bool negative)
@@ -85,7 +78,7 @@ frmFatItem::frmFatItem(cApplication& app, QWidget* owner) : QDialog(owner), m_ap
     Frame1 = new QGroupBox(QStringLiteral("Pos. Materiale"), pages);
     Frame1->setObjectName(QStringLiteral("Frame1"));
     txtPos = Box(Frame1, "txtPos", true);
-    cmbMatID = Pick(Frame1, "cmbMatID");
+    cmbMatID = Term(Frame1, "cmbMatID");
     cmbMatID->lineEdit()->setMaxLength(50);
     lblMatText = new QLabel(Frame1);
     lblMatText->setObjectName(QStringLiteral("lblMatText"));
@@ -93,8 +86,8 @@ frmFatItem::frmFatItem(cApplication& app, QWidget* owner) : QDialog(owner), m_ap
     txtPText->setMaxLength(40);
     txtQty = Box(Frame1, "txtQty");
     txtQty->setAlignment(Qt::AlignRight);
-    cmbUM = Pick(Frame1, "cmbUM");
-    cmbGIVA = Pick(Frame1, "cmbGIVA");
+    cmbUM = Term(Frame1, "cmbUM");
+    cmbGIVA = Term(Frame1, "cmbGIVA");
     txtIvaPerc = Box(Frame1, "txtIvaPerc", true);
     txtIvaPerc->setProperty(modServices::TagProperty, QString());
     {
@@ -114,7 +107,7 @@ frmFatItem::frmFatItem(cApplication& app, QWidget* owner) : QDialog(owner), m_ap
     }
     Frame2 = new QGroupBox(QStringLiteral("Prezzo"), pages);
     Frame2->setObjectName(QStringLiteral("Frame2"));
-    cmbList = Pick(Frame2, "cmbList");
+    cmbList = Term(Frame2, "cmbList");
     txtPrzList = Box(Frame2, "txtPrzList", true);
     txtPrz = Box(Frame2, "txtPrz");
     txtDiscount = Box(Frame2, "txtDiscount");

@@ -434,12 +434,7 @@ const ActionRow kActions[] = {
     {3, nullptr, "EM CANC CLO"},
 };
 
-struct ItemText
-{
-    const char* key;
-    const char* caption;
-    const char* tip;
-};
+using ItemText = DocWindows::BarItem;
 const ItemText kItems[] = {
     {"DL", "Consegna", "Crea documento di consegna"},
     {"CANC", "Annulla Doc.", "Annulla il documento di vendita"},
@@ -588,28 +583,9 @@ void frmOdvDoc::ebcShow_ItemClick(const QString& key)
     }
 }
 
-void frmOdvDoc::cmdAdd_Click()
-{
-    if (!m_doc || m_doc->Mode() == cDocOrder::ViewMode)
-        return;
-    if (m_section == 2)
-        m_doc->AddPos();
-    else if (m_section == 3)
-        Addr->popup(cmdAdd->mapToGlobal(QPoint(0, 0)));
-}
+void frmOdvDoc::cmdAdd_Click() { DocWindows::AddPositionOrRole(m_doc, m_section, Addr, cmdAdd); }
 
-void frmOdvDoc::cmdDel_Click()
-{
-    if (!m_doc || m_doc->Mode() == cDocOrder::ViewMode || m_section != 2)
-        return;
-    const int row = grdDet->SelectedRow();
-    if (row == 0)
-        return;
-    if (modMessage::MsgBox(QStringLiteral("Cancellare la posizione n°") + grdDet->CellText(row, 2),
-                           modMessage::YesNo | modMessage::Question, modMessage::UserTitle)
-        != modMessage::No)
-        m_doc->DelItem(row);
-}
+void frmOdvDoc::cmdDel_Click() { DocWindows::DeleteSelectedPosition(m_doc, m_section, grdDet); }
 
 void frmOdvDoc::grdDet_DblClick(int row)
 {
@@ -617,16 +593,6 @@ void frmOdvDoc::grdDet_DblClick(int row)
         m_doc->OpenItem(row);
 }
 
-void frmOdvDoc::cmdOk_Click()
-{
-    if (!m_doc || !m_doc->Validate())
-        return;
-    OK = true;
-    hide();
-}
+void frmOdvDoc::cmdOk_Click() { DocWindows::ConfirmDocument(*this, m_doc); }
 
-void frmOdvDoc::cmdCancel_Click()
-{
-    OK = false;
-    hide();
-}
+void frmOdvDoc::cmdCancel_Click() { DocWindows::CancelDocument(*this); }

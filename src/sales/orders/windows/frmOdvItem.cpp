@@ -10,7 +10,6 @@
 #include "cMaterials.h"
 #include "controls/CTexNum.h"
 #include "controls/Line3D.h"
-#include "controls/cAnchor.h"
 #include "controls/cExplorerBar.h"
 #include "controls/cPickCombo.h"
 #include "controls/modFormat.h"
@@ -18,6 +17,7 @@
 #include "modModal.h"
 #include "services/modServices.h"
 #include "windows/DocWindows.h"
+#include "services/DialogParts.h"
 
 #include <QEvent>
 #include <QGroupBox>
@@ -38,11 +38,7 @@ const QString Place = QStringLiteral("Form frmOdvItem->");
 template <class F>
 void Guarded(const char* handler, F&& step)
 {
-    try {
-        step();
-    } catch (...) {
-        modMessage::ReportCurrentError(Place + QLatin1String(handler));
-    }
+    DocWindows::Guarded(Place, handler, std::forward<F>(step));
 }
 
 QGroupBox* Section(QWidget* parent, const char* name, const QString& caption)
@@ -181,16 +177,12 @@ frmOdvItem::frmOdvItem(QWidget* owner) : QDialog(owner)
     txtEText->setGeometry(10, 22, 450, 218);
 
     // Loading: the pictures, the bar and the first section, the number boxes, the item box.
-    cmdOk = new QPushButton(App().imlBar16().Icon(QStringLiteral("OK")), QStringLiteral("Conferma"), this);
-    cmdOk->setObjectName(QStringLiteral("cmdOk"));
-    cmdOk->setAutoDefault(false);
-    cmdCancel = new QPushButton(App().imlBar16().Icon(QStringLiteral("Cancel")), QStringLiteral("Annulla"), this);
-    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
-    cmdCancel->setAutoDefault(false);
+    cmdOk = DocWindows::Button(this, "cmdOk", QStringLiteral("Conferma"), "OK",
+                               {ebcShow->width() + 9 + 470 - 210, 270, 100, 30});
+    cmdCancel = DocWindows::Button(this, "cmdCancel", QStringLiteral("Annulla"), "Cancel",
+                                   {ebcShow->width() + 9 + 470 - 100, 270, 100, 30});
     pSetCmdBar();
     pShowFrame(fraMat);
-    cmdOk->setGeometry(ebcShow->width() + 9 + 470 - 210, 270, 100, 30);
-    cmdCancel->setGeometry(ebcShow->width() + 9 + 470 - 100, 270, 100, 30);
 
     m_prz = new CTexNum(this);
     m_prz->FormatMask = QStringLiteral("#,##0.00#");
@@ -211,11 +203,7 @@ frmOdvItem::frmOdvItem(QWidget* owner) : QDialog(owner)
     m_qty->AsNegative = true;
     m_qty->SetTextBox(txtQty);
 
-    m_mat = new CMatBox(this);
-    m_mat->ShowMaster = true;
-    m_mat->ShowToolTip = true;
-    m_mat->SelectOnEntry = true;
-    m_mat->SetMatBox(cmbMatID);
+    m_mat = DocWindows::ItemBox(this, cmbMatID);
 
     connect(m_mat, &CMatBox::MaterialFound, this, [this] { Guarded("cMat_MaterialFound", [this] { pMaterialFound(); }); });
     for (QLineEdit* e : {txtQty, txtPrz, txtDiscount})
@@ -232,29 +220,16 @@ frmOdvItem::frmOdvItem(QWidget* owner) : QDialog(owner)
     cmbUM->installEventFilter(new EnterFilter(this, [this] { Guarded("cmbUM_KeyPress", [this] { cmbUM_Enter(); }); }));
     cmbGIVA->installEventFilter(
         new EnterFilter(this, [this] { Guarded("cmbGIVA_KeyPress", [this] { cmbGIVA_Enter(); }); }));
-    // Typing in the date box is ignored: only its drop-down sets it.
-    cmbDtCons->lineEdit()->installEventFilter(this);
+    DocWindows::CalendarOnly(cmbDtCons);
 }
 
 frmOdvItem::~frmOdvItem() = default;
-
-bool frmOdvItem::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == cmbDtCons->lineEdit() && (event->type() == QEvent::KeyPress || event->type() == QEvent::InputMethod))
-        return true;
-    return QDialog::eventFilter(watched, event);
-}
 
 void frmOdvItem::resizeEvent(QResizeEvent* event)
 {
     QDialog::resizeEvent(event);
     try {
-        // The form ends just right of and below the cancel button (120 and 135 twips).
-        vLine->setGeometry(ebcShow->x() + ebcShow->width(), 0, vLine->width(), height());
-        const QSize fit(cmdCancel->x() + cmdCancel->width() + 120 / cAnchor::TwipsPerPixel,
-                        cmdCancel->y() + cmdCancel->height() + 135 / cAnchor::TwipsPerPixel);
-        if (size() != fit)
-            resize(fit);
+        DocWindows::FitPositionDialog(*this, ebcShow, vLine, cmdCancel);
     } catch (...) {
         // The layout is cosmetic.
     }
@@ -272,21 +247,12 @@ void frmOdvItem::pSetCmdBar()
         ebcShow->SetImageList(&App().imlBar16());
         cExplorerBar::Bar* bar = ebcShow->AddBar(QStringLiteral("ITEM"), QStringLiteral("Pos. Vendita"));
         bar->SetToolTipText(QStringLiteral("Posizione del documento di vendita"));
-        const bool prices = !PriceRestricted();
-        const struct
-        {
-            const char* key;
-            const char* caption;
-            const char* tip;
-        } items[] = {{"VIEW1", "Pos. Materiale", "Informazioni della posizione materiale"},
-                     {"VIEW2", "Prezzo", "Informazioni sul prezzo"},
-                     {"VIEW4", "Testo stampa", "Testo da stampare con la conferma ordine"},
-                     {"VIEW3", "Nota Interna", "Note della posizione"}};
-        for (const auto& i : items) {
-            if (!prices && QLatin1String(i.key) == QLatin1String("VIEW2"))
-                continue;
-            bar->AddItem(QLatin1String(i.key), QString::fromUtf8(i.caption), 6)->SetToolTipText(QString::fromUtf8(i.tip));
-        }
+        DocWindows::AddBarItems(*ebcShow, "ITEM",
+                                {{"VIEW1", "Pos. Materiale", "Informazioni della posizione materiale"},
+                                 {"VIEW2", "Prezzo", "Informazioni sul prezzo"},
+                                 {"VIEW4", "Testo stampa", "Testo da stampare con la conferma ordine"},
+                                 {"VIEW3", "Nota Interna", "Note della posizione"}},
+                                !PriceRestricted());
         ebcShow->setUpdatesEnabled(true);
         connect(ebcShow, &cExplorerBar::ItemClick, this, [this](cExplorerBar::Item* item) {
             const QString key = item->Key();
@@ -307,9 +273,7 @@ void frmOdvItem::pSetCmdBar()
 void frmOdvItem::pShowFrame(QGroupBox* frame)
 {
     try {
-        for (QGroupBox* f : {fraMat, fraPrice, fraCtext, fraEtext})
-            f->setVisible(f == frame);
-        frame->move(ebcShow->width() + 9, 9);
+        DocWindows::ShowSection({fraMat, fraPrice, fraCtext, fraEtext}, frame, ebcShow);
     } catch (...) {
         modMessage::ReportCurrentError(QStringLiteral("pShowFrame of Form frmOdvItem"));
     }
@@ -501,17 +465,10 @@ void frmOdvItem::cmdOk_Click()
     if (!pValidate())
         return;
     pCalcPos();
-    OK = true;
-    hide();
-    done(QDialog::Accepted);
+    DialogParts::Close(*this, OK, true);
 }
 
-void frmOdvItem::cmdCancel_Click()
-{
-    OK = false;
-    hide();
-    done(QDialog::Rejected);
-}
+void frmOdvItem::cmdCancel_Click() { DialogParts::Close(*this, OK, false); }
 
 OdvPosition frmOdvItem::ReadPosition() const
 {

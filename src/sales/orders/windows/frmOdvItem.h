@@ -105,7 +105,6 @@ public:
     QPushButton* cmdCancel = nullptr;
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QMap>
+#include <Qt>
+
+class CTexNum;
+class QDialog;
+class QLineEdit;
+class QObject;
+class QPushButton;
+class QTimer;
+class QTreeWidget;
+class QTreeWidgetItem;
+class QWidget;
+class cAnchor;
+class cExplorerBar;
+class cImageList;
+
+// The pieces the modal dialogs and the search windows share.
+namespace DialogParts {
+
+// Closes a modal dialog: its OK flag set, hidden, its result given.
+void Close(QDialog& dialog, bool& ok, bool accepted);
+
+// ---- The search windows: an explorer bar of criteria beside a list ---------------------
+// The "Limite Righe a:" panel "picFilter" with its row-limit box "txtNRow".
+QWidget* RowLimitPanel(QWidget* parent, QLineEdit*& box);
+// The row limit's number behaviour: 0 to 1000.
+CTexNum* RowLimitNumber(QObject* owner, QLineEdit* box);
+// "Cerca", "Conferma" and "Annulla", none a default button.
+void SearchButtons(QWidget* parent, const cImageList& icons, QPushButton*& search, QPushButton*& ok,
+                   QPushButton*& cancel);
+// The bar "OPT": "Pulisci criteri" above the three buttons.
+void AddOptionBar(cExplorerBar& bar, QPushButton* search, QPushButton* ok, QPushButton* cancel);
+// The timer "tmrDClick" a double click on the list starts: a confirmation after 200 ms.
+QTimer* DoubleClickTimer(QObject* owner);
+// The bar at the left over the whole height, the list views filling the rest;
+// the window's size as it is now is its least.
+void AnchorFrame(QWidget& window, cAnchor& anchor, cExplorerBar& bar, QWidget& views, int barWidth);
+// The current row when it is selected, else the first selected row; none without a selection.
+QTreeWidgetItem* FirstSelected(const QTreeWidget* list);
+// A click on a column header: ascending first, then each click the other way.
+void SortByColumn(QTreeWidget* list, QMap<int, Qt::SortOrder>& orders, int column);
+
+} // namespace DialogParts
