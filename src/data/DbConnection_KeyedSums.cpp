@@ -158,7 +158,7 @@ void SumFunction(sqlite3_context* ctx, int, sqlite3_value** argv)
         FoldInto(k->folded, text, len);
         k->lastEntry = k->pairs.Find(k->folded, number, false);
     }
-    const size_t at = k->lastEntry * size_t(k->columns) + size_t(column);
+    const size_t at = k->lastEntry == PairTable::None ? 0 : k->lastEntry * size_t(k->columns) + size_t(column);
     if (k->lastEntry == PairTable::None || !k->seen[at]) {
         sqlite3_result_null(ctx);
         return;
@@ -190,8 +190,8 @@ int DbConnection::ExecWithKeyedSums(const QString& sumSql, const QVariantList& s
     const auto fail = [&](int code) { throw ErrorOf(code, QString::fromUtf8(sqlite3_errmsg(h))); };
 
     auto sums = std::make_unique<KeyedSums>();
-    KeyedSums& k = *sums;
     {
+        KeyedSums& k = *sums;
         const QByteArray text = m_dialect.Rewrite(sumSql).toUtf8();
         sqlite3_stmt* raw = nullptr;
         if (const int rc = sqlite3_prepare_v2(h, text.constData(), int(text.size()), &raw, nullptr); rc != SQLITE_OK)
