@@ -83,11 +83,11 @@ QString RebuildSql()
 // which are equal exactly when the codes compare equal. The stock rows are
 // grouped in their key order, with no temporary table, and each group takes
 // back the sums of its lines (every stock row of the group meets the same
-// sums, hence MAX); the groups come out in the snapshot's key order. Both
-// sides' weights are padded to the same width (CodeWidth).
-QString RebuildSqlMariaDB(int width)
+// sums, hence MAX); the groups come out in the snapshot's key order. Both code
+// columns are VARCHAR(50), so their weights are padded alike.
+QString RebuildSqlMariaDB()
 {
-    const QString weight = QStringLiteral("WEIGHT_STRING(%1 AS CHAR(") + QString::number(width) + QStringLiteral("))");
+    static const QString weight = QStringLiteral("WEIGHT_STRING(%1 AS CHAR(50))");
     const QStringList undo = UndoColumns(true);
     QStringList sums;
     for (const char* c : {"FREQY", "LOCQY", "NAVQY", "CLIQY", "CLEQY"})
@@ -97,25 +97,10 @@ QString RebuildSqlMariaDB(int width)
                "INSERT INTO ASTOC (TIMID, MATID, STOID, FREQY, LOCQY, NAVQY, CLIQY, CLEQY) "
                "SELECT ?, s.MATID, s.STOID, %1 FROM STOCK s LEFT JOIN ("
                "SELECT %2 AS W, l.STOID, %3 AS FREQY, %4 AS LOCQY, %5 AS CLIQY, %6 AS CLEQY %7 "
-               "AND CHAR_LENGTH(RTRIM(l.MATID)) <= %9 "
                "GROUP BY W, l.STOID ORDER BY NULL) m ON m.W = %8 AND m.STOID = s.STOID "
                "GROUP BY s.MATID, s.STOID")
         .arg(sums.join(QStringLiteral(", ")), weight.arg(QStringLiteral("l.MATID")), undo[0], undo[1], undo[3], undo[4],
-             kLinesSince, weight.arg(QStringLiteral("s.MATID")), QString::number(width));
-}
-
-// MariaDB: the longest stock code, trailing blanks aside. The weights are cut
-// to it: the collation weighs each character alone, so codes that compare
-// equal have as many characters, a line with a longer code meets no stock
-// row, and weights of that width still part every other pair of codes. Short
-// keys make the lines' grouping and the lookups several times cheaper than
-// keys of the column's full width. The read locks the stock rows as the
-// rebuild's own read does, so no longer code can come in between.
-int CodeWidth(clsDB& db)
-{
-    RecordsetPtr rs =
-        db.GetRS(QStringLiteral("SELECT MAX(CHAR_LENGTH(RTRIM(MATID))) AS W FROM STOCK LOCK IN SHARE MODE"), {});
-    return std::max(1, rs->Eof() ? 0 : rs->Value(0).toInt());
+             kLinesSince, weight.arg(QStringLiteral("s.MATID")));
 }
 
 // SQLite groups only by sorting, and sorting the lines through the text
@@ -242,8 +227,10 @@ void Rebuild(clsDB& db, const QDate& day, const QDate& today, const std::functio
     if (!day.isValid() || day >= today)
         throw TorvikError(DataError::InvalidArgument, kSource,
                           QStringLiteral("Selezionare una data infererioe a quella attuale"));
-    static const QString common = RebuildSql(), lines = LinesSqlSQLite(), lite = RebuildSqlSQLite();
+    static const QString common = RebuildSql(), maria = RebuildSqlMariaDB(), lines = LinesSqlSQLite(),
+                         lite = RebuildSqlSQLite();
     const DbKind kind = db.Dialect().Kind();
+    const QString& sql = kind == DbKind::MariaDB ? maria : common;
     const cRebuildMemory memory(db);
     RetryingUnit::Run(db, [&] {
         db.Exec(QStringLiteral("DELETE FROM ASTOC WHERE TIMID = ?"), {day});
@@ -251,10 +238,8 @@ void Rebuild(clsDB& db, const QDate& day, const QDate& today, const std::functio
             afterDelete();
         if (kind == DbKind::SQLite)
             db.ExecWithKeyedSums(lines, {day, today}, 4, lite, {day});
-        else if (kind == DbKind::MariaDB)
-            db.Exec(RebuildSqlMariaDB(CodeWidth(db)), {day, day, today});
         else
-            db.Exec(common, {day, day, today});
+            db.Exec(sql, {day, day, today});
     });
 }
 
