@@ -141,6 +141,18 @@ public:
     void ForEachRow(const QString& sql, const QVariantList& params,
                     const std::function<void(const QVariantList&)>& row);
 
+    // SQLite, which groups only by sorting: reads sumSql straight from the
+    // engine and sums its values per code and integer in memory, the codes
+    // compared as the text collation compares them (case and trailing blanks
+    // aside). Its rows: a code, an integer, then pairs of a column number
+    // (0 to columns - 1) and the value to add to that column; a pair with a
+    // NULL column or value adds nothing, a row with a NULL code or integer is
+    // skipped. Then runs sql, in which TORVIK_SUM(code, integer, i) answers
+    // the pair's sum of column i, NULL where nothing was added to it. The
+    // rows sql changed.
+    int ExecWithKeyedSums(const QString& sumSql, const QVariantList& sumParams, int columns, const QString& sql,
+                          const QVariantList& params);
+
     // The administration catalogue (not cached): every object with its type
     // code ("U " table, "V " view, "S " the engine's own and the caption
     // table, "IX" index, "TR" trigger, "P " procedure, "FN" function) and dates

@@ -2,6 +2,8 @@
 
 #include <QSqlDatabase>
 #include <QSqlDriver>
+#include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QVariant>
 
@@ -45,6 +47,20 @@ int Compare(int lenA, const void* pa, int lenB, const void* pb)
     const QString rb = QString::fromUtf8(reinterpret_cast<const char*>(b) + i, lenB - i);
     const int r = ra.compare(rb, Qt::CaseInsensitive);
     return r < 0 ? -1 : (r > 0 ? 1 : 0);
+}
+
+QByteArray Fold(int len, const void* p)
+{
+    const auto* text = static_cast<const unsigned char*>(p);
+    while (len > 0 && text[len - 1] == ' ')
+        --len;
+    // Character by character, as the comparison folds: ASCII lowered, the
+    // rest by Qt's simple case folding of each code point.
+    QList<uint> codes = QString::fromUtf8(reinterpret_cast<const char*>(text), len).toUcs4();
+    for (uint& c : codes)
+        c = QChar::toCaseFolded(char32_t(c));
+    const QString folded = QString::fromUcs4(reinterpret_cast<const char32_t*>(codes.constData()), codes.size());
+    return folded.toUtf8();
 }
 
 bool Register(const QSqlDatabase& db)

@@ -1,5 +1,6 @@
 #pragma once
 
+class QByteArray;
 class QSqlDatabase;
 
 // The collation TORVIK_CI of the SQLite company files: Unicode case folding,
@@ -17,5 +18,9 @@ inline constexpr const char* Name = "TORVIK_CI";
 
 // The comparison itself on UTF-8 bytes (exposed for tests).
 int Compare(int lenA, const void* a, int lenB, const void* b);
+// The key of UTF-8 bytes under the collation: trailing blanks dropped and
+// every character case-folded, so that two texts compare equal exactly when
+// their keys are equal bytes.
+QByteArray Fold(int len, const void* text);
 
 } // namespace SqliteCollation

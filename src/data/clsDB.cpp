@@ -631,6 +631,12 @@ int clsDB::DeleteData(const QString& sSource, const cConditions& oCondition)
 
 int clsDB::Exec(const QString& strSql, const QVariantList& params) { return Conn().Execute(strSql, params); }
 
+int clsDB::ExecWithKeyedSums(const QString& sumSql, const QVariantList& sumParams, int columns, const QString& sql,
+                             const QVariantList& params)
+{
+    return Conn().ExecWithKeyedSums(sumSql, sumParams, columns, sql, params);
+}
+
 QVariant clsDB::ExecInsert(const QString& strSql, const QVariantList& params)
 {
     return Conn().Write(strSql, params, nullptr).insertId;

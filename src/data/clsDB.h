@@ -166,6 +166,10 @@ public:
     // Runs one statement that returns no rows, values bound to its "?"; the
     // number of rows changed.
     int Exec(const QString& strSql, const QVariantList& params = {});
+    // SQLite: the rows of sumSql summed per code and integer in memory, then
+    // sql run with TORVIK_SUM answering the sums (see DbConnection).
+    int ExecWithKeyedSums(const QString& sumSql, const QVariantList& sumParams, int columns, const QString& sql,
+                          const QVariantList& params = {});
     // Runs one INSERT, values bound, in one round trip: the identity the
     // database gave the new row (null when the table has none).
     QVariant ExecInsert(const QString& strSql, const QVariantList& params = {});

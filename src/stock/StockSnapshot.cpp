@@ -31,6 +31,9 @@ QString KindIs(const QString& kind, const QString& column)
     return k + QStringLiteral(" NOT IN ('', 'Stock', 'Lock', 'OutWk')");
 }
 
+// A transfer between kinds for a partner.
+const QString kTransfer = QStringLiteral("COALESCE(l.TRQTY, '') <> '' AND COALESCE(l.BPSID, 0) > 0");
+
 // What each line since D takes back from the five columns (FREQY, LOCQY,
 // NAVQY, CLIQY, CLEQY), signed to undo it: each line changed the column of
 // its kind, and a transfer between kinds for a partner the column of its
@@ -38,7 +41,6 @@ QString KindIs(const QString& kind, const QString& column)
 // which the sums skip. sum wraps each in SUM().
 QStringList UndoColumns(bool sum)
 {
-    const QString transfer = QStringLiteral("COALESCE(l.TRQTY, '') <> '' AND COALESCE(l.BPSID, 0) > 0");
     QStringList undo;
     for (const char* c : {"FREQY", "LOCQY", "NAVQY", "CLIQY", "CLEQY"}) {
         const QString column = QLatin1String(c);
@@ -46,7 +48,7 @@ QStringList UndoColumns(bool sum)
             undo << QStringLiteral("0");
             continue;
         }
-        const QString second = transfer + QStringLiteral(" AND ") + KindIs(QStringLiteral("l.TRQTY"), column);
+        const QString second = kTransfer + QStringLiteral(" AND ") + KindIs(QStringLiteral("l.TRQTY"), column);
         const QString e = QStringLiteral("CASE WHEN %1 THEN CASE WHEN %2 THEN NULL ELSE -l.MVQTY END "
                                          "WHEN %2 THEN l.MVQTY END")
                               .arg(KindIs(QStringLiteral("l.FLQTY"), column), second);
@@ -99,6 +101,39 @@ QString RebuildSqlMariaDB()
                "GROUP BY s.MATID, s.STOID")
         .arg(sums.join(QStringLiteral(", ")), weight.arg(QStringLiteral("l.MATID")), undo[0], undo[1], undo[3], undo[4],
              kLinesSince, weight.arg(QStringLiteral("s.MATID")));
+}
+
+// SQLite groups only by sorting, and sorting the lines through the text
+// collation costs several times the rebuild's own insert. The lines since D
+// are summed per item and store in memory (ExecWithKeyedSums), and the stock
+// rows, grouped in their key order with no sort, take back their pair's sums.
+
+// Each line as its item and store, the sum its kind changed (FREQY 0, LOCQY
+// 1, CLIQY 2, CLEQY 3) with the quantity taken back, and for a transfer the
+// sum of its second kind with the quantity given back: the two cancel where
+// both kinds change the same sum, as the common form leaves it unchanged.
+QString LinesSqlSQLite()
+{
+    const auto sumOf = [](const QString& kind) {
+        return QStringLiteral("CASE WHEN %1 THEN 0 WHEN %2 THEN 1 WHEN %3 THEN 3 ELSE 2 END")
+            .arg(KindIs(kind, QStringLiteral("FREQY")), KindIs(kind, QStringLiteral("LOCQY")),
+                 KindIs(kind, QStringLiteral("CLEQY")));
+    };
+    return QStringLiteral("SELECT l.MATID, l.STOID, %1, -l.MVQTY, CASE WHEN %2 THEN %3 END, l.MVQTY %4")
+        .arg(sumOf(QStringLiteral("l.FLQTY")), kTransfer, sumOf(QStringLiteral("l.TRQTY")), kLinesSince);
+}
+
+QString RebuildSqlSQLite()
+{
+    QStringList sums;
+    int i = 0;
+    for (const char* c : {"FREQY", "LOCQY", "NAVQY", "CLIQY", "CLEQY"})
+        sums << (qstrcmp(c, "NAVQY") == 0
+                     ? QStringLiteral("SUM(NAVQY)")
+                     : QStringLiteral("SUM(%1) + COALESCE(TORVIK_SUM(MATID, STOID, %2), 0)").arg(QLatin1String(c)).arg(i++));
+    return QStringLiteral("INSERT INTO ASTOC (TIMID, MATID, STOID, FREQY, LOCQY, NAVQY, CLIQY, CLEQY) "
+                          "SELECT ?, MATID, STOID, %1 FROM STOCK GROUP BY MATID, STOID")
+        .arg(sums.join(QStringLiteral(", ")));
 }
 
 // MariaDB: the rebuild groups the lines in a temporary table; past the
@@ -192,14 +227,19 @@ void Rebuild(clsDB& db, const QDate& day, const QDate& today, const std::functio
     if (!day.isValid() || day >= today)
         throw TorvikError(DataError::InvalidArgument, kSource,
                           QStringLiteral("Selezionare una data infererioe a quella attuale"));
-    static const QString common = RebuildSql(), maria = RebuildSqlMariaDB();
-    const QString& sql = db.Dialect().Kind() == DbKind::MariaDB ? maria : common;
+    static const QString common = RebuildSql(), maria = RebuildSqlMariaDB(), lines = LinesSqlSQLite(),
+                         lite = RebuildSqlSQLite();
+    const DbKind kind = db.Dialect().Kind();
+    const QString& sql = kind == DbKind::MariaDB ? maria : common;
     const cRebuildMemory memory(db);
     RetryingUnit::Run(db, [&] {
         db.Exec(QStringLiteral("DELETE FROM ASTOC WHERE TIMID = ?"), {day});
         if (afterDelete)
             afterDelete();
-        db.Exec(sql, {day, day, today});
+        if (kind == DbKind::SQLite)
+            db.ExecWithKeyedSums(lines, {day, today}, 4, lite, {day});
+        else
+            db.Exec(sql, {day, day, today});
     });
 }
 

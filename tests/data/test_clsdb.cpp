@@ -597,6 +597,41 @@ TEST_P(Db, BadInputIsRefusedAndNothingIsWritten)
     EXPECT_EQ(ErrorNumber([&] { DB().GetNextID(QStringLiteral("TDOC"), QStringLiteral("DOCNR"), 1); }), DataError::InvalidArgument);
 }
 
+// SQLite's in-memory grouping: codes meet as the key compares them, NULLs
+// add nothing, fractions sum exactly, and the function goes with the call.
+TEST_P(Db, KeyedSumsGroupCodesAsTheKeyComparesThem)
+{
+    if (!IsSQLite())
+        GTEST_SKIP() << "the other engines group on the server";
+    DB().ExecScript(DB().Dialect().ExpandSchema(QStringLiteral(
+        "CREATE TABLE TSUM (CODE VARCHAR(10) {CI}, N INTEGER, C INTEGER, QTY DECIMAL(19,6), C2 INTEGER, QTY2 DECIMAL(19,6));"
+        "CREATE TABLE TOUT (CODE VARCHAR(10) {CI}, N INTEGER, S0 DECIMAL(19,6), S1 DECIMAL(19,6))")));
+    DB().Exec(QStringLiteral("INSERT INTO TSUM (CODE, N, C, QTY, C2, QTY2) VALUES "
+                             "('AB', 1, 0, 1.5, NULL, 7), ('ab  ', 1, 0, 2.25, 1, NULL), ('AB', 2, 0, 4, 0, -1), "
+                             "('Àb', 1, 1, 0.1, NULL, NULL), ('àB ', 1, 1, 0.2, 1, 0), "
+                             "(NULL, 1, 0, 100, 0, 100), ('AB', NULL, 0, 100, 0, 100), ('X', 1, NULL, 100, NULL, 100)"));
+    const int rows = DB().ExecWithKeyedSums(
+        QStringLiteral("SELECT CODE, N, C, QTY, C2, QTY2 FROM TSUM"), {}, 2,
+        QStringLiteral("INSERT INTO TOUT (CODE, N, S0, S1) SELECT CODE, N, TORVIK_SUM(CODE, N, 0), TORVIK_SUM(CODE, N, 1) "
+                       "FROM (SELECT 'Ab' AS CODE, 1 AS N UNION ALL SELECT 'aB  ', 2 UNION ALL SELECT 'àb', 1 "
+                       "UNION ALL SELECT 'X', 1 UNION ALL SELECT 'AB', ?)"),
+        {3});
+    EXPECT_EQ(rows, 5);
+    QStringList got;
+    DB().ReadRows(QStringLiteral("SELECT CODE, N, S0, S1 FROM TOUT ORDER BY CODE, N"), {}, [&](const QVariantList& r) {
+        got << QStringLiteral("%1/%2:%3|%4").arg(r[0].toString(), r[1].toString(), r[2].isNull() ? "-" : r[2].toString(),
+                                                 r[3].isNull() ? "-" : r[3].toString());
+    });
+    EXPECT_EQ(got, (QStringList{"Ab/1:3.75|-", "aB  /2:3|-", "AB/3:-|-", "X/1:-|-", "àb/1:-|0.3"}));
+    // The sums are gone with the call.
+    EXPECT_THROW(DB().Exec(QStringLiteral("INSERT INTO TOUT (S0) SELECT TORVIK_SUM('AB', 1, 0)")), TorvikError);
+    // A column number outside the sums is refused, and nothing is written.
+    EXPECT_THROW(DB().ExecWithKeyedSums(QStringLiteral("SELECT 'A', 1, 2, 1"), {}, 2,
+                                        QStringLiteral("INSERT INTO TOUT (S0) VALUES (1)")),
+                 TorvikError);
+    EXPECT_EQ(Count(QStringLiteral("TOUT")), 5);
+}
+
 TEST_P(Db, ADroppedServerConnectionIsAnErrorTheCallerSees)
 {
     if (IsSQLite())

@@ -5,6 +5,7 @@
 #include "Variant.h"
 
 #include <QDate>
+#include <QByteArray>
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -190,10 +191,14 @@ TEST(SqliteCollation, FoldsCaseIgnoresTrailingBlanksAndOrders)
     struct Case { const char* a; const char* b; int order; } cases[] = {
         {"SERV  ", "serv", 0}, {"admin", "ADMIN", 0}, {"IT ", "IT", 0}, {"A ", "a", 0},
         {"città", "CITTÀ", 0}, {"ab", "abc", -1}, {"abc", "ABD", -1}, {"b", "A", 1},
-        {"ab", "abé", -1}, {" a", "a", -1}, {"", "  ", 0},
+        {"ab", "abé", -1}, {" a", "a", -1}, {"", "  ", 0}, {"\xE2\x84\xAA" "1", "k1 ", 0}, {"Straße", "STRASSE", 1},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(cmp(c.a, c.b), c.order) << c.a << " / " << c.b;
         EXPECT_EQ(cmp(c.b, c.a), -c.order) << c.b << " / " << c.a;
+        // The fold key is equal exactly when the collation calls the texts equal.
+        EXPECT_EQ(SqliteCollation::Fold(int(strlen(c.a)), c.a) == SqliteCollation::Fold(int(strlen(c.b)), c.b),
+                  c.order == 0)
+            << c.a << " / " << c.b;
     }
 }

@@ -196,7 +196,7 @@ TEST_P(StockSnapshots, CalcMagRollsBackTheMovementsSinceTheDay)
 }
 
 // Codes compare as the key does: case and trailing blanks do not part a
-// line from the stock row it moved.
+// line from the stock row it moved, and a code that only starts alike does.
 TEST_P(StockSnapshots, CalcMagMatchesLinesToStockRowsAsTheKeyCompares)
 {
     Put("AB", 1, "", 0, "10");
@@ -205,6 +205,7 @@ TEST_P(StockSnapshots, CalcMagMatchesLinesToStockRowsAsTheKeyCompares)
     Move(1, kDay, "ab", 1, "4", QStringLiteral("Stock"));
     Move(2, kDay.addDays(1), "Ab ", 1, "1", QStringLiteral("OutWk"));
     Move(3, kDay.addDays(1), "c", 1, "-2", QVariant());
+    Move(4, kDay, "abx", 1, "7", QStringLiteral("Stock")); // longer than every stock code: another item
 
     StockSnapshot::Rebuild(DB(), kDay, kToday);
     EXPECT_EQ(Snapshot(kDay), (QStringList{"AB/1:11|0|0|0|-1", "C/1:3|0|0|0|0"}));
