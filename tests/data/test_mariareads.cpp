@@ -42,6 +42,18 @@ std::unique_ptr<DbConnection> Open(const QString& database, bool direct)
     return conn;
 }
 
+// The server's statement counters of a session.
+QMap<QString, qlonglong> StatementCounters(DbConnection& c)
+{
+    QMap<QString, qlonglong> out;
+    QSqlQuery q(c.Database());
+    EXPECT_TRUE(q.exec(QStringLiteral("SHOW SESSION STATUS WHERE Variable_name IN "
+                                      "('Com_stmt_execute', 'Com_stmt_reset', 'Com_stmt_prepare')")));
+    while (q.next())
+        out.insert(q.value(0).toString(), q.value(1).toLongLong());
+    return out;
+}
+
 bool RunsDirect(DbConnection::Statement& st) { return dynamic_cast<const MariaRead*>(st.Query().result()) != nullptr; }
 
 QString Field(const QSqlField& f)
@@ -373,15 +385,7 @@ TEST_F(MariaReads, TransactionsNestedReadsAndSchemaChanges)
 // execution and nothing else (Qt's driver resets the statement each time).
 TEST_F(MariaReads, ACachedReadIsOneExecutionAndNoReset)
 {
-    const auto counters = [](DbConnection& c) {
-        QMap<QString, qlonglong> out;
-        QSqlQuery q(c.Database());
-        EXPECT_TRUE(q.exec(QStringLiteral("SHOW SESSION STATUS WHERE Variable_name IN "
-                                          "('Com_stmt_execute', 'Com_stmt_reset', 'Com_stmt_prepare')")));
-        while (q.next())
-            out.insert(q.value(0).toString(), q.value(1).toLongLong());
-        return out;
-    };
+    const auto counters = StatementCounters;
     const QString sql = QStringLiteral("SELECT POS, QTY FROM RCHILD WHERE RECID = ? ORDER BY POS");
     for (DbConnection* c : {qt.get(), direct.get()}) {
         {
@@ -405,15 +409,7 @@ TEST_F(MariaReads, ACachedReadIsOneExecutionAndNoReset)
 // server cannot prepare still runs.
 TEST_F(MariaReads, ACachedChangeIsOneExecutionAndNoReset)
 {
-    const auto counters = [](DbConnection& c) {
-        QMap<QString, qlonglong> out;
-        QSqlQuery q(c.Database());
-        EXPECT_TRUE(q.exec(QStringLiteral("SHOW SESSION STATUS WHERE Variable_name IN "
-                                          "('Com_stmt_execute', 'Com_stmt_reset', 'Com_stmt_prepare')")));
-        while (q.next())
-            out.insert(q.value(0).toString(), q.value(1).toLongLong());
-        return out;
-    };
+    const auto counters = StatementCounters;
     const QString sql = QStringLiteral("UPDATE RCHILD SET QTY = QTY + ? WHERE RECID = ?");
     EXPECT_EQ(direct->Execute(sql, {1, 1}), 2);
     const auto before = counters(*direct);

@@ -6,7 +6,7 @@
 
 namespace {
 
-struct ColumnSpec
+struct ColumnShape
 {
     const char* title;
     const char* key;
@@ -16,7 +16,7 @@ struct ColumnSpec
     bool byValue; // by value, left-aligned
     const char* description;
 };
-const ColumnSpec kColumns[cMovListModel::colCount] = {
+const ColumnShape kColumns[cMovListModel::colCount] = {
     {"N°Doc.", "COL1", 1440, 2, false, true, "Numero documento"},
     {"Data", "COL2", 1440, 3, false, true, "Data movimento"},
     {"Causale", "COL4", 1440, 0, false, false, "Causale movimento"},
@@ -34,7 +34,7 @@ std::vector<cRowListModel::ColumnDef> ColumnDefs(int count)
 {
     std::vector<cRowListModel::ColumnDef> out;
     for (int i = 0; i < count; ++i) {
-        const ColumnSpec& c = kColumns[i];
+        const ColumnShape& c = kColumns[i];
         out.push_back({QString::fromUtf8(c.title), c.twips, c.number, c.byValue, QString::fromUtf8(c.description),
                        QLatin1String(c.key), c.sortKind});
     }

@@ -16,7 +16,7 @@ class cAnchor;
 class cExplorerBar;
 class cImageList;
 
-// The pieces the modal dialogs and the search windows share.
+// The parts the modal dialogs and the search windows share.
 namespace DialogParts {
 
 // Closes a modal dialog: its OK flag set, hidden, its result given.
