@@ -321,10 +321,16 @@ void ReadForward(DbConnection& conn, const QString& sql, const QVariantList& par
     if (columns)
         columns(cols);
     std::vector<QVariant> values(static_cast<size_t>(n));
-    while (q.next()) {
+    // SQLite: the first row as Qt's driver fetched it, the others straight
+    // from the statement, as LoadRecordset reads them.
+    const bool direct = stmt && SqliteRowsFit(q);
+    for (int rows = 0;; ++rows) {
+        const bool own = direct && rows > 0;
+        if (!(own ? SqliteNext(conn, stmt) : q.next()))
+            break;
         for (int c = 0; c < n; ++c) {
             QVariant& v = values[size_t(c)];
-            v = q.value(c);
+            v = own ? SqliteValue(stmt, c) : q.value(c);
             if (sniff[size_t(c)] && HasValue(v)) {
                 sniff[size_t(c)] = 0;
                 cols[size_t(c)].kind = Sniff(v);

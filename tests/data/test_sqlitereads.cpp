@@ -89,6 +89,26 @@ TEST(SqliteReads, EveryStorageClassReadsAsQtsDriverReadsIt)
             EXPECT_EQ(loaded[i].toStdString(), viaQt[i].toStdString()) << "from " << from << " cell " << i;
     }
 
+    // ReadForward reads the same way: each row read as a later row (from the
+    // statement) gives what it gives as the first row (Qt's driver).
+    const auto forward = [&](int from) {
+        std::vector<QStringList> rows;
+        ReadForward(*conn, sql, {from}, nullptr, [&](std::vector<QVariant>& v) {
+            // V's kind is taken from the first value it meets, so it can
+            // differ with the first row; the declared columns cannot.
+            QStringList row;
+            for (size_t c = 1; c < v.size(); ++c)
+                row << Describe(v[c]);
+            rows.push_back(row);
+        });
+        return rows;
+    };
+    const std::vector<QStringList> all = forward(1);
+    ASSERT_EQ(all.size(), 2 * values.size());
+    for (int from = 2; from <= int(all.size()); ++from)
+        EXPECT_EQ(forward(from).front().join(u'|').toStdString(), all[size_t(from - 1)].join(u'|').toStdString())
+            << "row " << from;
+
     // A capped read stops at its rows; an empty result has none.
     LoadRequest capped;
     capped.sql = QStringLiteral("SELECT K FROM T ORDER BY K");
@@ -115,6 +135,7 @@ TEST(SqliteReads, AFailureOnALaterRowIsAnErrorNotAShorterList)
         EXPECT_TRUE(e.Description().contains(QStringLiteral("integer overflow"))) << e.Description().toStdString();
         EXPECT_EQ(e.Source(), QStringLiteral("SQLite"));
     }
+    EXPECT_THROW(ReadForward(*conn, request.sql, {}, nullptr, nullptr), TorvikError);
     // The statement is usable again afterwards.
     request.sql = QStringLiteral("SELECT K FROM T ORDER BY K");
     EXPECT_EQ(LoadRecordset(conn, request)->RecordCount(), 3);
