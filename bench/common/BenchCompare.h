@@ -43,4 +43,37 @@ void CompareAlternating(benchmark::State& state, const std::string& baselineName
     state.counters["ratio"] = Median(ratio);
 }
 
+// The milliseconds one call of f takes.
+template <class F>
+double ElapsedMs(F&& f)
+{
+    QElapsedTimer t;
+    t.start();
+    f();
+    return double(t.nsecsElapsed()) / 1e6;
+}
+
+// The same alternation outside a benchmark loop: in each of runs the
+// reference and the subject (the subject first where the reference reads
+// what it wrote), each giving the ms of its measured part; their medians and
+// the median of the runs' ratios.
+struct Alternated
+{
+    double reference = 0, subject = 0, ratio = 0;
+};
+template <class Reference, class Subject>
+Alternated AlternateMs(int runs, Reference&& reference, Subject&& subject, bool subjectFirst = false)
+{
+    std::vector<double> ref, subj, ratio;
+    for (int i = 0; i < runs; ++i) {
+        if (subjectFirst)
+            subj.push_back(subject());
+        ref.push_back(reference());
+        if (!subjectFirst)
+            subj.push_back(subject());
+        ratio.push_back(subj.back() / ref.back());
+    }
+    return {Median(ref), Median(subj), Median(ratio)};
+}
+
 } // namespace bench

@@ -4,6 +4,7 @@
 // in seven tiers (100 finished products, sub-assemblies shared between
 // parents, SEQNR ties, customer material among the leaves), a stock row for
 // every item.
+#include "BenchCompare.h"
 #include "SqliteCollation.h"
 #include "TestDatabase.h"
 #include "TransactionScope.h"
@@ -142,32 +143,13 @@ inline double MedianMs(const std::function<void()>& f, int runs)
     return ms[ms.size() / 2];
 }
 
-// The reference and the subject timed one after the other in every run, so
-// a busy machine slows both alike: their medians in milliseconds and the
-// median of the runs' ratios.
-struct Alternated
-{
-    double reference = 0, subject = 0, ratio = 0;
-};
+// The reference and the subject timed one after the other in every run.
+using bench::Alternated;
 inline Alternated MedianAlternating(const std::function<void()>& reference, const std::function<void()>& subject,
                                     int runs)
 {
-    std::vector<double> ref, sub, ratio;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer t;
-        t.start();
-        reference();
-        ref.push_back(double(t.nsecsElapsed()) / 1e6);
-        t.restart();
-        subject();
-        sub.push_back(double(t.nsecsElapsed()) / 1e6);
-        ratio.push_back(sub.back() / ref.back());
-    }
-    auto median = [](std::vector<double> v) {
-        std::sort(v.begin(), v.end());
-        return v[v.size() / 2];
-    };
-    return {median(ref), median(sub), median(ratio)};
+    return bench::AlternateMs(runs, [&] { return bench::ElapsedMs(reference); },
+                              [&] { return bench::ElapsedMs(subject); });
 }
 
 } // namespace bill_catalogue

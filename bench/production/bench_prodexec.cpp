@@ -18,6 +18,7 @@
 // each confirmation, as the user sees it, and that reload is timed apart.
 // Goal: at most 3x each reference. Prints times, ratios and statements per component.
 // Run: build/bench/bench_prodexec [sqlite|mariadb] (a MariaDB server is started for its run).
+#include "BenchCompare.h"
 #include "BenchPlainDb.h"
 #include "PhasedOrderFixture.h"
 #include "SqliteCollation.h"
@@ -57,28 +58,13 @@ constexpr int Runs = 9;
 // The subject and its reference timed one after the other in every round, so
 // that a busy machine slows both alike: the medians of each and of the
 // rounds' ratios.
-struct Compared
-{
-    double subject = 0, reference = 0, ratio = 0;
-};
+using Compared = bench::Alternated;
 
-// The subject gives the ms of its measured part.
+// The subject gives the ms of its measured part; it runs first, as the
+// reference delivers on the note the first confirmation opened.
 Compared Alternate(const std::function<double()>& subject, const std::function<void()>& reference)
 {
-    std::vector<double> s, r, q;
-    for (int i = 0; i < Runs; ++i) {
-        s.push_back(subject());
-        QElapsedTimer t;
-        t.start();
-        reference();
-        r.push_back(double(t.nsecsElapsed()) / 1e6);
-        q.push_back(s.back() / r.back());
-    }
-    auto median = [](std::vector<double> v) {
-        std::sort(v.begin(), v.end());
-        return v[v.size() / 2];
-    };
-    return {median(s), median(r), median(q)};
+    return bench::AlternateMs(Runs, [&] { return bench::ElapsedMs(reference); }, subject, true);
 }
 
 void Report(const char* backend, const char* what, const Compared& c, double perComponent)
