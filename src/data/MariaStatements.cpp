@@ -730,8 +730,8 @@ QVariant MariaRead::data(int i)
     case Fetch::Text: break;
     }
     const QString text = QString::fromUtf8(c.buffer.constData(), qsizetype(c.length));
-    if (c.type != QMetaType::Double)
-        return text;
+    if (c.type != QMetaType::Double || numericalPrecisionPolicy() == QSql::HighPrecision)
+        return text; // exact decimals stay the server's digits
     bool ok = false;
     const double d = text.toDouble(&ok);
     switch (numericalPrecisionPolicy()) {
