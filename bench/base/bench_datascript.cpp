@@ -3,11 +3,11 @@
 // (progress window included), against 5,000 plain clsDB::Exec calls of the
 // same statements in the same run (goal: at most 1.2x).
 // Run: build/bench/bench_datascript (a MariaDB server is started for the run).
+#include "BenchApp.h"
 #include "BenchBackends.h"
 #include "BenchCompare.h"
 #include "TestDatabase.h"
 #include "cApplication.h"
-#include "cUserSession.h"
 #include "clsDB.h"
 #include "modBase.h"
 #include "modEnvironment.h"
@@ -31,24 +31,11 @@ namespace {
 
 constexpr int Statements = 5000;
 
-class Administrator : public cUserSession
-{
-public:
-    bool IsLoggedIn() const override { return true; }
-    QString UserName() const override { return QStringLiteral("ADMIN"); }
-    bool IsAdmin() const override { return true; }
-    bool CheckAuth(const QString&) const override { return true; }
-    bool Login() override { return true; }
-    void Logout() override {}
-    bool MustChangePassword() const override { return false; }
-    void ChangePwd() override {}
-};
-
 struct BenchDb
 {
     std::unique_ptr<testdb::TestDatabase> db;
     std::unique_ptr<cApplication> app;
-    Administrator session;
+    bench::AllRightsUser session{QStringLiteral("ADMIN")};
 };
 
 QStringList& Lines()

@@ -4,11 +4,12 @@
 // in seven tiers (100 finished products, sub-assemblies shared between
 // parents, SEQNR ties, customer material among the leaves), a stock row for
 // every item.
+#include "BenchApp.h"
 #include "BenchCompare.h"
+#include "BenchPlainDb.h"
 #include "SqliteCollation.h"
 #include "TestDatabase.h"
 #include "TransactionScope.h"
-#include "cApplication.h"
 #include "cProdStock.h"
 
 #include <QElapsedTimer>
@@ -54,7 +55,7 @@ inline void InsertMany(clsDB& db, const QString& head, const QString& marksOfRow
 struct Catalogue
 {
     std::unique_ptr<testdb::TestDatabase> db;
-    std::unique_ptr<cApplication> app;
+    std::unique_ptr<cApplication> app; // bench::MakeApp over db, when the bench needs one
     std::unique_ptr<cProdStock> stock;
     QSqlDatabase plain;
     ~Catalogue()
@@ -72,8 +73,7 @@ inline void Fill(Catalogue& c, testdb::Backend b, int divisor = 1)
 {
     g_divisor = divisor;
     c.db = std::make_unique<testdb::TestDatabase>(b);
-    if (!c.db->ApplyShippedSchema().ok)
-        std::abort();
+    bench::WithSchema(*c.db);
     clsDB& db = c.db->DB();
     std::vector<QVariantList> items, headers, positions, stock;
     for (int t = 0; t < Tiers; ++t)
@@ -116,16 +116,8 @@ inline void Fill(Catalogue& c, testdb::Backend b, int divisor = 1)
     const QString name = QStringLiteral("bench_catalogue_%1_%2")
                              .arg(b == testdb::Backend::SQLite ? QStringLiteral("sqlite") : QStringLiteral("maria"))
                              .arg(divisor);
-    if (b == testdb::Backend::SQLite) {
-        c.plain = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        c.plain.setDatabaseName(c.db->Name());
-    } else {
-        c.plain = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), name);
-        c.plain.setConnectOptions(QStringLiteral("UNIX_SOCKET=") + testdb::MariaDBSocket());
-        c.plain.setUserName(QStringLiteral("root"));
-        c.plain.setDatabaseName(c.db->Name());
-    }
-    if (!c.plain.open() || (b == testdb::Backend::SQLite && !SqliteCollation::Register(c.plain)))
+    c.plain = bench::PlainConnection(*c.db, name);
+    if (!c.plain.isOpen() || (b == testdb::Backend::SQLite && !SqliteCollation::Register(c.plain)))
         std::abort();
 }
 

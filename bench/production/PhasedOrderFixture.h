@@ -4,13 +4,11 @@
 // product with 500 components (every tenth held for contract work by partner
 // 7) and 6 phases, the components' stock, the application over a fresh
 // database of either backend, and the plain reads the references share.
+#include "BenchApp.h"
 #include "TestDatabase.h"
 #include "TransactionScope.h"
-#include "cApplication.h"
-#include "cUserSession.h"
 #include "modBase.h"
 #include "modDocs.h"
-#include "modEnvironment.h"
 #include "modItems.h"
 #include "modProduction.h"
 #include "modStock.h"
@@ -18,10 +16,8 @@
 #include <QElapsedTimer>
 #include <QSqlDatabase>
 #include <QSqlQuery>
-#include <QTemporaryDir>
 
 #include <algorithm>
-#include <cstdlib>
 #include <functional>
 #include <vector>
 
@@ -36,45 +32,20 @@ inline QString Comp(int i) { return QStringLiteral("BC-%1").arg(i, 5, 10, QLatin
 // Every tenth component is customer material held by the partner.
 inline bool Held(int i) { return i % 10 == 0; }
 
-class Session : public cUserSession
-{
-public:
-    bool IsLoggedIn() const override { return true; }
-    QString UserName() const override { return QStringLiteral("bench"); }
-    bool IsAdmin() const override { return true; }
-    bool CheckAuth(const QString&) const override { return true; }
-    bool Login() override { return true; }
-    void Logout() override {}
-    bool MustChangePassword() const override { return false; }
-    void ChangePwd() override {}
-};
-
 // The application over a fresh database with the shipped schema and the
 // areas the orders use.
 struct Env
 {
     testdb::TestDatabase tdb;
-    QTemporaryDir user;
-    Session session;
-    cApplication app{QStringLiteral("Torvik"), cApplication::DefaultDBName};
+    bench::BenchApp app;
 
     explicit Env(testdb::Backend b)
         : tdb(b)
+        , app(bench::WithSchema(tdb).DB(),
+              {modBase::Attach, modDocs::Attach, modItems::Attach, modStock::Attach, modProduction::Attach}, &bench::BenchUser(),
+              bench::Settings::NotLoaded)
     {
-        if (!tdb.ApplyShippedSchema().ok)
-            std::abort();
-        modEnvironment::SetUserDataFolder(user.path());
-        app.SetDB(&tdb.DB());
-        app.SetUsMa(nullptr, &session);
-        modBase::Attach(app);
-        modDocs::Attach(app);
-        modItems::Attach(app);
-        modStock::Attach(app);
-        modProduction::Attach(app);
     }
-    ~Env() { modEnvironment::SetUserDataFolder({}); }
-    Env(const Env&) = delete;
-    Env& operator=(const Env&) = delete;
     clsDB& DB() { return tdb.DB(); }
 };
 

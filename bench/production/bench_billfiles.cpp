@@ -95,8 +95,7 @@ void Run(Backend b)
     Catalogue c;
     Fill(c, b);
     clsDB& db = c.db->DB();
-    c.app = std::make_unique<cApplication>(QStringLiteral("Torvik"), cApplication::DefaultDBName);
-    c.app->SetDB(&db);
+    c.app = bench::MakeApp(db, {}, nullptr, bench::Settings::NotLoaded);
     c.stock = std::make_unique<cProdStock>(*c.app);
 
     // The file: 500 new bills, each of 8 catalogue leaves and 2 of 200 new items.

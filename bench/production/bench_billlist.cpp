@@ -1,13 +1,12 @@
 // The bill list ("DBasAdm") over 10,000 bills, from the function code to the
 // filled list, against a plain QSqlQuery reading the same LHDISBAS rows.
 #include "BillCatalogue.h"
+#include "BenchApp.h"
 #include "BenchCompare.h"
 
 #include "cMaterials.h"
-#include "cUserSession.h"
 #include "modBase.h"
 #include "modDocs.h"
-#include "modEnvironment.h"
 #include "modItems.h"
 #include "modMessage.h"
 #include "modProduction.h"
@@ -17,7 +16,6 @@
 #include <QApplication>
 #include <QSqlQuery>
 #include <QSqlRecord>
-#include <QTemporaryDir>
 #include <QTreeView>
 
 #include <algorithm>
@@ -28,19 +26,6 @@ using namespace bill_catalogue;
 using testdb::Backend;
 
 namespace {
-
-class AllRights : public cUserSession
-{
-public:
-    bool IsLoggedIn() const override { return true; }
-    QString UserName() const override { return QStringLiteral("bench"); }
-    bool IsAdmin() const override { return true; }
-    bool CheckAuth(const QString&) const override { return true; }
-    bool Login() override { return true; }
-    void Logout() override {}
-    bool MustChangePassword() const override { return false; }
-    void ChangePwd() override {}
-};
 
 constexpr int Bills = 10000;
 
@@ -60,18 +45,7 @@ void Run(Backend b, int runs)
                QStringLiteral("(?, 'DB', 1, 'PZ', ?)"), more);
     const int bills = db.GetFieldVal(QStringLiteral("MDISB1"), QStringLiteral("COUNT(*)"), QString()).toInt();
 
-    QTemporaryDir user;
-    modEnvironment::SetUserDataFolder(user.path());
-    AllRights session;
-    cApplication app(QStringLiteral("Torvik"), cApplication::DefaultDBName);
-    app.Setting().LoadFrom(user.filePath(QStringLiteral("PrjKelvra.xml")));
-    app.SetDB(&db);
-    app.SetUsMa(nullptr, &session);
-    modBase::Attach(app);
-    modDocs::Attach(app);
-    modItems::Attach(app);
-    modStock::Attach(app);
-    modProduction::Attach(app);
+    bench::BenchApp app(db, {modBase::Attach, modDocs::Attach, modItems::Attach, modStock::Attach, modProduction::Attach});
 
     int shown = 0;
     auto list = [&] {
@@ -123,7 +97,6 @@ void Run(Backend b, int runs)
                 "QSqlQuery of the same rows %.1f ms: %.2fx (goal at most 1.5x)\n",
                 name, bills, bench::Median(subj), bench::Median(base), bench::Median(ratio));
     std::fflush(stdout);
-    modEnvironment::SetUserDataFolder({});
 }
 
 } // namespace

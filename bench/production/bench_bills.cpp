@@ -87,8 +87,7 @@ void Run(Backend b)
     const char* name = b == Backend::SQLite ? "SQLite" : "MariaDB";
     Catalogue c;
     Fill(c, b);
-    c.app = std::make_unique<cApplication>(QStringLiteral("Torvik"), cApplication::DefaultDBName);
-    c.app->SetDB(&c.db->DB());
+    c.app = bench::MakeApp(c.db->DB(), {}, nullptr, bench::Settings::NotLoaded);
     c.stock = std::make_unique<cProdStock>(*c.app);
     cBillService bills(c.db->DB());
     modProduction::WireAvailability(bills, *c.stock);

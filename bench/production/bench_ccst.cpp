@@ -147,13 +147,8 @@ void Measure(Backend b)
     Fill(c, b, 1);
     clsDB& db = c.db->DB();
     AddCostData(db);
-    c.app = std::make_unique<cApplication>(QStringLiteral("Torvik"), cApplication::DefaultDBName);
-    c.app->SetDB(&db);
-    modBase::Attach(*c.app);
-    modDocs::Attach(*c.app);
-    modItems::Attach(*c.app);
-    modStock::Attach(*c.app);
-    modProduction::Attach(*c.app);
+    c.app = bench::MakeApp(db, {modBase::Attach, modDocs::Attach, modItems::Attach, modStock::Attach, modProduction::Attach},
+                           nullptr, bench::Settings::NotLoaded);
     cBillService* bills = modProduction::BillService(*c.app);
     cMaterials* mat = c.app->MatMan();
     Structure s;

@@ -10,7 +10,6 @@
 #include "clsDB.h"
 #include "modBase.h"
 #include "modDocs.h"
-#include "modEnvironment.h"
 #include "modItems.h"
 #include "modProduction.h"
 #include "modStock.h"
@@ -19,7 +18,6 @@
 #include <QApplication>
 #include <QLocale>
 #include <QSqlQuery>
-#include <QTemporaryDir>
 #include <QTreeWidget>
 
 #include <cstdio>
@@ -66,13 +64,8 @@ void Run(Backend b)
     Fill(c, b);
     int cycles = 0;
     AddCycles(c.db->DB(), cycles);
-    c.app = std::make_unique<cApplication>(QStringLiteral("Torvik"), cApplication::DefaultDBName);
-    c.app->SetDB(&c.db->DB());
-    modBase::Attach(*c.app);
-    modDocs::Attach(*c.app);
-    modItems::Attach(*c.app);
-    modStock::Attach(*c.app);
-    modProduction::Attach(*c.app);
+    c.app = bench::MakeApp(c.db->DB(), {modBase::Attach, modDocs::Attach, modItems::Attach, modStock::Attach, modProduction::Attach},
+                           nullptr, bench::Settings::NotLoaded);
 
     bool ok = true;
     const double plain = MedianMs(
@@ -125,8 +118,6 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication qapp(argc, argv);
     QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
-    QTemporaryDir user;
-    modEnvironment::SetUserDataFolder(user.path());
     for (Backend b : {Backend::SQLite, Backend::MariaDB})
         Run(b);
     return 0;

@@ -4,6 +4,8 @@
 // same rows in one transaction. Before each run the cycle is put back as it
 // was (not timed). Goal: at most 3x the plain statements.
 // Run: build/bench/bench_cycles (a MariaDB server is started for the run).
+#include "BenchApp.h"
+#include "BenchPlainDb.h"
 #include "SqliteCollation.h"
 #include "TestDatabase.h"
 #include "TransactionScope.h"
@@ -129,22 +131,11 @@ double Median(const std::function<void()>& before, const std::function<void()>& 
 void Run(Backend b)
 {
     testdb::TestDatabase tdb(b);
-    if (!tdb.ApplyShippedSchema().ok)
-        std::abort();
-    clsDB& db = tdb.DB();
+    clsDB& db = bench::WithSchema(tdb).DB();
     const QString name = b == Backend::SQLite ? QStringLiteral("bench_cycles_sqlite") : QStringLiteral("bench_cycles_maria");
     {
-        QSqlDatabase plain;
-        if (b == Backend::SQLite) {
-            plain = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-            plain.setDatabaseName(tdb.Name());
-        } else {
-            plain = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), name);
-            plain.setConnectOptions(QStringLiteral("UNIX_SOCKET=") + testdb::MariaDBSocket());
-            plain.setUserName(QStringLiteral("root"));
-            plain.setDatabaseName(tdb.Name());
-        }
-        if (!plain.open() || (b == Backend::SQLite && !SqliteCollation::Register(plain)))
+        QSqlDatabase plain = bench::PlainConnection(tdb, name);
+        if (!plain.isOpen() || (b == Backend::SQLite && !SqliteCollation::Register(plain)))
             std::abort();
         const auto rows = Edited();
         cCycleStore store(db);

@@ -192,8 +192,7 @@ Figures Measure(Backend b, int divisor)
     Fill(c, b, divisor);
     clsDB& db = c.db->DB();
     AddDocuments(db);
-    c.app = std::make_unique<cApplication>(QStringLiteral("Torvik"), cApplication::DefaultDBName);
-    c.app->SetDB(&db);
+    c.app = bench::MakeApp(db, {}, nullptr, bench::Settings::NotLoaded);
     c.stock = std::make_unique<cProdStock>(*c.app);
     cMrpRun run(db);
     qint32 last = 0;

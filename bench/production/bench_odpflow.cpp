@@ -20,16 +20,15 @@
 // Goal: creation and completion at most 3x, the list under 0.5 s and at most
 // 1.5x. Prints times, ratios, orders per second and statements per order.
 // Run: build/bench/bench_odpflow (a MariaDB server is started for the run).
+#include "BenchApp.h"
 #include "BenchPlainDb.h"
 #include "SqliteCollation.h"
 #include "TestDatabase.h"
 #include "TorvikError.h"
 #include "TransactionScope.h"
-#include "cApplication.h"
 #include "cDocProduction.h"
 #include "cMovPosting.h"
 #include "cProdStock.h"
-#include "cUserSession.h"
 #include "controls/cGrid.h"
 #include "modBase.h"
 #include "modDocs.h"
@@ -47,7 +46,6 @@
 #include <QLocale>
 #include <QSqlDatabase>
 #include <QSqlQuery>
-#include <QTemporaryDir>
 #include <QTreeWidget>
 
 #include <algorithm>
@@ -67,19 +65,6 @@ constexpr int PerDate = 2;
 constexpr int Products = 20;
 constexpr int Components = 4;
 constexpr int ListOrders = 100000;
-
-class Session : public cUserSession
-{
-public:
-    bool IsLoggedIn() const override { return true; }
-    QString UserName() const override { return QStringLiteral("bench"); }
-    bool IsAdmin() const override { return true; }
-    bool CheckAuth(const QString&) const override { return true; }
-    bool Login() override { return true; }
-    void Logout() override {}
-    bool MustChangePassword() const override { return false; }
-    void ChangePwd() override {}
-};
 
 QString Prod(int i) { return QStringLiteral("FP-%1").arg(i, 3, 10, QLatin1Char('0')); }
 QString Comp(int i, int c) { return QStringLiteral("FC-%1-%2").arg(i, 3, 10, QLatin1Char('0')).arg(c); }
@@ -170,18 +155,7 @@ void Run(Backend b)
     if (!tdb.ApplyShippedSchema().ok)
         Fail("step 3");
     clsDB& db = tdb.DB();
-    QTemporaryDir user;
-    modEnvironment::SetUserDataFolder(user.path());
-    Session session;
-    cApplication app(QStringLiteral("Torvik"), cApplication::DefaultDBName);
-    app.Setting().LoadFrom(user.filePath(QStringLiteral("PrjKelvra.xml")));
-    app.SetDB(&db);
-    app.SetUsMa(nullptr, &session);
-    modBase::Attach(app);
-    modDocs::Attach(app);
-    modItems::Attach(app);
-    modStock::Attach(app);
-    modProduction::Attach(app);
+    bench::BenchApp app(db, {modBase::Attach, modDocs::Attach, modItems::Attach, modStock::Attach, modProduction::Attach});
     Catalogue(db);
     const char* name = b == Backend::SQLite ? "SQLite" : "MariaDB";
     const QString conn = QStringLiteral("bench_odpflow_%1").arg(int(b));

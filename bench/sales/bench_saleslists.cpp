@@ -9,6 +9,7 @@
 //    conditions, order and first rows, read through Qt alone.
 // Goal: under 0.5 s to the first rows in every case, on each backend.
 // Run: build/bench/bench_saleslists (a MariaDB server is started for the run).
+#include "BenchApp.h"
 #include "BenchCompare.h"
 #include "BenchPlainDb.h"
 #include "SqliteCollation.h"
@@ -35,7 +36,6 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QSqlRecord>
-#include <QTemporaryDir>
 #include <QTreeWidget>
 #include <benchmark/benchmark.h>
 
@@ -68,10 +68,9 @@ public:
 struct BenchDb
 {
     std::unique_ptr<testdb::TestDatabase> db;
+    Session session;
     std::unique_ptr<cApplication> app;
     QSqlDatabase plain;
-    QTemporaryDir user;
-    Session session;
 };
 
 std::map<Backend, BenchDb>& Dbs()
@@ -173,18 +172,11 @@ BenchDb& Get(Backend b)
         else
             d.db->DB().Exec(QStringLiteral("ANALYZE"));
         qInfo("fixture %s: %.1f s", b == Backend::SQLite ? "SQLite" : "MariaDB", t.elapsed() / 1000.0);
-        modEnvironment::SetUserDataFolder(d.user.path());
         modEnvironment::SetNow(QDateTime(QDate(2026, 12, 15), QTime(10, 0)));
-        d.app = std::make_unique<cApplication>(QStringLiteral("Torvik"), cApplication::DefaultDBName);
-        d.app->Setting().LoadFrom(d.user.filePath(QStringLiteral("PrjKelvra.xml")));
-        d.app->SetDB(&d.db->DB());
-        d.app->SetUsMa(nullptr, &d.session);
-        modBase::Attach(*d.app);
-        modDocs::Attach(*d.app);
-        modItems::Attach(*d.app);
-        modPartners::Attach(*d.app);
-        modStock::Attach(*d.app);
-        modSales::Attach(*d.app);
+        d.app = bench::MakeApp(d.db->DB(),
+                               {modBase::Attach, modDocs::Attach, modItems::Attach, modPartners::Attach, modStock::Attach,
+                                modSales::Attach},
+                               &d.session);
         d.plain = bench::PlainConnection(*d.db, QStringLiteral("plain_lists_%1").arg(int(b)));
         if (b == Backend::SQLite && !SqliteCollation::Register(d.plain))
             std::abort();
