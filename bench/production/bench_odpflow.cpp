@@ -20,6 +20,7 @@
 // Goal: creation and completion at most 3x, the list under 0.5 s and at most
 // 1.5x. Prints times, ratios, orders per second and statements per order.
 // Run: build/bench/bench_odpflow (a MariaDB server is started for the run).
+#include "BenchCompare.h"
 #include "BenchPlainDb.h"
 #include "SqliteCollation.h"
 #include "TestDatabase.h"
@@ -47,6 +48,7 @@
 #include <QLocale>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTemporaryDir>
 #include <QTreeWidget>
 
@@ -67,6 +69,7 @@ constexpr int PerDate = 2;
 constexpr int Products = 20;
 constexpr int Components = 4;
 constexpr int ListOrders = 100000;
+constexpr int ListRuns = 21;
 
 class Session : public cUserSession
 {
@@ -154,6 +157,23 @@ void ReadAll(QSqlQuery& q, const QVariantList& params)
     Exec(q, params);
     while (q.next()) {
     }
+}
+
+// Reads every value of every row, as a plain reader of the rows does; counts the rows.
+void ReadValues(QSqlQuery& q, const QVariantList& params, int& rows)
+{
+    Exec(q, params);
+    rows = 0;
+    quint64 check = 0;
+    const int fields = q.record().count();
+    while (q.next()) {
+        for (int i = 0; i < fields; ++i) {
+            const QVariant v = q.value(i);
+            check += v.isNull() ? 0u : quint64(v.typeId()) + 1u;
+        }
+        ++rows;
+    }
+    benchmark::DoNotOptimize(check);
 }
 
 void Report(const char* backend, const char* what, double subject, double reference, double goal, int orders,
@@ -486,27 +506,32 @@ void Run(Backend b)
                     delete l;
                 }
             };
+            // The same rows read plainly: the same conditions bound, the same
+            // order and limit, every selected value of each row taken.
+            int plainRows = 0;
+            auto reference = [&] {
+                QSqlQuery q(plain);
+                q.setForwardOnly(true);
+                q.prepare(QStringLiteral("SELECT * FROM %1 WHERE DOCTP <> ? AND %2 IN (?, ?) ORDER BY DOCID DESC LIMIT 200")
+                              .arg(mode == 0 ? QStringLiteral("LODPLIST") : QStringLiteral("LODPLISTDET"),
+                                   mode == 0 ? QStringLiteral("DOCST") : QStringLiteral("POSST")));
+                ReadValues(q, {QStringLiteral("OOP"), QStringLiteral("OP"), QStringLiteral("OW")}, plainRows);
+            };
             open(); // warm
             close();
-            double best = 1e18, bestRef = 1e18;
-            for (int r = 0; r < 5; ++r) {
-                best = std::min(best, Ms(open));
-                close();
-                bestRef = std::min(bestRef, Ms([&] {
-                    QSqlQuery q(plain);
-                    q.setForwardOnly(true);
-                    q.exec(mode == 0 ? QStringLiteral("SELECT * FROM LODPLIST WHERE DOCTP <> 'OOP' AND DOCST IN ('OP', 'OW') "
-                                                      "ORDER BY DOCID DESC LIMIT 200")
-                                     : QStringLiteral("SELECT * FROM LODPLISTDET WHERE DOCTP <> 'OOP' AND POSST IN ('OP', "
-                                                      "'OW') ORDER BY DOCID DESC LIMIT 200"));
-                    while (q.next()) {
-                    }
-                }));
-            }
-            if (shown != 200)
+            reference();
+            const bench::Alternated a = bench::AlternateMs(
+                ListRuns, [&] { return bench::ElapsedMs(reference); },
+                [&] {
+                    const double ms = bench::ElapsedMs(open);
+                    close();
+                    return ms;
+                });
+            if (shown != 200 || plainRows != 200)
                 Fail("step 9");
-            std::printf("%-8s %-12s %9.1f ms, plain query %9.1f ms, ratio %.2f (goal <= 1.5, under 500 ms)\n", name,
-                        mode == 0 ? "OdpLst" : "OdpDet", best, bestRef, best / bestRef);
+            std::printf("%-8s %-12s %9.2f ms, plain query %9.2f ms, ratio %.2f (medians of %d alternating runs; "
+                        "goal <= 1.5, under 500 ms)\n",
+                        name, mode == 0 ? "OdpLst" : "OdpDet", a.subject, a.reference, a.ratio, ListRuns);
         }
     }
     QSqlDatabase::removeDatabase(conn);
