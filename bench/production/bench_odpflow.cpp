@@ -159,11 +159,11 @@ void ReadAll(QSqlQuery& q, const QVariantList& params)
     }
 }
 
-// Reads every value of every row, as a plain reader of the rows does; counts the rows.
-void ReadValues(QSqlQuery& q, const QVariantList& params, int& rows)
+// Reads every value of every row of an executed query, as a plain reader of
+// the rows does; the number of rows.
+int ReadValues(QSqlQuery& q)
 {
-    Exec(q, params);
-    rows = 0;
+    int rows = 0;
     quint64 check = 0;
     const int fields = q.record().count();
     while (q.next()) {
@@ -174,6 +174,7 @@ void ReadValues(QSqlQuery& q, const QVariantList& params, int& rows)
         ++rows;
     }
     benchmark::DoNotOptimize(check);
+    return rows;
 }
 
 void Report(const char* backend, const char* what, double subject, double reference, double goal, int orders,
@@ -506,16 +507,20 @@ void Run(Backend b)
                     delete l;
                 }
             };
-            // The same rows read plainly: the same conditions bound, the same
-            // order and limit, every selected value of each row taken.
+            // The same rows read plainly: the same conditions, order and
+            // limit in one text statement (one round trip on MariaDB), every
+            // selected value of each row taken.
             int plainRows = 0;
+            const QString plainSql =
+                QStringLiteral("SELECT * FROM %1 WHERE DOCTP <> 'OOP' AND %2 IN ('OP', 'OW') ORDER BY DOCID DESC LIMIT 200")
+                    .arg(mode == 0 ? QStringLiteral("LODPLIST") : QStringLiteral("LODPLISTDET"),
+                         mode == 0 ? QStringLiteral("DOCST") : QStringLiteral("POSST"));
             auto reference = [&] {
                 QSqlQuery q(plain);
                 q.setForwardOnly(true);
-                q.prepare(QStringLiteral("SELECT * FROM %1 WHERE DOCTP <> ? AND %2 IN (?, ?) ORDER BY DOCID DESC LIMIT 200")
-                              .arg(mode == 0 ? QStringLiteral("LODPLIST") : QStringLiteral("LODPLISTDET"),
-                                   mode == 0 ? QStringLiteral("DOCST") : QStringLiteral("POSST")));
-                ReadValues(q, {QStringLiteral("OOP"), QStringLiteral("OP"), QStringLiteral("OW")}, plainRows);
+                if (!q.exec(plainSql))
+                    Fail("step 9");
+                plainRows = ReadValues(q);
             };
             open(); // warm
             close();
