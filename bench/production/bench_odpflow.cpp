@@ -21,6 +21,7 @@
 // 1.5x. Prints times, ratios, orders per second and statements per order.
 // Run: build/bench/bench_odpflow (a MariaDB server is started for the run).
 #include "BenchApp.h"
+#include "BenchCompare.h"
 #include "BenchPlainDb.h"
 #include "SqliteCollation.h"
 #include "TestDatabase.h"
@@ -46,6 +47,7 @@
 #include <QLocale>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTreeWidget>
 
 #include <algorithm>
@@ -65,6 +67,7 @@ constexpr int PerDate = 2;
 constexpr int Products = 20;
 constexpr int Components = 4;
 constexpr int ListOrders = 100000;
+constexpr int ListRuns = 21;
 
 QString Prod(int i) { return QStringLiteral("FP-%1").arg(i, 3, 10, QLatin1Char('0')); }
 QString Comp(int i, int c) { return QStringLiteral("FC-%1-%2").arg(i, 3, 10, QLatin1Char('0')).arg(c); }
@@ -139,6 +142,24 @@ void ReadAll(QSqlQuery& q, const QVariantList& params)
     Exec(q, params);
     while (q.next()) {
     }
+}
+
+// Reads every value of every row of an executed query, as a plain reader of
+// the rows does; the number of rows.
+int ReadValues(QSqlQuery& q)
+{
+    int rows = 0;
+    quint64 check = 0;
+    const int fields = q.record().count();
+    while (q.next()) {
+        for (int i = 0; i < fields; ++i) {
+            const QVariant v = q.value(i);
+            check += v.isNull() ? 0u : quint64(v.typeId()) + 1u;
+        }
+        ++rows;
+    }
+    benchmark::DoNotOptimize(check);
+    return rows;
 }
 
 void Report(const char* backend, const char* what, double subject, double reference, double goal, int orders,
@@ -460,27 +481,36 @@ void Run(Backend b)
                     delete l;
                 }
             };
+            // The same rows read plainly: the same conditions, order and
+            // limit in one text statement (one round trip on MariaDB), every
+            // selected value of each row taken.
+            int plainRows = 0;
+            const QString plainSql =
+                QStringLiteral("SELECT * FROM %1 WHERE DOCTP <> 'OOP' AND %2 IN ('OP', 'OW') ORDER BY DOCID DESC LIMIT 200")
+                    .arg(mode == 0 ? QStringLiteral("LODPLIST") : QStringLiteral("LODPLISTDET"),
+                         mode == 0 ? QStringLiteral("DOCST") : QStringLiteral("POSST"));
+            auto reference = [&] {
+                QSqlQuery q(plain);
+                q.setForwardOnly(true);
+                if (!q.exec(plainSql))
+                    Fail("step 9");
+                plainRows = ReadValues(q);
+            };
             open(); // warm
             close();
-            double best = 1e18, bestRef = 1e18;
-            for (int r = 0; r < 5; ++r) {
-                best = std::min(best, Ms(open));
-                close();
-                bestRef = std::min(bestRef, Ms([&] {
-                    QSqlQuery q(plain);
-                    q.setForwardOnly(true);
-                    q.exec(mode == 0 ? QStringLiteral("SELECT * FROM LODPLIST WHERE DOCTP <> 'OOP' AND DOCST IN ('OP', 'OW') "
-                                                      "ORDER BY DOCID DESC LIMIT 200")
-                                     : QStringLiteral("SELECT * FROM LODPLISTDET WHERE DOCTP <> 'OOP' AND POSST IN ('OP', "
-                                                      "'OW') ORDER BY DOCID DESC LIMIT 200"));
-                    while (q.next()) {
-                    }
-                }));
-            }
-            if (shown != 200)
+            reference();
+            const bench::Alternated a = bench::AlternateMs(
+                ListRuns, [&] { return bench::ElapsedMs(reference); },
+                [&] {
+                    const double ms = bench::ElapsedMs(open);
+                    close();
+                    return ms;
+                });
+            if (shown != 200 || plainRows != 200)
                 Fail("step 9");
-            std::printf("%-8s %-12s %9.1f ms, plain query %9.1f ms, ratio %.2f (goal <= 1.5, under 500 ms)\n", name,
-                        mode == 0 ? "OdpLst" : "OdpDet", best, bestRef, best / bestRef);
+            std::printf("%-8s %-12s %9.2f ms, plain query %9.2f ms, ratio %.2f (medians of %d alternating runs; "
+                        "goal <= 1.5, under 500 ms)\n",
+                        name, mode == 0 ? "OdpLst" : "OdpDet", a.subject, a.reference, a.ratio, ListRuns);
         }
     }
     QSqlDatabase::removeDatabase(conn);

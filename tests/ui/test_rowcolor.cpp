@@ -9,6 +9,7 @@
 #include "services/modServices.h"
 
 #include <QHeaderView>
+#include <QListView>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -395,6 +396,67 @@ TEST(ExplorerBar, BarsFoldFromTheirTitleAndItemsReportTheirClick)
     panel.RemoveBar("FILTER");
     EXPECT_EQ(panel.BarCount(), 1);
     EXPECT_EQ(panel.BarAt(0), second);
+}
+
+// Items and titles ask for the size a plain tool button of the same text
+// and look asks for, also when one of them changes after a first measure.
+TEST(ExplorerBar, ItemsAndTitlesMeasureAsPlainButtons)
+{
+    cExplorerBar panel;
+    cExplorerBar::Bar* bar = panel.AddBar("ACT", "Azioni");
+    cExplorerBar::Item* item = bar->AddItem("NEW", "Nuovo");
+    cExplorerBar::Item* twin = bar->AddItem("NEW2", "Nuovo");
+    auto* title = bar->findChild<QToolButton*>(QStringLiteral("Title"));
+    ASSERT_NE(title, nullptr);
+    auto plain = [](const QToolButton& like) {
+        QToolButton b;
+        b.setText(like.text());
+        b.setFont(like.font());
+        b.setIconSize(like.iconSize());
+        b.setToolButtonStyle(like.toolButtonStyle());
+        b.setArrowType(like.arrowType());
+        b.setAutoRaise(like.autoRaise());
+        return b.sizeHint();
+    };
+    EXPECT_EQ(item->sizeHint(), plain(*item));
+    EXPECT_EQ(twin->sizeHint(), item->sizeHint());
+    EXPECT_EQ(title->sizeHint(), plain(*title));
+
+    const QSize before = item->sizeHint();
+    item->SetText(QStringLiteral("Nuovo documento di produzione"));
+    EXPECT_EQ(item->sizeHint(), plain(*item));
+    EXPECT_GT(item->sizeHint().width(), before.width());
+    QFont big = twin->font();
+    big.setPointSize(big.pointSize() * 2);
+    twin->setFont(big);
+    EXPECT_EQ(twin->sizeHint(), plain(*twin));
+    EXPECT_GT(twin->sizeHint().height(), before.height());
+    bar->SetExpanded(false);
+    EXPECT_EQ(title->sizeHint(), plain(*title));
+}
+
+// The other views' list is made when first shown, over the tree's rows,
+// selection and selection mode.
+TEST(ListViews, TheOtherViewsListComesWithItsFirstUse)
+{
+    auto* tree = new QTreeWidget;
+    tree->setObjectName(QStringLiteral("lvList"));
+    cListViews views(tree);
+    tree->setSelectionMode(QAbstractItemView::SingleSelection);
+    tree->addTopLevelItem(new QTreeWidgetItem(QStringList{QStringLiteral("Riga")}));
+    EXPECT_EQ(views.findChild<QListView*>(), nullptr);
+    views.SetViewByKey(QStringLiteral("VIEW3"));
+    QListView* other = views.findChild<QListView*>();
+    ASSERT_NE(other, nullptr);
+    EXPECT_EQ(views.Other(), other);
+    EXPECT_EQ(other->objectName(), QStringLiteral("lvListViews"));
+    EXPECT_EQ(other->model(), tree->model());
+    EXPECT_EQ(other->selectionModel(), tree->selectionModel());
+    EXPECT_EQ(other->selectionMode(), QAbstractItemView::SingleSelection);
+    EXPECT_TRUE(other->isVisibleTo(&views));
+    views.SetViewByKey(QStringLiteral("VIEW4"));
+    EXPECT_FALSE(other->isVisibleTo(&views));
+    EXPECT_TRUE(tree->isVisibleTo(&views));
 }
 
 // Titles take their pictures from the title list when the panel has one,

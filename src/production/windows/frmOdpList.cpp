@@ -26,10 +26,13 @@
 #include "services/modServices.h"
 
 #include <QComboBox>
+#include <QCompleter>
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QTreeWidget>
 #include <QVarLengthArray>
 #include <QVBoxLayout>
@@ -56,6 +59,18 @@ const Column kPositionColumns[] = {
     {"Q.tà ord.", "COL9", 1440, 2},   {"Q.tà av.", "COL10", 1440, 2}, {"Dt Con.", "COL11", 1440, 3},
     {"Cliente", "COL6", 1440, 0},     {"Rif.Acq", "COL8", 1440, 0},
 };
+
+// One completer with nothing to complete, shared by the pick boxes' line edits.
+QCompleter* InertCompleter()
+{
+    static QPointer<QCompleter> inert;
+    if (!inert) {
+        inert = new QCompleter(QCoreApplication::instance());
+        // Inline: no list popup of its own either.
+        inert->setCompletionMode(QCompleter::InlineCompletion);
+    }
+    return inert;
+}
 
 const char* const kFast[] = {"Doc. Aperti",       "Doc. in corso", "Doc. Completi", "Tutti del mese", "Fine nel mese",
                              "In ritardo",        "Tutti i documenti", "Annullati", "Aperti/In corso"};
@@ -104,7 +119,11 @@ frmOdpList::frmOdpList(cApplication& app, QWidget* owner) : QWidget(owner), m_ap
         c->setObjectName(QLatin1String(name));
         // Editable through a line edit of its own: its drop-down asks the
         // window for a pick list, so the box needs no list popup of its own.
-        c->setLineEdit(new QLineEdit(c));
+        auto* edit = new QLineEdit(c);
+        // Nor completion over its own entries (it has none): a line edit
+        // without a completer would get one made for it by the box.
+        edit->setCompleter(InertCompleter());
+        c->setLineEdit(edit);
         c->setEditText(QStringLiteral("Selezionare"));
         fl->addWidget(c);
         return c;

@@ -3,7 +3,47 @@
 #include "cImageList.h"
 
 #include <QFont>
+#include <QHash>
+#include <QStyle>
 #include <QVBoxLayout>
+
+namespace {
+
+// The size a tool button asks for depends only on its text, font, icon size
+// and look; measuring the text is most of its cost, and every list window
+// shows the same captions. So each is measured once per process.
+template <class Measure>
+QSize MeasuredOnce(const QToolButton& b, Measure measure)
+{
+    b.ensurePolished();
+    const QString key = b.text() + u'\x1f' + b.font().key() + u'\x1f' +
+                        QString::number(quintptr(b.style())) + u',' + QString::number(b.logicalDpiY()) + u',' +
+                        QString::number(b.iconSize().width()) + u'x' + QString::number(b.iconSize().height()) +
+                        u',' + QString::number(int(b.toolButtonStyle())) + u',' + QString::number(int(b.arrowType())) +
+                        u',' + QString::number(int(b.popupMode())) + u',' + QString::number(int(b.autoRaise())) +
+                        u',' + QString::number(int(b.icon().isNull())) + u',' + QString::number(int(b.menu() != nullptr));
+    static QHash<QString, QSize> sizes;
+    if (const auto it = sizes.constFind(key); it != sizes.constEnd())
+        return *it;
+    if (sizes.size() > 4096)
+        sizes.clear();
+    const QSize s = measure();
+    sizes.insert(key, s);
+    return s;
+}
+
+// A bar's title, measured as the items are.
+class TitleButton : public QToolButton
+{
+public:
+    using QToolButton::QToolButton;
+    QSize sizeHint() const override
+    {
+        return MeasuredOnce(*this, [this] { return QToolButton::sizeHint(); });
+    }
+};
+
+} // namespace
 
 // ---- Item ----------------------------------------------------------------
 
@@ -22,6 +62,11 @@ cExplorerBar::Item::Item(Bar& bar, QString key, const QString& text, int iconInd
         setAttribute(Qt::WA_TransparentForMouseEvents);
     }
     SetIconIndex(iconIndex);
+}
+
+QSize cExplorerBar::Item::sizeHint() const
+{
+    return MeasuredOnce(*this, [this] { return QToolButton::sizeHint(); });
 }
 
 void cExplorerBar::Item::SetIconIndex(int index)
@@ -47,7 +92,7 @@ void cExplorerBar::Bar::SetIconIndex(int index)
 cExplorerBar::Bar::Bar(cExplorerBar& panel, QString key, const QString& title)
     : QWidget(panel.m_content), m_panel(panel), m_key(std::move(key))
 {
-    m_title = new QToolButton(this);
+    m_title = new TitleButton(this);
     m_title->setObjectName(QStringLiteral("Title"));
     m_title->setText(title);
     m_title->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);

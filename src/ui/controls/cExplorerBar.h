@@ -37,6 +37,8 @@ public:
         QString ToolTipText() const { return toolTip(); }
         void SetToolTipText(const QString& text) { setToolTip(text); }
         QVariant Tag;
+        // The button's own size, measured once per text and look in the process.
+        QSize sizeHint() const override;
 
     private:
         Bar& m_bar;

@@ -34,18 +34,27 @@ private:
 cListViews::cListViews(QTreeView* tree, QWidget* parent)
     : QWidget(parent), m_tree(tree)
 {
-    m_other = new QListView(this);
-    m_other->setObjectName(tree->objectName() + QStringLiteral("Views"));
-    m_other->setModel(tree->model());
-    m_other->setSelectionModel(tree->selectionModel());
-    m_other->setSelectionMode(tree->selectionMode());
-    m_other->setResizeMode(QListView::Adjust);
-    m_other->setItemDelegate(new cTileDelegate(*this));
     m_stack = new QStackedLayout(this);
     m_stack->setContentsMargins(0, 0, 0, 0);
     m_stack->addWidget(tree);
-    m_stack->addWidget(m_other);
     m_stack->setCurrentWidget(tree);
+}
+
+QListView* cListViews::Other() const
+{
+    if (!m_other) {
+        // The tree's rows, selection and selection mode as they are now.
+        auto* self = const_cast<cListViews*>(this);
+        m_other = new QListView(self);
+        m_other->setObjectName(m_tree->objectName() + QStringLiteral("Views"));
+        m_other->setModel(m_tree->model());
+        m_other->setSelectionModel(m_tree->selectionModel());
+        m_other->setSelectionMode(m_tree->selectionMode());
+        m_other->setResizeMode(QListView::Adjust);
+        m_other->setItemDelegate(new cTileDelegate(*self));
+        m_stack->addWidget(m_other);
+    }
+    return m_other;
 }
 
 bool cListViews::SetViewByKey(const QString& key)
@@ -66,7 +75,8 @@ void cListViews::PrepareDetails(int selectionMode)
 {
     m_tree->setRootIsDecorated(false);
     m_tree->setSelectionMode(QAbstractItemView::SelectionMode(selectionMode));
-    m_other->setSelectionMode(QAbstractItemView::SelectionMode(selectionMode));
+    if (m_other)
+        m_other->setSelectionMode(QAbstractItemView::SelectionMode(selectionMode));
     m_tree->setAllColumnsShowFocus(true);
     m_tree->header()->setMinimumSectionSize(0);
     m_tree->header()->setStretchLastSection(false);
@@ -80,30 +90,31 @@ void cListViews::SetView(View view)
         m_stack->setCurrentWidget(m_tree);
         return;
     }
+    QListView* other = Other();
     switch (view) {
     case vwIcon:
-        m_other->setViewMode(QListView::IconMode);
-        m_other->setFlow(QListView::LeftToRight);
-        m_other->setWrapping(true);
-        m_other->setGridSize(QSize()); // the tiles' grid would crop the icons' captions
-        m_other->setIconSize(QSize(32, 32));
+        other->setViewMode(QListView::IconMode);
+        other->setFlow(QListView::LeftToRight);
+        other->setWrapping(true);
+        other->setGridSize(QSize()); // the tiles' grid would crop the icons' captions
+        other->setIconSize(QSize(32, 32));
         break;
     case vwTile:
-        m_other->setViewMode(QListView::ListMode);
-        m_other->setFlow(QListView::LeftToRight);
-        m_other->setWrapping(true);
-        m_other->setGridSize(QSize(200, 40));
-        m_other->setIconSize(QSize(32, 32));
+        other->setViewMode(QListView::ListMode);
+        other->setFlow(QListView::LeftToRight);
+        other->setWrapping(true);
+        other->setGridSize(QSize(200, 40));
+        other->setIconSize(QSize(32, 32));
         break;
     default:
-        m_other->setViewMode(QListView::ListMode);
-        m_other->setFlow(QListView::TopToBottom);
-        m_other->setWrapping(true);
-        m_other->setGridSize(QSize());
-        m_other->setIconSize(QSize(16, 16));
+        other->setViewMode(QListView::ListMode);
+        other->setFlow(QListView::TopToBottom);
+        other->setWrapping(true);
+        other->setGridSize(QSize());
+        other->setIconSize(QSize(16, 16));
         break;
     }
-    m_stack->setCurrentWidget(m_other);
+    m_stack->setCurrentWidget(other);
 }
 
 QString cListViews::TileText(const QModelIndex& index) const

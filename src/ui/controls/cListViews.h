@@ -29,7 +29,9 @@ public:
     explicit cListViews(QTreeView* tree, QWidget* parent = nullptr);
 
     QTreeView* Tree() const { return m_tree; }
-    QListView* Other() const { return m_other; }
+    // The list view of the three other views, made at its first use: most
+    // list windows never leave the details view.
+    QListView* Other() const;
     View CurrentView() const { return m_view; }
     void SetView(View view);
     // The view of a list window's bar item "VIEW1" (tiles) to "VIEW4"
@@ -50,7 +52,7 @@ public:
 
 private:
     QTreeView* m_tree;
-    QListView* m_other;
+    mutable QListView* m_other = nullptr;
     QStackedLayout* m_stack;
     View m_view = vwDetails;
     QList<int> m_tileDetail;
