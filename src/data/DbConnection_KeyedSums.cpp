@@ -2,7 +2,8 @@
 // sorting through the text collation's callback is slow. The rows are summed
 // in a hash table keyed by the code's fold (equal exactly when the collation
 // calls two codes equal), and the statement that needs the sums reads them
-// through a SQL function for the length of the call.
+// for the length of the call through a SQL function (one sum of a pair at a
+// time) or a table (every pair with its sums, in the order of the folds).
 #include "DbConnection.h"
 
 #include "DataError.h"
@@ -15,8 +16,12 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <memory>
+#include <mutex>
+#include <unordered_map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,6 +29,8 @@
 namespace {
 
 constexpr const char* kSumFunction = "TORVIK_SUM";
+constexpr const char* kSumTable = "TORVIK_SUMS";
+constexpr int kTableSums = 16; // the sum columns the table declares
 
 // The code's key under the text collation: trailing blanks dropped, ASCII
 // lowered in place; anything else folded as the collation folds it.
@@ -77,6 +84,14 @@ public:
         }
     }
 
+    size_t Size() const { return m_entries.size(); }
+    std::string_view Code(size_t entry) const
+    {
+        const Entry& e = m_entries[entry];
+        return std::string_view(m_codes).substr(e.offset, e.length);
+    }
+    qint64 Number(size_t entry) const { return m_entries[entry].number; }
+
 private:
     struct Entry
     {
@@ -116,6 +131,12 @@ struct KeyedSums
     PairTable pairs;
     std::vector<Quantity> sums; // columns per entry
     std::vector<unsigned char> seen; // a value was summed (else the answer is NULL)
+    // Each pair's code as its first row wrote it.
+    std::string texts;
+    std::vector<std::pair<size_t, size_t>> textAt;
+    // The entries in the order of their folds, then numbers: the table's rows.
+    std::vector<std::uint32_t> order;
+    bool ordered = false;
     // Each row asks for its columns in turn: the last pair's lookup is kept.
     std::string lastCode, folded;
     qint64 lastNumber = 0;
@@ -136,6 +157,15 @@ Quantity ValueOf(sqlite3_value* v)
         return parsed ? *parsed : Quantity();
     }
     }
+}
+
+// Whole sums as integers, as the engine keeps whole decimals.
+void ResultSum(sqlite3_context* ctx, Quantity sum)
+{
+    if (sum.Raw() % Quantity::Unit == 0)
+        sqlite3_result_int64(ctx, sum.Raw() / Quantity::Unit);
+    else
+        sqlite3_result_double(ctx, sum.ToDouble());
 }
 
 void SumFunction(sqlite3_context* ctx, int, sqlite3_value** argv)
@@ -163,15 +193,215 @@ void SumFunction(sqlite3_context* ctx, int, sqlite3_value** argv)
         sqlite3_result_null(ctx);
         return;
     }
-    const Quantity sum = k->sums[at];
-    // Whole sums as integers, as the engine keeps whole decimals.
-    if (sum.Raw() % Quantity::Unit == 0)
-        sqlite3_result_int64(ctx, sum.Raw() / Quantity::Unit);
-    else
-        sqlite3_result_double(ctx, sum.ToDouble());
+    ResultSum(ctx, k->sums[at]);
 }
 
 void DestroySums(void* p) { delete static_cast<KeyedSums*>(p); }
+
+// The table TORVIK_SUMS (CODE, NUMBER, S0 ... S15): a module registered once
+// per connection, reading the sums of the call under way (none between
+// calls: then it is an error to read it).
+struct SumsHolder
+{
+    KeyedSums* current = nullptr;
+    sqlite3* connection = nullptr;
+};
+
+std::mutex registryMutex;
+std::unordered_map<sqlite3*, SumsHolder*>& Registry()
+{
+    static std::unordered_map<sqlite3*, SumsHolder*> holders;
+    return holders;
+}
+
+struct SumsVtab : sqlite3_vtab
+{
+    SumsHolder* holder = nullptr;
+};
+
+struct SumsCursor : sqlite3_vtab_cursor
+{
+    KeyedSums* sums = nullptr;
+    size_t at = 0;
+};
+
+void Order(KeyedSums& k)
+{
+    if (k.ordered)
+        return;
+    const size_t n = k.pairs.Size();
+    // The first eight bytes of each fold, big-endian, decide most comparisons
+    // without reaching the texts.
+    struct Key
+    {
+        std::uint64_t prefix;
+        std::uint32_t entry;
+    };
+    std::vector<Key> keys(n);
+    for (size_t i = 0; i < n; ++i) {
+        const std::string_view code = k.pairs.Code(i);
+        std::uint64_t prefix = 0;
+        for (size_t b = 0; b < 8; ++b)
+            prefix = (prefix << 8) | (b < code.size() ? std::uint8_t(code[b]) : 0u);
+        keys[i] = {prefix, std::uint32_t(i)};
+    }
+    std::sort(keys.begin(), keys.end(), [&](const Key& a, const Key& b) {
+        if (a.prefix != b.prefix)
+            return a.prefix < b.prefix;
+        const int c = k.pairs.Code(a.entry).compare(k.pairs.Code(b.entry));
+        if (c != 0)
+            return c < 0;
+        return k.pairs.Number(a.entry) < k.pairs.Number(b.entry);
+    });
+    k.order.resize(n);
+    for (size_t i = 0; i < n; ++i)
+        k.order[i] = keys[i].entry;
+    k.ordered = true;
+}
+
+int VtabConnect(sqlite3* h, void* aux, int, const char* const*, sqlite3_vtab** out, char**)
+{
+    std::string schema = "CREATE TABLE x(CODE TEXT, NUMBER INTEGER";
+    for (int i = 0; i < kTableSums; ++i)
+        schema += ", S" + std::to_string(i);
+    schema += ")";
+    if (const int rc = sqlite3_declare_vtab(h, schema.c_str()); rc != SQLITE_OK)
+        return rc;
+    auto* t = new SumsVtab();
+    t->holder = static_cast<SumsHolder*>(aux);
+    *out = t;
+    return SQLITE_OK;
+}
+
+int VtabDisconnect(sqlite3_vtab* t)
+{
+    delete static_cast<SumsVtab*>(t);
+    return SQLITE_OK;
+}
+
+int VtabBestIndex(sqlite3_vtab*, sqlite3_index_info* info)
+{
+    info->estimatedCost = 1e6;
+    return SQLITE_OK;
+}
+
+int VtabOpen(sqlite3_vtab*, sqlite3_vtab_cursor** out)
+{
+    *out = new SumsCursor();
+    return SQLITE_OK;
+}
+
+int VtabClose(sqlite3_vtab_cursor* c)
+{
+    delete static_cast<SumsCursor*>(c);
+    return SQLITE_OK;
+}
+
+int VtabFilter(sqlite3_vtab_cursor* c, int, const char*, int, sqlite3_value**)
+{
+    auto* cur = static_cast<SumsCursor*>(c);
+    auto* t = static_cast<SumsVtab*>(c->pVtab);
+    cur->sums = t->holder->current;
+    cur->at = 0;
+    if (!cur->sums) {
+        sqlite3_free(t->zErrMsg);
+        t->zErrMsg = sqlite3_mprintf("%s: nessuna somma in corso", kSumTable);
+        return SQLITE_ERROR;
+    }
+    try {
+        Order(*cur->sums);
+    } catch (...) {
+        return SQLITE_NOMEM;
+    }
+    return SQLITE_OK;
+}
+
+int VtabNext(sqlite3_vtab_cursor* c)
+{
+    ++static_cast<SumsCursor*>(c)->at;
+    return SQLITE_OK;
+}
+
+int VtabEof(sqlite3_vtab_cursor* c)
+{
+    const auto* cur = static_cast<SumsCursor*>(c);
+    return !cur->sums || cur->at >= cur->sums->order.size();
+}
+
+int VtabColumn(sqlite3_vtab_cursor* c, sqlite3_context* ctx, int column)
+{
+    const auto* cur = static_cast<SumsCursor*>(c);
+    const KeyedSums& k = *cur->sums;
+    const size_t entry = k.order[cur->at];
+    if (column == 0) {
+        const auto [offset, length] = k.textAt[entry];
+        // The texts stay put until the call ends, after the statement.
+        sqlite3_result_text(ctx, k.texts.data() + offset, int(length), SQLITE_STATIC);
+    } else if (column == 1) {
+        sqlite3_result_int64(ctx, k.pairs.Number(entry));
+    } else {
+        const int i = column - 2;
+        const size_t at = entry * size_t(k.columns) + size_t(i);
+        if (i >= k.columns || !k.seen[at])
+            sqlite3_result_null(ctx);
+        else
+            ResultSum(ctx, k.sums[at]);
+    }
+    return SQLITE_OK;
+}
+
+int VtabRowid(sqlite3_vtab_cursor* c, sqlite3_int64* rowid)
+{
+    *rowid = sqlite3_int64(static_cast<SumsCursor*>(c)->at);
+    return SQLITE_OK;
+}
+
+sqlite3_module SumsModule()
+{
+    sqlite3_module m{};
+    m.xConnect = VtabConnect; // no xCreate: the table exists under its name only
+    m.xBestIndex = VtabBestIndex;
+    m.xDisconnect = VtabDisconnect;
+    m.xOpen = VtabOpen;
+    m.xClose = VtabClose;
+    m.xFilter = VtabFilter;
+    m.xNext = VtabNext;
+    m.xEof = VtabEof;
+    m.xColumn = VtabColumn;
+    m.xRowid = VtabRowid;
+    return m;
+}
+
+void DestroyHolder(void* p)
+{
+    auto* holder = static_cast<SumsHolder*>(p);
+    {
+        const std::lock_guard lock(registryMutex);
+        Registry().erase(holder->connection);
+    }
+    delete holder;
+}
+
+// The connection's holder, registering the table on its first use (the
+// engine frees the holder when the connection closes).
+SumsHolder* HolderOf(sqlite3* h)
+{
+    {
+        const std::lock_guard lock(registryMutex);
+        if (const auto it = Registry().find(h); it != Registry().end())
+            return it->second;
+    }
+    static const sqlite3_module module = SumsModule();
+    auto* holder = new SumsHolder{nullptr, h};
+    {
+        const std::lock_guard lock(registryMutex);
+        Registry().emplace(h, holder);
+    }
+    // On failure the engine has already called the destructor.
+    if (sqlite3_create_module_v2(h, kSumTable, &module, holder, &DestroyHolder) != SQLITE_OK)
+        return nullptr;
+    return holder;
+}
 
 } // namespace
 
@@ -223,12 +453,16 @@ int DbConnection::ExecWithKeyedSums(const QString& sumSql, const QVariantList& s
         while ((rc = sqlite3_step(raw)) == SQLITE_ROW) {
             if (sqlite3_column_type(raw, 0) == SQLITE_NULL || sqlite3_column_type(raw, 1) == SQLITE_NULL)
                 continue;
-            FoldInto(code, sqlite3_column_text(raw, 0), sqlite3_column_bytes(raw, 0));
+            const unsigned char* given0 = sqlite3_column_text(raw, 0);
+            const int length0 = sqlite3_column_bytes(raw, 0);
+            FoldInto(code, given0, length0);
             bool added = false;
             const size_t at = k.pairs.Find(code, sqlite3_column_int64(raw, 1), true, &added) * size_t(k.columns);
             if (added) {
                 k.sums.resize(k.sums.size() + size_t(k.columns));
                 k.seen.resize(k.sums.size());
+                k.textAt.emplace_back(k.texts.size(), size_t(length0));
+                k.texts.append(reinterpret_cast<const char*>(given0), size_t(length0));
             }
             for (int i = 2; i + 1 < given; i += 2) {
                 sqlite3_value* v = sqlite3_column_value(raw, i + 1);
@@ -246,17 +480,27 @@ int DbConnection::ExecWithKeyedSums(const QString& sumSql, const QVariantList& s
             fail(rc);
     }
 
+    SumsHolder* const holder = HolderOf(h);
+    if (!holder)
+        fail(SQLITE_ERROR);
     // The function owns the sums (the engine frees them when the function is
     // dropped or replaced, or the connection closes), so no statement can
-    // ever read them after they are gone.
+    // ever read them after they are gone; the table lets go of them first.
+    KeyedSums* const shared = sums.get();
     if (const int rc = sqlite3_create_function_v2(h, kSumFunction, 3, SQLITE_UTF8, sums.release(), &SumFunction,
                                                   nullptr, nullptr, &DestroySums);
         rc != SQLITE_OK)
         fail(rc);
+    holder->current = shared;
     struct Drop
     {
         sqlite3* h;
-        ~Drop() { sqlite3_create_function_v2(h, kSumFunction, 3, SQLITE_UTF8, nullptr, nullptr, nullptr, nullptr, nullptr); }
-    } drop{h};
+        SumsHolder* holder;
+        ~Drop()
+        {
+            holder->current = nullptr;
+            sqlite3_create_function_v2(h, kSumFunction, 3, SQLITE_UTF8, nullptr, nullptr, nullptr, nullptr, nullptr);
+        }
+    } drop{h, holder};
     return Execute(sql, params);
 }
