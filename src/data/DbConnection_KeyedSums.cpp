@@ -17,10 +17,12 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <stdexcept>
 #include <unordered_map>
 #include <string>
 #include <string_view>
@@ -50,55 +52,18 @@ void FoldInto(std::string& out, const unsigned char* text, int len)
     }
 }
 
-// The pairs in an open-addressed table over one buffer of folded codes: a
-// node per pair (as a standard map makes) costs more than the reading itself.
+// The pairs in an open-addressed table whose slots point into one buffer of
+// records, each holding everything of its pair (hash, number, the sums and
+// which were given, the folded code and the code as first written): a node
+// per pair (as a standard map makes) costs more than the reading itself, and
+// each lookup should touch as few places in memory as it can.
 class PairTable
 {
 public:
-    static constexpr size_t None = size_t(-1);
+    static constexpr std::uint32_t None = std::uint32_t(-1);
+    static constexpr int MaxColumns = 64; // the given sums are one bit each
 
-    // The pair's entry number, added when new (added set).
-    size_t Find(std::string_view code, qint64 number, bool add, bool* added = nullptr)
-    {
-        if (add && (m_entries.size() + 1) * 2 > m_slots.size())
-            Grow();
-        if (m_slots.empty())
-            return None;
-        const std::uint64_t h = Hash(code, number);
-        for (size_t i = size_t(h) & (m_slots.size() - 1);; i = (i + 1) & (m_slots.size() - 1)) {
-            const std::uint32_t slot = m_slots[i];
-            if (slot == 0) {
-                if (!add)
-                    return None;
-                m_entries.push_back({h, m_codes.size(), code.size(), number});
-                m_codes.append(code);
-                m_slots[i] = std::uint32_t(m_entries.size());
-                if (added)
-                    *added = true;
-                return m_entries.size() - 1;
-            }
-            const Entry& e = m_entries[slot - 1];
-            if (e.hash == h && e.number == number && e.length == code.size()
-                && std::string_view(m_codes).substr(e.offset, e.length) == code)
-                return slot - 1;
-        }
-    }
-
-    size_t Size() const { return m_entries.size(); }
-    std::string_view Code(size_t entry) const
-    {
-        const Entry& e = m_entries[entry];
-        return std::string_view(m_codes).substr(e.offset, e.length);
-    }
-    qint64 Number(size_t entry) const { return m_entries[entry].number; }
-
-private:
-    struct Entry
-    {
-        std::uint64_t hash;
-        size_t offset, length;
-        qint64 number;
-    };
+    explicit PairTable(int columns) : m_columns(columns) {}
 
     static std::uint64_t Hash(std::string_view code, qint64 number)
     {
@@ -108,40 +73,114 @@ private:
         return h ^ (h >> 29);
     }
 
+    // The pair's record, added with its code as written when new and add is
+    // set; None when absent.
+    std::uint32_t Find(std::string_view fold, qint64 number, std::uint64_t h, bool add, std::string_view text = {})
+    {
+        if (add && (m_records.size() + 1) * 2 > m_slots.size())
+            Grow();
+        if (m_slots.empty())
+            return None;
+        const std::uint64_t tag = h >> 32;
+        for (size_t i = size_t(h) & (m_slots.size() - 1);; i = (i + 1) & (m_slots.size() - 1)) {
+            const std::uint64_t slot = m_slots[i];
+            if (slot == 0) {
+                if (!add)
+                    return None;
+                const std::uint32_t r = Add(fold, number, h, text);
+                m_slots[i] = (tag << 32) | (std::uint64_t(r) + 1);
+                return r;
+            }
+            if ((slot >> 32) != tag)
+                continue;
+            const std::uint32_t r = std::uint32_t(slot) - 1;
+            if (Number(r) == number && Fold(r) == fold)
+                return r;
+        }
+    }
+
+    // Asks the processor for the pair's slot, then for its record, ahead of a Find.
+    void PrefetchSlot(std::uint64_t h) const
+    {
+        if (!m_slots.empty())
+            __builtin_prefetch(&m_slots[size_t(h) & (m_slots.size() - 1)]);
+    }
+    void PrefetchRecord(std::uint64_t h) const
+    {
+        if (m_slots.empty())
+            return;
+        const std::uint64_t slot = m_slots[size_t(h) & (m_slots.size() - 1)];
+        if (slot != 0)
+            Prefetch(std::uint32_t(slot) - 1);
+    }
+    void Prefetch(std::uint32_t r) const { __builtin_prefetch(&m_arena[r]); }
+
+    const std::vector<std::uint32_t>& Records() const { return m_records; }
+    qint64 Number(std::uint32_t r) const { return qint64(m_arena[r + 1]); }
+    std::string_view Fold(std::uint32_t r) const { return {Bytes(r), size_t(std::uint32_t(m_arena[r + 2]))}; }
+    std::string_view Text(std::uint32_t r) const
+    {
+        return {Bytes(r) + std::uint32_t(m_arena[r + 2]), size_t(m_arena[r + 2] >> 32)};
+    }
+    std::uint64_t& Given(std::uint32_t r) { return m_arena[r + 3]; }
+    std::uint64_t Given(std::uint32_t r) const { return m_arena[r + 3]; }
+    std::int64_t* Sums(std::uint32_t r) { return reinterpret_cast<std::int64_t*>(&m_arena[r + Head]); }
+    const std::int64_t* Sums(std::uint32_t r) const { return reinterpret_cast<const std::int64_t*>(&m_arena[r + Head]); }
+
+private:
+    static constexpr size_t Head = 4; // hash, number, lengths, given
+
+    const char* Bytes(std::uint32_t r) const { return reinterpret_cast<const char*>(&m_arena[r + Head + size_t(m_columns)]); }
+
+    std::uint32_t Add(std::string_view fold, qint64 number, std::uint64_t h, std::string_view text)
+    {
+        const size_t r = m_arena.size();
+        const size_t bytes = fold.size() + text.size();
+        if (r + Head + size_t(m_columns) + (bytes + 7) / 8 > None)
+            throw std::length_error("keyed sums");
+        m_arena.resize(r + Head + size_t(m_columns) + (bytes + 7) / 8, 0);
+        m_arena[r] = h;
+        m_arena[r + 1] = std::uint64_t(number);
+        m_arena[r + 2] = std::uint64_t(fold.size()) | (std::uint64_t(text.size()) << 32);
+        char* out = reinterpret_cast<char*>(&m_arena[r + Head + size_t(m_columns)]);
+        std::memcpy(out, fold.data(), fold.size());
+        std::memcpy(out + fold.size(), text.data(), text.size());
+        m_records.push_back(std::uint32_t(r));
+        return std::uint32_t(r);
+    }
+
     void Grow()
     {
-        std::vector<std::uint32_t> table(m_slots.empty() ? 1024 : m_slots.size() * 2, 0);
-        for (size_t n = 0; n < m_entries.size(); ++n) {
-            size_t i = size_t(m_entries[n].hash) & (table.size() - 1);
+        std::vector<std::uint64_t> table(m_slots.empty() ? 1024 : m_slots.size() * 2, 0);
+        for (const std::uint32_t r : m_records) {
+            const std::uint64_t h = m_arena[r];
+            size_t i = size_t(h) & (table.size() - 1);
             while (table[i])
                 i = (i + 1) & (table.size() - 1);
-            table[i] = std::uint32_t(n + 1);
+            table[i] = ((h >> 32) << 32) | (std::uint64_t(r) + 1);
         }
         m_slots.swap(table);
     }
 
-    std::vector<std::uint32_t> m_slots; // entry number + 1, 0 free
-    std::vector<Entry> m_entries;
-    std::string m_codes;
+    int m_columns;
+    std::vector<std::uint64_t> m_slots; // hash's upper half, record + 1; 0 free
+    std::vector<std::uint64_t> m_arena;
+    std::vector<std::uint32_t> m_records;
 };
 
 struct KeyedSums
 {
+    explicit KeyedSums(int n) : columns(n), pairs(n) {}
     int columns = 0;
     PairTable pairs;
-    std::vector<Quantity> sums; // columns per entry
-    std::vector<unsigned char> seen; // a value was summed (else the answer is NULL)
-    // Each pair's code as its first row wrote it.
-    std::string texts;
-    std::vector<std::pair<size_t, size_t>> textAt;
-    // The entries in the order of their folds, then numbers: the table's rows.
+    // The records in the order of their folds, then numbers: the table's rows.
     std::vector<std::uint32_t> order;
     bool ordered = false;
     // Each row asks for its columns in turn: the last pair's lookup is kept.
     std::string lastCode, folded;
     qint64 lastNumber = 0;
     bool lastValid = false;
-    size_t lastEntry = PairTable::None;
+    std::uint32_t lastEntry = PairTable::None;
 };
 
 Quantity ValueOf(sqlite3_value* v)
@@ -186,14 +225,13 @@ void SumFunction(sqlite3_context* ctx, int, sqlite3_value** argv)
         k->lastNumber = number;
         k->lastValid = true;
         FoldInto(k->folded, text, len);
-        k->lastEntry = k->pairs.Find(k->folded, number, false);
+        k->lastEntry = k->pairs.Find(k->folded, number, PairTable::Hash(k->folded, number), false);
     }
-    const size_t at = k->lastEntry == PairTable::None ? 0 : k->lastEntry * size_t(k->columns) + size_t(column);
-    if (k->lastEntry == PairTable::None || !k->seen[at]) {
+    if (k->lastEntry == PairTable::None || !(k->pairs.Given(k->lastEntry) >> column & 1)) {
         sqlite3_result_null(ctx);
         return;
     }
-    ResultSum(ctx, k->sums[at]);
+    ResultSum(ctx, Quantity::FromRaw(k->pairs.Sums(k->lastEntry)[column]));
 }
 
 void DestroySums(void* p) { delete static_cast<KeyedSums*>(p); }
@@ -229,33 +267,33 @@ void Order(KeyedSums& k)
 {
     if (k.ordered)
         return;
-    const size_t n = k.pairs.Size();
+    const std::vector<std::uint32_t>& records = k.pairs.Records();
     // The first eight bytes of each fold, big-endian, decide most comparisons
-    // without reaching the texts.
+    // without reaching the records.
     struct Key
     {
         std::uint64_t prefix;
-        std::uint32_t entry;
+        std::uint32_t record;
     };
-    std::vector<Key> keys(n);
-    for (size_t i = 0; i < n; ++i) {
-        const std::string_view code = k.pairs.Code(i);
+    std::vector<Key> keys(records.size());
+    for (size_t i = 0; i < records.size(); ++i) {
+        const std::string_view code = k.pairs.Fold(records[i]);
         std::uint64_t prefix = 0;
         for (size_t b = 0; b < 8; ++b)
             prefix = (prefix << 8) | (b < code.size() ? std::uint8_t(code[b]) : 0u);
-        keys[i] = {prefix, std::uint32_t(i)};
+        keys[i] = {prefix, records[i]};
     }
     std::sort(keys.begin(), keys.end(), [&](const Key& a, const Key& b) {
         if (a.prefix != b.prefix)
             return a.prefix < b.prefix;
-        const int c = k.pairs.Code(a.entry).compare(k.pairs.Code(b.entry));
+        const int c = k.pairs.Fold(a.record).compare(k.pairs.Fold(b.record));
         if (c != 0)
             return c < 0;
-        return k.pairs.Number(a.entry) < k.pairs.Number(b.entry);
+        return k.pairs.Number(a.record) < k.pairs.Number(b.record);
     });
-    k.order.resize(n);
-    for (size_t i = 0; i < n; ++i)
-        k.order[i] = keys[i].entry;
+    k.order.resize(keys.size());
+    for (size_t i = 0; i < keys.size(); ++i)
+        k.order[i] = keys[i].record;
     k.ordered = true;
 }
 
@@ -318,7 +356,10 @@ int VtabFilter(sqlite3_vtab_cursor* c, int, const char*, int, sqlite3_value**)
 
 int VtabNext(sqlite3_vtab_cursor* c)
 {
-    ++static_cast<SumsCursor*>(c)->at;
+    auto* cur = static_cast<SumsCursor*>(c);
+    // The record after this one is wanted next.
+    if (++cur->at + 1 < cur->sums->order.size())
+        cur->sums->pairs.Prefetch(cur->sums->order[cur->at + 1]);
     return SQLITE_OK;
 }
 
@@ -332,20 +373,19 @@ int VtabColumn(sqlite3_vtab_cursor* c, sqlite3_context* ctx, int column)
 {
     const auto* cur = static_cast<SumsCursor*>(c);
     const KeyedSums& k = *cur->sums;
-    const size_t entry = k.order[cur->at];
+    const std::uint32_t r = k.order[cur->at];
     if (column == 0) {
-        const auto [offset, length] = k.textAt[entry];
         // The texts stay put until the call ends, after the statement.
-        sqlite3_result_text(ctx, k.texts.data() + offset, int(length), SQLITE_STATIC);
+        const std::string_view text = k.pairs.Text(r);
+        sqlite3_result_text(ctx, text.data(), int(text.size()), SQLITE_STATIC);
     } else if (column == 1) {
-        sqlite3_result_int64(ctx, k.pairs.Number(entry));
+        sqlite3_result_int64(ctx, k.pairs.Number(r));
     } else {
         const int i = column - 2;
-        const size_t at = entry * size_t(k.columns) + size_t(i);
-        if (i >= k.columns || !k.seen[at])
+        if (i >= k.columns || !(k.pairs.Given(r) >> i & 1))
             sqlite3_result_null(ctx);
         else
-            ResultSum(ctx, k.sums[at]);
+            ResultSum(ctx, Quantity::FromRaw(k.pairs.Sums(r)[i]));
     }
     return SQLITE_OK;
 }
@@ -419,7 +459,10 @@ int DbConnection::ExecWithKeyedSums(const QString& sumSql, const QVariantList& s
     sqlite3* h = *static_cast<sqlite3* const*>(handle.constData());
     const auto fail = [&](int code) { throw ErrorOf(code, QString::fromUtf8(sqlite3_errmsg(h))); };
 
-    auto sums = std::make_unique<KeyedSums>();
+    if (columns < 1 || columns > PairTable::MaxColumns)
+        throw TorvikError(DataError::InvalidArgument, SourceName(),
+                          QStringLiteral("Numero di somme per codice non valido: %1").arg(columns));
+    auto sums = std::make_unique<KeyedSums>(columns);
     {
         KeyedSums& k = *sums;
         const QByteArray text = m_dialect.Rewrite(sumSql).toUtf8();
@@ -443,39 +486,67 @@ int DbConnection::ExecWithKeyedSums(const QString& sumSql, const QVariantList& s
             if (rc != SQLITE_OK)
                 fail(rc);
         }
-        k.columns = columns;
         const int given = sqlite3_column_count(raw);
-        if (columns < 1 || given < 4 || given % 2 != 0)
+        if (given < 4 || given % 2 != 0)
             throw TorvikError(DataError::InvalidArgument, SourceName(),
                               QStringLiteral("Le righe da sommare devono avere codice, numero e coppie colonna e valore"));
-        std::string code;
+        // The rows go in small batches: each row's slot, then its record, is
+        // asked for ahead, so that the lookups do not wait on memory one by one.
+        struct Pending
+        {
+            std::string fold, text;
+            qint64 number = 0;
+            std::uint64_t hash = 0;
+            std::vector<std::pair<int, Quantity>> adds;
+        };
+        constexpr size_t Batch = 16;
+        std::array<Pending, Batch> batch;
+        size_t pending = 0;
+        const auto flush = [&] {
+            for (size_t i = 0; i < pending; ++i)
+                k.pairs.PrefetchRecord(batch[i].hash);
+            for (size_t i = 0; i < pending; ++i) {
+                const Pending& p = batch[i];
+                const std::uint32_t r = k.pairs.Find(p.fold, p.number, p.hash, true, p.text);
+                std::int64_t* at = k.pairs.Sums(r);
+                std::uint64_t& seen = k.pairs.Given(r);
+                for (const auto& [c, q] : p.adds) {
+                    at[c] = (Quantity::FromRaw(at[c]) + q).Raw();
+                    seen |= std::uint64_t(1) << c;
+                }
+            }
+            pending = 0;
+        };
         int rc;
         while ((rc = sqlite3_step(raw)) == SQLITE_ROW) {
             if (sqlite3_column_type(raw, 0) == SQLITE_NULL || sqlite3_column_type(raw, 1) == SQLITE_NULL)
                 continue;
-            const unsigned char* given0 = sqlite3_column_text(raw, 0);
-            const int length0 = sqlite3_column_bytes(raw, 0);
-            FoldInto(code, given0, length0);
-            bool added = false;
-            const size_t at = k.pairs.Find(code, sqlite3_column_int64(raw, 1), true, &added) * size_t(k.columns);
-            if (added) {
-                k.sums.resize(k.sums.size() + size_t(k.columns));
-                k.seen.resize(k.sums.size());
-                k.textAt.emplace_back(k.texts.size(), size_t(length0));
-                k.texts.append(reinterpret_cast<const char*>(given0), size_t(length0));
-            }
+            Pending& p = batch[pending];
+            const auto* code = sqlite3_column_text(raw, 0);
+            const int length = sqlite3_column_bytes(raw, 0);
+            FoldInto(p.fold, code, length);
+            p.text.assign(reinterpret_cast<const char*>(code), size_t(length));
+            p.number = sqlite3_column_int64(raw, 1);
+            p.hash = PairTable::Hash(p.fold, p.number);
+            p.adds.clear();
             for (int i = 2; i + 1 < given; i += 2) {
+                if (sqlite3_column_type(raw, i) == SQLITE_NULL)
+                    continue;
                 sqlite3_value* v = sqlite3_column_value(raw, i + 1);
-                if (sqlite3_column_type(raw, i) == SQLITE_NULL || sqlite3_value_type(v) == SQLITE_NULL)
+                if (sqlite3_value_type(v) == SQLITE_NULL)
                     continue;
                 const qint64 c = sqlite3_column_int64(raw, i);
                 if (c < 0 || c >= columns)
                     throw TorvikError(DataError::InvalidArgument, SourceName(),
                                       QStringLiteral("Colonna delle somme fuori dall'intervallo: %1").arg(c));
-                k.sums[at + size_t(c)] += ValueOf(v);
-                k.seen[at + size_t(c)] = 1;
+                p.adds.emplace_back(int(c), ValueOf(v));
             }
+            k.pairs.PrefetchSlot(p.hash);
+            if (++pending == Batch)
+                flush();
         }
+        if (rc == SQLITE_DONE)
+            flush();
         if (rc != SQLITE_DONE)
             fail(rc);
     }
