@@ -283,14 +283,35 @@ void Order(KeyedSums& k)
             prefix = (prefix << 8) | (b < code.size() ? std::uint8_t(code[b]) : 0u);
         keys[i] = {prefix, records[i]};
     }
-    std::sort(keys.begin(), keys.end(), [&](const Key& a, const Key& b) {
-        if (a.prefix != b.prefix)
-            return a.prefix < b.prefix;
+    // The prefixes by radix, sixteen bits a pass, then each run of one
+    // prefix by the whole fold and the number.
+    std::vector<Key> spare(keys.size());
+    for (int shift = 0; shift < 64; shift += 16) {
+        std::vector<size_t> start(65537, 0);
+        for (const Key& key : keys)
+            ++start[((key.prefix >> shift) & 0xffff) + 1];
+        if (start[((keys.empty() ? 0 : keys[0].prefix) >> shift & 0xffff) + 1] == keys.size())
+            continue; // one digit for all: the pass changes nothing
+        for (size_t d = 1; d < start.size(); ++d)
+            start[d] += start[d - 1];
+        for (const Key& key : keys)
+            spare[start[(key.prefix >> shift) & 0xffff]++] = key;
+        keys.swap(spare);
+    }
+    const auto byWhole = [&](const Key& a, const Key& b) {
         const int c = k.pairs.Fold(a.record).compare(k.pairs.Fold(b.record));
         if (c != 0)
             return c < 0;
         return k.pairs.Number(a.record) < k.pairs.Number(b.record);
-    });
+    };
+    for (size_t run = 0; run < keys.size();) {
+        size_t end = run + 1;
+        while (end < keys.size() && keys[end].prefix == keys[run].prefix)
+            ++end;
+        if (end - run > 1)
+            std::sort(keys.begin() + std::ptrdiff_t(run), keys.begin() + std::ptrdiff_t(end), byWhole);
+        run = end;
+    }
     k.order.resize(keys.size());
     for (size_t i = 0; i < keys.size(); ++i)
         k.order[i] = keys[i].record;
@@ -519,23 +540,26 @@ int DbConnection::ExecWithKeyedSums(const QString& sumSql, const QVariantList& s
         };
         int rc;
         while ((rc = sqlite3_step(raw)) == SQLITE_ROW) {
-            if (sqlite3_column_type(raw, 0) == SQLITE_NULL || sqlite3_column_type(raw, 1) == SQLITE_NULL)
+            sqlite3_value* codeValue = sqlite3_column_value(raw, 0);
+            sqlite3_value* numberValue = sqlite3_column_value(raw, 1);
+            if (sqlite3_value_type(codeValue) == SQLITE_NULL || sqlite3_value_type(numberValue) == SQLITE_NULL)
                 continue;
             Pending& p = batch[pending];
-            const auto* code = sqlite3_column_text(raw, 0);
-            const int length = sqlite3_column_bytes(raw, 0);
+            const auto* code = sqlite3_value_text(codeValue);
+            const int length = sqlite3_value_bytes(codeValue);
             FoldInto(p.fold, code, length);
             p.text.assign(reinterpret_cast<const char*>(code), size_t(length));
-            p.number = sqlite3_column_int64(raw, 1);
+            p.number = sqlite3_value_int64(numberValue);
             p.hash = PairTable::Hash(p.fold, p.number);
             p.adds.clear();
             for (int i = 2; i + 1 < given; i += 2) {
-                if (sqlite3_column_type(raw, i) == SQLITE_NULL)
+                sqlite3_value* column = sqlite3_column_value(raw, i);
+                if (sqlite3_value_type(column) == SQLITE_NULL)
                     continue;
                 sqlite3_value* v = sqlite3_column_value(raw, i + 1);
                 if (sqlite3_value_type(v) == SQLITE_NULL)
                     continue;
-                const qint64 c = sqlite3_column_int64(raw, i);
+                const qint64 c = sqlite3_value_int64(column);
                 if (c < 0 || c >= columns)
                     throw TorvikError(DataError::InvalidArgument, SourceName(),
                                       QStringLiteral("Colonna delle somme fuori dall'intervallo: %1").arg(c));

@@ -109,7 +109,8 @@ QString RebuildSqlMariaDB()
 // and the sums are written in the key order of the snapshot.
 
 // Each stock row adds its five columns (FREQY 0, LOCQY 1, NAVQY 2, CLIQY 3,
-// CLEQY 4) and marks its pair (5). Each line takes its quantity back from the
+// CLEQY 4); no line changes NAVQY, so a NAVQY sum marks a pair with stock
+// rows (the column is never NULL). Each line takes its quantity back from the
 // sum its kind changed, and for a transfer gives it back to the sum of its
 // second kind: the two cancel where both kinds change the same sum, as the
 // common form leaves it unchanged. The stock rows come first, so that each
@@ -121,17 +122,17 @@ QString SumSqlSQLite()
             .arg(KindIs(kind, QStringLiteral("FREQY")), KindIs(kind, QStringLiteral("LOCQY")),
                  KindIs(kind, QStringLiteral("CLEQY")));
     };
-    return QStringLiteral("SELECT MATID, STOID, 0, FREQY, 1, LOCQY, 2, NAVQY, 3, CLIQY, 4, CLEQY, 5, 1 FROM STOCK "
+    return QStringLiteral("SELECT MATID, STOID, 0, FREQY, 1, LOCQY, 2, NAVQY, 3, CLIQY, 4, CLEQY FROM STOCK "
                           "UNION ALL "
                           "SELECT l.MATID, l.STOID, %1, -l.MVQTY, CASE WHEN %2 THEN %3 END, l.MVQTY, "
-                          "NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL %4")
+                          "NULL, NULL, NULL, NULL, NULL, NULL %4")
         .arg(sumOf(QStringLiteral("l.FLQTY")), kTransfer, sumOf(QStringLiteral("l.TRQTY")), kLinesSince);
 }
 
 // Only item and store pairs with stock rows today count.
 const QString kRebuildSqlSQLite = QStringLiteral(
     "INSERT INTO ASTOC (TIMID, MATID, STOID, FREQY, LOCQY, NAVQY, CLIQY, CLEQY) "
-    "SELECT ?, CODE, NUMBER, S0, S1, S2, S3, S4 FROM TORVIK_SUMS WHERE S5 IS NOT NULL");
+    "SELECT ?, CODE, NUMBER, S0, S1, S2, S3, S4 FROM TORVIK_SUMS WHERE S2 IS NOT NULL");
 
 // MariaDB: the rebuild groups the lines in a temporary table; past the
 // server's default in-memory size (16 MB, some 60,000 groups) it goes to disk
@@ -233,7 +234,7 @@ void Rebuild(clsDB& db, const QDate& day, const QDate& today, const std::functio
         if (afterDelete)
             afterDelete();
         if (kind == DbKind::SQLite)
-            db.ExecWithKeyedSums(sums, {day, today}, 6, kRebuildSqlSQLite, {day});
+            db.ExecWithKeyedSums(sums, {day, today}, 5, kRebuildSqlSQLite, {day});
         else
             db.Exec(sql, {day, day, today});
     });
