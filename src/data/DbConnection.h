@@ -148,8 +148,11 @@ public:
     // (0 to columns - 1) and the value to add to that column; a pair with a
     // NULL column or value adds nothing, a row with a NULL code or integer is
     // skipped. Then runs sql, in which TORVIK_SUM(code, integer, i) answers
-    // the pair's sum of column i, NULL where nothing was added to it. The
-    // rows sql changed.
+    // the pair's sum of column i, NULL where nothing was added to it, and the
+    // table TORVIK_SUMS (CODE, NUMBER, S0 ... S15) lists every pair once,
+    // CODE as its first row wrote it, in the byte order of the folded codes
+    // (the key order where codes are ASCII), then by number. The rows sql
+    // changed.
     int ExecWithKeyedSums(const QString& sumSql, const QVariantList& sumParams, int columns, const QString& sql,
                           const QVariantList& params);
 

@@ -103,38 +103,36 @@ QString RebuildSqlMariaDB()
              kLinesSince, weight.arg(QStringLiteral("s.MATID")));
 }
 
-// SQLite groups only by sorting, and sorting the lines through the text
-// collation costs several times the rebuild's own insert. The lines since D
-// are summed per item and store in memory (ExecWithKeyedSums), and the stock
-// rows, grouped in their key order with no sort, take back their pair's sums.
+// SQLite groups only by sorting, and sorting through the text collation
+// costs several times the rebuild's own insert. Today's stock rows and the
+// lines since D are summed per item and store in memory (ExecWithKeyedSums),
+// and the sums are written in the key order of the snapshot.
 
-// Each line as its item and store, the sum its kind changed (FREQY 0, LOCQY
-// 1, CLIQY 2, CLEQY 3) with the quantity taken back, and for a transfer the
-// sum of its second kind with the quantity given back: the two cancel where
-// both kinds change the same sum, as the common form leaves it unchanged.
-QString LinesSqlSQLite()
+// Each stock row adds its five columns (FREQY 0, LOCQY 1, NAVQY 2, CLIQY 3,
+// CLEQY 4); no line changes NAVQY, so a NAVQY sum marks a pair with stock
+// rows (the column is never NULL). Each line takes its quantity back from the
+// sum its kind changed, and for a transfer gives it back to the sum of its
+// second kind: the two cancel where both kinds change the same sum, as the
+// common form leaves it unchanged. The stock rows come first, so that each
+// pair keeps the code as a stock row writes it.
+QString SumSqlSQLite()
 {
     const auto sumOf = [](const QString& kind) {
-        return QStringLiteral("CASE WHEN %1 THEN 0 WHEN %2 THEN 1 WHEN %3 THEN 3 ELSE 2 END")
+        return QStringLiteral("CASE WHEN %1 THEN 0 WHEN %2 THEN 1 WHEN %3 THEN 4 ELSE 3 END")
             .arg(KindIs(kind, QStringLiteral("FREQY")), KindIs(kind, QStringLiteral("LOCQY")),
                  KindIs(kind, QStringLiteral("CLEQY")));
     };
-    return QStringLiteral("SELECT l.MATID, l.STOID, %1, -l.MVQTY, CASE WHEN %2 THEN %3 END, l.MVQTY %4")
+    return QStringLiteral("SELECT MATID, STOID, 0, FREQY, 1, LOCQY, 2, NAVQY, 3, CLIQY, 4, CLEQY FROM STOCK "
+                          "UNION ALL "
+                          "SELECT l.MATID, l.STOID, %1, -l.MVQTY, CASE WHEN %2 THEN %3 END, l.MVQTY, "
+                          "NULL, NULL, NULL, NULL, NULL, NULL %4")
         .arg(sumOf(QStringLiteral("l.FLQTY")), kTransfer, sumOf(QStringLiteral("l.TRQTY")), kLinesSince);
 }
 
-QString RebuildSqlSQLite()
-{
-    QStringList sums;
-    int i = 0;
-    for (const char* c : {"FREQY", "LOCQY", "NAVQY", "CLIQY", "CLEQY"})
-        sums << (qstrcmp(c, "NAVQY") == 0
-                     ? QStringLiteral("SUM(NAVQY)")
-                     : QStringLiteral("SUM(%1) + COALESCE(TORVIK_SUM(MATID, STOID, %2), 0)").arg(QLatin1String(c)).arg(i++));
-    return QStringLiteral("INSERT INTO ASTOC (TIMID, MATID, STOID, FREQY, LOCQY, NAVQY, CLIQY, CLEQY) "
-                          "SELECT ?, MATID, STOID, %1 FROM STOCK GROUP BY MATID, STOID")
-        .arg(sums.join(QStringLiteral(", ")));
-}
+// Only item and store pairs with stock rows today count.
+const QString kRebuildSqlSQLite = QStringLiteral(
+    "INSERT INTO ASTOC (TIMID, MATID, STOID, FREQY, LOCQY, NAVQY, CLIQY, CLEQY) "
+    "SELECT ?, CODE, NUMBER, S0, S1, S2, S3, S4 FROM TORVIK_SUMS WHERE S2 IS NOT NULL");
 
 // MariaDB: the rebuild groups the lines in a temporary table; past the
 // server's default in-memory size (16 MB, some 60,000 groups) it goes to disk
@@ -227,8 +225,7 @@ void Rebuild(clsDB& db, const QDate& day, const QDate& today, const std::functio
     if (!day.isValid() || day >= today)
         throw TorvikError(DataError::InvalidArgument, kSource,
                           QStringLiteral("Selezionare una data infererioe a quella attuale"));
-    static const QString common = RebuildSql(), maria = RebuildSqlMariaDB(), lines = LinesSqlSQLite(),
-                         lite = RebuildSqlSQLite();
+    static const QString common = RebuildSql(), maria = RebuildSqlMariaDB(), sums = SumSqlSQLite();
     const DbKind kind = db.Dialect().Kind();
     const QString& sql = kind == DbKind::MariaDB ? maria : common;
     const cRebuildMemory memory(db);
@@ -237,7 +234,7 @@ void Rebuild(clsDB& db, const QDate& day, const QDate& today, const std::functio
         if (afterDelete)
             afterDelete();
         if (kind == DbKind::SQLite)
-            db.ExecWithKeyedSums(lines, {day, today}, 4, lite, {day});
+            db.ExecWithKeyedSums(sums, {day, today}, 5, kRebuildSqlSQLite, {day});
         else
             db.Exec(sql, {day, day, today});
     });

@@ -632,6 +632,34 @@ TEST_P(Db, KeyedSumsGroupCodesAsTheKeyComparesThem)
     EXPECT_EQ(Count(QStringLiteral("TOUT")), 5);
 }
 
+// The same sums as a table: every pair once, its code as the first row wrote
+// it, in the order of the folded codes, then numbers; only during the call.
+TEST_P(Db, KeyedSumsListEveryPairInTheOrderOfTheFolds)
+{
+    if (!IsSQLite())
+        GTEST_SKIP() << "the other engines group on the server";
+    DB().ExecScript(DB().Dialect().ExpandSchema(QStringLiteral(
+        "CREATE TABLE TSUM (CODE VARCHAR(10) {CI}, N INTEGER, C INTEGER, QTY DECIMAL(19,6));"
+        "CREATE TABLE TOUT (CODE VARCHAR(10) {CI}, N INTEGER, S0 DECIMAL(19,6), S1 DECIMAL(19,6), S2 DECIMAL(19,6))")));
+    DB().Exec(QStringLiteral("INSERT INTO TSUM (CODE, N, C, QTY) VALUES "
+                             "('b', 1, 0, 1), ('AB ', 2, 1, 0.1), ('ab', 2, 1, 0.2), ('a', 7, 0, -3), ('Ab', 1, NULL, 5), "
+                             "('B', 1, 0, 2.5)"));
+    const int rows = DB().ExecWithKeyedSums(
+        QStringLiteral("SELECT CODE, N, C, QTY FROM TSUM ORDER BY rowid"), {}, 2,
+        QStringLiteral("INSERT INTO TOUT (CODE, N, S0, S1, S2) SELECT CODE, NUMBER, S0, S1, S2 FROM TORVIK_SUMS"), {});
+    EXPECT_EQ(rows, 4);
+    QStringList got;
+    DB().ReadRows(QStringLiteral("SELECT CODE, N, S0, S1, S2 FROM TOUT ORDER BY rowid"), {}, [&](const QVariantList& r) {
+        QStringList q{r[0].toString() + u'/' + r[1].toString()};
+        for (int i = 2; i < 5; ++i)
+            q << (r[i].isNull() ? QStringLiteral("-") : r[i].toString());
+        got << q.join(u'|');
+    });
+    EXPECT_EQ(got, (QStringList{"a/7|-3|-|-", "Ab/1|-|-|-", "AB /2|-|0.3|-", "b/1|3.5|-|-"}));
+    EXPECT_THROW(DB().Exec(QStringLiteral("INSERT INTO TOUT (CODE) SELECT CODE FROM TORVIK_SUMS")), TorvikError);
+    EXPECT_EQ(Count(QStringLiteral("TOUT")), 4);
+}
+
 TEST_P(Db, ADroppedServerConnectionIsAnErrorTheCallerSees)
 {
     if (IsSQLite())

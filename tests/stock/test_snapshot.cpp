@@ -1,5 +1,6 @@
 #include "StockFixture.h"
 
+#include "DataError.h"
 #include "StockSnapshot.h"
 #include "TorvikError.h"
 #include "cBatchJob.h"
@@ -209,6 +210,44 @@ TEST_P(StockSnapshots, CalcMagMatchesLinesToStockRowsAsTheKeyCompares)
 
     StockSnapshot::Rebuild(DB(), kDay, kToday);
     EXPECT_EQ(Snapshot(kDay), (QStringList{"AB/1:11|0|0|0|-1", "C/1:3|0|0|0|0"}));
+}
+
+// A company file whose snapshots were kept in a table with a separate key
+// index: the update keeps every row and the key, and the key becomes the table.
+TEST_P(StockSnapshots, TheSnapshotTableKeepsItsRowsWhenItsKeyBecomesTheTable)
+{
+    if (!IsSQLite())
+        GTEST_SKIP() << "the other engines keep every table in its key order";
+    DB().Exec(QStringLiteral("DROP TABLE ASTOC"));
+    DB().ExecScript(DB().Dialect().ExpandSchema(QStringLiteral(
+        "CREATE TABLE ASTOC (TIMID DATE NOT NULL, MATID VARCHAR(50) {CI} NOT NULL, STOID INTEGER NOT NULL, "
+        "FREQY DECIMAL(19,6) NOT NULL DEFAULT 0, LOCQY DECIMAL(19,6) NOT NULL DEFAULT 0, NAVQY DECIMAL(19,6) NOT NULL DEFAULT 0, "
+        "CLIQY DECIMAL(19,6) NOT NULL DEFAULT 0, CLEQY DECIMAL(19,6) NOT NULL DEFAULT 0, PRIMARY KEY (TIMID, MATID, STOID))")));
+    DB().Exec(QStringLiteral("INSERT INTO ASTOC (TIMID, MATID, STOID, FREQY, LOCQY, NAVQY, CLIQY, CLEQY) VALUES "
+                             "(?, 'A', 1, 10.5, 1, 2, 3, 4), (?, 'B', 2, -1, 0, 0, 0, 0), (?, 'A', 1, 7, 0, 0, 0, 0)"),
+              {kDay, kDay, kToday});
+    const QString sql = QStringLiteral("sql");
+    const QString astoc = QStringLiteral("type = 'table' AND name = 'ASTOC'");
+    ASSERT_FALSE(DB().GetFieldVal(QStringLiteral("sqlite_master"), sql, astoc).toString().contains(QLatin1StringView("WITHOUT ROWID")));
+
+    // Every update runs again from an early version, as on an old file.
+    DB().Exec(QStringLiteral("UPDATE BDBIV SET DBVER = 2"));
+    ASSERT_TRUE(Database().ApplyShippedSchema().ok);
+    EXPECT_TRUE(DB().GetFieldVal(QStringLiteral("sqlite_master"), sql, astoc).toString().contains(QLatin1StringView("WITHOUT ROWID")));
+    EXPECT_EQ(DB().GetFieldVal(QStringLiteral("sqlite_master"), QStringLiteral("COUNT(*)"), QStringLiteral("name LIKE 'ASTOC%'")).toInt(), 1);
+    EXPECT_EQ(Snapshot(kDay), (QStringList{"A/1:10.5|1|2|3|4", "B/2:-1|0|0|0|0"}));
+    EXPECT_EQ(Snapshot(kToday), QStringList{"A/1:7|0|0|0|0"});
+    // The key still compares codes as the collation does, and the width holds.
+    EXPECT_EQ(testdb::ErrorNumber([&] {
+                  DB().Exec(QStringLiteral("INSERT INTO ASTOC (TIMID, MATID, STOID) VALUES (?, 'a ', 1)"), {kDay});
+              }),
+              DataError::DuplicateKey);
+    EXPECT_EQ(testdb::ErrorNumber([&] {
+                  DB().Exec(QStringLiteral("INSERT INTO ASTOC (TIMID, MATID, STOID) VALUES (?, ?, 1)"), {kDay, QString(51, u'x')});
+              }),
+              DataError::ValueTooLong);
+    StockSnapshot::Rebuild(DB(), kDay, kToday);
+    EXPECT_EQ(Snapshot(kDay), QStringList{});
 }
 
 TEST_P(StockSnapshots, CalcMagAsksBeforeReplacingATakenDay)
