@@ -1,6 +1,7 @@
 #include "cBillService.h"
 
 #include "DataError.h"
+#include "JsonCodes.h"
 #include "RecordsetRows.h"
 #include "TableInfo.h"
 #include "TorvikError.h"
@@ -97,17 +98,43 @@ std::vector<QStringList> Parts(const QStringList& items)
     return parts;
 }
 
+// The items as bound in one statement's "IN (...)": its inside and its
+// values. SQLite takes all of them as one JSON array; elsewhere a part of
+// Parts, as "?" marks.
+struct BoundIn
+{
+    QString marks;
+    QVariantList values;
+};
+std::vector<BoundIn> BoundParts(const clsDB& db, const QStringList& items)
+{
+    std::vector<BoundIn> out;
+    if (items.isEmpty())
+        return out;
+    if (db.Kind() == DbKind::SQLite) {
+        out.push_back({QString::fromLatin1(JsonCodes::InSelect), {JsonCodes::Array(items)}});
+        return out;
+    }
+    for (const QStringList& part : Parts(items)) {
+        BoundIn b{Placeholders(part.size()), {}};
+        b.values.reserve(part.size());
+        for (const QString& item : part)
+            b.values << item;
+        out.push_back(std::move(b));
+    }
+    return out;
+}
+
 // The rows of sql (its "IN (%1)" filled) for every part of items, first
 // binding head.
 void ReadChunks(clsDB& db, const QString& sql, const QVariantList& head, const QStringList& items, qint64& count,
                 const std::function<void(std::vector<QVariant>&)>& row)
 {
-    for (const QStringList& part : Parts(items)) {
+    for (const BoundIn& part : BoundParts(db, items)) {
         QVariantList params = head;
-        for (const QString& item : part)
-            params << item;
+        params += part.values;
         ++count;
-        db.ReadForward(sql.arg(Placeholders(part.size())), params, [](const std::vector<ReadColumn>&) {}, row);
+        db.ReadForward(sql.arg(part.marks), params, [](const std::vector<ReadColumn>&) {}, row);
     }
 }
 
@@ -293,21 +320,17 @@ cBillService::Structure cBillService::Load(const QStringList& items, const QStri
         SortPositions(s);
         return s;
     }
-    // Each position also says whether its component has a header of the
-    // type (and its base quantity) and positions of its own: only the
-    // components with positions make the next level, so the leaves, most of
-    // the codes of a structure, are never bound.
+    // Level by level: the positions of the parents of one level and their
+    // headers in one statement (a header row has no component). Every
+    // component not read yet makes the next level, where its header and its
+    // positions are found, or nothing: a code is probed once however many
+    // positions hold it, and no position row asks for its component's bill.
     const QString level = QStringLiteral("SELECT ") + columns
-                          + QStringLiteral(", c.DBQTY, CASE WHEN c.MATID IS NULL THEN 0 ELSE 1 END, "
-                                           "CASE WHEN EXISTS (SELECT 1 FROM MDISB2 x WHERE x.TDBID = p.TDBID AND "
-                                           "x.MATID = p.MATSE) THEN 1 ELSE 0 END FROM MDISB2 p "
-                                           "LEFT JOIN MMAT1 m ON m.MATID = p.MATSE "
-                                           "LEFT JOIN MDISB1 c ON c.TDBID = p.TDBID AND c.MATID = p.MATSE "
-                                           "WHERE p.TDBID = ? AND p.MATID IN (%1)");
-    // The first level reads its parents' headers too: a header row has no component.
-    const QString roots = QStringLiteral(" UNION ALL SELECT h.MATID, NULL, NULL, NULL, NULL, NULL, NULL, NULL, "
-                                         "NULL, NULL, NULL, NULL, h.DBQTY, 1, 0 FROM MDISB1 h WHERE h.TDBID = ? "
-                                         "AND h.MATID IN (%1)");
+                          + QStringLiteral(", NULL FROM MDISB2 p LEFT JOIN MMAT1 m ON m.MATID = p.MATSE "
+                                           "WHERE p.TDBID = ? AND p.MATID IN (%1) "
+                                           "UNION ALL SELECT h.MATID, NULL, NULL, NULL, NULL, NULL, NULL, NULL, "
+                                           "NULL, NULL, NULL, NULL, h.DBQTY FROM MDISB1 h WHERE h.TDBID = ? "
+                                           "AND h.MATID IN (%1)");
     QStringList frontier;
     QSet<QString> queued;
     for (const QString& item : items) {
@@ -316,49 +339,30 @@ cBillService::Structure cBillService::Load(const QStringList& items, const QStri
             frontier << item;
         }
     }
-    bool first = true;
     while (!frontier.isEmpty()) {
         QStringList next;
-        QHash<QString, Quantity> subHeaders; // component -> its base quantity
-        for (const QStringList& part : Parts(frontier)) {
-            const QString marks = Placeholders(part.size());
+        for (const BoundIn& part : BoundParts(db, frontier)) {
             QVariantList params{type};
-            for (const QString& code : part)
-                params << code;
-            QString sql = level.arg(marks);
-            if (first) {
-                sql += roots.arg(marks);
-                params << type;
-                for (const QString& code : part)
-                    params << code;
-            }
+            params += part.values;
+            params << type;
+            params += part.values;
             ++m_statements;
-            db.ReadForward(sql, params, [](const std::vector<ReadColumn>&) {}, [&](std::vector<QVariant>& v) {
-                if (v[1].isNull()) {
-                    std::vector<QVariant> h{v[0], v[12]};
-                    header(h);
-                    return;
-                }
-                position(v);
-                const Position& p = lastBill->positions.back();
-                if (v[13].toInt() != 0 && !subHeaders.contains(p.key))
-                    subHeaders.insert(p.key, ToQty(v[12]));
-                if (wholeStructure && v[14].toInt() != 0 && !queued.contains(p.key)) {
-                    queued.insert(p.key);
-                    next << p.matSe;
-                }
-            });
+            db.ReadForward(level.arg(part.marks), params, [](const std::vector<ReadColumn>&) {},
+                           [&](std::vector<QVariant>& v) {
+                               if (v[1].isNull()) {
+                                   std::vector<QVariant> h{v[0], v[12]};
+                                   header(h);
+                                   return;
+                               }
+                               position(v);
+                               const Position& p = lastBill->positions.back();
+                               if (wholeStructure && !queued.contains(p.key)) {
+                                   queued.insert(p.key);
+                                   next << p.matSe;
+                               }
+                           });
         }
-        // Added after the reads: a new bill may move the others.
         lastBill = nullptr;
-        for (auto it = subHeaders.cbegin(); it != subHeaders.cend(); ++it) {
-            Bill& b = s[it.key()];
-            if (!b.hasHeader) {
-                b.hasHeader = true;
-                b.dbQty = it.value();
-            }
-        }
-        first = false;
         frontier = next;
     }
     SortPositions(s);
@@ -703,7 +707,7 @@ public:
                 slot = qint32(rows.size());
                 touched.push_back(node);
                 rows.emplace_back();
-                rows.back().dispo = dispo.value(p.key);
+                rows.back().dispo = DispoOf(node, p.key, dispo);
                 last.push_back(&p);
             } else {
                 last[size_t(slot)] = &p;
@@ -760,6 +764,21 @@ private:
         std::vector<Edge> edges;
     };
 
+    // The availability of a node's item, looked up once for all the lists
+    // built from the same availability.
+    Quantity DispoOf(qint32 node, const QString& key, const QHash<QString, Quantity>& dispo)
+    {
+        if (m_dispoFrom != &dispo) {
+            m_dispoFrom = &dispo;
+            m_dispo.clear();
+        }
+        if (m_dispo.size() <= size_t(node))
+            m_dispo.resize(m_nodes.size());
+        std::optional<Quantity>& d = m_dispo[size_t(node)];
+        if (!d)
+            d = dispo.value(key);
+        return *d;
+    }
     qint32& Slot(qint32 node)
     {
         if (m_slot.size() <= size_t(node))
@@ -797,6 +816,8 @@ private:
     QHash<QString, qint32> m_ids;
     std::deque<Node> m_nodes; // stays in place as it grows
     std::vector<qint32> m_slot; // node -> row of the list being built, -1 none
+    const QHash<QString, Quantity>* m_dispoFrom = nullptr;
+    std::vector<std::optional<Quantity>> m_dispo; // node -> its availability in m_dispoFrom
 };
 
 } // namespace
