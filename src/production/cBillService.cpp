@@ -320,17 +320,6 @@ cBillService::Structure cBillService::Load(const QStringList& items, const QStri
         SortPositions(s);
         return s;
     }
-    // Level by level: the positions of the parents of one level and their
-    // headers in one statement (a header row has no component). Every
-    // component not read yet makes the next level, where its header and its
-    // positions are found, or nothing: a code is probed once however many
-    // positions hold it, and no position row asks for its component's bill.
-    const QString level = QStringLiteral("SELECT ") + columns
-                          + QStringLiteral(", NULL FROM MDISB2 p LEFT JOIN MMAT1 m ON m.MATID = p.MATSE "
-                                           "WHERE p.TDBID = ? AND p.MATID IN (%1) "
-                                           "UNION ALL SELECT h.MATID, NULL, NULL, NULL, NULL, NULL, NULL, NULL, "
-                                           "NULL, NULL, NULL, NULL, h.DBQTY FROM MDISB1 h WHERE h.TDBID = ? "
-                                           "AND h.MATID IN (%1)");
     QStringList frontier;
     QSet<QString> queued;
     for (const QString& item : items) {
@@ -339,30 +328,108 @@ cBillService::Structure cBillService::Load(const QStringList& items, const QStri
             frontier << item;
         }
     }
+    if (db.Kind() == DbKind::SQLite) {
+        // SQLite probes in process: a code costs a probe, not a round trip.
+        // Level by level: the positions of the parents of one level and their
+        // headers in one statement (a header row has no component). Every
+        // component not read yet makes the next level, where its header and its
+        // positions are found, or nothing: a code is probed once however many
+        // positions hold it, and no position row asks for its component's bill.
+        const QString level = QStringLiteral("SELECT ") + columns
+                              + QStringLiteral(", NULL FROM MDISB2 p LEFT JOIN MMAT1 m ON m.MATID = p.MATSE "
+                                               "WHERE p.TDBID = ? AND p.MATID IN (%1) "
+                                               "UNION ALL SELECT h.MATID, NULL, NULL, NULL, NULL, NULL, NULL, NULL, "
+                                               "NULL, NULL, NULL, NULL, h.DBQTY FROM MDISB1 h WHERE h.TDBID = ? "
+                                               "AND h.MATID IN (%1)");
+        while (!frontier.isEmpty()) {
+            QStringList next;
+            for (const BoundIn& part : BoundParts(db, frontier)) {
+                QVariantList params{type};
+                params += part.values;
+                params << type;
+                params += part.values;
+                ++m_statements;
+                db.ReadForward(level.arg(part.marks), params, [](const std::vector<ReadColumn>&) {},
+                               [&](std::vector<QVariant>& v) {
+                                   if (v[1].isNull()) {
+                                       std::vector<QVariant> h{v[0], v[12]};
+                                       header(h);
+                                       return;
+                                   }
+                                   position(v);
+                                   const Position& p = lastBill->positions.back();
+                                   if (wholeStructure && !queued.contains(p.key)) {
+                                       queued.insert(p.key);
+                                       next << p.matSe;
+                                   }
+                               });
+            }
+            lastBill = nullptr;
+            frontier = next;
+        }
+        SortPositions(s);
+        return s;
+    }
+    // MariaDB: the server answers every position's questions in the same
+    // round trip, and the leaves are never sent.
+    // Each position also says whether its component has a header of the
+    // type (and its base quantity) and positions of its own: only the
+    // components with positions make the next level, so the leaves, most of
+    // the codes of a structure, are never bound.
+    const QString level = QStringLiteral("SELECT ") + columns
+                          + QStringLiteral(", c.DBQTY, CASE WHEN c.MATID IS NULL THEN 0 ELSE 1 END, "
+                                           "CASE WHEN EXISTS (SELECT 1 FROM MDISB2 x WHERE x.TDBID = p.TDBID AND "
+                                           "x.MATID = p.MATSE) THEN 1 ELSE 0 END FROM MDISB2 p "
+                                           "LEFT JOIN MMAT1 m ON m.MATID = p.MATSE "
+                                           "LEFT JOIN MDISB1 c ON c.TDBID = p.TDBID AND c.MATID = p.MATSE "
+                                           "WHERE p.TDBID = ? AND p.MATID IN (%1)");
+    // The first level reads its parents' headers too: a header row has no component.
+    const QString roots = QStringLiteral(" UNION ALL SELECT h.MATID, NULL, NULL, NULL, NULL, NULL, NULL, NULL, "
+                                         "NULL, NULL, NULL, NULL, h.DBQTY, 1, 0 FROM MDISB1 h WHERE h.TDBID = ? "
+                                         "AND h.MATID IN (%1)");
+    bool first = true;
     while (!frontier.isEmpty()) {
         QStringList next;
-        for (const BoundIn& part : BoundParts(db, frontier)) {
+        QHash<QString, Quantity> subHeaders; // component -> its base quantity
+        for (const QStringList& part : Parts(frontier)) {
+            const QString marks = Placeholders(part.size());
             QVariantList params{type};
-            params += part.values;
-            params << type;
-            params += part.values;
+            for (const QString& code : part)
+                params << code;
+            QString sql = level.arg(marks);
+            if (first) {
+                sql += roots.arg(marks);
+                params << type;
+                for (const QString& code : part)
+                    params << code;
+            }
             ++m_statements;
-            db.ReadForward(level.arg(part.marks), params, [](const std::vector<ReadColumn>&) {},
-                           [&](std::vector<QVariant>& v) {
-                               if (v[1].isNull()) {
-                                   std::vector<QVariant> h{v[0], v[12]};
-                                   header(h);
-                                   return;
-                               }
-                               position(v);
-                               const Position& p = lastBill->positions.back();
-                               if (wholeStructure && !queued.contains(p.key)) {
-                                   queued.insert(p.key);
-                                   next << p.matSe;
-                               }
-                           });
+            db.ReadForward(sql, params, [](const std::vector<ReadColumn>&) {}, [&](std::vector<QVariant>& v) {
+                if (v[1].isNull()) {
+                    std::vector<QVariant> h{v[0], v[12]};
+                    header(h);
+                    return;
+                }
+                position(v);
+                const Position& p = lastBill->positions.back();
+                if (v[13].toInt() != 0 && !subHeaders.contains(p.key))
+                    subHeaders.insert(p.key, ToQty(v[12]));
+                if (wholeStructure && v[14].toInt() != 0 && !queued.contains(p.key)) {
+                    queued.insert(p.key);
+                    next << p.matSe;
+                }
+            });
         }
+        // Added after the reads: a new bill may move the others.
         lastBill = nullptr;
+        for (auto it = subHeaders.cbegin(); it != subHeaders.cend(); ++it) {
+            Bill& b = s[it.key()];
+            if (!b.hasHeader) {
+                b.hasHeader = true;
+                b.dbQty = it.value();
+            }
+        }
+        first = false;
         frontier = next;
     }
     SortPositions(s);
