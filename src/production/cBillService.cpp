@@ -320,6 +320,16 @@ cBillService::Structure cBillService::Load(const QStringList& items, const QStri
         SortPositions(s);
         return s;
     }
+    // A level's row: a header (no component, its base quantity in v[12]) or a position.
+    auto headerOrPosition = [&](std::vector<QVariant>& v) -> const Position* {
+        if (v[1].isNull()) {
+            std::vector<QVariant> h{v[0], v[12]};
+            header(h);
+            return nullptr;
+        }
+        position(v);
+        return &lastBill->positions.back();
+    };
     QStringList frontier;
     QSet<QString> queued;
     for (const QString& item : items) {
@@ -351,16 +361,10 @@ cBillService::Structure cBillService::Load(const QStringList& items, const QStri
                 ++m_statements;
                 db.ReadForward(level.arg(part.marks), params, [](const std::vector<ReadColumn>&) {},
                                [&](std::vector<QVariant>& v) {
-                                   if (v[1].isNull()) {
-                                       std::vector<QVariant> h{v[0], v[12]};
-                                       header(h);
-                                       return;
-                                   }
-                                   position(v);
-                                   const Position& p = lastBill->positions.back();
-                                   if (wholeStructure && !queued.contains(p.key)) {
-                                       queued.insert(p.key);
-                                       next << p.matSe;
+                                   const Position* p = headerOrPosition(v);
+                                   if (p && wholeStructure && !queued.contains(p->key)) {
+                                       queued.insert(p->key);
+                                       next << p->matSe;
                                    }
                                });
             }
@@ -405,13 +409,10 @@ cBillService::Structure cBillService::Load(const QStringList& items, const QStri
             }
             ++m_statements;
             db.ReadForward(sql, params, [](const std::vector<ReadColumn>&) {}, [&](std::vector<QVariant>& v) {
-                if (v[1].isNull()) {
-                    std::vector<QVariant> h{v[0], v[12]};
-                    header(h);
+                const Position* at = headerOrPosition(v);
+                if (!at)
                     return;
-                }
-                position(v);
-                const Position& p = lastBill->positions.back();
+                const Position& p = *at;
                 if (v[13].toInt() != 0 && !subHeaders.contains(p.key))
                     subHeaders.insert(p.key, ToQty(v[12]));
                 if (wholeStructure && v[14].toInt() != 0 && !queued.contains(p.key)) {
