@@ -44,6 +44,8 @@ namespace {
 using namespace bill_catalogue;
 
 constexpr int Runs = 9;
+// The catalogue's runs: each takes about a second.
+constexpr int CatalogueRuns = 7;
 
 // The median of the runs, in milliseconds.
 double Median(const std::function<void()>& f, int runs = Runs) { return MedianMs(f, runs); }
@@ -161,8 +163,8 @@ void Run(Backend b)
             bills.MultiRows(p, one, QStringLiteral("DB"));
         }
         bills.CompactRowsSet(products, ones, QStringLiteral("DB"), true);
-    }, 3);
-    const double perExplosion = double(bills.Statements() - s1) / (3.0 * 2 * TierSize[0]);
+    }, CatalogueRuns);
+    const double perExplosion = double(bills.Statements() - s1) / (double(CatalogueRuns) * 2 * TierSize[0]);
     // Each product in turn, both lists read on their own (shown, no goal).
     const Alternated inTurn = MedianAlternating(plainAll, [&] {
         for (const QString& p : products) {

@@ -123,6 +123,25 @@ QVariant SqliteValue(sqlite3_stmt* stmt, int c)
     }
 }
 
+// ReadForward's next value of a column into v, which holds the column's
+// value of the row before: a text equal to that one (ASCII, as codes, units
+// and flags are) keeps it, shared, instead of being decoded again.
+void SqliteValueInto(sqlite3_stmt* stmt, int c, QVariant& v)
+{
+    if (sqlite3_column_type(stmt, c) == SQLITE_TEXT && v.typeId() == QMetaType::QString) {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, c));
+        const int n = sqlite3_column_bytes(stmt, c);
+        const QString& last = *static_cast<const QString*>(v.constData());
+        bool same = !last.isNull() && last.size() == n;
+        for (int i = 0; same && i < n; ++i)
+            same = uchar(text[i]) < 0x80 && char16_t(uchar(text[i])) == last.at(i).unicode();
+        if (!same)
+            v = QVariant(QString::fromUtf8(text, n));
+        return;
+    }
+    v = SqliteValue(stmt, c);
+}
+
 // Decides an untyped SQLite column from its first value: ISO date texts are
 // dates, as MariaDB would type the same expression.
 ColumnKind Sniff(const QVariant& v)
@@ -330,7 +349,10 @@ void ReadForward(DbConnection& conn, const QString& sql, const QVariantList& par
             break;
         for (int c = 0; c < n; ++c) {
             QVariant& v = values[size_t(c)];
-            v = own ? SqliteValue(stmt, c) : q.value(c);
+            if (own)
+                SqliteValueInto(stmt, c, v);
+            else
+                v = q.value(c);
             if (sniff[size_t(c)] && HasValue(v)) {
                 sniff[size_t(c)] = 0;
                 cols[size_t(c)].kind = Sniff(v);

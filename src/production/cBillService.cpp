@@ -1,6 +1,7 @@
 #include "cBillService.h"
 
 #include "DataError.h"
+#include "JsonCodes.h"
 #include "RecordsetRows.h"
 #include "TableInfo.h"
 #include "TorvikError.h"
@@ -97,17 +98,43 @@ std::vector<QStringList> Parts(const QStringList& items)
     return parts;
 }
 
+// The items as bound in one statement's "IN (...)": its inside and its
+// values. SQLite takes all of them as one JSON array; elsewhere a part of
+// Parts, as "?" marks.
+struct BoundIn
+{
+    QString marks;
+    QVariantList values;
+};
+std::vector<BoundIn> BoundParts(const clsDB& db, const QStringList& items)
+{
+    std::vector<BoundIn> out;
+    if (items.isEmpty())
+        return out;
+    if (db.Kind() == DbKind::SQLite) {
+        out.push_back({QString::fromLatin1(JsonCodes::InSelect), {JsonCodes::Array(items)}});
+        return out;
+    }
+    for (const QStringList& part : Parts(items)) {
+        BoundIn b{Placeholders(part.size()), {}};
+        b.values.reserve(part.size());
+        for (const QString& item : part)
+            b.values << item;
+        out.push_back(std::move(b));
+    }
+    return out;
+}
+
 // The rows of sql (its "IN (%1)" filled) for every part of items, first
 // binding head.
 void ReadChunks(clsDB& db, const QString& sql, const QVariantList& head, const QStringList& items, qint64& count,
                 const std::function<void(std::vector<QVariant>&)>& row)
 {
-    for (const QStringList& part : Parts(items)) {
+    for (const BoundIn& part : BoundParts(db, items)) {
         QVariantList params = head;
-        for (const QString& item : part)
-            params << item;
+        params += part.values;
         ++count;
-        db.ReadForward(sql.arg(Placeholders(part.size())), params, [](const std::vector<ReadColumn>&) {}, row);
+        db.ReadForward(sql.arg(part.marks), params, [](const std::vector<ReadColumn>&) {}, row);
     }
 }
 
@@ -293,6 +320,62 @@ cBillService::Structure cBillService::Load(const QStringList& items, const QStri
         SortPositions(s);
         return s;
     }
+    // A level's row: a header (no component, its base quantity in v[12]) or a position.
+    auto headerOrPosition = [&](std::vector<QVariant>& v) -> const Position* {
+        if (v[1].isNull()) {
+            std::vector<QVariant> h{v[0], v[12]};
+            header(h);
+            return nullptr;
+        }
+        position(v);
+        return &lastBill->positions.back();
+    };
+    QStringList frontier;
+    QSet<QString> queued;
+    for (const QString& item : items) {
+        if (!queued.contains(Key(item))) {
+            queued.insert(Key(item));
+            frontier << item;
+        }
+    }
+    if (db.Kind() == DbKind::SQLite) {
+        // SQLite probes in process: a code costs a probe, not a round trip.
+        // Level by level: the positions of the parents of one level and their
+        // headers in one statement (a header row has no component). Every
+        // component not read yet makes the next level, where its header and its
+        // positions are found, or nothing: a code is probed once however many
+        // positions hold it, and no position row asks for its component's bill.
+        const QString level = QStringLiteral("SELECT ") + columns
+                              + QStringLiteral(", NULL FROM MDISB2 p LEFT JOIN MMAT1 m ON m.MATID = p.MATSE "
+                                               "WHERE p.TDBID = ? AND p.MATID IN (%1) "
+                                               "UNION ALL SELECT h.MATID, NULL, NULL, NULL, NULL, NULL, NULL, NULL, "
+                                               "NULL, NULL, NULL, NULL, h.DBQTY FROM MDISB1 h WHERE h.TDBID = ? "
+                                               "AND h.MATID IN (%1)");
+        while (!frontier.isEmpty()) {
+            QStringList next;
+            for (const BoundIn& part : BoundParts(db, frontier)) {
+                QVariantList params{type};
+                params += part.values;
+                params << type;
+                params += part.values;
+                ++m_statements;
+                db.ReadForward(level.arg(part.marks), params, [](const std::vector<ReadColumn>&) {},
+                               [&](std::vector<QVariant>& v) {
+                                   const Position* p = headerOrPosition(v);
+                                   if (p && wholeStructure && !queued.contains(p->key)) {
+                                       queued.insert(p->key);
+                                       next << p->matSe;
+                                   }
+                               });
+            }
+            lastBill = nullptr;
+            frontier = next;
+        }
+        SortPositions(s);
+        return s;
+    }
+    // MariaDB: the server answers every position's questions in the same
+    // round trip, and the leaves are never sent.
     // Each position also says whether its component has a header of the
     // type (and its base quantity) and positions of its own: only the
     // components with positions make the next level, so the leaves, most of
@@ -308,14 +391,6 @@ cBillService::Structure cBillService::Load(const QStringList& items, const QStri
     const QString roots = QStringLiteral(" UNION ALL SELECT h.MATID, NULL, NULL, NULL, NULL, NULL, NULL, NULL, "
                                          "NULL, NULL, NULL, NULL, h.DBQTY, 1, 0 FROM MDISB1 h WHERE h.TDBID = ? "
                                          "AND h.MATID IN (%1)");
-    QStringList frontier;
-    QSet<QString> queued;
-    for (const QString& item : items) {
-        if (!queued.contains(Key(item))) {
-            queued.insert(Key(item));
-            frontier << item;
-        }
-    }
     bool first = true;
     while (!frontier.isEmpty()) {
         QStringList next;
@@ -334,13 +409,10 @@ cBillService::Structure cBillService::Load(const QStringList& items, const QStri
             }
             ++m_statements;
             db.ReadForward(sql, params, [](const std::vector<ReadColumn>&) {}, [&](std::vector<QVariant>& v) {
-                if (v[1].isNull()) {
-                    std::vector<QVariant> h{v[0], v[12]};
-                    header(h);
+                const Position* at = headerOrPosition(v);
+                if (!at)
                     return;
-                }
-                position(v);
-                const Position& p = lastBill->positions.back();
+                const Position& p = *at;
                 if (v[13].toInt() != 0 && !subHeaders.contains(p.key))
                     subHeaders.insert(p.key, ToQty(v[12]));
                 if (wholeStructure && v[14].toInt() != 0 && !queued.contains(p.key)) {
@@ -703,7 +775,7 @@ public:
                 slot = qint32(rows.size());
                 touched.push_back(node);
                 rows.emplace_back();
-                rows.back().dispo = dispo.value(p.key);
+                rows.back().dispo = DispoOf(node, p.key, dispo);
                 last.push_back(&p);
             } else {
                 last[size_t(slot)] = &p;
@@ -760,6 +832,21 @@ private:
         std::vector<Edge> edges;
     };
 
+    // The availability of a node's item, looked up once for all the lists
+    // built from the same availability.
+    Quantity DispoOf(qint32 node, const QString& key, const QHash<QString, Quantity>& dispo)
+    {
+        if (m_dispoFrom != &dispo) {
+            m_dispoFrom = &dispo;
+            m_dispo.clear();
+        }
+        if (m_dispo.size() <= size_t(node))
+            m_dispo.resize(m_nodes.size());
+        std::optional<Quantity>& d = m_dispo[size_t(node)];
+        if (!d)
+            d = dispo.value(key);
+        return *d;
+    }
     qint32& Slot(qint32 node)
     {
         if (m_slot.size() <= size_t(node))
@@ -797,6 +884,8 @@ private:
     QHash<QString, qint32> m_ids;
     std::deque<Node> m_nodes; // stays in place as it grows
     std::vector<qint32> m_slot; // node -> row of the list being built, -1 none
+    const QHash<QString, Quantity>* m_dispoFrom = nullptr;
+    std::vector<std::optional<Quantity>> m_dispo; // node -> its availability in m_dispoFrom
 };
 
 } // namespace

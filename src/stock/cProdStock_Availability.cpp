@@ -2,6 +2,7 @@
 
 #include "DataError.h"
 #include "InChunks.h"
+#include "JsonCodes.h"
 #include "StockKind.h"
 #include "StockValues.h"
 #include "TorvikError.h"
@@ -23,20 +24,20 @@ QHash<QString, Quantity> Sums(clsDB& db, const QString& source, const QString& c
                               const QVariantList& extraParams, const QStringList& items)
 {
     QHash<QString, Quantity> byKey;
-    for (qsizetype at = 0; at < items.size(); at += Chunk) {
-        const QStringList part = items.mid(at, Chunk);
-        QStringList marks;
-        QVariantList params;
-        for (const QString& item : part) {
-            marks << QStringLiteral("?");
-            params << item;
-        }
+    auto read = [&](const QString& marks, QVariantList params) {
         params += extraParams;
         db.ReadForward(QStringLiteral("SELECT MATID, COALESCE(SUM(%1), 0) FROM %2 WHERE MATID IN (%3)%4 GROUP BY MATID")
-                           .arg(column, source, marks.join(u','), extraWhere),
+                           .arg(column, source, marks, extraWhere),
                        params, [](const std::vector<ReadColumn>&) {}, [&](std::vector<QVariant>& v) {
                            byKey[v[0].toString().toUpper()] += StockValues::ToQty(v[1]);
                        });
+    };
+    if (db.Kind() == DbKind::SQLite) {
+        // All the codes in one value: one statement text whatever their number.
+        if (!items.isEmpty())
+            read(QString::fromLatin1(JsonCodes::InSelect), {JsonCodes::Array(items)});
+    } else {
+        InChunks::ForEach(items, {}, read);
     }
     QHash<QString, Quantity> out;
     for (const QString& item : items)

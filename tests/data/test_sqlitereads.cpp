@@ -2,7 +2,10 @@
 // must be the one Qt's driver gives for the same row (type, null-ness, text),
 // and a failure on a later row must reach the caller.
 #include "DbConnection.h"
+#include "InChunks.h"
+#include "JsonCodes.h"
 #include "RecordsetLoader.h"
+#include "SqliteCollation.h"
 #include "TorvikError.h"
 
 #include <QSqlDatabase>
@@ -139,4 +142,47 @@ TEST(SqliteReads, AFailureOnALaterRowIsAnErrorNotAShorterList)
     // The statement is usable again afterwards.
     request.sql = QStringLiteral("SELECT K FROM T ORDER BY K");
     EXPECT_EQ(LoadRecordset(conn, request)->RecordCount(), 3);
+}
+
+TEST(SqliteReads, CodesBoundAsOneJsonValueMatchAsAListOfMarks)
+{
+    const std::shared_ptr<DbConnection> conn = OpenMemory();
+    ASSERT_TRUE(SqliteCollation::Register(conn->Database()));
+    conn->Execute(QStringLiteral("CREATE TABLE C (K VARCHAR(20) COLLATE TORVIK_CI PRIMARY KEY, N INTEGER)"));
+    const QStringList stored = {QStringLiteral("A\"1"), QStringLiteral("B\\2"), QStringLiteral("Ç3"),
+                                QStringLiteral("d4"), QString(QStringLiteral("E") + QChar(9) + QStringLiteral("5")),
+                                QStringLiteral("F6"), QStringLiteral("[7]")};
+    for (qsizetype i = 0; i < stored.size(); ++i)
+        conn->Execute(QStringLiteral("INSERT INTO C (K, N) VALUES (?, ?)"), {stored[i], int(i)});
+    // As typed: other case, trailing blanks, listed twice, one unknown.
+    const QStringList asked = {QStringLiteral("a\"1"), QStringLiteral("B\\2  "), QStringLiteral("ç3"), QStringLiteral("D4"),
+                               QString(QStringLiteral("e") + QChar(9) + QStringLiteral("5")), QStringLiteral("[7]"),
+                               QStringLiteral("d4"), QStringLiteral("ZZ")};
+    const auto read = [&](const QString& in, const QVariantList& params) {
+        QList<int> found;
+        ReadForward(*conn, QStringLiteral("SELECT N FROM C WHERE K IN (%1) ORDER BY N").arg(in), params, nullptr,
+                    [&](std::vector<QVariant>& v) { found << v[0].toInt(); });
+        return found;
+    };
+    QVariantList marks;
+    for (const QString& a : asked)
+        marks << a;
+    const QList<int> viaMarks = read(InChunks::Marks(asked.size()), marks);
+    EXPECT_EQ(viaMarks, (QList<int>{0, 1, 2, 3, 4, 6}));
+    EXPECT_EQ(read(QString::fromLatin1(JsonCodes::InSelect), {JsonCodes::Array(asked)}), viaMarks);
+    EXPECT_TRUE(read(QString::fromLatin1(JsonCodes::InSelect), {JsonCodes::Array({})}).isEmpty());
+
+    // Later rows repeating the text of the row before read as their own text.
+    conn->Execute(QStringLiteral("CREATE TABLE R (K INTEGER PRIMARY KEY, T TEXT)"));
+    const QStringList texts = {QStringLiteral("PZ"), QStringLiteral("PZ"), QStringLiteral("PZA"), QStringLiteral("àé"),
+                               QStringLiteral("àé"), QString(), QStringLiteral("PZ"), QString(""), QString("")};
+    for (qsizetype i = 0; i < texts.size(); ++i)
+        conn->Execute(QStringLiteral("INSERT INTO R (K, T) VALUES (?, ?)"), {int(i), texts[i]});
+    QStringList got;
+    ReadForward(*conn, QStringLiteral("SELECT T FROM R ORDER BY K"), {}, nullptr,
+                [&](std::vector<QVariant>& v) { got << Describe(v[0]); });
+    QStringList expected;
+    for (const QString& t : texts)
+        expected << Describe(t.isNull() ? QVariant(QMetaType::fromType<QString>()) : QVariant(t));
+    EXPECT_EQ(got, expected);
 }
