@@ -2,6 +2,9 @@
 
 #include "Recordset.h"
 
+#include <QSqlQuery>
+#include <QSqlRecord>
+
 #include <benchmark/benchmark.h>
 
 namespace bench {
@@ -17,6 +20,23 @@ inline int ReadRows(Recordset& rs)
     for (; !rs.Eof(); rs.MoveNext()) {
         for (int i = 0; i < fields; ++i) {
             const QVariant v = rs.Value(i);
+            check += v.isNull() ? 0u : quint64(v.typeId()) + 1u;
+        }
+        ++rows;
+    }
+    benchmark::DoNotOptimize(check);
+    return rows;
+}
+
+// The same over an executed query's rows.
+inline int ReadRows(QSqlQuery& q)
+{
+    int rows = 0;
+    quint64 check = 0;
+    const int fields = q.record().count();
+    while (q.next()) {
+        for (int i = 0; i < fields; ++i) {
+            const QVariant v = q.value(i);
             check += v.isNull() ? 0u : quint64(v.typeId()) + 1u;
         }
         ++rows;

@@ -10,6 +10,7 @@
 //   multi-row insert of the same rows in one transaction. Goal: at most 1.5x.
 // - The run at 5,000 and at 10,000 items. Goal: a time ratio of at most 2.3.
 // Run: build/bench/bench_mrp (a MariaDB server is started for the run).
+#include "BenchReadRows.h"
 #include "BillCatalogue.h"
 #include "cBillService.h"
 #include "cMrpRun.h"
@@ -18,7 +19,6 @@
 #include <QElapsedTimer>
 #include <QLocale>
 #include <QSqlQuery>
-#include <QSqlRecord>
 
 #include <benchmark/benchmark.h>
 
@@ -88,26 +88,14 @@ void AddDocuments(clsDB& db)
                QStringLiteral("(?, 1, 'OP', ?, ?, 0, 'PZ')"), orderLines);
 }
 
-// Every selected value of every row, as a plain reader of the rows takes
-// them (bench::ReadRows's rule), folded into a checksum.
+// Every selected value of every row, as a plain reader of the rows takes them.
 qint64 Iterate(QSqlDatabase& db, const QString& sql)
 {
     QSqlQuery q(db);
     q.setForwardOnly(true);
     if (!q.prepare(sql) || !q.exec())
         std::abort();
-    const int columns = q.record().count();
-    quint64 check = 0;
-    qint64 n = 0;
-    while (q.next()) {
-        for (int i = 0; i < columns; ++i) {
-            const QVariant v = q.value(i);
-            check += v.isNull() ? 0u : quint64(v.typeId()) + 1u;
-        }
-        ++n;
-    }
-    benchmark::DoNotOptimize(check);
-    return n;
+    return bench::ReadRows(q);
 }
 
 // One plain read of the run's inputs.

@@ -23,6 +23,7 @@
 #include "BenchApp.h"
 #include "BenchCompare.h"
 #include "BenchPlainDb.h"
+#include "BenchReadRows.h"
 #include "SqliteCollation.h"
 #include "TestDatabase.h"
 #include "TorvikError.h"
@@ -47,7 +48,6 @@
 #include <QLocale>
 #include <QSqlDatabase>
 #include <QSqlQuery>
-#include <QSqlRecord>
 #include <QTreeWidget>
 
 #include <algorithm>
@@ -142,24 +142,6 @@ void ReadAll(QSqlQuery& q, const QVariantList& params)
     Exec(q, params);
     while (q.next()) {
     }
-}
-
-// Reads every value of every row of an executed query, as a plain reader of
-// the rows does; the number of rows.
-int ReadValues(QSqlQuery& q)
-{
-    int rows = 0;
-    quint64 check = 0;
-    const int fields = q.record().count();
-    while (q.next()) {
-        for (int i = 0; i < fields; ++i) {
-            const QVariant v = q.value(i);
-            check += v.isNull() ? 0u : quint64(v.typeId()) + 1u;
-        }
-        ++rows;
-    }
-    benchmark::DoNotOptimize(check);
-    return rows;
 }
 
 void Report(const char* backend, const char* what, double subject, double reference, double goal, int orders,
@@ -494,7 +476,7 @@ void Run(Backend b)
                 q.setForwardOnly(true);
                 if (!q.exec(plainSql))
                     Fail("step 9");
-                plainRows = ReadValues(q);
+                plainRows = bench::ReadRows(q);
             };
             open(); // warm
             close();
