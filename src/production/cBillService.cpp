@@ -1,6 +1,7 @@
 #include "cBillService.h"
 
 #include "DataError.h"
+#include "InChunks.h"
 #include "JsonCodes.h"
 #include "RecordsetRows.h"
 #include "TableInfo.h"
@@ -20,9 +21,6 @@
 #include <tuple>
 
 namespace {
-
-// Items bound per statement: well inside what both backends accept.
-constexpr int Chunk = 500;
 
 const QString CountPlace = QStringLiteral("Modulo di classe cMaterials->GetDBCount");
 const QString UsedPlace = QStringLiteral("Modulo di classe cMaterials->FindDBUsed");
@@ -70,25 +68,16 @@ std::optional<qint32> WholeNumber(const QString& text)
 
 [[noreturn]] void Fail(const QString& text) { throw TorvikError(cBillService::ExplosionError, cBillService::ExplosionPlace, text); }
 
-QString Placeholders(qsizetype n)
-{
-    QStringList marks;
-    marks.reserve(n);
-    for (qsizetype i = 0; i < n; ++i)
-        marks << QStringLiteral("?");
-    return marks.join(u',');
-}
-
 // The parts of items bound per statement, each padded to one of a few
 // fixed sizes by repeating its last code (a code listed twice matches the
 // same rows): a statement text is made and prepared once, then reused from
 // the connection's cache whatever the number of codes.
 std::vector<QStringList> Parts(const QStringList& items)
 {
-    static constexpr int Sizes[] = {1, 4, 16, 64, 256, Chunk};
+    static constexpr int Sizes[] = {1, 4, 16, 64, 256, InChunks::Size};
     std::vector<QStringList> parts;
-    for (qsizetype at = 0; at < items.size(); at += Chunk) {
-        QStringList part = items.mid(at, Chunk);
+    for (qsizetype at = 0; at < items.size(); at += InChunks::Size) {
+        QStringList part = items.mid(at, InChunks::Size);
         const int size = *std::find_if(std::begin(Sizes), std::end(Sizes), [&](int n) { return n >= part.size(); });
         const QString last = part.back();
         while (part.size() < size)
@@ -116,7 +105,7 @@ std::vector<BoundIn> BoundParts(const clsDB& db, const QStringList& items)
         return out;
     }
     for (const QStringList& part : Parts(items)) {
-        BoundIn b{Placeholders(part.size()), {}};
+        BoundIn b{InChunks::Marks(part.size()), {}};
         b.values.reserve(part.size());
         for (const QString& item : part)
             b.values << item;
@@ -396,7 +385,7 @@ cBillService::Structure cBillService::Load(const QStringList& items, const QStri
         QStringList next;
         QHash<QString, Quantity> subHeaders; // component -> its base quantity
         for (const QStringList& part : Parts(frontier)) {
-            const QString marks = Placeholders(part.size());
+            const QString marks = InChunks::Marks(part.size());
             QVariantList params{type};
             for (const QString& code : part)
                 params << code;

@@ -2,6 +2,7 @@
 
 #include "DataError.h"
 #include "Fixed.h"
+#include "InChunks.h"
 #include "RecordsetShape.h"
 #include "RecordsetXml.h"
 #include "RetryingUnit.h"
@@ -18,7 +19,6 @@
 namespace {
 
 const QString Source = QStringLiteral("cDisBasFile");
-constexpr int Chunk = 500;
 
 // The columns the import reads, by rowset.
 const char* const kHeaderColumns[] = {"TDBID", "MATID", "MTEXT", "DBQTY", "UMQTY", "HTEXT", "STATE", "TYPMID",
@@ -82,26 +82,14 @@ std::vector<FieldInfo> FieldsOf(const Recordset& rs)
     return out;
 }
 
-QString Marks(qsizetype n)
-{
-    QStringList m;
-    for (qsizetype i = 0; i < n; ++i)
-        m << QStringLiteral("?");
-    return m.join(QStringLiteral(", "));
-}
-
 // The codes of the item master among codes, in upper case.
 QSet<QString> ExistingItems(clsDB& db, const QStringList& codes)
 {
     QSet<QString> out;
-    for (qsizetype from = 0; from < codes.size(); from += Chunk) {
-        const QStringList part = codes.mid(from, Chunk);
-        QVariantList params;
-        for (const QString& c : part)
-            params << c;
-        db.ReadRows(QStringLiteral("SELECT MATID FROM MMAT1 WHERE MATID IN (") + Marks(part.size()) + u')', params,
+    InChunks::ForEach(codes, {}, [&](const QString& marks, const QVariantList& params) {
+        db.ReadRows(QStringLiteral("SELECT MATID FROM MMAT1 WHERE MATID IN (") + marks + u')', params,
                     [&](const QVariantList& row) { out.insert(Key(row.value(0).toString())); });
-    }
+    });
     return out;
 }
 
@@ -122,7 +110,7 @@ RecordsetPtr cDisBasFile::ReadBills(clsDB& db, const QString& type, const QStrin
     QVariantList params{type};
     for (const QString& i : items)
         params << i;
-    const QString where = QStringLiteral(" WHERE TDBID = ? AND MATID IN (") + Marks(items.size()) + u')';
+    const QString where = QStringLiteral(" WHERE TDBID = ? AND MATID IN (") + InChunks::Marks(items.size()) + u')';
     RecordsetPtr headers = db.GetRS(QStringLiteral("SELECT * FROM LHDISBAS") + where, params, 1);
     RecordsetPtr positions = db.GetRS(QStringLiteral("SELECT * FROM LPDISBAS") + where, params, 1);
     RecordsetShape::Command shape;
@@ -300,7 +288,7 @@ void cDisBasFile::Write(clsDB& db, const Preview& preview)
                         }
                 }
                 db.Exec(QStringLiteral("INSERT INTO MMAT1 (") + cols.join(QStringLiteral(", "))
-                            + QStringLiteral(") VALUES (") + Marks(cols.size()) + u')',
+                            + QStringLiteral(") VALUES (") + InChunks::Marks(cols.size()) + u')',
                         vals);
                 existing.insert(Key(code));
             }
