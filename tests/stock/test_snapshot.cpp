@@ -212,6 +212,23 @@ TEST_P(StockSnapshots, CalcMagMatchesLinesToStockRowsAsTheKeyCompares)
     EXPECT_EQ(Snapshot(kDay), (QStringList{"AB/1:11|0|0|0|-1", "C/1:3|0|0|0|0"}));
 }
 
+// Workstations recalculating one day at once leave it as one of them alone
+// would: every pair once, with its values.
+TEST_P(StockSnapshots, CalcMagOfOneDayOnSeveralWorkstationsAtOnceWritesOneSet)
+{
+    for (int i = 0; i < 30; ++i) {
+        const QString code = QStringLiteral("M%1").arg(i, 2, 10, QChar(u'0'));
+        Put(code, 1 + i % 3, i % 2 ? "L" : "", 0, "10");
+        Move(100 + i, kDay.addDays(i % 4), code.toLatin1().constData(), 1 + i % 3, "3",
+             i % 3 ? QVariant(QStringLiteral("Stock")) : QVariant(QStringLiteral("Lock")));
+    }
+    StockSnapshot::Rebuild(DB(), kDay, kToday);
+    const QStringList alone = Snapshot(kDay);
+    ASSERT_EQ(alone.size(), 30);
+    Race(3, [&](clsDB& db, int) { StockSnapshot::Rebuild(db, kDay, kToday); });
+    EXPECT_EQ(Snapshot(kDay), alone);
+}
+
 // A company file whose snapshots were kept in a table with a separate key
 // index: the update keeps every row and the key, and the key becomes the table.
 TEST_P(StockSnapshots, TheSnapshotTableKeepsItsRowsWhenItsKeyBecomesTheTable)
