@@ -9,21 +9,26 @@
 
 namespace bench {
 
+// Folds one row's values (value(i) for each of its fields) into a checksum
+// so that none of them is optimised away.
+template <class Value>
+void FoldRow(quint64& check, int fields, Value&& value)
+{
+    for (int i = 0; i < fields; ++i) {
+        const QVariant v = value(i);
+        check += v.isNull() ? 0u : quint64(v.typeId()) + 1u;
+    }
+}
+
 // Reads every row of a plain reference the way a plain reader of the rows does:
-// each field's value once, folded into a checksum so none of it is optimised away.
-// Returns the number of rows.
+// each field's value once. Returns the number of rows.
 inline int ReadRows(Recordset& rs)
 {
     int rows = 0;
     quint64 check = 0;
     const int fields = rs.FieldCount();
-    for (; !rs.Eof(); rs.MoveNext()) {
-        for (int i = 0; i < fields; ++i) {
-            const QVariant v = rs.Value(i);
-            check += v.isNull() ? 0u : quint64(v.typeId()) + 1u;
-        }
-        ++rows;
-    }
+    for (; !rs.Eof(); rs.MoveNext(), ++rows)
+        FoldRow(check, fields, [&](int i) { return rs.Value(i); });
     benchmark::DoNotOptimize(check);
     return rows;
 }
@@ -34,13 +39,8 @@ inline int ReadRows(QSqlQuery& q)
     int rows = 0;
     quint64 check = 0;
     const int fields = q.record().count();
-    while (q.next()) {
-        for (int i = 0; i < fields; ++i) {
-            const QVariant v = q.value(i);
-            check += v.isNull() ? 0u : quint64(v.typeId()) + 1u;
-        }
-        ++rows;
-    }
+    for (; q.next(); ++rows)
+        FoldRow(check, fields, [&](int i) { return q.value(i); });
     benchmark::DoNotOptimize(check);
     return rows;
 }
