@@ -1,0 +1,148 @@
+#pragma once
+
+// The program as it starts: a program folder holding the shipped files, a fresh
+// company database on SQLite or on the test MariaDB server, every area attached
+// by the program's own AttachAreas, and the administrator logged in through the
+// users area (the administrator holds every right). The clock is fixed and every
+// box recorded; the test database's own connection is a second workstation on
+// the same company, for reading back what the program wrote.
+#include "AttachAreas.h"
+#include "TestDatabase.h"
+#include "cApplication.h"
+#include "cUserManage.h"
+#include "cUserStore.h"
+#include "modEnvironment.h"
+#include "modMessage.h"
+#include "modModal.h"
+#include "modPassword.h"
+#include "modShell.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace program_test {
+
+inline const QDateTime kNow(QDate(2026, 5, 12), QTime(10, 30));
+inline const QString kAdminPassword = QStringLiteral("Capo.2026");
+
+class ProgramTest : public testdb::BothBackends
+{
+protected:
+    void SetUp() override
+    {
+        BothBackends::SetUp();
+        ASSERT_TRUE(Database().ApplyShippedSchema().ok);
+        ASSERT_TRUE(program.isValid() && ownUserDir.isValid());
+        if (IsSQLite()) {
+            const QFileInfo file(Database().Name());
+            userDir = file.absolutePath();
+            dbName = file.completeBaseName();
+        } else {
+            userDir = ownUserDir.path();
+            dbName = Database().Name();
+        }
+        CopyShippedFiles();
+        modEnvironment::SetUserDataFolder(userDir);
+        modEnvironment::SetProgramFolder(program.path());
+        modEnvironment::SetNow(kNow);
+        // Nothing outside the test is started (help, exported workbooks, PDF viewers).
+        modShell::SetStarter([this](const QString& file, const QStringList&, bool) {
+            started << file;
+            return true;
+        });
+
+        app = std::make_unique<cApplication>(QStringLiteral("Torvik"), cApplication::DefaultDBName);
+        app->LoadSettings();
+        cSetting& s = app->Setting();
+        const QString c = QStringLiteral("Connection");
+        s.SetElement(QStringLiteral("DBType"), c, IsSQLite() ? cApplication::SQLite : cApplication::MariaDB);
+        s.SetElement(QStringLiteral("DBHost"), c, IsSQLite() ? QStringLiteral("(local)") : testdb::MariaDBSocket());
+        s.SetElement(QStringLiteral("DBUser"), c, IsSQLite() ? QString() : QStringLiteral("root"));
+        s.SetElement(QStringLiteral("DBName"), c, dbName);
+        s.SetElement(QStringLiteral("PwdOpsLimit"), QStringLiteral("Security"), 1);
+        s.SetElement(QStringLiteral("PwdMemLimit"), QStringLiteral("Security"), 8);
+        app->SetDBName(dbName);
+        AttachAreas(*app);
+        ASSERT_TRUE(app->UsMa());
+
+        cUserRecord admin;
+        admin.uname = QStringLiteral("ADMIN");
+        admin.pwhash = modPassword::Hash(kAdminPassword, modPassword::MinimumCost());
+        cUserStore(DB()).Save(admin, {});
+        ASSERT_TRUE(app->UsMa()->TryLogin(admin.uname, kAdminPassword, dbName, true)) << Boxes();
+        Settle();
+        ASSERT_TRUE(app->DB());
+        ASSERT_TRUE(app->UsMa()->IsAdmin());
+        boxes.Clear();
+    }
+
+    void TearDown() override
+    {
+        modModal::ClearHandlers();
+        app.reset(); // the main window and its sub-windows go with it
+        Settle();
+        modShell::SetStarter({});
+        modEnvironment::SetProgramFolder({});
+        modEnvironment::SetUserDataFolder({});
+        modEnvironment::SetNow({});
+        BothBackends::TearDown();
+    }
+
+    // Lets deferred events run: the login's, a window's closing, deleteLater.
+    static void Settle()
+    {
+        for (int i = 0; i < 5; ++i) {
+            QCoreApplication::processEvents();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+    }
+
+    // Every box shown so far, one a line, for failure messages.
+    std::string Boxes() const { return boxes.Prompts().join(QStringLiteral("\n")).toStdString(); }
+
+    // Reads of what the program wrote, through the second workstation.
+    QVariant Value(const QString& sql, const QVariantList& params = {})
+    {
+        RecordsetPtr rs = DB().GetRS(sql, params, 0);
+        return rs->Eof() ? QVariant() : rs->Value(0);
+    }
+    long long Count(const QString& table, const QString& where = {}, const QVariantList& params = {})
+    {
+        return Value(QStringLiteral("SELECT COUNT(*) FROM ") + table +
+                         (where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where),
+                     params)
+            .toLongLong();
+    }
+
+    QString ProgramFile(const QString& name) const { return QDir(program.path()).filePath(name); }
+
+    QTemporaryDir program;
+    QTemporaryDir ownUserDir;
+    QString userDir;
+    QString dbName;
+    QStringList started;
+    modMessage::ScriptedResponder boxes;
+    std::unique_ptr<cApplication> app;
+
+private:
+    void CopyShippedFiles()
+    {
+        const QDir share(QStringLiteral(TORVIK_TEST_SHARE_DIR));
+        QDirIterator it(share.path(), QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString from = it.next();
+            const QString to = ProgramFile(share.relativeFilePath(from));
+            QDir().mkpath(QFileInfo(to).absolutePath());
+            ASSERT_TRUE(QFile::copy(from, to)) << from.toStdString();
+        }
+    }
+};
+
+} // namespace program_test

@@ -1,0 +1,23 @@
+// The program as a user finds it after the login: every area attached, the
+// administrator's menus built from the shipped menu files.
+#include "ProgramFixture.h"
+#include "windows/frmMain.h"
+
+#include <QAction>
+#include <QMenuBar>
+
+using program_test::ProgramTest;
+
+TEST_P(ProgramTest, TheAdministratorLogsInToTheMenusOfEveryArea)
+{
+    frmMain* main = app->MainWindow();
+    ASSERT_TRUE(main);
+    QStringList groups;
+    for (QAction* a : main->menuBar()->actions())
+        groups << a->text().remove(QLatin1Char('&'));
+    for (const char* g : {"Vendite", "Acquisti", "Magazzino"})
+        EXPECT_TRUE(groups.contains(QString::fromUtf8(g))) << g << " not in " << groups.join(u',').toStdString();
+    EXPECT_TRUE(boxes.Prompts().isEmpty()) << Boxes();
+}
+
+TORVIK_ON_BOTH_BACKENDS(ProgramTest);
