@@ -16,6 +16,7 @@
 #include "modModal.h"
 #include "modPassword.h"
 #include "modShell.h"
+#include "windows/frmMain.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -71,6 +72,9 @@ protected:
         app->SetDBName(dbName);
         AttachAreas(*app);
         ASSERT_TRUE(app->UsMa());
+        // The main window is up before the login, as at the program's start.
+        app->MainWindow()->RebuildMenus();
+        app->MainWindow()->show();
 
         cUserRecord admin;
         admin.uname = QStringLiteral("ADMIN");
