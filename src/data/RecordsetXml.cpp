@@ -5,6 +5,7 @@
 #include "RecordsetCore.h"
 #include "TorvikError.h"
 #include "Variant.h"
+#include "XmlGuard.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -501,6 +502,15 @@ public:
             }
         }
         Check();
+        // Nothing but white space after the root: a second document there would be left unread.
+        while (!m_xml.atEnd()) {
+            const QXmlStreamReader::TokenType t = m_xml.readNext();
+            if (t == QXmlStreamReader::EndDocument || t == QXmlStreamReader::Invalid)
+                break;
+            if (t != QXmlStreamReader::Characters || !m_xml.isWhitespace())
+                Fail(QStringLiteral("contenuto dopo la fine dell'elemento radice \"xml\""));
+        }
+        Check();
         if (!schema)
             Fail(QStringLiteral("manca lo schema del rowset"));
         if (!result) {
@@ -534,7 +544,7 @@ private:
         if (m_xml.hasError()) {
             const QString why = m_xml.error() == QXmlStreamReader::PrematureEndOfDocumentError
                                     ? QStringLiteral("il file è incompleto")
-                                    : QStringLiteral("il contenuto non è un documento XML valido");
+                                    : XmlGuard::ParserError(m_xml, m_origin);
             Fail(why);
         }
     }
@@ -866,7 +876,15 @@ void Save(Recordset& rs, const QString& path)
                          QStringLiteral("Impossibile scrivere il file %1: %2").arg(path, f.errorString()));
 }
 
-RecordsetPtr Read(const QByteArray& xml, const QString& origin) { return Parser(xml, origin).Run(); }
+RecordsetPtr Read(const QByteArray& xml, const QString& origin)
+{
+    // Chapters nest as deep as the file: the depth is held to the limit before any is read.
+    // Malformed text is left to the reading, which names what it expected there.
+    if (const XmlGuard::Fault fault = XmlGuard::Check(xml, XmlGuard::RecordsetBytes, origin);
+        fault.cause == XmlGuard::Fault::TooDeep || fault.cause == XmlGuard::Fault::TooLarge)
+        Bad(origin, fault.Text());
+    return Parser(xml, origin).Run();
+}
 
 RecordsetPtr Open(const QString& path)
 {
@@ -874,6 +892,8 @@ RecordsetPtr Open(const QString& path)
     if (!f.open(QIODevice::ReadOnly))
         DataError::Throw(DataError::FileAccess, Source,
                          QStringLiteral("Impossibile leggere il file %1: %2").arg(path, f.errorString()));
+    if (f.size() > XmlGuard::RecordsetBytes)
+        Bad(QFileInfo(path).fileName(), XmlGuard::TooLarge(XmlGuard::RecordsetBytes));
     return Read(f.readAll(), QFileInfo(path).fileName());
 }
 

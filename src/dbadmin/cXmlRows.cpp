@@ -2,6 +2,7 @@
 
 #include "DataError.h"
 #include "TorvikError.h"
+#include "XmlGuard.h"
 #include "modDDIC.h"
 
 #include <QDomDocument>
@@ -40,12 +41,17 @@ QString cXmlRows::Load(const QString& path)
         return QStringLiteral("Il file '%1' non esiste.").arg(path);
     if (!f.open(QIODevice::ReadOnly))
         return QStringLiteral("Il file '%1' non è un file XML valido: %2 (riga 0, colonna 0).").arg(path, f.errorString());
+    // The kind's cap and the nesting limit before the tree is built.
+    const qint64 cap = m_kind == Schema ? XmlGuard::SchemaBytes : XmlGuard::MenuBytes;
+    if (f.size() > cap)
+        return QStringLiteral("Il file '%1' non è un file XML valido: %2 (riga 0, colonna 0).").arg(path, XmlGuard::TooLarge(cap));
     m_loadedBytes = f.readAll();
+    if (const XmlGuard::Fault fault = XmlGuard::Check(m_loadedBytes, cap, path); !fault.IsEmpty())
+        return QStringLiteral("Il file '%1' non è un file XML valido: %2 (riga %3, colonna %4).")
+            .arg(path, fault.reason).arg(fault.line).arg(fault.column);
     QDomDocument doc;
-    QString message;
-    int line = 0, column = 0;
-    if (!doc.setContent(m_loadedBytes, &message, &line, &column))
-        return QStringLiteral("Il file '%1' non è un file XML valido: %2 (riga %3, colonna %4).").arg(path, message).arg(line).arg(column);
+    if (!doc.setContent(m_loadedBytes))
+        return QStringLiteral("Il file '%1' non è un file XML valido: non è un documento XML ben formato (riga 0, colonna 0).").arg(path);
     const QDomElement root = doc.documentElement();
     if (root.tagName() != RootName(m_kind))
         return QStringLiteral("Il file '%1' non ha l'elemento radice '%2'.").arg(path, RootName(m_kind));

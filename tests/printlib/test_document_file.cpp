@@ -356,7 +356,8 @@ TEST_F(DocumentFile, WrongTagOrFirstLineLeavesAnEmptyDocument)
     Build(doc);
     Write("Something else entirely");
     EXPECT_FALSE(doc.Load(path));
-    EXPECT_EQ(boxes, (QStringList{"Unrecognised File Format|0|Pagoly"}));
+    EXPECT_EQ(boxes, (QStringList{QStringLiteral("Il file %1 non è un documento di stampa: formato non riconosciuto.|0|Pagoly")
+                                      .arg(QFileInfo(path).fileName())}));
     ExpectEmpty(doc);
 
     boxes.clear();
