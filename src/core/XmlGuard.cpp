@@ -37,6 +37,7 @@ QString Italian(QXmlStreamReader::Error error, const QString& text)
         {"Illegal namespace declaration", "dichiara uno spazio dei nomi non valido"},
         {"Unsupported XML version", "dichiara una versione di XML non supportata"},
         {"XML declaration not at start of document", "la dichiarazione XML non è all'inizio del documento"},
+        {"Unexpected '", "contiene un carattere o un simbolo fuori posto"},
     };
     for (const auto& t : texts)
         if (text.startsWith(QLatin1String(t.prefix)))

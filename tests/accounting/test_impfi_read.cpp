@@ -406,6 +406,18 @@ TEST_P(Hostile, EveryWrongWorkbookIsRefusedByNameBeforeAnythingIsWritten)
         {"a reference of 21 characters", {}, QString(),
          "riga 2: il riferimento \"123456789012345678901\" supera i 20 caratteri"},
         {"over the file cap", QByteArray((64 << 20) + 1, 'x'), {}, "è troppo grande"},
+        // The parser's words stay in the log: the reason says it in Italian, with the place.
+        {"a badly encoded sheet", Zip(Book("<?xml version=\"1.0\" encoding=\"UTF-8\"?><worksheet>\xFF\xFE</worksheet>")), {},
+         "il foglio S non è leggibile: contiene caratteri con una codifica non valida (riga 1, colonna 38)"},
+        {"a sheet cut short", Zip(Book("<worksheet><sheetData>")), {},
+         "il foglio S non è leggibile: il documento è incompleto: finisce prima della chiusura dei suoi elementi "
+         "(riga 1, colonna 22)"},
+        {"a shared text without its number",
+         Zip(Book(SheetXml("<row r=\"2\"><c r=\"B2\" t=\"s\"><v></v></c></row>"))), {},
+         "cella B2: manca il numero del testo condiviso"},
+        {"a shared text that is not there",
+         Zip(Book(SheetXml("<row r=\"2\"><c r=\"C2\" t=\"s\"><v>7</v></c></row>"))), {},
+         "cella C2: il testo condiviso numero 7 non esiste"},
     };
     WriteXlsx(Sheet({Led("75.1", "FT 1 15/01/2010", "R", T("1"), {}, "ALFA"),
                      Led("75.1", "FT 1 15/01/2010", "R", T("dodici"), {}, "ALFA")}),
