@@ -95,10 +95,8 @@ Fault ReadFile(const QString& path, qint64 maxBytes, QByteArray& bytes, int maxD
 {
     bytes.clear();
     QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
-        TorvikLog::Detail(path, f.errorString());
-        return {QStringLiteral("non si può aprire"), 0, 0, Fault::NotWellFormed};
-    }
+    if (!f.open(QIODevice::ReadOnly))
+        return {TorvikLog::FileError(f, TorvikLog::Access::Reading), 0, 0, Fault::NotWellFormed};
     if (f.size() > maxBytes)
         return {TooLarge(maxBytes), 0, 0, Fault::TooLarge};
     bytes = f.read(maxBytes + 1);

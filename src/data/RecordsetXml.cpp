@@ -1,4 +1,5 @@
 #include "RecordsetXml.h"
+#include "TorvikLog.h"
 
 #include "DataError.h"
 #include "Fixed.h"
@@ -873,7 +874,7 @@ void Save(Recordset& rs, const QString& path)
     QSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly) || f.write(xml) != xml.size() || !f.commit())
         DataError::Throw(DataError::FileAccess, Source,
-                         QStringLiteral("Impossibile scrivere il file %1: %2").arg(path, f.errorString()));
+                         QStringLiteral("Impossibile scrivere il file %1: %2").arg(path, TorvikLog::FileError(f, TorvikLog::Access::Writing)));
 }
 
 RecordsetPtr Read(const QByteArray& xml, const QString& origin)
@@ -891,7 +892,7 @@ RecordsetPtr Open(const QString& path)
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         DataError::Throw(DataError::FileAccess, Source,
-                         QStringLiteral("Impossibile leggere il file %1: %2").arg(path, f.errorString()));
+                         QStringLiteral("Impossibile leggere il file %1: %2").arg(path, TorvikLog::FileError(f, TorvikLog::Access::Reading)));
     if (f.size() > XmlGuard::RecordsetBytes)
         Bad(QFileInfo(path).fileName(), XmlGuard::TooLarge(XmlGuard::RecordsetBytes));
     return Read(f.readAll(), QFileInfo(path).fileName());

@@ -1,4 +1,5 @@
 #include "modDDIC.h"
+#include "TorvikLog.h"
 
 #include "DataError.h"
 #include "SqlText.h"
@@ -73,7 +74,7 @@ SchemaFile LoadSchema(const QString& path)
 {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
-        Bad(QStringLiteral("Il file dello schema %1 non si può leggere: %2").arg(path, f.errorString()));
+        Bad(QStringLiteral("Il file dello schema %1 non si può leggere: %2").arg(path, TorvikLog::FileError(f, TorvikLog::Access::Reading)));
     if (f.size() > XmlGuard::SchemaBytes)
         Bad(QStringLiteral("Il file dello schema %1 non è valido: %2").arg(path, XmlGuard::TooLarge(XmlGuard::SchemaBytes)));
     return ParseSchema(f.readAll(), path);

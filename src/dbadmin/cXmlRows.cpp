@@ -1,4 +1,5 @@
 #include "cXmlRows.h"
+#include "TorvikLog.h"
 
 #include "DataError.h"
 #include "TorvikError.h"
@@ -40,7 +41,7 @@ QString cXmlRows::Load(const QString& path)
     if (!f.exists())
         return QStringLiteral("Il file '%1' non esiste.").arg(path);
     if (!f.open(QIODevice::ReadOnly))
-        return QStringLiteral("Il file '%1' non è un file XML valido: %2 (riga 0, colonna 0).").arg(path, f.errorString());
+        return QStringLiteral("Il file '%1' non è un file XML valido: %2 (riga 0, colonna 0).").arg(path, TorvikLog::FileError(f, TorvikLog::Access::Reading));
     // The kind's cap and the nesting limit before the tree is built.
     const qint64 cap = m_kind == Schema ? XmlGuard::SchemaBytes : XmlGuard::MenuBytes;
     if (f.size() > cap)
@@ -336,6 +337,6 @@ void cXmlRows::Save()
     const QByteArray bytes = text.toUtf8();
     if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
         throw TorvikError(DataError::Refused, QStringLiteral("frmXmlEdit"),
-                          QStringLiteral("Impossibile scrivere il file '%1': %2").arg(m_path, f.errorString()));
+                          QStringLiteral("Impossibile scrivere il file '%1': %2").arg(m_path, TorvikLog::FileError(f, TorvikLog::Access::Writing)));
     m_loadedBytes = bytes;
 }

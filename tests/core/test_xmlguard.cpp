@@ -1,9 +1,12 @@
-// The parsers' own English texts never reach a box: each one seen is given
+// The parsers' and the system's own English texts never reach a box: each one seen is given
 // in Italian, and the English goes to the detail log.
 #include "HostileXml.h"
+#include "TorvikLog.h"
 #include "XmlGuard.h"
 
 #include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QLoggingCategory>
 #include <gtest/gtest.h>
 
@@ -72,6 +75,37 @@ TEST(XmlGuard, DepthAndSizeAreRefusedInOnePassAndWhatTheProgramWritesPasses)
     EXPECT_EQ(big.cause, XmlGuard::Fault::TooLarge);
     EXPECT_EQ(big.Text(), QStringLiteral("supera la dimensione massima di 1 MB per questo tipo di file"));
     EXPECT_TRUE(XmlGuard::Check("<a/>\n  \n", 1 << 20, QStringLiteral("x")).IsEmpty());
+}
+
+} // namespace
+
+namespace {
+
+TEST(FileErrors, TheSystemsTextsAreGivenInItalianAndLogged)
+{
+    QTemporaryDir dir;
+    const QString missingFolder = dir.filePath(QStringLiteral("manca"));
+    const struct
+    {
+        QString path;
+        TorvikLog::Access access;
+        QString italian;
+    } cases[] = {
+        {dir.filePath(QStringLiteral("nessuno.xml")), TorvikLog::Access::Reading, QStringLiteral("il file non esiste")},
+        {dir.path(), TorvikLog::Access::Reading, QStringLiteral("è una cartella, non un file")},
+        {missingFolder + QStringLiteral("/nuovo.xml"), TorvikLog::Access::Writing,
+         QStringLiteral("la cartella %1 non esiste").arg(missingFolder)},
+    };
+    const QtMessageHandler previous = qInstallMessageHandler(Collect);
+    for (const auto& c : cases) {
+        g_logged.clear();
+        QFile f(c.path);
+        ASSERT_FALSE(f.open(c.access == TorvikLog::Access::Reading ? QIODevice::ReadOnly : QIODevice::WriteOnly));
+        EXPECT_EQ(TorvikLog::FileError(f, c.access), c.italian) << c.path.toStdString();
+        ASSERT_EQ(g_logged.size(), 1);
+        EXPECT_TRUE(g_logged[0].endsWith(f.errorString())) << g_logged[0].toStdString();
+    }
+    qInstallMessageHandler(previous);
 }
 
 } // namespace
