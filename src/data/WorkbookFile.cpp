@@ -1,16 +1,15 @@
 #include "WorkbookFile.h"
 
-#include <QDate>
-#include <QDateTime>
-#include <QFile>
-#include <QFileInfo>
-
 #include "TorvikLog.h"
 #include "modEnvironment.h"
 
 #include <QCoreApplication>
+#include <QDate>
+#include <QDateTime>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStringDecoder>
 
@@ -152,9 +151,9 @@ public:
                 lastCol = *col;
                 if (sheet.rows.size() <= size_t(*row))
                     sheet.rows.resize(size_t(*row) + 1);
-                auto& row_ = sheet.rows[size_t(*row)];
-                row_.resize(size_t(*col) + 1);
-                row_[size_t(*col)].value = *value;
+                auto& inRow = sheet.rows[size_t(*row)];
+                inRow.resize(size_t(*col) + 1);
+                inRow[size_t(*col)].value = *value;
                 ++cells;
             } else if (f.at(0) == "E" && f.size() == 3 && f.at(1).size() == 1 && !refusal.kind &&
                        QByteArray("PSOMBD").contains(f.at(1).at(0))) {
@@ -227,8 +226,11 @@ std::optional<QByteArray> RunReader(const QString& path, const WorkbookLimits& l
     }
     QByteArray out;
     const qint64 cap = limits.maxPartBytes;
+    // In short steps, so that the cap holds however fast the reader writes.
     while (p.state() != QProcess::NotRunning && !deadline.hasExpired() && out.size() <= cap) {
-        p.waitForReadyRead(int(qMax<qint64>(1, qMin<qint64>(deadline.remainingTime(), 1000))));
+        const int step = int(qBound<qint64>(qint64(1), deadline.remainingTime(), qint64(100)));
+        if (!p.waitForReadyRead(step) && p.state() != QProcess::NotRunning)
+            p.waitForFinished(step); // output closed, the reader not yet gone
         out += p.readAllStandardOutput();
     }
     if (p.state() != QProcess::NotRunning) {
