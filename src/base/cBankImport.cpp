@@ -1,4 +1,5 @@
 #include "cBankImport.h"
+#include "TorvikLog.h"
 
 #include "DataError.h"
 #include "TorvikError.h"
@@ -75,11 +76,11 @@ QStringList ReadLines(const QString& path)
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         DataError::Throw(DataError::FileAccess, QStringLiteral("cBase"),
-                         QStringLiteral("Impossibile leggere il file ") + path + QStringLiteral(": ") + f.errorString());
+                         QStringLiteral("Impossibile leggere il file ") + path + QStringLiteral(": ") + TorvikLog::FileError(f, TorvikLog::Access::Reading));
     const QByteArray bytes = f.readAll();
     if (f.error() != QFileDevice::NoError)
         DataError::Throw(DataError::FileAccess, QStringLiteral("cBase"),
-                         QStringLiteral("Impossibile leggere il file ") + path + QStringLiteral(": ") + f.errorString());
+                         QStringLiteral("Impossibile leggere il file ") + path + QStringLiteral(": ") + TorvikLog::FileError(f, TorvikLog::Access::Reading));
     QStringDecoder decode("windows-1252");
     QString text = decode(bytes);
     QStringList lines = text.split(u'\n');

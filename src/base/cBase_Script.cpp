@@ -1,4 +1,5 @@
 #include "cBase.h"
+#include "TorvikLog.h"
 
 #include "TorvikError.h"
 #include "cApplication.h"
@@ -57,7 +58,7 @@ void cBase::ImportDataScript()
         log->AddLine(QStringLiteral("Apertura file ") + path, frmLogOperation::PicSuccess);
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly))
-            throw TorvikError(53, QStringLiteral("ImportDataScript"), file.errorString());
+            throw TorvikError(53, QStringLiteral("ImportDataScript"), TorvikLog::FileError(file, TorvikLog::Access::Reading));
         content = file.readAll();
     } catch (...) {
         delete log;

@@ -237,6 +237,11 @@ QString cApplication::MenuFile(int which)
     return QDir(modEnvironment::ProgramFolder()).filePath(name);
 }
 
+QString cApplication::ShippedMenuFile(int which)
+{
+    return QDir(modEnvironment::ProgramFolder()).filePath(which == 1 ? DefaultMenu1 : DefaultMenu2);
+}
+
 bool cApplication::CheckAuth(const QString& code) const
 {
     return m_session && m_session->IsLoggedIn() && m_session->CheckAuth(code);

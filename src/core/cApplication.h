@@ -188,6 +188,7 @@ public:
 
     bool IsConnectionConfigured();
     QString MenuFile(int which); // 1 menu bar, 2 left bar
+    static QString ShippedMenuFile(int which); // the program folder's own file of that menu
     bool CheckAuth(const QString& code) const;
 
     frmMain* MainWindow(bool create = true);

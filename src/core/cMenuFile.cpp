@@ -1,23 +1,50 @@
 #include "cMenuFile.h"
 
+#include "XmlGuard.h"
+#include "modMessage.h"
+
 #include <QDomDocument>
 #include <QFile>
+#include <QFileInfo>
 
 namespace cMenuFile {
 
 namespace {
 
-QDomElement ReadRoot(const QString& path, const QString& rootName)
+// The root element, or a null one with the reason in why (empty for a missing file).
+QDomElement ReadRootOnce(const QString& path, const QString& rootName, QString& why)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
+    why.clear();
+    if (!QFile::exists(path))
         return {};
+    QByteArray bytes;
+    if (const XmlGuard::Fault fault = XmlGuard::ReadFile(path, XmlGuard::MenuBytes, bytes); !fault.IsEmpty()) {
+        why = fault.Text();
+        return {};
+    }
     static QDomDocument doc; // keeps the returned element's document alive
     doc = QDomDocument();
-    if (!doc.setContent(&f))
+    if (!doc.setContent(bytes)) {
+        why = QStringLiteral("non è un documento XML ben formato");
         return {};
+    }
     QDomElement root = doc.documentElement();
-    return root.tagName() == rootName ? root : QDomElement();
+    if (root.tagName() != rootName)
+        why = QStringLiteral("non ha l'elemento radice %1").arg(rootName);
+    return why.isEmpty() ? root : QDomElement();
+}
+
+// A file that cannot be read is named in a box; the shipped file of the same
+// menu is read in its place.
+QDomElement ReadRoot(const QString& path, const QString& rootName, const QString& shipped)
+{
+    QString why;
+    QDomElement root = ReadRootOnce(path, rootName, why);
+    if (!why.isEmpty())
+        modMessage::Warn(QStringLiteral("Il file di menu %1 non può essere letto: %2.").arg(QFileInfo(path).fileName(), why));
+    if (root.isNull() && !shipped.isEmpty() && QFileInfo(shipped) != QFileInfo(path))
+        root = ReadRoot(shipped, rootName, QString());
+    return root;
 }
 
 int IconOf(const QDomElement& e)
@@ -51,16 +78,16 @@ QList<cMenuNode> TopChildren(const QDomElement& parent)
 
 } // namespace
 
-QList<cMenuNode> ReadTopMenu(const QString& path)
+QList<cMenuNode> ReadTopMenu(const QString& path, const QString& shipped)
 {
-    const QDomElement root = ReadRoot(path, QStringLiteral("TopMenu"));
+    const QDomElement root = ReadRoot(path, QStringLiteral("TopMenu"), shipped);
     return root.isNull() ? QList<cMenuNode>() : TopChildren(root);
 }
 
-QList<cMenuNode> ReadLeftMenu(const QString& path)
+QList<cMenuNode> ReadLeftMenu(const QString& path, const QString& shipped)
 {
     QList<cMenuNode> out;
-    const QDomElement root = ReadRoot(path, QStringLiteral("LeftMenu"));
+    const QDomElement root = ReadRoot(path, QStringLiteral("LeftMenu"), shipped);
     for (QDomElement g = root.firstChildElement(); !g.isNull(); g = g.nextSiblingElement()) {
         cMenuNode group = NodeOf(g);
         group.icon = -1;

@@ -27,9 +27,11 @@ namespace cMenuFile {
 
 using AuthCheck = std::function<bool(const QString& auth)>;
 
-// Both return the top-level nodes; a missing or unreadable file gives none.
-QList<cMenuNode> ReadTopMenu(const QString& path);
-QList<cMenuNode> ReadLeftMenu(const QString& path);
+// Both return the top-level nodes. A missing file gives none; one that cannot
+// be read (not XML, too large, nested too deep) is named in a box. Either
+// way the shipped file of that menu, when given, is read instead.
+QList<cMenuNode> ReadTopMenu(const QString& path, const QString& shipped = {});
+QList<cMenuNode> ReadLeftMenu(const QString& path, const QString& shipped = {});
 
 // Leaves out the nodes whose authorisation the check refuses (an empty code
 // is always shown), and the groups left without items.

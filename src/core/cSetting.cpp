@@ -1,6 +1,8 @@
 #include "cSetting.h"
 
+#include "XmlGuard.h"
 #include "modEnvironment.h"
+#include "modMessage.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,21 +16,44 @@ void cSetting::Load()
         if (QFile::exists(shipped) && QFile::copy(shipped, path))
             QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
     }
-    LoadFrom(path);
+    const QString why = LoadFrom(path);
+    if (why.isEmpty() || !QFile::exists(path))
+        return;
+    // The user's copy cannot be read: the program folder's one stands in,
+    // and replaces it at the next save.
+    modMessage::Warn(QStringLiteral("Il file delle impostazioni %1 non può essere letto: %2. "
+                                    "Si usano le impostazioni fornite con il programma.")
+                         .arg(QDir::toNativeSeparators(path), why));
+    QDomDocument shipped;
+    if (Read(QDir(modEnvironment::ProgramFolder()).filePath(FileName), shipped).isEmpty())
+        m_doc = shipped;
 }
 
-void cSetting::LoadFrom(const QString& path)
+QString cSetting::Read(const QString& path, QDomDocument& doc)
+{
+    doc = QDomDocument();
+    QByteArray bytes;
+    if (const XmlGuard::Fault fault = XmlGuard::ReadFile(path, XmlGuard::SettingsBytes, bytes); !fault.IsEmpty())
+        return fault.Text();
+    if (!doc.setContent(bytes))
+        return QStringLiteral("non è un documento XML ben formato");
+    if (doc.documentElement().tagName() != RootName)
+        return QStringLiteral("non ha l'elemento radice %1").arg(RootName);
+    return QString();
+}
+
+QString cSetting::LoadFrom(const QString& path)
 {
     m_path = path;
     ++s_revision;
-    m_doc = QDomDocument();
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly) || !m_doc.setContent(&f) || m_doc.documentElement().tagName() != RootName) {
+    const QString why = Read(path, m_doc);
+    if (!why.isEmpty()) {
         // An unreadable file is replaced by an empty one at the next save,
         // keeping the defaults the program asks for.
         m_doc = QDomDocument();
         m_doc.appendChild(m_doc.createElement(RootName));
     }
+    return why;
 }
 
 bool cSetting::Save() const

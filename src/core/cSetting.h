@@ -14,9 +14,12 @@ public:
 
     // Loads the file of the user data folder; a missing file starts as a copy
     // of the program folder's one, and as an empty document when that is missing too.
+    // A file that cannot be read (not XML, too large, nested too deep) is named
+    // in a box and the program folder's copy is used in its place.
     void Load();
-    // Loads a given file (tests, tools).
-    void LoadFrom(const QString& path);
+    // Loads a given file (tests, tools): an empty document when it cannot be
+    // read, with the reason returned (empty when it was read).
+    QString LoadFrom(const QString& path);
     [[nodiscard]] bool Save() const;
 
     const QString& Path() const { return m_path; }
@@ -40,6 +43,7 @@ public:
     static QString ToText(const QVariant& value);
 
 private:
+    static QString Read(const QString& path, QDomDocument& doc);
     QDomElement Section(const QString& section, bool create);
     QDomElement Key(const QString& key, const QString& section, bool create);
 

@@ -1,10 +1,12 @@
 #include "RecordsetXml.h"
+#include "TorvikLog.h"
 
 #include "DataError.h"
 #include "Fixed.h"
 #include "RecordsetCore.h"
 #include "TorvikError.h"
 #include "Variant.h"
+#include "XmlGuard.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -501,6 +503,15 @@ public:
             }
         }
         Check();
+        // Nothing but white space after the root: a second document there would be left unread.
+        while (!m_xml.atEnd()) {
+            const QXmlStreamReader::TokenType t = m_xml.readNext();
+            if (t == QXmlStreamReader::EndDocument || t == QXmlStreamReader::Invalid)
+                break;
+            if (t != QXmlStreamReader::Characters || !m_xml.isWhitespace())
+                Fail(QStringLiteral("contenuto dopo la fine dell'elemento radice \"xml\""));
+        }
+        Check();
         if (!schema)
             Fail(QStringLiteral("manca lo schema del rowset"));
         if (!result) {
@@ -534,7 +545,7 @@ private:
         if (m_xml.hasError()) {
             const QString why = m_xml.error() == QXmlStreamReader::PrematureEndOfDocumentError
                                     ? QStringLiteral("il file è incompleto")
-                                    : QStringLiteral("il contenuto non è un documento XML valido");
+                                    : XmlGuard::ParserError(m_xml, m_origin);
             Fail(why);
         }
     }
@@ -863,17 +874,27 @@ void Save(Recordset& rs, const QString& path)
     QSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly) || f.write(xml) != xml.size() || !f.commit())
         DataError::Throw(DataError::FileAccess, Source,
-                         QStringLiteral("Impossibile scrivere il file %1: %2").arg(path, f.errorString()));
+                         QStringLiteral("Impossibile scrivere il file %1: %2").arg(path, TorvikLog::FileError(f, TorvikLog::Access::Writing)));
 }
 
-RecordsetPtr Read(const QByteArray& xml, const QString& origin) { return Parser(xml, origin).Run(); }
+RecordsetPtr Read(const QByteArray& xml, const QString& origin)
+{
+    // Chapters nest as deep as the file: the depth is held to the limit before any is read.
+    // Malformed text is left to the reading, which names what it expected there.
+    if (const XmlGuard::Fault fault = XmlGuard::Check(xml, XmlGuard::RecordsetBytes, origin);
+        fault.cause == XmlGuard::Fault::TooDeep || fault.cause == XmlGuard::Fault::TooLarge)
+        Bad(origin, fault.Text());
+    return Parser(xml, origin).Run();
+}
 
 RecordsetPtr Open(const QString& path)
 {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         DataError::Throw(DataError::FileAccess, Source,
-                         QStringLiteral("Impossibile leggere il file %1: %2").arg(path, f.errorString()));
+                         QStringLiteral("Impossibile leggere il file %1: %2").arg(path, TorvikLog::FileError(f, TorvikLog::Access::Reading)));
+    if (f.size() > XmlGuard::RecordsetBytes)
+        Bad(QFileInfo(path).fileName(), XmlGuard::TooLarge(XmlGuard::RecordsetBytes));
     return Read(f.readAll(), QFileInfo(path).fileName());
 }
 

@@ -1,11 +1,23 @@
 #include "WorkbookFile.h"
 
+#include "TorvikLog.h"
+#include "modEnvironment.h"
+
+#include <QCoreApplication>
 #include <QDate>
 #include <QDateTime>
+#include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QStringDecoder>
 
-#include <freexl.h>
+#include <optional>
+
+#include <sys/resource.h>
+
+using namespace WorkbookFile;
 
 namespace {
 
@@ -31,106 +43,246 @@ bool HoldsEncryptedPackage(const QString& path)
     return bytes.contains(utf16);
 }
 
-class Xls
+XlsReaderSetup& Setup()
+{
+    static XlsReaderSetup setup;
+    return setup;
+}
+
+QString ReaderProgram()
+{
+    if (!Setup().program.isEmpty())
+        return Setup().program;
+    const QString name = QStringLiteral("TorvikXlsReader");
+    const QString beside = QDir(QCoreApplication::applicationDirPath()).filePath(name);
+    return QFileInfo::exists(beside) ? beside : QDir(modEnvironment::ProgramFolder()).filePath(name);
+}
+
+// A cell value as FreeXL gives it, typed as the .xlsx reader types it.
+std::optional<QVariant> Value(char type, const QByteArray& bytes)
+{
+    switch (type) {
+    case 'I': {
+        bool ok = false;
+        const qlonglong v = bytes.toLongLong(&ok);
+        return ok ? std::optional<QVariant>(double(v)) : std::nullopt;
+    }
+    case 'F': {
+        bool ok = false;
+        const double v = bytes.toDouble(&ok);
+        return ok ? std::optional<QVariant>(v) : std::nullopt;
+    }
+    case 'T': {
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        const QString text = utf8(bytes);
+        return utf8.hasError() ? std::nullopt : std::optional<QVariant>(text);
+    }
+    case 'D': {
+        const QString text = QString::fromLatin1(bytes);
+        const QDate d = QDate::fromString(text, QStringLiteral("yyyy-MM-dd"));
+        return d.isValid() ? QVariant(d) : QVariant(text);
+    }
+    case 'M': {
+        const QString text = QString::fromLatin1(bytes);
+        const QDateTime d = QDateTime::fromString(text, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        return d.isValid() ? QVariant(d) : QVariant(text);
+    }
+    case 'H': return QVariant(QString::fromLatin1(bytes));
+    default: return std::nullopt;
+    }
+}
+
+// Digits only (a leading minus where allowed), no more than fit.
+std::optional<qint64> Number(QByteArrayView text, bool negative = false)
+{
+    QByteArrayView digits = text;
+    if (negative && digits.startsWith('-'))
+        digits = digits.sliced(1);
+    if (digits.isEmpty() || digits.size() > 12)
+        return std::nullopt;
+    for (char c : digits)
+        if (c < '0' || c > '9')
+            return std::nullopt;
+    return QByteArray(text.data(), text.size()).toLongLong();
+}
+
+// What the reader program handed back, checked record by record: anything
+// out of its form, its order or the window makes the whole output malformed.
+class ReaderOutput
 {
 public:
-    explicit Xls(const QString& path) : m_path(path) {}
-    ~Xls()
-    {
-        if (m_handle)
-            freexl_close(m_handle);
-    }
-    Xls(const Xls&) = delete;
-    Xls& operator=(const Xls&) = delete;
+    ReaderOutput(const QByteArray& bytes, const WorkbookLimits& limits) : m_bytes(bytes), m_limits(limits) {}
 
-    WorkbookSheet Read(const WorkbookLimits& limits)
+    struct Refusal
     {
-        const QByteArray local = QFile::encodeName(m_path);
-        const int rc = freexl_open(local.constData(), &m_handle);
-        unsigned int info = 0;
-        if (m_handle && freexl_get_info(m_handle, FREEXL_BIFF_PASSWORD, &info) == FREEXL_OK &&
-            info == FREEXL_BIFF_OBFUSCATED)
-            Refuse(m_path, QStringLiteral("è protetto da password"));
-        if (rc != FREEXL_OK)
-            Fail(rc);
-        if (freexl_get_info(m_handle, FREEXL_BIFF_SHEET_COUNT, &info) != FREEXL_OK || info == 0)
-            Refuse(m_path, QStringLiteral("non contiene fogli di lavoro"));
-        Check(freexl_select_active_worksheet(m_handle, 0));
-        const char* name = nullptr;
-        WorkbookSheet sheet;
-        if (freexl_get_worksheet_name(m_handle, 0, &name) == FREEXL_OK && name)
-            sheet.name = QString::fromUtf8(name);
-        unsigned int rows = 0;
-        unsigned short columns = 0;
-        Check(freexl_worksheet_dimensions(m_handle, &rows, &columns));
-        const unsigned int lastRow = qMin<unsigned int>(rows, unsigned(limits.lastRow) + 1);
-        const unsigned short lastCol = qMin<unsigned short>(columns, static_cast<unsigned short>(limits.lastColumn + 1));
-        sheet.rows.resize(lastRow);
-        for (unsigned int r = 0; r < lastRow; ++r) {
-            auto& cells = sheet.rows[r];
-            for (unsigned short c = 0; c < lastCol; ++c) {
-                FreeXL_CellValue v{};
-                const int got = freexl_get_cell_value(m_handle, r, c, &v);
-                if (got == FREEXL_ILLEGAL_CELL_ROW_COL)
-                    break;
-                Check(got);
-                const QVariant value = Value(v);
-                if (!value.isValid())
-                    continue;
-                if (cells.size() <= c)
-                    cells.resize(size_t(c) + 1);
-                cells[c].value = value;
+        char kind = 0;
+        qint64 code = 0;
+    };
+
+    // False when malformed; else the sheet, or the reader's refusal in refusal.kind.
+    bool Parse(WorkbookSheet& sheet, Refusal& refusal)
+    {
+        QByteArray line;
+        if (!Line(line) || line != "TorvikXls 1")
+            return false;
+        qint64 cells = 0, lastRow = -1, lastCol = -1;
+        bool named = false;
+        while (Line(line)) {
+            const QList<QByteArray> f = line.split(' ');
+            if (f.at(0) == "N" && f.size() == 2 && !named && cells == 0) {
+                QByteArray name;
+                if (!Bytes(f.at(1), name))
+                    return false;
+                sheet.name = QString::fromUtf8(name);
+                named = true;
+            } else if (f.at(0) == "C" && f.size() == 5 && f.at(3).size() == 1) {
+                const auto row = Number(f.at(1)), col = Number(f.at(2));
+                if (!row || !col || *row > m_limits.lastRow || *col > m_limits.lastColumn)
+                    return false;
+                if (*row < lastRow || (*row == lastRow && *col <= lastCol))
+                    return false;
+                QByteArray bytes;
+                if (!Bytes(f.at(4), bytes))
+                    return false;
+                const std::optional<QVariant> value = Value(f.at(3).at(0), bytes);
+                if (!value)
+                    return false;
+                lastRow = *row;
+                lastCol = *col;
+                if (sheet.rows.size() <= size_t(*row))
+                    sheet.rows.resize(size_t(*row) + 1);
+                auto& inRow = sheet.rows[size_t(*row)];
+                inRow.resize(size_t(*col) + 1);
+                inRow[size_t(*col)].value = *value;
+                ++cells;
+            } else if (f.at(0) == "E" && f.size() == 3 && f.at(1).size() == 1 && !refusal.kind &&
+                       QByteArray("PSOMBD").contains(f.at(1).at(0))) {
+                const auto code = Number(f.at(2), true);
+                if (!code)
+                    return false;
+                refusal = {f.at(1).at(0), *code};
+            } else if (f.at(0) == "END" && f.size() == 2) {
+                const auto count = Number(f.at(1));
+                return count && *count == cells && m_at == m_bytes.size();
+            } else {
+                return false;
             }
         }
-        while (!sheet.rows.empty() && sheet.rows.back().empty())
-            sheet.rows.pop_back();
-        return sheet;
+        return false;
     }
 
 private:
-    static QVariant Value(const FreeXL_CellValue& v)
+    bool Line(QByteArray& line)
     {
-        switch (v.type) {
-        case FREEXL_CELL_INT: return double(v.value.int_value);
-        case FREEXL_CELL_DOUBLE: return v.value.double_value;
-        case FREEXL_CELL_TEXT:
-        case FREEXL_CELL_SST_TEXT: return QString::fromUtf8(v.value.text_value);
-        case FREEXL_CELL_DATE: {
-            const QDate d = QDate::fromString(QString::fromLatin1(v.value.text_value), QStringLiteral("yyyy-MM-dd"));
-            return d.isValid() ? QVariant(d) : QVariant(QString::fromLatin1(v.value.text_value));
-        }
-        case FREEXL_CELL_DATETIME: {
-            const QDateTime d =
-                QDateTime::fromString(QString::fromLatin1(v.value.text_value), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-            return d.isValid() ? QVariant(d) : QVariant(QString::fromLatin1(v.value.text_value));
-        }
-        case FREEXL_CELL_TIME: return QString::fromLatin1(v.value.text_value);
-        default: return QVariant();
-        }
+        const qsizetype end = m_bytes.indexOf('\n', m_at);
+        if (end < 0)
+            return false;
+        line = m_bytes.mid(m_at, end - m_at);
+        m_at = end + 1;
+        return true;
     }
-    void Check(int rc)
+    bool Bytes(const QByteArray& lengthText, QByteArray& out)
     {
-        if (rc != FREEXL_OK)
-            Fail(rc);
-    }
-    [[noreturn]] void Fail(int rc)
-    {
-        switch (rc) {
-        case FREEXL_FILE_NOT_FOUND: Refuse(m_path, QStringLiteral("non può essere aperto"));
-        case FREEXL_INSUFFICIENT_MEMORY: Refuse(m_path, QStringLiteral("è troppo grande"));
-        case FREEXL_BIFF_WORKBOOK_NOT_FOUND:
-        case FREEXL_INVALID_CFBF_HEADER: Refuse(m_path, QStringLiteral("non è una cartella di lavoro"));
-        default: Refuse(m_path, QStringLiteral("è danneggiato (errore %1 del formato .xls)").arg(rc));
-        }
+        const auto n = Number(lengthText);
+        if (!n || *n > m_bytes.size() - m_at - 1 || m_bytes.at(m_at + *n) != '\n')
+            return false;
+        out = m_bytes.mid(m_at, *n);
+        m_at += *n + 1;
+        return true;
     }
 
-    QString m_path;
-    const void* m_handle = nullptr;
+    const QByteArray& m_bytes;
+    WorkbookLimits m_limits;
+    qsizetype m_at = 0;
 };
+
+// The reader's whole output, or nothing when it did not end normally within
+// its limits; what went wrong goes to the detail log.
+std::optional<QByteArray> RunReader(const QString& path, const WorkbookLimits& limits)
+{
+    const XlsReaderSetup setup = Setup();
+    const QString name = QFileInfo(path).fileName();
+    QProcess p;
+    p.setProgram(ReaderProgram());
+    p.setArguments({QFileInfo(path).absoluteFilePath(), QString::number(limits.lastRow),
+                    QString::number(limits.lastColumn)});
+    p.setStandardInputFile(QProcess::nullDevice());
+    p.setStandardErrorFile(QProcess::nullDevice());
+    const rlim_t memory = rlim_t(setup.memoryBytes);
+    const rlim_t seconds = rlim_t(setup.timeoutMs / 1000 + 1);
+    p.setChildProcessModifier([memory, seconds] {
+        // Only async-signal-safe calls here: this runs in the child before exec.
+        const rlimit as{memory, memory}, cpu{seconds, seconds}, none{0, 0};
+        setrlimit(RLIMIT_AS, &as);
+        setrlimit(RLIMIT_CPU, &cpu);
+        setrlimit(RLIMIT_CORE, &none);
+        setrlimit(RLIMIT_FSIZE, &none);
+    });
+    QDeadlineTimer deadline(setup.timeoutMs);
+    p.start(QIODevice::ReadOnly);
+    if (!p.waitForStarted(int(qMax<qint64>(1, deadline.remainingTime())))) {
+        TorvikLog::Detail(name, QStringLiteral("lettore .xls %1 non avviato: %2").arg(p.program(), p.errorString()));
+        return std::nullopt;
+    }
+    QByteArray out;
+    const qint64 cap = limits.maxPartBytes;
+    // In short steps, so that the cap holds however fast the reader writes.
+    while (p.state() != QProcess::NotRunning && !deadline.hasExpired() && out.size() <= cap) {
+        const int step = int(qBound<qint64>(qint64(1), deadline.remainingTime(), qint64(100)));
+        if (!p.waitForReadyRead(step) && p.state() != QProcess::NotRunning)
+            p.waitForFinished(step); // output closed, the reader not yet gone
+        out += p.readAllStandardOutput();
+    }
+    if (p.state() != QProcess::NotRunning) {
+        p.kill();
+        p.waitForFinished(5000);
+        TorvikLog::Detail(name, out.size() > cap ? QStringLiteral("lettore .xls fermato: uscita oltre %1 byte").arg(cap)
+                                                  : QStringLiteral("lettore .xls fermato dopo %1 ms").arg(setup.timeoutMs));
+        return std::nullopt;
+    }
+    out += p.readAllStandardOutput();
+    if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0 || out.size() > cap) {
+        TorvikLog::Detail(name, p.exitStatus() != QProcess::NormalExit
+                                    ? QStringLiteral("lettore .xls terminato in modo anomalo: %1").arg(p.errorString())
+                                    : QStringLiteral("lettore .xls uscito con il codice %1").arg(p.exitCode()));
+        return std::nullopt;
+    }
+    return out;
+}
+
+WorkbookSheet ReadXls(const QString& path, const WorkbookLimits& limits)
+{
+    const std::optional<QByteArray> out = RunReader(path, limits);
+    if (!out)
+        Refuse(path, UnreadableReason);
+    WorkbookSheet sheet;
+    ReaderOutput::Refusal refusal;
+    if (!ReaderOutput(*out, limits).Parse(sheet, refusal)) {
+        TorvikLog::Detail(QFileInfo(path).fileName(), QStringLiteral("lettore .xls: risposta non valida"));
+        Refuse(path, UnreadableReason);
+    }
+    switch (refusal.kind) {
+    case 0: break;
+    case 'P': Refuse(path, QStringLiteral("è protetto da password"));
+    case 'S': Refuse(path, QStringLiteral("non contiene fogli di lavoro"));
+    case 'O': Refuse(path, QStringLiteral("non può essere aperto"));
+    case 'M': Refuse(path, QStringLiteral("è troppo grande"));
+    case 'B': Refuse(path, QStringLiteral("non è una cartella di lavoro"));
+    default: Refuse(path, QStringLiteral("è danneggiato (errore %1 del formato .xls)").arg(refusal.code));
+    }
+    while (!sheet.rows.empty() && sheet.rows.back().empty())
+        sheet.rows.pop_back();
+    return sheet;
+}
 
 } // namespace
 
 namespace WorkbookFile {
+
+XlsReaderSetup SetXlsReader(const XlsReaderSetup& setup)
+{
+    return std::exchange(Setup(), setup);
+}
 
 WorkbookSheet ReadFirstSheet(const QString& path, const WorkbookLimits& limits)
 {
@@ -146,7 +298,7 @@ WorkbookSheet ReadFirstSheet(const QString& path, const WorkbookLimits& limits)
     if (head == OleMagic) {
         if (HoldsEncryptedPackage(path))
             Refuse(path, QStringLiteral("è protetto da password"));
-        return Xls(path).Read(limits);
+        return ReadXls(path, limits);
     }
     Refuse(path, QStringLiteral("non è una cartella di lavoro"));
 }

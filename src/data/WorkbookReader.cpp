@@ -1,6 +1,7 @@
 #include "WorkbookReader.h"
 
 #include "DataError.h"
+#include "XmlGuard.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -249,10 +250,23 @@ private:
     }
 
     [[noreturn]] void Fail(const QString& why) { throw WorkbookRefusal(QFileInfo(m_path).fileName(), why); }
-    void Check(const QXmlStreamReader& x, const QString& part)
+    // part names a part of the archive; a sheet is named by its name instead.
+    void Check(const QXmlStreamReader& x, const QString& part, bool sheet = false)
     {
-        if (x.hasError())
-            Fail(QStringLiteral("%1: %2").arg(part, x.errorString()));
+        if (!x.hasError())
+            return;
+        const QString what = sheet ? QStringLiteral("il foglio %1").arg(part) : QStringLiteral("la parte %1").arg(part);
+        const QString why = XmlGuard::ParserError(x, QStringLiteral("%1, %2").arg(QFileInfo(m_path).fileName(), part));
+        Fail(QStringLiteral("%1 non è leggibile: %2 (riga %3, colonna %4)")
+                 .arg(what, why).arg(x.lineNumber()).arg(x.columnNumber()));
+    }
+    // "B12" for (11, 1).
+    static QString CellName(int row, int col)
+    {
+        QString letters;
+        for (int c = col + 1; c > 0; c = (c - 1) / 26)
+            letters.prepend(QChar(u'A' + (c - 1) % 26));
+        return letters + QString::number(row + 1);
     }
 
     QByteArray Entry(const QString& name, bool required)
@@ -475,7 +489,7 @@ private:
                 ReadCell(x, a, sheet, row, col);
             }
         }
-        Check(x, sheet.name);
+        Check(x, sheet.name, true);
     }
 
     void ReadCell(QXmlStreamReader& x, const QXmlStreamAttributes& a, WorkbookSheet& sheet, int row, int col)
@@ -510,8 +524,10 @@ private:
         if (type == u"s") {
             bool ok = false;
             const int i = v.toInt(&ok);
+            if (v.trimmed().isEmpty())
+                Fail(QStringLiteral("cella %1: manca il numero del testo condiviso").arg(CellName(row, col)));
             if (!ok || i < 0 || i >= m_strings.size())
-                Fail(QStringLiteral("testo condiviso %1 mancante").arg(v));
+                Fail(QStringLiteral("cella %1: il testo condiviso numero %2 non esiste").arg(CellName(row, col), v));
             cell.value = m_strings[i];
         } else if (type == u"str" || type == u"inlineStr" || type == u"e") {
             cell.value = v;
@@ -521,7 +537,7 @@ private:
             bool ok = false;
             const double d = v.toDouble(&ok);
             if (!ok)
-                Fail(QStringLiteral("numero non valido \"%1\"").arg(v));
+                Fail(QStringLiteral("cella %1: numero non valido \"%2\"").arg(CellName(row, col), v));
             cell.value = IsDateFormat(cell.numberFormat) ? FromSerial(d) : QVariant(d);
         }
     }

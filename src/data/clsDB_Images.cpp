@@ -1,5 +1,6 @@
 // The binary-field members of clsDB: pictures between columns and files.
 #include "clsDB.h"
+#include "TorvikLog.h"
 
 #include "DataError.h"
 #include "Variant.h"
@@ -45,11 +46,11 @@ QString clsDB::GetImagePathFromDB(const Field& field, const QString& ext)
     file.setAutoRemove(false);
     if (!file.open())
         DataError::Throw(DataError::FileAccess, Source,
-                         QStringLiteral("Impossibile creare il file temporaneo: %1").arg(file.errorString()));
+                         QStringLiteral("Impossibile creare il file temporaneo: %1").arg(TorvikLog::FileError(file, TorvikLog::Access::Writing)));
     for (qsizetype at = 0; at < bytes.size(); at += Piece) {
         const qsizetype n = qMin(Piece, bytes.size() - at);
         if (file.write(bytes.constData() + at, n) != n) {
-            const QString why = file.errorString();
+            const QString why = TorvikLog::FileError(file, TorvikLog::Access::Writing);
             file.remove();
             DataError::Throw(DataError::FileAccess, Source, QStringLiteral("Impossibile scrivere il file temporaneo: %1").arg(why));
         }
@@ -64,14 +65,14 @@ void clsDB::InsertImageFromPath(const QString& path, const Field& field)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         DataError::Throw(DataError::FileAccess, Source,
-                         QStringLiteral("Impossibile leggere il file %1: %2").arg(path, file.errorString()));
+                         QStringLiteral("Impossibile leggere il file %1: %2").arg(path, TorvikLog::FileError(file, TorvikLog::Access::Reading)));
     QByteArray bytes;
     bytes.reserve(qsizetype(file.size()));
     while (!file.atEnd()) {
         const QByteArray piece = file.read(Piece);
         if (piece.isEmpty() && file.error() != QFileDevice::NoError)
             DataError::Throw(DataError::FileAccess, Source,
-                             QStringLiteral("Impossibile leggere il file %1: %2").arg(path, file.errorString()));
+                             QStringLiteral("Impossibile leggere il file %1: %2").arg(path, TorvikLog::FileError(file, TorvikLog::Access::Reading)));
         bytes += piece;
     }
     field.SetValue(bytes);

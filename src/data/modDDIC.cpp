@@ -1,9 +1,11 @@
 #include "modDDIC.h"
+#include "TorvikLog.h"
 
 #include "DataError.h"
 #include "SqlText.h"
 #include "TorvikError.h"
 #include "Variant.h"
+#include "XmlGuard.h"
 #include "clsDB.h"
 #include "modEnvironment.h"
 
@@ -72,17 +74,21 @@ SchemaFile LoadSchema(const QString& path)
 {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
-        Bad(QStringLiteral("Il file dello schema %1 non si può leggere: %2").arg(path, f.errorString()));
+        Bad(QStringLiteral("Il file dello schema %1 non si può leggere: %2").arg(path, TorvikLog::FileError(f, TorvikLog::Access::Reading)));
+    if (f.size() > XmlGuard::SchemaBytes)
+        Bad(QStringLiteral("Il file dello schema %1 non è valido: %2").arg(path, XmlGuard::TooLarge(XmlGuard::SchemaBytes)));
     return ParseSchema(f.readAll(), path);
 }
 
 SchemaFile ParseSchema(const QByteArray& xml, const QString& origin)
 {
+    // Checked before the tree is built: a deep or malformed file is refused in one pass.
+    if (const XmlGuard::Fault fault = XmlGuard::Check(xml, XmlGuard::SchemaBytes, origin); !fault.IsEmpty())
+        Bad(QStringLiteral("Il file dello schema %1 non è valido (riga %2, colonna %3): %4")
+                .arg(origin).arg(fault.line).arg(fault.column).arg(fault.reason));
     QDomDocument doc;
-    QString message;
-    int line = 0, column = 0;
-    if (!doc.setContent(xml, &message, &line, &column))
-        Bad(QStringLiteral("Il file dello schema %1 non è valido (riga %2, colonna %3): %4").arg(origin).arg(line).arg(column).arg(message));
+    if (!doc.setContent(xml))
+        Bad(QStringLiteral("Il file dello schema %1 non è valido: non è un documento XML ben formato").arg(origin));
     const QDomElement root = doc.documentElement();
     if (root.tagName() != u"DBSchema")
         Bad(QStringLiteral("Il file dello schema %1 non ha la radice DBSchema").arg(origin));

@@ -1,4 +1,5 @@
 #include "cDbScript.h"
+#include "TorvikLog.h"
 
 #include "DataError.h"
 #include "SqlText.h"
@@ -208,7 +209,7 @@ cDbScript::File::File(const QString& path) : m(std::make_unique<Impl>())
     m->file.setFileName(path);
     if (!m->file.open(QIODevice::WriteOnly))
         throw TorvikError(DataError::Refused, QStringLiteral("frmDBAdmin"),
-                          QStringLiteral("Impossibile scrivere il file '%1': %2").arg(path, m->file.errorString()));
+                          QStringLiteral("Impossibile scrivere il file '%1': %2").arg(path, TorvikLog::FileError(m->file, TorvikLog::Access::Writing)));
 }
 
 cDbScript::File::~File() = default;
@@ -220,14 +221,14 @@ void cDbScript::File::Write(const QString& text)
     const QByteArray bytes = text.toUtf8();
     if (m->file.write(bytes) != bytes.size())
         throw TorvikError(DataError::Refused, QStringLiteral("frmDBAdmin"),
-                          QStringLiteral("Impossibile scrivere il file '%1': %2").arg(m->path, m->file.errorString()));
+                          QStringLiteral("Impossibile scrivere il file '%1': %2").arg(m->path, TorvikLog::FileError(m->file, TorvikLog::Access::Writing)));
 }
 
 void cDbScript::File::Commit()
 {
     if (!m->file.commit())
         throw TorvikError(DataError::Refused, QStringLiteral("frmDBAdmin"),
-                          QStringLiteral("Impossibile scrivere il file '%1': %2").arg(m->path, m->file.errorString()));
+                          QStringLiteral("Impossibile scrivere il file '%1': %2").arg(m->path, TorvikLog::FileError(m->file, TorvikLog::Access::Writing)));
 }
 
 cDbScript::Sink cDbScript::File::AsSink()
@@ -240,7 +241,7 @@ QString cDbScript::ReadFile(const QString& path)
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         throw TorvikError(DataError::Refused, QStringLiteral("frmDBAdmin"),
-                          QStringLiteral("Impossibile leggere il file '%1': %2").arg(path, f.errorString()));
+                          QStringLiteral("Impossibile leggere il file '%1': %2").arg(path, TorvikLog::FileError(f, TorvikLog::Access::Reading)));
     const QByteArray bytes = f.readAll();
     QStringDecoder utf8(QStringDecoder::Utf8);
     QString text = utf8.decode(bytes);

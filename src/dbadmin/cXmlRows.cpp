@@ -1,7 +1,9 @@
 #include "cXmlRows.h"
+#include "TorvikLog.h"
 
 #include "DataError.h"
 #include "TorvikError.h"
+#include "XmlGuard.h"
 #include "modDDIC.h"
 
 #include <QDomDocument>
@@ -39,13 +41,18 @@ QString cXmlRows::Load(const QString& path)
     if (!f.exists())
         return QStringLiteral("Il file '%1' non esiste.").arg(path);
     if (!f.open(QIODevice::ReadOnly))
-        return QStringLiteral("Il file '%1' non è un file XML valido: %2 (riga 0, colonna 0).").arg(path, f.errorString());
+        return QStringLiteral("Il file '%1' non è un file XML valido: %2 (riga 0, colonna 0).").arg(path, TorvikLog::FileError(f, TorvikLog::Access::Reading));
+    // The kind's cap and the nesting limit before the tree is built.
+    const qint64 cap = m_kind == Schema ? XmlGuard::SchemaBytes : XmlGuard::MenuBytes;
+    if (f.size() > cap)
+        return QStringLiteral("Il file '%1' non è un file XML valido: %2 (riga 0, colonna 0).").arg(path, XmlGuard::TooLarge(cap));
     m_loadedBytes = f.readAll();
+    if (const XmlGuard::Fault fault = XmlGuard::Check(m_loadedBytes, cap, path); !fault.IsEmpty())
+        return QStringLiteral("Il file '%1' non è un file XML valido: %2 (riga %3, colonna %4).")
+            .arg(path, fault.reason).arg(fault.line).arg(fault.column);
     QDomDocument doc;
-    QString message;
-    int line = 0, column = 0;
-    if (!doc.setContent(m_loadedBytes, &message, &line, &column))
-        return QStringLiteral("Il file '%1' non è un file XML valido: %2 (riga %3, colonna %4).").arg(path, message).arg(line).arg(column);
+    if (!doc.setContent(m_loadedBytes))
+        return QStringLiteral("Il file '%1' non è un file XML valido: non è un documento XML ben formato (riga 0, colonna 0).").arg(path);
     const QDomElement root = doc.documentElement();
     if (root.tagName() != RootName(m_kind))
         return QStringLiteral("Il file '%1' non ha l'elemento radice '%2'.").arg(path, RootName(m_kind));
@@ -330,6 +337,6 @@ void cXmlRows::Save()
     const QByteArray bytes = text.toUtf8();
     if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
         throw TorvikError(DataError::Refused, QStringLiteral("frmXmlEdit"),
-                          QStringLiteral("Impossibile scrivere il file '%1': %2").arg(m_path, f.errorString()));
+                          QStringLiteral("Impossibile scrivere il file '%1': %2").arg(m_path, TorvikLog::FileError(f, TorvikLog::Access::Writing)));
     m_loadedBytes = bytes;
 }

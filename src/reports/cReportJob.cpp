@@ -28,8 +28,6 @@ using namespace report;
 namespace {
 
 const QString Source = QStringLiteral("cReportJob");
-// A template larger than this is not a template.
-constexpr qint64 MaxTemplateBytes = 4 * 1024 * 1024;
 
 // Statements a dataset may never hold: it reads, and only reads.
 const char* const WritingWords[] = {"INSERT", "UPDATE", "DELETE", "REPLACE", "MERGE", "DROP", "CREATE", "ALTER",

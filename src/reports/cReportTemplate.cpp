@@ -2,6 +2,7 @@
 
 #include "Fixed.h"
 #include "TorvikError.h"
+#include "XmlGuard.h"
 
 #include <QDate>
 #include <QSet>
@@ -65,7 +66,7 @@ private:
                 reason = QStringLiteral("il file termina prima della fine del modello");
                 break;
             case QXmlStreamReader::NotWellFormedError:
-                reason = QStringLiteral("XML non ben formato");
+                reason = QStringLiteral("XML non ben formato: %1").arg(XmlGuard::ParserError(m_xml, m_def.fileName));
                 break;
             default:
                 reason = QStringLiteral("XML non leggibile (codifica o contenuto non valido)");
@@ -586,6 +587,10 @@ TemplateDef ReadTemplate(const QByteArray& bytes, const QString& fileName)
         Refuse(fileName, {}, QStringLiteral("il file è vuoto"));
     if (bytes.contains('\0'))
         Refuse(fileName, {}, QStringLiteral("il file non è un testo (contiene byte binari)"));
+    // Sections nest as deep as the file: the depth is held to the limit before any is read.
+    if (const XmlGuard::Fault fault = XmlGuard::Check(bytes, MaxTemplateBytes, fileName);
+        fault.cause == XmlGuard::Fault::TooDeep || fault.cause == XmlGuard::Fault::TooLarge)
+        Refuse(fileName, {fault.line, fault.column}, fault.reason);
     try {
         Reader(bytes, def).Read();
     } catch (const Fail& f) {

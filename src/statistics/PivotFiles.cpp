@@ -1,4 +1,5 @@
 #include "PivotFiles.h"
+#include "TorvikLog.h"
 
 #include "DataError.h"
 #include "Fixed.h"
@@ -400,7 +401,7 @@ QByteArray ReadFile(const QString& path, qint64 cap, const std::function<QString
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         DataError::Throw(DataError::FileAccess, Source,
-                         QStringLiteral("Impossibile aprire il file '%1': %2").arg(path, f.errorString()));
+                         QStringLiteral("Impossibile aprire il file '%1': %2").arg(path, TorvikLog::FileError(f, TorvikLog::Access::Reading)));
     if (f.size() > cap)
         DataError::Throw(DataError::BadFile, Source, bad(QStringLiteral("il file supera la dimensione massima")));
     return f.readAll();
@@ -411,7 +412,7 @@ void WriteFile(const QString& path, const QByteArray& bytes)
     QSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
         DataError::Throw(DataError::FileAccess, Source,
-                         QStringLiteral("Impossibile scrivere il file '%1': %2").arg(path, f.errorString()));
+                         QStringLiteral("Impossibile scrivere il file '%1': %2").arg(path, TorvikLog::FileError(f, TorvikLog::Access::Writing)));
 }
 
 } // namespace

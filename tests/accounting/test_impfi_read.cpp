@@ -4,11 +4,19 @@
 
 #include "WorkbookFile.h"
 
+#include <QElapsedTimer>
+
 #include <zlib.h>
 
 using namespace imptest;
 
 namespace {
+
+// The .xls files of every test are read by the reader program of this build.
+const bool kReaderSet = [] {
+    WorkbookFile::SetXlsReader({QStringLiteral(TORVIK_XLS_READER)});
+    return true;
+}();
 
 TEST(ImportCells, AmountsAreReadByOneRule)
 {
@@ -398,6 +406,18 @@ TEST_P(Hostile, EveryWrongWorkbookIsRefusedByNameBeforeAnythingIsWritten)
         {"a reference of 21 characters", {}, QString(),
          "riga 2: il riferimento \"123456789012345678901\" supera i 20 caratteri"},
         {"over the file cap", QByteArray((64 << 20) + 1, 'x'), {}, "è troppo grande"},
+        // The parser's words stay in the log: the reason says it in Italian, with the place.
+        {"a badly encoded sheet", Zip(Book("<?xml version=\"1.0\" encoding=\"UTF-8\"?><worksheet>\xFF\xFE</worksheet>")), {},
+         "il foglio S non è leggibile: contiene caratteri con una codifica non valida (riga 1, colonna 38)"},
+        {"a sheet cut short", Zip(Book("<worksheet><sheetData>")), {},
+         "il foglio S non è leggibile: il documento è incompleto: finisce prima della chiusura dei suoi elementi "
+         "(riga 1, colonna 22)"},
+        {"a shared text without its number",
+         Zip(Book(SheetXml("<row r=\"2\"><c r=\"B2\" t=\"s\"><v></v></c></row>"))), {},
+         "cella B2: manca il numero del testo condiviso"},
+        {"a shared text that is not there",
+         Zip(Book(SheetXml("<row r=\"2\"><c r=\"C2\" t=\"s\"><v>7</v></c></row>"))), {},
+         "cella C2: il testo condiviso numero 7 non esiste"},
     };
     WriteXlsx(Sheet({Led("75.1", "FT 1 15/01/2010", "R", T("1"), {}, "ALFA"),
                      Led("75.1", "FT 1 15/01/2010", "R", T("dodici"), {}, "ALFA")}),
@@ -423,6 +443,115 @@ TEST_P(Hostile, EveryWrongWorkbookIsRefusedByNameBeforeAnythingIsWritten)
         EXPECT_EQ(Count(QStringLiteral("CIMPFI")), 0) << c.what;
     }
     EXPECT_EQ(Count(QStringLiteral("DFIN1")), 0);
+}
+
+// The .xls reading goes through the reader program; a test points it elsewhere for a while.
+class ReaderSwap
+{
+public:
+    explicit ReaderSwap(const WorkbookFile::XlsReaderSetup& setup) : m_previous(WorkbookFile::SetXlsReader(setup)) {}
+    ~ReaderSwap() { WorkbookFile::SetXlsReader(m_previous); }
+
+private:
+    WorkbookFile::XlsReaderSetup m_previous;
+};
+
+// The BIFF record of the given type in an .xls file written by xlwt (its
+// workbook stream lies whole after the header sector): its offset, or -1.
+qsizetype Record(const QByteArray& xls, quint16 type)
+{
+    const auto u16 = [&xls](qsizetype at) { return quint16(quint8(xls[at]) | quint8(xls[at + 1]) << 8); };
+    qsizetype at = xls.indexOf(QByteArray("\x09\x08", 2), 512);
+    while (at >= 0 && at + 4 <= xls.size()) {
+        if (u16(at) == type)
+            return at;
+        at += 4 + u16(at + 2);
+    }
+    return -1;
+}
+
+TEST_P(Hostile, DamagedXlsFilesAndFailingReadersRefuseTheLedgerAsUnreadable)
+{
+    WriteXlsx(Sheet({VatRow("FT 1 15/01/2010", T("1"))}), Path("vat.xlsx"));
+    WriteXlsx(Sheet({Office("F1", "ALFA", "", "")}), Path("cf.xlsx"));
+    QFile fixture(Fixture("ledger.xls"));
+    ASSERT_TRUE(fixture.open(QIODevice::ReadOnly));
+    const QByteArray good = fixture.readAll();
+    const qsizetype sst = Record(good, 0x00FC);
+    ASSERT_GT(sst, 0);
+    QByteArray longString = good; // the first string claims 65535 two-byte characters
+    longString[sst + 12] = '\xFF';
+    longString[sst + 13] = '\xFF';
+    longString[sst + 14] = '\x01';
+    QByteArray scrambled = good; // the strings' bytes overwritten
+    for (qsizetype i = sst + 12; i < sst + 60; ++i)
+        scrambled[i] = char(0xA5 ^ i);
+    QByteArray oversize = good; // the string record claims more than the stream holds
+    oversize[sst + 2] = '\xFF';
+    oversize[sst + 3] = '\xFF';
+
+    const QString unreadable = WorkbookFile::UnreadableReason;
+    const auto script = [this](const char* name, const QByteArray& body) {
+        const QString path = Path(name);
+        Write(path, "#!/bin/sh\n" + body + "\n");
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        return path;
+    };
+    const WorkbookFile::XlsReaderSetup real = WorkbookFile::SetXlsReader({});
+    WorkbookFile::SetXlsReader(real);
+    const auto reader = [&real](const QString& program, int timeoutMs = 10000, qint64 memory = 1LL << 30) {
+        return WorkbookFile::XlsReaderSetup{program.isEmpty() ? real.program : program, timeoutMs, memory};
+    };
+    const struct
+    {
+        const char* what;
+        QByteArray bytes;
+        WorkbookFile::XlsReaderSetup setup;
+        QString reason;
+    } cases[] = {
+        {"truncated", good.left(good.size() / 2), reader({}), QStringLiteral("è danneggiato (errore -8 del formato .xls)")},
+        {"a string of 65535 characters", longString, reader({}), QStringLiteral("non contiene fogli di lavoro")},
+        {"string bytes changed", scrambled, reader({}), QStringLiteral("non contiene fogli di lavoro")},
+        {"an oversize record length", oversize, reader({}), QStringLiteral("è danneggiato (errore -5 del formato .xls)")},
+        {"a reader that aborts", good, reader(script("abort.sh", "kill -ABRT $$")), unreadable},
+        {"a reader that hangs", good, reader(script("hang.sh", "exec sleep 30"), 500), unreadable},
+        {"a reader over its memory", good, reader({}, 10000, 1 << 20), unreadable},
+        {"a reader that fails", good, reader(script("fail.sh", "printf 'TorvikXls 1\\nEND 0\\n'; exit 3")), unreadable},
+        {"garbage", good, reader(script("garbage.sh", "echo hello")), unreadable},
+        {"a cell outside the window", good,
+         reader(script("far.sh", "printf 'TorvikXls 1\\nC 2000000 0 T 1\\nx\\nEND 1\\n'")), unreadable},
+        {"a count that does not match", good, reader(script("count.sh", "printf 'TorvikXls 1\\nC 1 1 T 1\\nx\\nEND 2\\n'")),
+         unreadable},
+        {"a length past the output", good, reader(script("length.sh", "printf 'TorvikXls 1\\nC 1 1 T 99\\nx\\nEND 1\\n'")),
+         unreadable},
+        {"cells out of order", good,
+         reader(script("order.sh", "printf 'TorvikXls 1\\nC 1 2 T 1\\nx\\nC 1 1 T 1\\ny\\nEND 2\\n'")), unreadable},
+        {"text that is not UTF-8", good, reader(script("utf8.sh", "printf 'TorvikXls 1\\nC 1 1 T 1\\n\\377\\nEND 1\\n'")),
+         unreadable},
+        {"something after the end", good, reader(script("after.sh", "printf 'TorvikXls 1\\nEND 0\\nEND 0\\n'")), unreadable},
+        {"an unknown refusal", good, reader(script("kind.sh", "printf 'TorvikXls 1\\nE Q 1\\nEND 0\\n'")), unreadable},
+    };
+    for (const auto& c : cases) {
+        const QString path = Path("ledger.xls");
+        Write(path, c.bytes);
+        ReaderSwap swap(c.setup);
+        QElapsedTimer clock;
+        clock.start();
+        try {
+            modImpFI::ReadFiles(DB(), ImpMode::ThreeBooks, {path, Path("vat.xlsx"), Path("cf.xlsx")});
+            ADD_FAILURE() << c.what << ": read";
+        } catch (const cImportRefusal& e) {
+            EXPECT_EQ(e.Message(), QStringLiteral("Impossibile importare il file mastrino 'ledger.xls':\n%1").arg(c.reason))
+                << c.what;
+        }
+        EXPECT_LT(clock.elapsed(), 5000) << c.what;
+        EXPECT_EQ(Count(QStringLiteral("CIMPFI")), 0) << c.what;
+    }
+    EXPECT_EQ(Count(QStringLiteral("DFIN1")), 0);
+
+    // The same reader reads the good file.
+    Write(Path("ledger.xls"), good);
+    EXPECT_EQ(WorkbookFile::ReadFirstSheet(Path("ledger.xls")).Value(1, 13), QVariant(QStringLiteral("FT 1 15/01/2010")));
 }
 
 TEST_P(Hostile, ReferencesOutsideTheWindowAreSkippedWithoutGrowingTheSheet)

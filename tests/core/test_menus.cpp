@@ -1,9 +1,11 @@
 #include "CoreFixture.h"
+#include "HostileXml.h"
 #include "cMenuFile.h"
 #include "windows/cListBar.h"
 #include "windows/frmMain.h"
 
 #include <QAction>
+#include <QElapsedTimer>
 #include <QListWidget>
 #include <QMenu>
 #include <QTest>
@@ -171,4 +173,56 @@ TEST_F(Menus, MenuFileNamesComeFromTheInstallationParameters)
     };
     EXPECT_EQ(app->MenuFile(1), ProgramFile("Mnu1List.txl"));
     EXPECT_EQ(app->MenuFile(2), ProgramFile("Custom2.txl"));
+}
+
+// A menu file nested without end or far too large is refused at once, named
+// in a box, and the shipped file of that menu stands in.
+TEST_F(Menus, ADeepOrOversizedMenuFileGivesWayToTheShippedOne)
+{
+    session.loggedIn = true;
+    session.rights = {"ODV01"};
+    app->hooks().GetParamString = [](const QString& p, const QString& def) {
+        return p == QLatin1String("AppMenu1") ? QStringLiteral("Custom1.txl")
+             : p == QLatin1String("AppMenu2") ? QStringLiteral("Custom2.txl")
+                                               : def;
+    };
+    const struct
+    {
+        const char* what;
+        QByteArray top, left;
+        const char* reason;
+    } cases[] = {
+        {"nested", hostile::Nested("<TopMenu>", "</TopMenu>"), hostile::Nested("<LeftMenu>", "</LeftMenu>"),
+         "ha elementi annidati oltre 256 livelli"},
+        {"oversized", hostile::Oversized("<TopMenu>", "</TopMenu>", 5 << 20),
+         hostile::Oversized("<LeftMenu>", "</LeftMenu>", 5 << 20),
+         "supera la dimensione massima di 4 MB per questo tipo di file"},
+        {"cut short", QByteArray(kTop).left(60), QByteArray(kLeft).left(60),
+         "il documento è incompleto: finisce prima della chiusura dei suoi elementi"},
+    };
+    frmMain* main = app->MainWindow();
+    for (const auto& c : cases) {
+        WriteProgramFile("Custom1.txl", c.top);
+        WriteProgramFile("Custom2.txl", c.left);
+        boxes.Clear();
+        QElapsedTimer clock;
+        clock.start();
+        main->RebuildMenus();
+        EXPECT_LT(clock.elapsed(), 1000) << c.what;
+        const QStringList prompts = boxes.Prompts();
+        ASSERT_EQ(prompts.size(), 2) << c.what;
+        EXPECT_TRUE(prompts[0].startsWith(QStringLiteral("Il file di menu Custom1.txl non può essere letto: %1")
+                                              .arg(QString::fromUtf8(c.reason))))
+            << prompts[0].toStdString();
+        EXPECT_TRUE(prompts[1].startsWith(QStringLiteral("Il file di menu Custom2.txl non può essere letto: %1")
+                                              .arg(QString::fromUtf8(c.reason))))
+            << prompts[1].toStdString();
+        QStringList tops;
+        for (QToolButton* b : main->tbMenu->findChildren<QToolButton*>(Qt::FindDirectChildrenOnly))
+            if (!b->objectName().startsWith(QLatin1String("qt_")))
+                tops << b->objectName();
+        EXPECT_EQ(tops, (QStringList{"File", "Sales", "Help"})) << c.what;
+        ASSERT_EQ(main->LeftBar->GroupCount(), 2) << c.what;
+        EXPECT_EQ(main->LeftBar->ItemCodes(1), (QStringList{"NOrd", "NInv"})) << c.what;
+    }
 }

@@ -1,7 +1,10 @@
+#include "HostileXml.h"
 #include "cSetting.h"
+#include "modMessage.h"
 #include "modEnvironment.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -76,4 +79,45 @@ TEST(SettingBool, TrueSpellings)
     };
     for (const auto& c : cases)
         EXPECT_EQ(cSetting::IsTrue(QString::fromLatin1(c.text)), c.value) << c.text;
+}
+
+// A settings file nested without end or far too large is refused at once,
+// named in a box, and the program folder's copy stands in.
+TEST_F(SettingTest, ADeepOrOversizedFileGivesWayToTheProgramFolderOne)
+{
+    WriteProgramFile("<KelvraProject><Connection><DBName>ACME</DBName></Connection></KelvraProject>");
+    const QString path = QDir(user.path()).filePath(cSetting::FileName);
+    const struct
+    {
+        const char* what;
+        QByteArray bytes;
+        const char* reason;
+    } cases[] = {
+        {"nested", hostile::Nested("<KelvraProject>", "</KelvraProject>"), "ha elementi annidati oltre 256 livelli"},
+        {"oversized", hostile::Oversized("<KelvraProject>", "</KelvraProject>", 5 << 20),
+         "supera la dimensione massima di 4 MB per questo tipo di file"},
+        {"two roots", "<KelvraProject/><KelvraProject/>", "contiene altro dopo la fine dell'elemento radice"},
+    };
+    for (const auto& c : cases) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(c.bytes);
+        f.close();
+        modMessage::ScriptedResponder boxes;
+        QElapsedTimer clock;
+        clock.start();
+        cSetting s;
+        s.Load();
+        EXPECT_LT(clock.elapsed(), 1000) << c.what;
+        ASSERT_EQ(boxes.Prompts().size(), 1) << c.what;
+        EXPECT_TRUE(boxes.Prompts()[0].startsWith(QStringLiteral("Il file delle impostazioni %1 non può essere letto: %2")
+                                                      .arg(path, QString::fromUtf8(c.reason))))
+            << boxes.Prompts()[0].toStdString();
+        EXPECT_TRUE(boxes.Prompts()[0].endsWith(QStringLiteral("Si usano le impostazioni fornite con il programma.")));
+        EXPECT_EQ(s.GetElement("DBName", "Connection", "TORVIK"), QStringLiteral("ACME")) << c.what;
+        // The next save puts a readable file in its place.
+        ASSERT_TRUE(s.Save());
+        cSetting again;
+        EXPECT_TRUE(again.LoadFrom(path).isEmpty()) << c.what;
+    }
 }

@@ -1,4 +1,5 @@
 #include "DataError.h"
+#include "HostileXml.h"
 #include "Fixed.h"
 #include "RecordsetShape.h"
 #include "RecordsetXml.h"
@@ -7,6 +8,7 @@
 #include "Variant.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -428,9 +430,18 @@ TEST_F(Files, ACorruptOrTruncatedFileIsRefusedClearly)
          "manca il valore del campo MATID, che non ammette valori nulli", "<z:row DBQTY='1'/>"},
         {"required child value missing",
          QByteArray(good).replace("<PDB MATID='TAVOLO' POSNR='20'", "<PDB POSNR='20'"), "manca il valore del campo MATID", "<PDB POSNR='20'"},
+        // Nothing but white space after the end: a second document would be left unread.
+        {"the document twice", good + "\n" + good, "contiene altro dopo la fine dell'elemento radice"},
+        {"a comment after the end", good + "\n<!-- altro -->", "contenuto dopo la fine dell'elemento radice \"xml\""},
+        {"text after the end", good + "\naltro", "dopo la fine dell'elemento radice"},
+        {"nested without end", hostile::Nested("<xml>", "</xml>"), "ha elementi annidati oltre 256 livelli"},
+        {"badly encoded", QByteArray(good).replace("MATID='SEDIA'", "MATID='\xFF\xFE'"),
+         "contiene caratteri con una codifica non valida"},
     };
     for (const Case& c : cases) {
         WriteFile(QStringLiteral("bad.tbk"), c.bytes);
+        QElapsedTimer clock;
+        clock.start();
         try {
             RecordsetXml::Open(Path(QStringLiteral("bad.tbk")));
             ADD_FAILURE() << c.what << ": accepted";
@@ -447,7 +458,10 @@ TEST_F(Files, ACorruptOrTruncatedFileIsRefusedClearly)
                 EXPECT_TRUE(e.Description().contains(line)) << c.what << ": " << e.Description().toStdString();
             }
         }
+        EXPECT_LT(clock.elapsed(), 1000) << c.what;
     }
+    // White space after the end is no content.
+    EXPECT_EQ(RecordsetXml::Read(good + "\n \t\r\n")->RecordCount(), 2);
     // What was open before stays as it was.
     EXPECT_EQ(current->RecordCount(), 2);
     EXPECT_EQ(ErrorNumber([&] { RecordsetXml::Open(Path(QStringLiteral("missing.tbk"))); }), DataError::FileAccess);

@@ -1,10 +1,14 @@
 #include "DataError.h"
+#include "HostileXml.h"
 #include "TestDatabase.h"
 #include "TorvikError.h"
 #include "modDDIC.h"
 #include "SqlText.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
@@ -367,4 +371,44 @@ TEST_P(Schema, BackendLinesGiveAKeyOverNumberedRowsOnly)
     rs->SetValue(QStringLiteral("NR"), 5);
     rs->Update();
     EXPECT_EQ(DB().GetFieldVal(QStringLiteral("TNUM"), QStringLiteral("COUNT(*)"), QStringLiteral("NR = 5")).toInt(), 1);
+}
+
+// Groups nest as deep as the file: a schema nested without end, or one far
+// larger than a schema can be, is refused at once with its reason in Italian.
+TEST(SchemaFile, ADeepOrOversizedOrBrokenFileIsRefusedAtOnceInItalian)
+{
+    QTemporaryDir dir;
+    const QByteArray open = "<DBSchema><Schema Type=\"Update\" Ver=\"1.0\">", close = "</Schema></DBSchema>";
+    const struct
+    {
+        const char* what;
+        QByteArray bytes;
+        const char* says;
+    } cases[] = {
+        {"nested", hostile::Nested(open, close, 100000, "Group"), "ha elementi annidati oltre 256 livelli"},
+        {"oversized", hostile::Oversized(open, close, 65 << 20), "supera la dimensione massima di 64 MB per questo tipo di file"},
+        {"cut short", "<DBSchema><Schema", "il documento è incompleto: finisce prima della chiusura dei suoi elementi"},
+        {"badly encoded", "<?xml version=\"1.0\" encoding=\"UTF-8\"?><DBSchema>\xFF\xFE</DBSchema>",
+         "contiene caratteri con una codifica non valida"},
+        {"two roots", "<DBSchema/><DBSchema/>", "contiene altro dopo la fine dell'elemento radice"},
+    };
+    for (const auto& c : cases) {
+        const QString path = dir.filePath(QStringLiteral("dbschema.xml"));
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(c.bytes);
+        f.close();
+        QElapsedTimer clock;
+        clock.start();
+        try {
+            modDDIC::LoadSchema(path);
+            ADD_FAILURE() << c.what;
+        } catch (const TorvikError& e) {
+            EXPECT_EQ(e.Number(), DataError::Schema) << c.what;
+            EXPECT_TRUE(e.Description().startsWith(QStringLiteral("Il file dello schema %1 non è valido").arg(path)))
+                << e.Description().toStdString();
+            EXPECT_TRUE(e.Description().endsWith(QString::fromUtf8(c.says))) << e.Description().toStdString();
+        }
+        EXPECT_LT(clock.elapsed(), 1000) << c.what;
+    }
 }

@@ -1,9 +1,11 @@
+#include "HostileXml.h"
 #include "TorvikError.h"
 #include "cMenuFile.h"
 #include "cXmlRows.h"
 #include "modDDIC.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -176,6 +178,51 @@ TEST_F(XmlRows, AChangeOnDiskSinceTheLoadIsSeen)
     EXPECT_FALSE(rows.ChangedOnDisk());
     Write(left, Bytes(left) + "\n");
     EXPECT_TRUE(rows.ChangedOnDisk());
+}
+
+} // namespace
+
+namespace {
+
+// Each kind the editor opens, nested without end or far too large for its
+// kind, is refused at once; the reason is Italian and names the file.
+TEST_F(XmlRows, DeepAndOversizedFilesAreRefusedAtOnce)
+{
+    const struct
+    {
+        cXmlRows::Kind kind;
+        QByteArray root;
+        int megabytes; // the kind's cap
+    } kinds[] = {
+        {cXmlRows::TopMenu, "TopMenu", 4},
+        {cXmlRows::LeftMenu, "LeftMenu", 4},
+        {cXmlRows::Schema, "DBSchema", 64},
+    };
+    const QString path = dir.filePath(QStringLiteral("hostile.xml"));
+    for (const auto& k : kinds) {
+        const QByteArray open = '<' + k.root + '>', close = "</" + k.root + '>';
+        const struct
+        {
+            QByteArray bytes;
+            QString says;
+        } cases[] = {
+            {hostile::Nested(open, close), QStringLiteral("ha elementi annidati oltre 256 livelli (riga 1, colonna ")},
+            {hostile::Oversized(open, close, qint64(k.megabytes + 1) << 20),
+             QStringLiteral("supera la dimensione massima di %1 MB per questo tipo di file (riga 0, colonna 0).").arg(k.megabytes)},
+            {open + "\xC3\x28" + close, QStringLiteral("contiene caratteri con una codifica non valida (riga 1, colonna ")},
+        };
+        for (const auto& c : cases) {
+            Write(path, c.bytes);
+            cXmlRows rows(k.kind);
+            QElapsedTimer clock;
+            clock.start();
+            const QString error = rows.Load(path);
+            EXPECT_LT(clock.elapsed(), 1000) << k.root.constData();
+            EXPECT_TRUE(error.startsWith(QStringLiteral("Il file '%1' non è un file XML valido: %2").arg(path, c.says)))
+                << error.toStdString();
+            EXPECT_FALSE(rows.Loaded());
+        }
+    }
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "model/zcTextBlock.h"
 #include "zcUi.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -358,7 +359,8 @@ TEST_F(DocumentFile, WrongTagOrFirstLineLeavesAnEmptyDocument)
     Build(doc);
     Write("Something else entirely");
     EXPECT_FALSE(doc.Load(path));
-    EXPECT_EQ(boxes, (QStringList{"Unrecognised File Format|0|Pagoly"}));
+    EXPECT_EQ(boxes, (QStringList{QStringLiteral("Il file %1 non è un documento di stampa: formato non riconosciuto.|0|Pagoly")
+                                      .arg(QFileInfo(path).fileName())}));
     ExpectEmpty(doc);
 
     boxes.clear();
@@ -368,6 +370,31 @@ TEST_F(DocumentFile, WrongTagOrFirstLineLeavesAnEmptyDocument)
     EXPECT_FALSE(doc.Load(path));
     EXPECT_TRUE(boxes.isEmpty());
     ExpectEmpty(doc);
+}
+
+// A file far larger than any document is refused before it is read into memory.
+TEST_F(DocumentFile, AnOversizedFileIsRefusedUnread)
+{
+    zcDocument doc;
+    Build(doc);
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("Pagdoc2");
+        ASSERT_TRUE(f.resize((512LL << 20) + 1)); // sparse: nothing is written
+    }
+    QElapsedTimer clock;
+    clock.start();
+    try {
+        EXPECT_FALSE(doc.Load(path));
+        ADD_FAILURE() << "not refused";
+    } catch (const PagolyError& e) {
+        EXPECT_EQ(e.Number(), 321);
+    }
+    EXPECT_LT(clock.elapsed(), 1000);
+    EXPECT_TRUE(boxes.isEmpty());
+    ExpectEmpty(doc);
+    QFile::remove(path);
 }
 
 // A truncated or damaged file is refused with an error and leaves the document

@@ -2,6 +2,7 @@
 #include "TestDatabase.h"
 
 #include "Fixed.h"
+#include "HostileXml.h"
 #include "Recordset.h"
 #include "TorvikError.h"
 #include "cReportJob.h"
@@ -13,6 +14,7 @@
 
 #include <QCheckBox>
 #include <QDate>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPushButton>
 #include <gtest/gtest.h>
@@ -353,7 +355,14 @@ TEST_F(ReportLayer, DamagedAndUnsafeTemplatesAreRefused)
          "è ammessa solo un'istruzione di lettura (SELECT o WITH)"},
         {"cte.rep", withDataset("WITH x AS (SELECT 1) DELETE FROM BSOC2"), true,
          "è ammessa solo un'istruzione di lettura (trovato \"DELETE\")"},
-        {"../groups.rep", {}, false, "Nome del modello di stampa non valido: ../groups.rep"},
+        {"nested.rep", hostile::Nested(head, "</report>\n", 100000, "reportheader"), true,
+         "Modello di stampa non valido: nested.rep, riga 3, colonna 3584: ha elementi annidati oltre 256 livelli"},
+        {"oversized.rep", hostile::Oversized(head, "</report>\n", 5 << 20), true,
+         "Modello di stampa non valido: oversized.rep: il file è troppo grande per un modello"},
+        {"encoding.rep", head + "<styles><style name=\"\xC3\x28\"/></styles>\n</report>\n", true,
+         "Modello di stampa non valido: encoding.rep, riga 1, colonna 38: XML non ben formato: contiene caratteri con "
+         "una codifica non valida"},
+                {"../groups.rep", {}, false, "Nome del modello di stampa non valido: ../groups.rep"},
         {"/etc/passwd", {}, false, "Nome del modello di stampa non valido: /etc/passwd"},
         {"sub\\x.rep", {}, false, "Nome del modello di stampa non valido: sub\\x.rep"},
     };
@@ -365,6 +374,8 @@ TEST_F(ReportLayer, DamagedAndUnsafeTemplatesAreRefused)
         cReportJob job;
         job.SetConnection(QStringLiteral("BRANTEL"), DB());
         job.SetPdfFile(folder.Pdf(QStringLiteral("damaged.pdf")));
+        QElapsedTimer clock;
+        clock.start();
         try {
             job.SetTemplateFile(name);
             job.Run();
@@ -376,6 +387,7 @@ TEST_F(ReportLayer, DamagedAndUnsafeTemplatesAreRefused)
             ADD_FAILURE() << "not a TorvikError";
         }
         EXPECT_FALSE(QFile::exists(folder.Pdf(QStringLiteral("damaged.pdf"))));
+        EXPECT_LT(clock.elapsed(), 1000);
     }
     EXPECT_EQ(DB().GetFieldVal(QStringLiteral("BSOC2"), QStringLiteral("COUNT(*)")).toInt(), params + 1);
     EXPECT_EQ(DB().GetFieldVal(QStringLiteral("BSOC2"), QStringLiteral("VALS"), QStringLiteral("PARAM = 'PROVA'")),

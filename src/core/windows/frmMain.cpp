@@ -133,7 +133,7 @@ void frmMain::pSetMenu1()
         connect(a, &QAction::triggered, this, [this, code] { DoCommand(code); });
     }
 
-    for (const cMenuNode& top : cMenuFile::Filter(cMenuFile::ReadTopMenu(m_app.MenuFile(1)), check)) {
+    for (const cMenuNode& top : cMenuFile::Filter(cMenuFile::ReadTopMenu(m_app.MenuFile(1), m_app.ShippedMenuFile(1)), check)) {
         if (!top.IsGroup()) {
             QAction* a = tbMenu->addAction(top.caption);
             a->setObjectName(top.key);
@@ -164,7 +164,7 @@ void frmMain::pSetMenu2()
     for (const CodeItem& item : FileItems())
         LeftBar->AddItem(first, item.code, item.caption, item.caption, icons.Icon(item.iconKey));
 
-    for (const cMenuNode& group : cMenuFile::Filter(cMenuFile::ReadLeftMenu(m_app.MenuFile(2)), check)) {
+    for (const cMenuNode& group : cMenuFile::Filter(cMenuFile::ReadLeftMenu(m_app.MenuFile(2), m_app.ShippedMenuFile(2)), check)) {
         QListWidget* g = LeftBar->AddGroup(group.key, group.caption, group.toolTip);
         for (const cMenuNode& item : group.children)
             LeftBar->AddItem(g, item.key, item.caption, item.toolTip, icons.Icon(item.icon));

@@ -12,6 +12,7 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <charconv>
 #include <cmath>
@@ -27,6 +28,8 @@ const QString TextClose = QStringLiteral("</TextContent>");
 // The optional last section: heading rows repeated on continued pages. A
 // document without any is written exactly as before.
 const QString RepeatedRowsLine = QStringLiteral("<RepeatedRows>");
+
+constexpr qint64 MaxDocumentBytes = 512LL << 20;
 
 PagolyError Corrupt()
 {
@@ -375,12 +378,15 @@ bool zcDocument::Load(const QString& Filename)
     QFile in(Filename);
     if (!in.open(QIODevice::ReadOnly))
         throw PagolyError(53, QStringLiteral("Pagoly"), QStringLiteral("File not found"));
-    if (in.size() > 0x7FFFFFFF)
+    // Far above any document the library writes: a larger file is not read into memory.
+    if (in.size() > MaxDocumentBytes)
         throw Corrupt();
     const QByteArray file = in.readAll();
     in.close();
     if (!file.startsWith(FileTag)) {
-        zcUi::MsgBox(QStringLiteral("Unrecognised File Format"), zcUi::OkOnly, zcUi::AppTitle);
+        zcUi::MsgBox(QStringLiteral("Il file %1 non è un documento di stampa: formato non riconosciuto.")
+                         .arg(QFileInfo(Filename).fileName()),
+                     zcUi::OkOnly, zcUi::AppTitle);
         return false;
     }
     try {

@@ -1,0 +1,106 @@
+#include "XmlGuard.h"
+
+#include "TorvikLog.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QXmlStreamReader>
+
+namespace XmlGuard {
+
+namespace {
+
+// The parser's texts that say something a user can act on; the others are
+// given as plain malformed XML.
+QString Italian(QXmlStreamReader::Error error, const QString& text)
+{
+    if (error == QXmlStreamReader::PrematureEndOfDocumentError)
+        return QStringLiteral("il documento è incompleto: finisce prima della chiusura dei suoi elementi");
+    static const struct
+    {
+        const char* prefix;
+        const char* italian;
+    } texts[] = {
+        {"Encountered incorrectly encoded content", "contiene caratteri con una codifica non valida"},
+        {"Extra content at end of document", "contiene altro dopo la fine dell'elemento radice"},
+        {"Opening and ending tag mismatch", "un elemento è chiuso con un nome diverso da quello di apertura"},
+        {"Invalid XML character", "contiene un carattere non ammesso in XML"},
+        {"Invalid character reference", "contiene un riferimento a carattere non valido"},
+        {"Invalid XML name", "contiene un nome di elemento o di attributo non valido"},
+        {"Start tag expected", "non inizia con un elemento"},
+        {"Attribute '", "un attributo è ripetuto nello stesso elemento"},
+        {"Entity '", "usa un'entità non dichiarata"},
+        {"Entity expands to more characters", "un'entità si espande oltre il limite ammesso"},
+        {"Self-referencing entity", "un'entità richiama se stessa"},
+        {"Reference to ", "usa un'entità esterna"},
+        {"Namespace prefix '", "usa un prefisso di spazio dei nomi non dichiarato"},
+        {"Illegal namespace declaration", "dichiara uno spazio dei nomi non valido"},
+        {"Unsupported XML version", "dichiara una versione di XML non supportata"},
+        {"XML declaration not at start of document", "la dichiarazione XML non è all'inizio del documento"},
+        {"Unexpected '", "contiene un carattere o un simbolo fuori posto"},
+    };
+    for (const auto& t : texts)
+        if (text.startsWith(QLatin1String(t.prefix)))
+            return QString::fromUtf8(t.italian);
+    return QStringLiteral("non è un documento XML ben formato");
+}
+
+} // namespace
+
+QString Fault::Text() const
+{
+    if (line <= 0)
+        return reason;
+    return QStringLiteral("%1 (riga %2, colonna %3)").arg(reason).arg(line).arg(column);
+}
+
+QString TooLarge(qint64 maxBytes)
+{
+    return QStringLiteral("supera la dimensione massima di %1 MB per questo tipo di file").arg(maxBytes >> 20);
+}
+
+QString TooDeep(int maxDepth)
+{
+    return QStringLiteral("ha elementi annidati oltre %1 livelli").arg(maxDepth);
+}
+
+QString ParserError(const QXmlStreamReader& reader, const QString& file)
+{
+    TorvikLog::Detail(file, QStringLiteral("riga %1, colonna %2: %3")
+                                .arg(reader.lineNumber())
+                                .arg(reader.columnNumber())
+                                .arg(reader.errorString()));
+    return Italian(reader.error(), reader.errorString());
+}
+
+Fault Check(const QByteArray& xml, qint64 maxBytes, const QString& file, int maxDepth)
+{
+    if (xml.size() > maxBytes)
+        return {TooLarge(maxBytes), 0, 0, Fault::TooLarge};
+    QXmlStreamReader x(xml);
+    int depth = 0;
+    while (!x.atEnd()) {
+        const QXmlStreamReader::TokenType t = x.readNext();
+        if (t == QXmlStreamReader::StartElement && ++depth > maxDepth)
+            return {TooDeep(maxDepth), x.lineNumber(), x.columnNumber(), Fault::TooDeep};
+        if (t == QXmlStreamReader::EndElement)
+            --depth;
+    }
+    if (x.hasError())
+        return {ParserError(x, file), x.lineNumber(), x.columnNumber(), Fault::NotWellFormed};
+    return {};
+}
+
+Fault ReadFile(const QString& path, qint64 maxBytes, QByteArray& bytes, int maxDepth)
+{
+    bytes.clear();
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {TorvikLog::FileError(f, TorvikLog::Access::Reading), 0, 0, Fault::NotWellFormed};
+    if (f.size() > maxBytes)
+        return {TooLarge(maxBytes), 0, 0, Fault::TooLarge};
+    bytes = f.read(maxBytes + 1);
+    return Check(bytes, maxBytes, QFileInfo(path).fileName(), maxDepth);
+}
+
+} // namespace XmlGuard
