@@ -16,6 +16,7 @@
 #include "modModal.h"
 #include "modPassword.h"
 #include "modShell.h"
+#include "windows/frmMain.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -71,6 +72,13 @@ protected:
         app->SetDBName(dbName);
         AttachAreas(*app);
         ASSERT_TRUE(app->UsMa());
+        // As the start does before any login: the message manager (the login's
+        // watch and the mailbox need it), then the main window with its menus,
+        // which the login rebuilds for the user.
+        if (app->hooks().CreateMessages)
+            app->hooks().CreateMessages();
+        app->MainWindow()->RebuildMenus();
+        app->MainWindow()->show();
 
         cUserRecord admin;
         admin.uname = QStringLiteral("ADMIN");

@@ -1,0 +1,134 @@
+#pragma once
+
+// The main roads through the assembled program. Master data that a user would
+// enter once in the code tables and cards (VAT, payment terms, partners,
+// items, bills, accounts) is written here with plain SQL; the documents of a
+// road go through the windows. Helpers act as a user acts: a command of a
+// window's command bar is clicked, a code is picked in the search that the
+// box's drop-down opens, typed values arrive as key events.
+#include "Fixed.h"
+#include "ProgramFixture.h"
+#include "controls/cExplorerBar.h"
+#include "controls/cPickCombo.h"
+#include "services/windows/frmMatchList.h"
+#include "windows/frmSearchMat.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTreeWidget>
+
+namespace program_test {
+
+class RoadTest : public ProgramTest
+{
+protected:
+    void SetUp() override
+    {
+        ProgramTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        for (const char* sql : {
+                 "DELETE FROM MCIVA",
+                 "INSERT INTO MCIVA (IVAID, IVAVL, STEXT) VALUES ('22', 22, 'Iva 22%')",
+                 "INSERT INTO MBPS1 (BPSID, BPTYP, NAME1, FNKEY, CITYN, LANID, VALEN, BPDEF) VALUES "
+                 "(1, 'C', 'Alfa Spa', 'ALF', 'Milano', 'IT', 0, 0), "
+                 "(2, 'S', 'Acciai Spa', 'ACC', 'Brescia', 'IT', 0, 0)",
+                 "INSERT INTO MMAT1 (MATID, MTEXT, STATE, TYPMID, CATGID, TIPAP, UMBAS, IVAMM) VALUES "
+                 "('LAM', 'Lamiera zincata', 'NM', 'MATP', 1, 'AQ', 'PZ', '22'), "
+                 "('VIT', 'Vite M8', 'NM', 'MATP', 1, 'AQ', 'PZ', '22'), "
+                 "('TEL', 'Telaio saldato', 'NM', 'PRDF', 1, 'PR', 'PZ', '22')",
+             })
+            DB().Exec(QString::fromUtf8(sql));
+        if (!Count(QStringLiteral("CPAYM"), QStringLiteral("PAYID = 1")))
+            DB().Exec(QStringLiteral("INSERT INTO CPAYM (PAYID, STEXT) VALUES (1, 'Rimessa diretta')"));
+    }
+
+    // A component of TEL per piece: 2 of LAM, 4 of VIT.
+    void BillOfTel()
+    {
+        DB().Exec(QStringLiteral("INSERT INTO MDISB1 (MATID, TDBID, DBQTY, UMQTY, HTEXT) "
+                                 "VALUES ('TEL', 'DB', 1, 'PZ', 'Distinta telaio')"));
+        DB().Exec(QStringLiteral("INSERT INTO MDISB2 (MATID, TDBID, MATSE, SEQNR, MAQTY, UMQTY) VALUES "
+                                 "('TEL', 'DB', 'LAM', 1, 2, 'PZ'), ('TEL', 'DB', 'VIT', 2, 4, 'PZ')"));
+    }
+
+    // Clicks the command of key in a command bar, as the user clicks it.
+    static void Command(cExplorerBar* bar, const QString& key)
+    {
+        ASSERT_TRUE(bar);
+        for (int b = 0; b < bar->BarCount(); ++b)
+            for (int i = 0; i < bar->BarAt(b)->ItemCount(); ++i)
+                if (cExplorerBar::Item* item = bar->BarAt(b)->ItemAt(i); item->Key() == key) {
+                    item->click();
+                    return;
+                }
+        FAIL() << "no command " << key.toStdString() << " in the bar";
+    }
+
+    // Replaces a box's text by typed keys.
+    static void Type(QLineEdit* box, const QString& text)
+    {
+        box->selectAll();
+        QTest::keyClick(box, Qt::Key_Delete);
+        QTest::keyClicks(box, text);
+    }
+
+    // Opens the item search from the box's drop-down, types the code into
+    // the search's code box, searches and confirms the row of the code.
+    static void PickItem(cPickCombo* box, const QString& code)
+    {
+        int found = 0;
+        modModal::ScopedHandler<frmSearchMat> search([&](frmSearchMat& s) {
+            Type(s.txtMatCode, code);
+            s.cmdSearch->click();
+            for (int i = 0; i < s.lvList->topLevelItemCount(); ++i)
+                if (s.lvList->topLevelItem(i)->text(0) == code) {
+                    s.lvList->setCurrentItem(s.lvList->topLevelItem(i));
+                    ++found;
+                }
+            s.cmdOk->click();
+        });
+        box->showPopup();
+        EXPECT_EQ(found, 1) << code.toStdString();
+    }
+
+    // A pick list answered with the row of code.
+    static void PickCode(frmMatchList& list, const QString& code)
+    {
+        for (int i = 0; i < list.lvList->topLevelItemCount(); ++i)
+            if (QTreeWidgetItem* r = list.lvList->topLevelItem(i); r->data(0, frmMatchList::CodeRole).toString() == code) {
+                list.lvList->setCurrentItem(r);
+                list.cmdOk_Click();
+                return;
+            }
+        ADD_FAILURE() << "no row " << code.toStdString() << " in " << list.windowTitle().toStdString();
+        list.reject();
+    }
+
+    // The shown top-level window of a class.
+    template <class T>
+    static T* Shown()
+    {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* t = qobject_cast<T*>(w); t && t->isVisible())
+                return t;
+        return nullptr;
+    }
+
+    // A quantity or amount as the database holds it, in plain display ("12,5").
+    QString Plain(const QString& sql, const QVariantList& params = {})
+    {
+        const QVariant v = Value(sql, params);
+        const auto q = Quantity::Parse(v.toString());
+        return q ? q->ToPlainDisplay() : QStringLiteral("?") + v.toString();
+    }
+    QString Stock(const QString& item)
+    {
+        return Plain(QStringLiteral("SELECT COALESCE(SUM(FREQY), 0) FROM STOCK WHERE MATID = ?"), {item});
+    }
+    QString Trimmed(const QString& sql, const QVariantList& params = {}) { return Value(sql, params).toString().trimmed(); }
+};
+
+} // namespace program_test

@@ -1,0 +1,236 @@
+// The purchasing road through the assembled program: a purchase order of two
+// components entered in its window, the goods received from it, the
+// supplier's invoice entered as an accounting document linked to the order,
+// and its payment.
+#include "RoadFixture.h"
+
+#include "cFinancial.h"
+#include "cPurchase.h"
+#include "controls/cGrid.h"
+#include "services/modServices.h"
+#include "windows/frmDoc2Mov.h"
+#include "windows/frmFIDoc.h"
+#include "windows/frmFIItem.h"
+#include "windows/frmFIList.h"
+#include "windows/frmFatGrp.h"
+#include "windows/frmOdaDoc.h"
+#include "windows/frmOdaItem.h"
+#include "windows/frmPay.h"
+#include "windows/frmPosPick.h"
+#include "windows/frmRating.h"
+#include "windows/frmSearchBP.h"
+
+#include <QComboBox>
+#include <QRadioButton>
+
+using program_test::RoadTest;
+
+namespace {
+
+class PurchasingRoad : public RoadTest
+{
+protected:
+    void SetUp() override
+    {
+        RoadTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        for (const char* sql : {
+                 "INSERT INTO MCOGE (COGEID, MTEXT, LTEXT) VALUES ('ACQ', 'Acquisti', 'Acquisti materie prime'), "
+                 "('CASSA', 'Cassa', 'Cassa contanti')",
+                 "INSERT INTO MFITP (FITYP, STEXT, MTEXT) VALUES ('FF', 'Fattura fornitore', 'Fattura di acquisto')",
+                 "INSERT INTO CTPAY (ETEXT, MTEXT) VALUES ('Bonifico', 'Bonifico bancario')",
+                 "INSERT INTO MBPS3 (BPSID, BCODE) VALUES (0, 'CASSA')",
+             })
+            DB().Exec(QString::fromUtf8(sql));
+    }
+
+    // One position through the order's position dialog: the item picked in
+    // its search, quantity and price typed.
+    static void Position(frmOdaItem& d, const char* item, const char* qty, const char* price)
+    {
+        PickItem(d.cmbMatID, QLatin1String(item));
+        Type(d.txtQty, QLatin1String(qty));
+        Type(d.txtPrz, QLatin1String(price));
+        d.cmdOk->click();
+    }
+
+    qint32 Order() { return Value(QStringLiteral("SELECT MAX(DOCID) FROM DODA1 WHERE DOCTP = 'ODA'")).toInt(); }
+};
+TORVIK_ON_BOTH_BACKENDS(PurchasingRoad);
+
+TEST_P(PurchasingRoad, AnOrderIsReceivedInvoicedByItsSupplierAndPaid)
+{
+    // ---- The order, entered in its window.
+    {
+        QStringList dialogs;
+        modModal::ScopedHandler<frmOdaItem> position([&](frmOdaItem& d) {
+            dialogs << d.windowTitle();
+            if (dialogs.size() == 1) {
+                Position(d, "LAM", "10", "2");
+                return;
+            }
+            Position(d, "VIT", "100", "0,5");
+        });
+        modModal::ScopedHandler<frmOdaDoc> window([&](frmOdaDoc& w) {
+            QTest::keyClicks(w.txtBPFast, QStringLiteral("ACC"));
+            QTest::keyRelease(w.txtBPFast, Qt::Key_Alt);
+            EXPECT_EQ(w.txtBPName->text(), QStringLiteral("Acciai Spa"));
+            Command(w.ebcShow, QStringLiteral("VIEW2"));
+            w.cmdAdd->click();
+            w.cmdAdd->click();
+            EXPECT_EQ(w.grdDet->Rows(), 2);
+            EXPECT_EQ(w.txtValNet->text(), QStringLiteral("70,00"));
+            w.cmdOk->click();
+        });
+        app->RunFCode(QStringLiteral("NAcq"));
+        EXPECT_EQ(dialogs, (QStringList{QStringLiteral("Nuova posizione di Acquisto"),
+                                        QStringLiteral("Nuova posizione di Acquisto")}));
+    }
+    const qint32 order = Order();
+    ASSERT_GT(order, 0) << Boxes();
+    EXPECT_EQ(Trimmed(QStringLiteral("SELECT DOCST FROM DODA1 WHERE DOCID = ?"), {order}), "OP");
+    EXPECT_EQ(Value(QStringLiteral("SELECT DOCNR FROM DODA1 WHERE DOCID = ?"), {order}).toInt(), 1);
+    EXPECT_EQ(Value(QStringLiteral("SELECT BPSID FROM DODA1 WHERE DOCID = ?"), {order}).toInt(), 2);
+    EXPECT_EQ(Plain(QStringLiteral("SELECT TOTVL FROM DODA1 WHERE DOCID = ?"), {order}), QStringLiteral("85,4"));
+    EXPECT_EQ(Count(QStringLiteral("DODA2"), QStringLiteral("DOCID = ?"), {order}), 2);
+    EXPECT_TRUE(boxes.Prompts().isEmpty()) << Boxes();
+
+    // ---- "Entrata Merci" from the order: every position arrives.
+    {
+        QStringList picked;
+        modModal::ScopedHandler<frmMovPos> pick([&](frmMovPos& p) {
+            for (int r = 1; r <= p.grdSel->Rows(); ++r)
+                picked << p.grdSel->CellText(r, 1) + u':' + p.grdSel->CellText(r, 4);
+            p.cmdOk->click();
+        });
+        QString noteTitle;
+        int shown = 0;
+        modModal::ScopedHandler<frmOdaDoc> window([&](frmOdaDoc& w) {
+            if (++shown == 2) { // the incoming note made from the order
+                noteTitle = w.windowTitle();
+                w.cmdOk->click();
+                return;
+            }
+            boxes.Queue(modMessage::Yes);
+            Command(w.ebcShow, QStringLiteral("EM"));
+            if (w.isVisible())
+                w.cmdCancel->click();
+        });
+        modModal::ScopedHandler<frmDoc2Mov> stock([](frmDoc2Mov& f) { f.cmdOk->click(); });
+        bool edit = true;
+        app->Purch()->showDoc(QString::number(order), QStringLiteral("A"), edit);
+        EXPECT_EQ(boxes.Prompts(), QStringList{QStringLiteral("Creare DDT di ingresso?")});
+        EXPECT_EQ(picked, (QStringList{"1:10,00", "2:100,00"}));
+        EXPECT_EQ(noteTitle, QStringLiteral("Nuovo documento: DDT ingresso"));
+    }
+    const qint32 note = Value(QStringLiteral("SELECT MAX(DOCID) FROM DODA1 WHERE DOCTP = 'DTA'")).toInt();
+    ASSERT_GT(note, 0);
+    EXPECT_EQ(Trimmed(QStringLiteral("SELECT DOCST FROM DODA1 WHERE DOCID = ?"), {note}), "CL");
+    EXPECT_EQ(Value(QStringLiteral("SELECT DOCNR FROM DODA1 WHERE DOCID = ?"), {note}).toInt(), 1);
+    EXPECT_EQ(Count(QStringLiteral("DMOV1"), QStringLiteral("MOVID = 'EMDT' AND DOCRIF = ?"), {note}), 1);
+    EXPECT_EQ(Count(QStringLiteral("DMOV2"), QStringLiteral("DOCID IN (SELECT DOCID FROM DMOV1 WHERE DOCRIF = ?)"), {note}), 2);
+    EXPECT_EQ(Stock(QStringLiteral("LAM")), QStringLiteral("10"));
+    EXPECT_EQ(Stock(QStringLiteral("VIT")), QStringLiteral("100"));
+    EXPECT_EQ(Trimmed(QStringLiteral("SELECT DOCST FROM DODA1 WHERE DOCID = ?"), {order}), "CN");
+    EXPECT_EQ(Count(QStringLiteral("DODA2"), QStringLiteral("DOCID = ? AND POSST = 'CN' AND QTYDL = ORQTY"), {order}), 2);
+
+    // ---- The supplier's invoice as an accounting document, linked to the order.
+    boxes.Clear();
+    app->RunFCode(QStringLiteral("FIGLst"));
+    frmFIList* list = Shown<frmFIList>();
+    ASSERT_TRUE(list);
+    {
+        modModal::ScopedHandler<frmMatchList> causal([](frmMatchList& l) { PickCode(l, QStringLiteral("FF")); });
+        modModal::ScopedHandler<frmSearchBP> supplier([](frmSearchBP& s) {
+            s.lvList->setCurrentItem(s.lvList->topLevelItem(0));
+            s.lvList->topLevelItem(0)->setSelected(true);
+            s.cmdOk->click();
+        });
+        modModal::ScopedHandler<frmFIItem> item([](frmFIItem& f) {
+            modServices::SetControlTag(f.cmbCoge, QStringLiteral("ACQ"));
+            f.cmbCoge->setEditText(QStringLiteral("ACQ"));
+            Type(f.txtImp, QStringLiteral("85,40"));
+            f.cmbDa->setCurrentIndex(0);
+            f.cmdOk->click();
+        });
+        QStringList linkable;
+        modModal::ScopedHandler<frmFatGrp> link([&](frmFatGrp& f) {
+            EXPECT_EQ(f.windowTitle(), QStringLiteral("Associazione documenti di acquisto"));
+            EXPECT_EQ(f.cmdOk->text(), QStringLiteral("Associa"));
+            ASSERT_GE(f.lvBPs->topLevelItemCount(), 1);
+            QTreeWidgetItem* partner = f.lvBPs->topLevelItem(0);
+            QTest::mouseClick(f.lvBPs->viewport(), Qt::LeftButton, {}, f.lvBPs->visualItemRect(partner).center());
+            for (int r = 1; r <= f.grdCons->Rows(); ++r)
+                linkable << f.grdCons->CellText(r, frmFatGrp::ColId);
+            const QRect cell = f.grdCons->CellBoundary(1, frmFatGrp::ColNumber);
+            QTest::mouseClick(f.grdCons->viewport(), Qt::LeftButton, {},
+                              f.grdCons->viewport()->mapFrom(f.grdCons, QPoint(cell.left() + 5, cell.center().y())));
+            boxes.Queue(modMessage::Yes);
+            f.cmdOk->click();
+        });
+        QVector<QVector<cDueDate>> dues;
+        modModal::ScopedHandler<frmRating> rating([&](frmRating& f) {
+            dues << f.DueDates();
+            f.cmdOk_Click();
+        });
+        modModal::ScopedHandler<frmFIDoc> doc([&](frmFIDoc& f) {
+            EXPECT_EQ(f.windowTitle(), QStringLiteral("Nuovo documento di contabilità generale"));
+            f.cmbFIDoc->showPopup();
+            EXPECT_TRUE(f.optVendors->isChecked());
+            f.cmdFindBB->click();
+            EXPECT_EQ(f.txtBPName->text(), QStringLiteral("Acciai Spa"));
+            Type(f.txtHtext, QStringLiteral("Fattura Acciai 118"));
+            f.ShowSection(2);
+            f.cmdAdd->click();
+            EXPECT_EQ(f.txtTotVal->text(), QStringLiteral("85,40"));
+            f.cmdDocA->click();
+            f.cmdOk->click();
+        });
+        Command(list->ebList, QStringLiteral("CMD2"));
+        EXPECT_EQ(linkable, QStringList{QString::number(order)});
+        ASSERT_EQ(dues.size(), 1);
+    }
+    EXPECT_EQ(boxes.Prompts(), QStringList{QStringLiteral("Sono stati selezionati 1 documenti.\r\nAssociare i documenti "
+                                                          "selezionati al documento contabile?\r\nl'operazione non potrà "
+                                                          "essere annullata successivamente")});
+    EXPECT_EQ(Trimmed(QStringLiteral("SELECT DOCST FROM DODA1 WHERE DOCID = ?"), {order}), "FT");
+    EXPECT_EQ(Trimmed(QStringLiteral("SELECT RFTYP FROM DODA1 WHERE DOCID = ?"), {order}), "P");
+    const qint64 fi = Value(QStringLiteral("SELECT MAX(DOCID) FROM DFIN1")).toLongLong();
+    ASSERT_GT(fi, 0);
+    EXPECT_EQ(Value(QStringLiteral("SELECT BPSID FROM DFIN1 WHERE DOCID = ?"), {fi}).toInt(), 2);
+    EXPECT_EQ(Trimmed(QStringLiteral("SELECT FITYP FROM DFIN1 WHERE DOCID = ?"), {fi}), "FF");
+    EXPECT_EQ(Trimmed(QStringLiteral("SELECT DOCST FROM DFIN1 WHERE DOCID = ?"), {fi}), "OP");
+    EXPECT_EQ(Plain(QStringLiteral("SELECT SUM(IMPTT) FROM DFIN4 WHERE DOCID = ?"), {fi}), QStringLiteral("85,4"));
+
+    // ---- Its payment from the document's window.
+    boxes.Clear();
+    {
+        modModal::ScopedHandler<frmMatchList> method([](frmMatchList& l) {
+            l.lvList->setCurrentItem(l.lvList->topLevelItem(0));
+            l.cmdOk_Click();
+        });
+        modModal::ScopedHandler<frmPay> pay([](frmPay& f) {
+            Type(f.txtTot, QStringLiteral("85,40"));
+            f.cmbMPay->showPopup();
+            f.cmdOk->click();
+        });
+        QString state;
+        modModal::ScopedHandler<frmFIDoc> doc([&](frmFIDoc& f) {
+            f.ShowSection(3);
+            f.grdRate->SetSelectedRow(1);
+            f.cmdPay->click();
+            state = f.txtDocState->text();
+            f.cmdCancel->click();
+        });
+        app->FI()->showDoc(QString::number(fi), true);
+        EXPECT_EQ(state, QStringLiteral("Chiuso"));
+    }
+    EXPECT_EQ(boxes.Prompts(), QStringList{QStringLiteral("Il documento contabile è stato pareggiato.")});
+    EXPECT_EQ(Trimmed(QStringLiteral("SELECT DOCST FROM DFIN1 WHERE DOCID = ?"), {fi}), "CL");
+    EXPECT_EQ(Count(QStringLiteral("DFIN5"), QStringLiteral("RDDOC = ?"), {fi}), 1);
+    EXPECT_EQ(Plain(QStringLiteral("SELECT IMPSL FROM DFIN4 WHERE DOCID = ?"), {fi}), QStringLiteral("85,4"));
+    list->close();
+}
+
+} // namespace
