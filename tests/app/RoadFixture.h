@@ -35,10 +35,10 @@ protected:
                  "INSERT INTO MBPS1 (BPSID, BPTYP, NAME1, FNKEY, CITYN, LANID, VALEN, BPDEF) VALUES "
                  "(1, 'C', 'Alfa Spa', 'ALF', 'Milano', 'IT', 0, 0), "
                  "(2, 'S', 'Acciai Spa', 'ACC', 'Brescia', 'IT', 0, 0)",
-                 "INSERT INTO MMAT1 (MATID, MTEXT, STATE, TYPMID, CATGID, TIPAP, UMBAS, IVAMM) VALUES "
-                 "('LAM', 'Lamiera zincata', 'NM', 'MATP', 1, 'AQ', 'PZ', '22'), "
-                 "('VIT', 'Vite M8', 'NM', 'MATP', 1, 'AQ', 'PZ', '22'), "
-                 "('TEL', 'Telaio saldato', 'NM', 'PRDF', 1, 'PR', 'PZ', '22')",
+                 "INSERT INTO MMAT1 (MATID, MTEXT, STATE, TYPMID, CATGID, TIPAP, UMBAS, IVAMM, IVASD) VALUES "
+                 "('LAM', 'Lamiera zincata', 'NM', 'MATP', 1, 'AQ', 'PZ', '22', '22'), "
+                 "('VIT', 'Vite M8', 'NM', 'MATP', 1, 'AQ', 'PZ', '22', '22'), "
+                 "('TEL', 'Telaio saldato', 'NM', 'PRDF', 1, 'PR', 'PZ', '22', '22')",
              })
             DB().Exec(QString::fromUtf8(sql));
         if (!Count(QStringLiteral("CPAYM"), QStringLiteral("PAYID = 1")))

@@ -1,16 +1,23 @@
 // The production road through the assembled program: a production order of
 // a product with a bill of two components entered in its window, the
-// availability check against the stock area's real stock, and the progress
-// of the whole quantity posted through the stock area.
+// availability check against the stock area's real stock, the progress of
+// the whole quantity posted through the stock area; a made-to-order sales
+// order whose production order comes from the sales area's hook and whose
+// delivery note comes from the progress.
 #include "RoadFixture.h"
 
 #include "cProdStock.h"
 #include "controls/cGrid.h"
 #include "windows/frmDoc2Mov.h"
 #include "windows/frmListDet.h"
+#include "windows/frmOdvDoc.h"
+#include "windows/frmOdvItem.h"
 #include "windows/frmOdpDoc.h"
 #include "windows/frmOdpItem.h"
 #include "windows/frmProdItem.h"
+
+#include <QCheckBox>
+#include <functional>
 
 using program_test::RoadTest;
 
@@ -29,6 +36,49 @@ protected:
         DB().Exec(QStringLiteral("INSERT INTO STOCK (MATID, STOID, LOTID, BPSID, FREQY, CLIQY) VALUES "
                                  "('LAM', 1, '', 0, 100, 0), ('VIT', 1, '', 0, 200, 0)"));
     }
+
+    // Opens a stored order for editing as its list does, progresses the
+    // first position by its whole remainder and confirms the window: the
+    // texts the quantity dialog showed.
+    QStringList ProgressWhole(qint32 order)
+    {
+        QStringList shown;
+        modModal::ScopedHandler<frmProdItem> qty([&](frmProdItem& d) {
+            shown << d.windowTitle() << d.txtQty->text();
+            d.cmdOk->click();
+        });
+        modModal::ScopedHandler<frmDoc2Mov> posting([&](frmDoc2Mov& f) {
+            shown << QStringLiteral("posting");
+            f.cmdOk->click();
+        });
+        modModal::ScopedHandler<frmOdpDoc> window([&](frmOdpDoc& w) {
+            const int row = RowOf(w, QStringLiteral("P"));
+            ASSERT_GT(row, 0);
+            if (onOrder)
+                onOrder(w, row);
+            w.grdDet->SetSelectedRow(row);
+            Command(w.ebcShow, QStringLiteral("AVPOS"));
+            if (w.isVisible())
+                w.cmdOk->click();
+        });
+        bool edit = true;
+        app->PeS()->showDoc(QString::number(order), edit);
+        return shown;
+    }
+    // Movements of a document: "MOVID MATID QTY" in item order.
+    QStringList Movements(qint32 docrif)
+    {
+        QStringList out;
+        DB().ReadRows(QStringLiteral("SELECT H.MOVID, P.MATID, P.MVQTY FROM DMOV1 H JOIN DMOV2 P ON P.DOCID = H.DOCID "
+                                     "WHERE H.DOCRIF = ? ORDER BY P.MATID"),
+                      {docrif}, [&](const QVariantList& r) {
+                          out << r[0].toString().trimmed() + u' ' + r[1].toString().trimmed() + u' ' +
+                                     Quantity::Parse(r[2].toString())->ToPlainDisplay();
+                      });
+        return out;
+    }
+
+    std::function<void(frmOdpDoc&, int)> onOrder;
 
     // The first row of a kind ("P" a position) in the order's grid.
     static int RowOf(frmOdpDoc& w, const QString& kind)
@@ -79,44 +129,76 @@ TEST_P(ProductionRoad, AnOrderFromItsBillIsCheckedAndProgressedWhole)
     EXPECT_TRUE(boxes.Prompts().isEmpty()) << Boxes();
 
     // ---- The availability check, then the whole quantity progressed.
-    QStringList progress;
-    modModal::ScopedHandler<frmProdItem> qty([&](frmProdItem& d) {
-        progress << d.windowTitle() << d.txtQty->text();
-        d.cmdOk->click();
-    });
-    int postings = 0;
-    modModal::ScopedHandler<frmDoc2Mov> posting([&](frmDoc2Mov& f) {
-        ++postings;
-        f.cmdOk->click();
-    });
-    modModal::ScopedHandler<frmOdpDoc> window([&](frmOdpDoc& w) {
-        const int row = RowOf(w, QStringLiteral("P"));
-        ASSERT_GT(row, 0);
+    onOrder = [&](frmOdpDoc& w, int row) {
         w.grdDet->SetSelectedRow(row);
         Command(w.ebcShow, QStringLiteral("CKDIS"));
         EXPECT_EQ(boxes.Prompts(), QStringList{QStringLiteral("Disponibilità materiali corretta")});
         boxes.Clear();
-        w.grdDet->SetSelectedRow(row);
-        Command(w.ebcShow, QStringLiteral("AVPOS"));
-        if (w.isVisible())
-            w.cmdOk->click();
-    });
-    bool edit = true;
-    app->PeS()->showDoc(QString::number(order), edit);
-    EXPECT_EQ(progress, (QStringList{QStringLiteral("avanzamento di produzione"), QStringLiteral("5")}));
-    EXPECT_EQ(postings, 1);
+    };
+    EXPECT_EQ(ProgressWhole(order),
+              (QStringList{QStringLiteral("avanzamento di produzione"), QStringLiteral("5"), QStringLiteral("posting")}));
     EXPECT_TRUE(lists.isEmpty()) << lists.join(u',').toStdString();
     EXPECT_TRUE(boxes.Prompts().isEmpty()) << Boxes();
 
     EXPECT_EQ(Stock(QStringLiteral("TEL")), QStringLiteral("5"));
     EXPECT_EQ(Stock(QStringLiteral("LAM")), QStringLiteral("90"));
     EXPECT_EQ(Stock(QStringLiteral("VIT")), QStringLiteral("180"));
-    QStringList movements;
-    DB().ReadRows(QStringLiteral("SELECT H.MOVID, P.MATID FROM DMOV1 H JOIN DMOV2 P ON P.DOCID = H.DOCID "
-                                 "WHERE H.DOCRIF = ? ORDER BY P.MATID"),
-                  {order}, [&](const QVariantList& r) { movements << r[0].toString().trimmed() + u' ' + r[1].toString().trimmed(); });
-    EXPECT_EQ(movements, (QStringList{"UMPR LAM", "EMPR TEL", "UMPR VIT"}));
+    EXPECT_EQ(Movements(order), (QStringList{"UMPR LAM -10", "EMPR TEL 5", "UMPR VIT -20"}));
     EXPECT_EQ(Trimmed(QStringLiteral("SELECT DOCST FROM DODP1 WHERE DOCID = ?"), {order}), "CL");
+}
+
+// A made-to-order sales order ("ODC") saved as final makes its production
+// order through the sales area's production hook; the progress of that order
+// delivers the product against the sales order in a delivery note.
+TEST_P(ProductionRoad, AMadeToOrderSalesOrderIsProducedAndDeliveredFromProduction)
+{
+    modModal::ScopedHandler<frmListDet> list([](frmListDet& f) { f.close(); });
+    {
+        modModal::ScopedHandler<frmOdvItem> position([](frmOdvItem& d) {
+            PickItem(d.cmbMatID, QStringLiteral("TEL"));
+            Type(d.txtQty, QStringLiteral("3"));
+            Type(d.txtPrz, QStringLiteral("150"));
+            d.cmdOk->click();
+        });
+        modModal::ScopedHandler<frmOdvDoc> window([](frmOdvDoc& w) {
+            QTest::keyClicks(w.txtBPFast, QStringLiteral("ALF"));
+            QTest::keyRelease(w.txtBPFast, Qt::Key_Alt);
+            EXPECT_EQ(w.txtBPName->text(), QStringLiteral("Alfa Spa"));
+            w.ShowSection(2);
+            w.cmdAdd->click();
+            EXPECT_EQ(w.grdDet->Rows(), 1);
+            w.ShowSection(1);
+            QTest::mouseClick(w.chkOk, Qt::LeftButton, {}, QPoint(4, w.chkOk->height() / 2));
+            EXPECT_TRUE(w.chkOk->isChecked());
+            w.cmdOk->click();
+        });
+        app->RunFCode(QStringLiteral("NCom"));
+    }
+    const qint32 sales = Value(QStringLiteral("SELECT MAX(DOCID) FROM DODV1")).toInt();
+    ASSERT_GT(sales, 0) << Boxes();
+    EXPECT_EQ(Trimmed(QStringLiteral("SELECT DOCTP FROM DODV1 WHERE DOCID = ?"), {sales}), "ODC");
+    EXPECT_EQ(Trimmed(QStringLiteral("SELECT DOCST FROM DODV1 WHERE DOCID = ?"), {sales}), "OW");
+    const qint32 order = Value(QStringLiteral("SELECT MAX(DOCID) FROM DODP1")).toInt();
+    ASSERT_GT(order, 0) << Boxes();
+    EXPECT_EQ(Trimmed(QStringLiteral("SELECT RFTYP FROM DODP1 WHERE DOCID = ?"), {order}), "O");
+    EXPECT_EQ(Value(QStringLiteral("SELECT RFDOC FROM DODP1 WHERE DOCID = ?"), {order}).toInt(), sales);
+    EXPECT_EQ(Plain(QStringLiteral("SELECT ORQTY FROM DODP2 WHERE DOCID = ? AND MATID = 'TEL'"), {order}),
+              QStringLiteral("3"));
+    EXPECT_TRUE(boxes.Prompts().isEmpty()) << Boxes();
+
+    EXPECT_EQ(ProgressWhole(order),
+              (QStringList{QStringLiteral("avanzamento di produzione"), QStringLiteral("3"), QStringLiteral("posting")}));
+    EXPECT_EQ(Movements(order), (QStringList{"UMPR LAM -6", "EMPR TEL 3", "UMPR VIT -12"}));
+    EXPECT_EQ(Trimmed(QStringLiteral("SELECT DOCST FROM DODP1 WHERE DOCID = ?"), {order}), "CL");
+    // The delivery note of the sales order, made by the progress.
+    const qint32 note = Value(QStringLiteral("SELECT MAX(DOCID) FROM DDEL1 WHERE RFTYP = 'O' AND RFDOC = ?"), {sales}).toInt();
+    ASSERT_GT(note, 0) << Boxes();
+    EXPECT_EQ(Trimmed(QStringLiteral("SELECT DOCTP FROM DDEL1 WHERE DOCID = ?"), {note}), "CON");
+    EXPECT_EQ(Trimmed(QStringLiteral("SELECT DOCST FROM DDEL1 WHERE DOCID = ?"), {note}), "OP");
+    EXPECT_EQ(Plain(QStringLiteral("SELECT ORQTY FROM DDEL2 WHERE DOCID = ? AND MATID = 'TEL'"), {note}), QStringLiteral("3"));
+    EXPECT_EQ(Plain(QStringLiteral("SELECT QTYDL FROM DODV2 WHERE DOCID = ?"), {sales}), QStringLiteral("3"));
+    EXPECT_EQ(Trimmed(QStringLiteral("SELECT POSST FROM DODV2 WHERE DOCID = ?"), {sales}), "CL");
+    EXPECT_TRUE(boxes.Prompts().isEmpty()) << Boxes();
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 // The purchasing road through the assembled program: a purchase order of two
 // components entered in its window, the goods received from it, the
 // supplier's invoice entered as an accounting document linked to the order,
-// and its payment.
+// its payment, and the purchase statistics over them.
 #include "RoadFixture.h"
 
 #include "cFinancial.h"
@@ -19,6 +19,10 @@
 #include "windows/frmPosPick.h"
 #include "windows/frmRating.h"
 #include "windows/frmSearchBP.h"
+#include "windows/BICube.h"
+#include "windows/frmStat.h"
+
+#include <QTableView>
 
 #include <QComboBox>
 #include <QRadioButton>
@@ -231,6 +235,22 @@ TEST_P(PurchasingRoad, AnOrderIsReceivedInvoicedByItsSupplierAndPaid)
     EXPECT_EQ(Count(QStringLiteral("DFIN5"), QStringLiteral("RDDOC = ?"), {fi}), 1);
     EXPECT_EQ(Plain(QStringLiteral("SELECT IMPSL FROM DFIN4 WHERE DOCID = ?"), {fi}), QStringLiteral("85,4"));
     list->close();
+
+    // ---- The purchase statistics over what the road wrote.
+    boxes.Clear();
+    app->RunFCode(QStringLiteral("Stat10"));
+    frmStat* stat = Shown<frmStat>();
+    ASSERT_TRUE(stat) << Boxes();
+    EXPECT_EQ(stat->windowTitle(), QStringLiteral("Statistiche di acquisto"));
+    // The supplier's row: ordered and received quantity, ordered amount, for May and in total.
+    QStringList row;
+    const QAbstractItemModel* m = stat->Cube().GridView()->model();
+    for (int r = 0; r < m->rowCount(); ++r)
+        if (m->index(r, 0).data().toString() == u"Acciai Spa")
+            for (int c = 1; c < m->columnCount(); ++c)
+                row << m->index(r, c).data().toString();
+    EXPECT_EQ(row, (QStringList{"110", "110", "85,40", "110", "110", "85,40"}));
+    stat->close();
 }
 
 } // namespace
