@@ -9,11 +9,16 @@
 #include "cProdStock.h"
 #include "controls/cGrid.h"
 #include "windows/frmDoc2Mov.h"
+#include "cBase.h"
+#include "windows/frmCICItem.h"
 #include "windows/frmListDet.h"
 #include "windows/frmOdvDoc.h"
 #include "windows/frmOdvItem.h"
 #include "windows/frmOdpDoc.h"
+#include "windows/frmOdpDocN.h"
 #include "windows/frmOdpItem.h"
+#include "windows/frmPosPick.h"
+#include "windows/frmProdConf.h"
 #include "windows/frmProdItem.h"
 
 #include <QCheckBox>
@@ -199,6 +204,104 @@ TEST_P(ProductionRoad, AMadeToOrderSalesOrderIsProducedAndDeliveredFromProductio
     EXPECT_EQ(Plain(QStringLiteral("SELECT QTYDL FROM DODV2 WHERE DOCID = ?"), {sales}), QStringLiteral("3"));
     EXPECT_EQ(Trimmed(QStringLiteral("SELECT POSST FROM DODV2 WHERE DOCID = ?"), {sales}), "CL");
     EXPECT_TRUE(boxes.Prompts().isEmpty()) << Boxes();
+}
+
+// An order with phases of an item with a work cycle, entered in its window;
+// the withdrawal of its components, then the declaration of the whole
+// quantity with the time of its phase.
+TEST_P(ProductionRoad, AnOrderWithPhasesIsWithdrawnAndDeclared)
+{
+    for (const char* sql : {
+             "INSERT INTO MOPER (OPERID, STEXT) VALUES ('OP1', 'Saldatura')",
+             "INSERT INTO MCLAV (CDLID, STEXT) VALUES ('CDL1', 'Reparto saldatura')",
+             "INSERT INTO MCIC1 (MATID, TDCIC, HTEXT) VALUES ('TEL', '00', 'Ciclo telaio')",
+             "INSERT INTO MCIC2 (MATID, POSNR, TDCIC, OPERID, CDLID, TCIC3, UMTC3, PTEXT) "
+             "VALUES ('TEL', 10, '00', 'OP1', 'CDL1', 6, 'MIN', 'Saldare il telaio')",
+         })
+        DB().Exec(QString::fromUtf8(sql));
+    app->Base()->SetParamFlag(QStringLiteral("NEWODP"), true);
+    QStringList lists;
+    modModal::ScopedHandler<frmListDet> list([&](frmListDet& f) {
+        lists << f.windowTitle();
+        f.close();
+    });
+    {
+        modModal::ScopedHandler<frmOdpDocN> window([](frmOdpDocN& w) {
+            Type(w.txtQty, QStringLiteral("4"));
+            PickItem(w.cmbMatID, QStringLiteral("TEL"));
+            EXPECT_EQ(w.txtPText->text(), QStringLiteral("Telaio saldato"));
+            w.cmdOk->click();
+        });
+        app->RunFCode(QStringLiteral("NOdp"));
+    }
+    const qint32 order = Value(QStringLiteral("SELECT MAX(DOCID) FROM DODP1")).toInt();
+    ASSERT_GT(order, 0) << Boxes();
+    EXPECT_EQ(Value(QStringLiteral("SELECT NEWOP FROM DODP1 WHERE DOCID = ?"), {order}).toInt(), 1);
+    EXPECT_EQ(Trimmed(QStringLiteral("SELECT MATID FROM DODP1 WHERE DOCID = ?"), {order}), "TEL");
+    QStringList needs;
+    DB().ReadRows(QStringLiteral("SELECT MATID, ORQTY FROM DODP3 WHERE DOCID = ? ORDER BY MATID"), {order},
+                  [&](const QVariantList& r) {
+                      needs << r[0].toString().trimmed() + u' ' + Quantity::Parse(r[1].toString())->ToPlainDisplay();
+                  });
+    EXPECT_EQ(needs, (QStringList{"LAM 8", "VIT 16"}));
+    EXPECT_EQ(Count(QStringLiteral("DODP5"), QStringLiteral("DOCID = ? AND POSNR = 10 AND OPERID = 'OP1'"), {order}), 1);
+    EXPECT_TRUE(boxes.Prompts().isEmpty()) << Boxes();
+
+    // ---- The withdrawal, then the declaration with the phase's time.
+    QStringList dialogs;
+    modModal::ScopedHandler<frmProdItem> base([&](frmProdItem& d) {
+        dialogs << d.windowTitle() + u':' + d.txtQty->text();
+        d.cmdOk->click();
+    });
+    modModal::ScopedHandler<frmMovPos> pick([&](frmMovPos& p) {
+        dialogs << QStringLiteral("selezione:") + QString::number(p.grdSel->Rows());
+        p.cmdOk->click();
+    });
+    modModal::ScopedHandler<frmDoc2Mov> posting([&](frmDoc2Mov& f) {
+        dialogs << QStringLiteral("movimenti");
+        f.cmdOk->click();
+    });
+    modModal::ScopedHandler<frmCICItem> times([&](frmCICItem& c) {
+        dialogs << c.windowTitle();
+        Type(c.txtTmp[2], QStringLiteral("25"));
+        c.cmdOk->click();
+    });
+    modModal::ScopedHandler<frmProdConf> declare([&](frmProdConf& d) {
+        dialogs << d.windowTitle() + u':' + d.txtQty->text();
+        EXPECT_EQ(d.grdFasi->Rows(), 1);
+        d.grdFasi_DblClick(1);
+        d.chkQty->setChecked(true);
+        d.chkCic->setChecked(true);
+        d.cmdOk->click();
+    });
+    QStringList prompts;
+    modModal::ScopedHandler<frmOdpDocN> window([&](frmOdpDocN& w) {
+        Command(w.ebcShow, QStringLiteral("PRPOS"));
+        prompts << boxes.Prompts();
+        boxes.Clear();
+        Command(w.ebcShow, QStringLiteral("AVPOS"));
+        prompts << boxes.Prompts();
+        boxes.Clear();
+        // As the message asks, the order is saved.
+        w.cmdOk->click();
+    });
+    bool edit = true;
+    app->PeS()->showDoc(QString::number(order), edit);
+    EXPECT_EQ(dialogs, (QStringList{QStringLiteral("Prelievo materiali di produzione:4"), QStringLiteral("selezione:2"),
+                                    QStringLiteral("movimenti"), QStringLiteral("Conferma avanzamento di produzione:4"),
+                                    QStringLiteral("Acquisizione tempi di produzione"), QStringLiteral("movimenti")}));
+    EXPECT_EQ(prompts, (QStringList{QStringLiteral("Prelievo eseguito correttamente"),
+                                    QStringLiteral("Conferma eseguita correttamente. Salvare il documento per "
+                                                   "completare l'operazione.")}));
+    EXPECT_TRUE(boxes.Prompts().isEmpty()) << Boxes();
+    EXPECT_TRUE(lists.isEmpty()) << lists.join(u',').toStdString();
+    EXPECT_EQ(Stock(QStringLiteral("TEL")), QStringLiteral("4"));
+    EXPECT_EQ(Stock(QStringLiteral("LAM")), QStringLiteral("92"));
+    EXPECT_EQ(Stock(QStringLiteral("VIT")), QStringLiteral("184"));
+    EXPECT_EQ(Trimmed(QStringLiteral("SELECT DOCST FROM DODP1 WHERE DOCID = ?"), {order}), "CF");
+    EXPECT_EQ(Plain(QStringLiteral("SELECT CFQTY FROM DODP6 WHERE DOCID = ?"), {order}), QStringLiteral("4"));
+    EXPECT_EQ(Plain(QStringLiteral("SELECT TCIC3 FROM DODP7 WHERE DOCID = ? AND POSNR = 10"), {order}),
+              QStringLiteral("25"));
 }
 
 } // namespace
