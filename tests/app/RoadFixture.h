@@ -11,7 +11,14 @@
 #include "controls/cExplorerBar.h"
 #include "controls/cPickCombo.h"
 #include "services/windows/frmMatchList.h"
+#include "controls/cGrid.h"
+#include "windows/frmOdaDoc.h"
+#include "windows/frmOdaItem.h"
+#include "windows/frmOdvDoc.h"
+#include "windows/frmOdvItem.h"
 #include "windows/frmSearchMat.h"
+
+#include <QCheckBox>
 
 #include <QApplication>
 #include <QLineEdit>
@@ -52,6 +59,61 @@ protected:
                                  "VALUES ('TEL', 'DB', 1, 'PZ', 'Distinta telaio')"));
         DB().Exec(QStringLiteral("INSERT INTO MDISB2 (MATID, TDBID, MATSE, SEQNR, MAQTY, UMQTY) VALUES "
                                  "('TEL', 'DB', 'LAM', 1, 2, 'PZ'), ('TEL', 'DB', 'VIT', 2, 4, 'PZ')"));
+    }
+
+    // The purchase order of supplier 2 entered in its window ("NAcq"): 10 LAM
+    // at 2,00 and 100 VIT at 0,50, each picked in the position dialog's
+    // search. The dialogs' titles and the net the window showed.
+    QStringList EnterPurchaseOrder()
+    {
+        QStringList shown;
+        modModal::ScopedHandler<frmOdaItem> position([&](frmOdaItem& d) {
+            shown << d.windowTitle();
+            const bool first = shown.size() == 1;
+            PickItem(d.cmbMatID, first ? QStringLiteral("LAM") : QStringLiteral("VIT"));
+            Type(d.txtQty, first ? QStringLiteral("10") : QStringLiteral("100"));
+            Type(d.txtPrz, first ? QStringLiteral("2") : QStringLiteral("0,5"));
+            d.cmdOk->click();
+        });
+        modModal::ScopedHandler<frmOdaDoc> window([&](frmOdaDoc& w) {
+            QTest::keyClicks(w.txtBPFast, QStringLiteral("ACC"));
+            QTest::keyRelease(w.txtBPFast, Qt::Key_Alt);
+            EXPECT_EQ(w.txtBPName->text(), QStringLiteral("Acciai Spa"));
+            Command(w.ebcShow, QStringLiteral("VIEW2"));
+            w.cmdAdd->click();
+            w.cmdAdd->click();
+            shown << w.txtValNet->text();
+            w.cmdOk->click();
+        });
+        app->RunFCode(QStringLiteral("NAcq"));
+        return shown;
+    }
+
+    // A sales order of customer 1 entered in its window by its function code
+    // ("NOrd", "NCom"): one position of TEL picked in the dialog's search,
+    // saved with "Posizioni, date e quantità definitive" ticked. Its DOCID.
+    qint32 EnterSalesOrder(const QString& code, const QString& qty, const QString& price)
+    {
+        modModal::ScopedHandler<frmOdvItem> position([&](frmOdvItem& d) {
+            PickItem(d.cmbMatID, QStringLiteral("TEL"));
+            Type(d.txtQty, qty);
+            Type(d.txtPrz, price);
+            d.cmdOk->click();
+        });
+        modModal::ScopedHandler<frmOdvDoc> window([](frmOdvDoc& w) {
+            QTest::keyClicks(w.txtBPFast, QStringLiteral("ALF"));
+            QTest::keyRelease(w.txtBPFast, Qt::Key_Alt);
+            EXPECT_EQ(w.txtBPName->text(), QStringLiteral("Alfa Spa"));
+            w.ShowSection(2);
+            w.cmdAdd->click();
+            EXPECT_EQ(w.grdDet->Rows(), 1);
+            w.ShowSection(1);
+            QTest::mouseClick(w.chkOk, Qt::LeftButton, {}, QPoint(4, w.chkOk->height() / 2));
+            EXPECT_TRUE(w.chkOk->isChecked());
+            w.cmdOk->click();
+        });
+        app->RunFCode(code);
+        return Value(QStringLiteral("SELECT MAX(DOCID) FROM DODV1")).toInt();
     }
 
     // Clicks the command of key in a command bar, as the user clicks it.

@@ -10,7 +10,9 @@
 #include "controls/cGrid.h"
 #include "windows/frmDoc2Mov.h"
 #include "cBase.h"
+#include "windows/frmCCST.h"
 #include "windows/frmCICItem.h"
+#include "windows/frmMRPList.h"
 #include "windows/frmListDet.h"
 #include "windows/frmOdvDoc.h"
 #include "windows/frmOdvItem.h"
@@ -158,28 +160,7 @@ TEST_P(ProductionRoad, AnOrderFromItsBillIsCheckedAndProgressedWhole)
 TEST_P(ProductionRoad, AMadeToOrderSalesOrderIsProducedAndDeliveredFromProduction)
 {
     modModal::ScopedHandler<frmListDet> list([](frmListDet& f) { f.close(); });
-    {
-        modModal::ScopedHandler<frmOdvItem> position([](frmOdvItem& d) {
-            PickItem(d.cmbMatID, QStringLiteral("TEL"));
-            Type(d.txtQty, QStringLiteral("3"));
-            Type(d.txtPrz, QStringLiteral("150"));
-            d.cmdOk->click();
-        });
-        modModal::ScopedHandler<frmOdvDoc> window([](frmOdvDoc& w) {
-            QTest::keyClicks(w.txtBPFast, QStringLiteral("ALF"));
-            QTest::keyRelease(w.txtBPFast, Qt::Key_Alt);
-            EXPECT_EQ(w.txtBPName->text(), QStringLiteral("Alfa Spa"));
-            w.ShowSection(2);
-            w.cmdAdd->click();
-            EXPECT_EQ(w.grdDet->Rows(), 1);
-            w.ShowSection(1);
-            QTest::mouseClick(w.chkOk, Qt::LeftButton, {}, QPoint(4, w.chkOk->height() / 2));
-            EXPECT_TRUE(w.chkOk->isChecked());
-            w.cmdOk->click();
-        });
-        app->RunFCode(QStringLiteral("NCom"));
-    }
-    const qint32 sales = Value(QStringLiteral("SELECT MAX(DOCID) FROM DODV1")).toInt();
+    const qint32 sales = EnterSalesOrder(QStringLiteral("NCom"), QStringLiteral("3"), QStringLiteral("150"));
     ASSERT_GT(sales, 0) << Boxes();
     EXPECT_EQ(Trimmed(QStringLiteral("SELECT DOCTP FROM DODV1 WHERE DOCID = ?"), {sales}), "ODC");
     EXPECT_EQ(Trimmed(QStringLiteral("SELECT DOCST FROM DODV1 WHERE DOCID = ?"), {sales}), "OW");
@@ -302,6 +283,65 @@ TEST_P(ProductionRoad, AnOrderWithPhasesIsWithdrawnAndDeclared)
     EXPECT_EQ(Plain(QStringLiteral("SELECT CFQTY FROM DODP6 WHERE DOCID = ?"), {order}), QStringLiteral("4"));
     EXPECT_EQ(Plain(QStringLiteral("SELECT TCIC3 FROM DODP7 WHERE DOCID = ? AND POSNR = 10"), {order}),
               QStringLiteral("25"));
+}
+
+// The MRP run from its list window over an open sales order and a purchase
+// order, both entered in their windows; then the standard cost of the product
+// from the purchase prices of that order, saved on the item.
+TEST_P(ProductionRoad, TheMrpRunAndTheStandardCostOfTheProduct)
+{
+    modModal::ScopedHandler<frmListDet> list([](frmListDet& f) { f.close(); });
+    EnterPurchaseOrder();
+    const qint32 sales = EnterSalesOrder(QStringLiteral("NOrd"), QStringLiteral("60"), QStringLiteral("20"));
+    ASSERT_GT(sales, 0) << Boxes();
+    EXPECT_EQ(Trimmed(QStringLiteral("SELECT DOCST FROM DODV1 WHERE DOCID = ?"), {sales}), "OP");
+    EXPECT_TRUE(boxes.Prompts().isEmpty()) << Boxes();
+
+    app->RunFCode(QStringLiteral("MRP"));
+    frmMRPList* mrp = Shown<frmMRPList>();
+    ASSERT_TRUE(mrp);
+    boxes.Queue(modMessage::Yes);
+    Command(mrp->ebList, QStringLiteral("CMD2"));
+    EXPECT_EQ(boxes.Prompts(), QStringList{QStringLiteral("Eseguire l'MRP completo?")});
+    QStringList rows;
+    for (int i = 0; i < mrp->lvList->topLevelItemCount(); ++i) {
+        QStringList cells;
+        for (int c = 0; c < mrp->lvList->columnCount(); ++c)
+            cells << mrp->lvList->topLevelItem(i)->text(c);
+        rows << cells.join(u'|');
+    }
+    // Stock, outgoing, incoming, minimum, balance: 60 frames to make, their
+    // components short by what the stock and the purchase order leave.
+    EXPECT_EQ(rows, (QStringList{
+                        "LAM|Lamiera zincata|100,00|120,00|10,00|0,00|-10,00|Acquisto|Fabbisogno dipendente|TEL",
+                        "TEL|Telaio saldato|0,00|60,00|0,00|0,00|-60,00|Produzione|Fabbisogno primario|",
+                        "VIT|Vite M8|200,00|240,00|100,00|0,00|60,00|Acquisto|Fabbisogno dipendente|TEL"}));
+    EXPECT_EQ(Count(QStringLiteral("DMRP1"), QStringLiteral("DTEND IS NOT NULL")), 1);
+    mrp->close();
+
+    // ---- The standard cost of one frame: 2 LAM at 2,00 and 4 VIT at 0,50 from the order.
+    boxes.Clear();
+    app->RunFCode(QStringLiteral("CCST"));
+    frmCCST* cost = Shown<frmCCST>();
+    ASSERT_TRUE(cost);
+    EXPECT_EQ(cost->windowTitle(), QStringLiteral("Calcolo costi materiale"));
+    QTest::keyClicks(cost->cmbMatID->lineEdit(), QStringLiteral("TEL"));
+    Type(cost->txtQty, QStringLiteral("1"));
+    cost->cmdOk->click();
+    QStringList totals;
+    for (int i = 0; i < cost->lvTot->topLevelItemCount(); ++i)
+        totals << cost->lvTot->topLevelItem(i)->text(1) + u'|' + cost->lvTot->topLevelItem(i)->text(2);
+    EXPECT_EQ(totals, (QStringList{"Totale costi di acquisto da distinta base per: TEL|6,00",
+                                   "Totale costi di produzione distinta base per: TEL|0,00",
+                                   "Totale costo di produzione del materiale come da distinta per: TEL|6,00",
+                                   "Totale costi di lavorazione da fasi|0,00",
+                                   "Totale costo calcolato del materiale TEL|6,00"}));
+    boxes.Queue(modMessage::Yes);
+    cost->cmdSave->click();
+    EXPECT_EQ(boxes.Prompts(), (QStringList{QStringLiteral("Salvare i valori calcolati come stosto standard in anagrafica?"),
+                                            QStringLiteral("Calcolo costi fissato in anagrafica correttamente")}));
+    EXPECT_EQ(Plain(QStringLiteral("SELECT CSTH1 FROM MMAT1 WHERE MATID = 'TEL'")), QStringLiteral("6"));
+    cost->close();
 }
 
 } // namespace

@@ -14,7 +14,6 @@
 #include "windows/frmFIList.h"
 #include "windows/frmFatGrp.h"
 #include "windows/frmOdaDoc.h"
-#include "windows/frmOdaItem.h"
 #include "windows/frmPay.h"
 #include "windows/frmPosPick.h"
 #include "windows/frmRating.h"
@@ -49,16 +48,6 @@ protected:
             DB().Exec(QString::fromUtf8(sql));
     }
 
-    // One position through the order's position dialog: the item picked in
-    // its search, quantity and price typed.
-    static void Position(frmOdaItem& d, const char* item, const char* qty, const char* price)
-    {
-        PickItem(d.cmbMatID, QLatin1String(item));
-        Type(d.txtQty, QLatin1String(qty));
-        Type(d.txtPrz, QLatin1String(price));
-        d.cmdOk->click();
-    }
-
     qint32 Order() { return Value(QStringLiteral("SELECT MAX(DOCID) FROM DODA1 WHERE DOCTP = 'ODA'")).toInt(); }
 };
 TORVIK_ON_BOTH_BACKENDS(PurchasingRoad);
@@ -66,31 +55,8 @@ TORVIK_ON_BOTH_BACKENDS(PurchasingRoad);
 TEST_P(PurchasingRoad, AnOrderIsReceivedInvoicedByItsSupplierAndPaid)
 {
     // ---- The order, entered in its window.
-    {
-        QStringList dialogs;
-        modModal::ScopedHandler<frmOdaItem> position([&](frmOdaItem& d) {
-            dialogs << d.windowTitle();
-            if (dialogs.size() == 1) {
-                Position(d, "LAM", "10", "2");
-                return;
-            }
-            Position(d, "VIT", "100", "0,5");
-        });
-        modModal::ScopedHandler<frmOdaDoc> window([&](frmOdaDoc& w) {
-            QTest::keyClicks(w.txtBPFast, QStringLiteral("ACC"));
-            QTest::keyRelease(w.txtBPFast, Qt::Key_Alt);
-            EXPECT_EQ(w.txtBPName->text(), QStringLiteral("Acciai Spa"));
-            Command(w.ebcShow, QStringLiteral("VIEW2"));
-            w.cmdAdd->click();
-            w.cmdAdd->click();
-            EXPECT_EQ(w.grdDet->Rows(), 2);
-            EXPECT_EQ(w.txtValNet->text(), QStringLiteral("70,00"));
-            w.cmdOk->click();
-        });
-        app->RunFCode(QStringLiteral("NAcq"));
-        EXPECT_EQ(dialogs, (QStringList{QStringLiteral("Nuova posizione di Acquisto"),
-                                        QStringLiteral("Nuova posizione di Acquisto")}));
-    }
+    EXPECT_EQ(EnterPurchaseOrder(), (QStringList{QStringLiteral("Nuova posizione di Acquisto"),
+                                                QStringLiteral("Nuova posizione di Acquisto"), QStringLiteral("70,00")}));
     const qint32 order = Order();
     ASSERT_GT(order, 0) << Boxes();
     EXPECT_EQ(Trimmed(QStringLiteral("SELECT DOCST FROM DODA1 WHERE DOCID = ?"), {order}), "OP");
