@@ -47,6 +47,9 @@ TEST_P(AroundRoads, TheBatchJobsOfTheCommandLineRunOnTheProgramsCompany)
     BillOfTel();
     DB().Exec(QStringLiteral("INSERT INTO STOCK (MATID, STOID, LOTID, BPSID, FREQY, CLIQY) VALUES "
                              "('LAM', 1, '', 0, 100, 0), ('VIT', 1, '', 0, 200, 0)"));
+    // The documents the MRP job finds: a purchase order and an open sales order.
+    EnterPurchaseOrder();
+    ASSERT_GT(EnterSalesOrder(QStringLiteral("NOrd"), QStringLiteral("60"), QStringLiteral("20")), 0) << Boxes();
     ASSERT_TRUE(app->Setting().Save());
 
     EXPECT_EQ(modMain::SubMain({QStringLiteral("/S")}, AttachAreas), cBatchJob::Success);
@@ -62,6 +65,17 @@ TEST_P(AroundRoads, TheBatchJobsOfTheCommandLineRunOnTheProgramsCompany)
     EXPECT_EQ(modMain::SubMain({QStringLiteral("/M")}, AttachAreas), cBatchJob::Success);
     EXPECT_EQ(Log(cBatchJob::Kind::Mrp), QStringList{QStringLiteral("12/05/2026 10:30:00 Calcolo MRP Eseguito")});
     EXPECT_EQ(Count(QStringLiteral("DMRP1"), QStringLiteral("DTEND IS NOT NULL")), 1);
+    // Per item the run's stock, outgoing and incoming quantities and the parent.
+    QStringList rows;
+    DB().ReadRows(QStringLiteral("SELECT MATID, QTYST, QTYUM, QTYEM, PNOTE FROM DMRP2 ORDER BY MATID"), {},
+                  [&](const QVariantList& r) {
+                      QStringList cells{r[0].toString()};
+                      for (int c = 1; c <= 3; ++c)
+                          cells << Quantity::Parse(r[c].toString())->ToPlainDisplay();
+                      cells << r[4].toString().trimmed();
+                      rows << cells.join(u'|');
+                  });
+    EXPECT_EQ(rows, (QStringList{"LAM|100|120|10|TEL", "TEL|0|60|0|", "VIT|200|240|100|TEL"}));
     EXPECT_TRUE(boxes.Prompts().isEmpty()) << Boxes();
     // The interactive program goes on on its own connection.
     EXPECT_TRUE(app->DB()->IsConnected());
