@@ -85,6 +85,17 @@ protected:
         return out;
     }
 
+    // The component requirements of an order: "MATID QTY" in item order.
+    QStringList Needs(qint32 order)
+    {
+        QStringList out;
+        DB().ReadRows(QStringLiteral("SELECT MATID, ORQTY FROM DODP3 WHERE DOCID = ? ORDER BY MATID"), {order},
+                      [&](const QVariantList& r) {
+                          out << r[0].toString().trimmed() + u' ' + Quantity::Parse(r[1].toString())->ToPlainDisplay();
+                      });
+        return out;
+    }
+
     std::function<void(frmOdpDoc&, int)> onOrder;
 
     // The first row of a kind ("P" a position) in the order's grid.
@@ -127,12 +138,7 @@ TEST_P(ProductionRoad, AnOrderFromItsBillIsCheckedAndProgressedWhole)
     EXPECT_EQ(Trimmed(QStringLiteral("SELECT DOCST FROM DODP1 WHERE DOCID = ?"), {order}), "OP");
     EXPECT_EQ(Count(QStringLiteral("DODP2"), QStringLiteral("DOCID = ? AND MATID = 'TEL'"), {order}), 1);
     // The bill's components are the order's requirements, scaled to 5.
-    QStringList needs;
-    DB().ReadRows(QStringLiteral("SELECT MATID, ORQTY FROM DODP3 WHERE DOCID = ? ORDER BY MATID"), {order},
-                  [&](const QVariantList& r) {
-                      needs << r[0].toString().trimmed() + u' ' + Quantity::Parse(r[1].toString())->ToPlainDisplay();
-                  });
-    EXPECT_EQ(needs, (QStringList{"LAM 10", "VIT 20"}));
+    EXPECT_EQ(Needs(order), (QStringList{"LAM 10", "VIT 20"}));
     EXPECT_TRUE(boxes.Prompts().isEmpty()) << Boxes();
 
     // ---- The availability check, then the whole quantity progressed.
@@ -219,12 +225,7 @@ TEST_P(ProductionRoad, AnOrderWithPhasesIsWithdrawnAndDeclared)
     ASSERT_GT(order, 0) << Boxes();
     EXPECT_EQ(Value(QStringLiteral("SELECT NEWOP FROM DODP1 WHERE DOCID = ?"), {order}).toInt(), 1);
     EXPECT_EQ(Trimmed(QStringLiteral("SELECT MATID FROM DODP1 WHERE DOCID = ?"), {order}), "TEL");
-    QStringList needs;
-    DB().ReadRows(QStringLiteral("SELECT MATID, ORQTY FROM DODP3 WHERE DOCID = ? ORDER BY MATID"), {order},
-                  [&](const QVariantList& r) {
-                      needs << r[0].toString().trimmed() + u' ' + Quantity::Parse(r[1].toString())->ToPlainDisplay();
-                  });
-    EXPECT_EQ(needs, (QStringList{"LAM 8", "VIT 16"}));
+    EXPECT_EQ(Needs(order), (QStringList{"LAM 8", "VIT 16"}));
     EXPECT_EQ(Count(QStringLiteral("DODP5"), QStringLiteral("DOCID = ? AND POSNR = 10 AND OPERID = 'OP1'"), {order}), 1);
     EXPECT_TRUE(boxes.Prompts().isEmpty()) << Boxes();
 
@@ -250,9 +251,16 @@ TEST_P(ProductionRoad, AnOrderWithPhasesIsWithdrawnAndDeclared)
     modModal::ScopedHandler<frmProdConf> declare([&](frmProdConf& d) {
         dialogs << d.windowTitle() + u':' + d.txtQty->text();
         EXPECT_EQ(d.grdFasi->Rows(), 1);
-        d.grdFasi_DblClick(1);
+        // Quantity and times: the phase grid takes the double click once times are ticked.
         d.chkQty->setChecked(true);
         d.chkCic->setChecked(true);
+        const QRect cell = d.grdFasi->CellBoundary(1, 2);
+        const QPoint at = d.grdFasi->viewport()->mapFrom(d.grdFasi, cell.center());
+        // A user's double click: press, release, double click, release.
+        QTest::mousePress(d.grdFasi->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseRelease(d.grdFasi->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(d.grdFasi->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseRelease(d.grdFasi->viewport(), Qt::LeftButton, {}, at);
         d.cmdOk->click();
     });
     QStringList prompts;

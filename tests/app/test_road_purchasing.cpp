@@ -24,6 +24,7 @@
 #include <QTableView>
 
 #include <QComboBox>
+#include <QLabel>
 #include <QRadioButton>
 
 using program_test::RoadTest;
@@ -111,15 +112,20 @@ TEST_P(PurchasingRoad, AnOrderIsReceivedInvoicedByItsSupplierAndPaid)
     frmFIList* list = Shown<frmFIList>();
     ASSERT_TRUE(list);
     {
-        modModal::ScopedHandler<frmMatchList> causal([](frmMatchList& l) { PickCode(l, QStringLiteral("FF")); });
+        // The causal and the account, each picked in its list.
+        QStringList picks;
+        modModal::ScopedHandler<frmMatchList> picker([&](frmMatchList& l) {
+            picks << l.windowTitle() + u'|' + l.lblSubTitle->text();
+            PickCode(l, picks.size() == 1 ? QStringLiteral("FF") : QStringLiteral("ACQ"));
+        });
         modModal::ScopedHandler<frmSearchBP> supplier([](frmSearchBP& s) {
             s.lvList->setCurrentItem(s.lvList->topLevelItem(0));
             s.lvList->topLevelItem(0)->setSelected(true);
             s.cmdOk->click();
         });
         modModal::ScopedHandler<frmFIItem> item([](frmFIItem& f) {
-            modServices::SetControlTag(f.cmbCoge, QStringLiteral("ACQ"));
-            f.cmbCoge->setEditText(QStringLiteral("ACQ"));
+            f.cmbCoge->showPopup();
+            EXPECT_EQ(f.cmbCoge->currentText(), QStringLiteral("Acquisti"));
             Type(f.txtImp, QStringLiteral("85,40"));
             f.cmbDa->setCurrentIndex(0);
             f.cmdOk->click();
@@ -159,6 +165,8 @@ TEST_P(PurchasingRoad, AnOrderIsReceivedInvoicedByItsSupplierAndPaid)
         });
         Command(list->ebList, QStringLiteral("CMD2"));
         EXPECT_EQ(linkable, QStringList{QString::number(order)});
+        EXPECT_EQ(picks, (QStringList{QStringLiteral("Selezione singola|Seleziona causale contabile"),
+                                      QStringLiteral("Selezione singola|Seleziona il conto di gestione")}));
         ASSERT_EQ(dues.size(), 1);
     }
     EXPECT_EQ(boxes.Prompts(), QStringList{QStringLiteral("Sono stati selezionati 1 documenti.\r\nAssociare i documenti "
