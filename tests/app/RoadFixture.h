@@ -80,6 +80,7 @@ protected:
             QTest::keyRelease(w.txtBPFast, Qt::Key_Alt);
             EXPECT_EQ(w.txtBPName->text(), QStringLiteral("Acciai Spa"));
             Command(w.ebcShow, QStringLiteral("VIEW2"));
+            EXPECT_TRUE(w.cmdAdd->isVisible());
             w.cmdAdd->click();
             w.cmdAdd->click();
             shown << w.txtValNet->text();
@@ -104,10 +105,11 @@ protected:
             QTest::keyClicks(w.txtBPFast, QStringLiteral("ALF"));
             QTest::keyRelease(w.txtBPFast, Qt::Key_Alt);
             EXPECT_EQ(w.txtBPName->text(), QStringLiteral("Alfa Spa"));
-            w.ShowSection(2);
+            Command(w.ebcShow, QStringLiteral("VIEW2"));
+            EXPECT_TRUE(w.cmdAdd->isVisible());
             w.cmdAdd->click();
             EXPECT_EQ(w.grdDet->Rows(), 1);
-            w.ShowSection(1);
+            Command(w.ebcShow, QStringLiteral("VIEW1"));
             QTest::mouseClick(w.chkOk, Qt::LeftButton, {}, QPoint(4, w.chkOk->height() / 2));
             EXPECT_TRUE(w.chkOk->isChecked());
             w.cmdOk->click();
@@ -127,6 +129,13 @@ protected:
                     return;
                 }
         FAIL() << "no command " << key.toStdString() << " in the bar";
+    }
+
+    // Clicks a row of a grid, on its second column, as the user selects it.
+    static void ClickRow(cGrid* grid, int row)
+    {
+        const QRect cell = grid->CellBoundary(row, 2);
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->viewport()->mapFrom(grid, cell.center()));
     }
 
     // Replaces a box's text by typed keys.

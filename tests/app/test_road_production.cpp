@@ -63,7 +63,7 @@ protected:
             ASSERT_GT(row, 0);
             if (onOrder)
                 onOrder(w, row);
-            w.grdDet->SetSelectedRow(row);
+            ClickRow(w.grdDet, row);
             Command(w.ebcShow, QStringLiteral("AVPOS"));
             if (w.isVisible())
                 w.cmdOk->click();
@@ -128,6 +128,7 @@ TEST_P(ProductionRoad, AnOrderFromItsBillIsCheckedAndProgressedWhole)
         modModal::ScopedHandler<frmOdpDoc> window([](frmOdpDoc& w) {
             EXPECT_EQ(w.windowTitle(), QStringLiteral("Nuovo documento: Ordine prod."));
             Command(w.ebcShow, QStringLiteral("VIEW2"));
+            EXPECT_TRUE(w.cmdAdd->isVisible());
             w.cmdAdd->click();
             w.cmdOk->click();
         });
@@ -143,7 +144,7 @@ TEST_P(ProductionRoad, AnOrderFromItsBillIsCheckedAndProgressedWhole)
 
     // ---- The availability check, then the whole quantity progressed.
     onOrder = [&](frmOdpDoc& w, int row) {
-        w.grdDet->SetSelectedRow(row);
+        ClickRow(w.grdDet, row);
         Command(w.ebcShow, QStringLiteral("CKDIS"));
         EXPECT_EQ(boxes.Prompts(), QStringList{QStringLiteral("Disponibilità materiali corretta")});
         boxes.Clear();

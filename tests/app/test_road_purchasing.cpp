@@ -153,13 +153,18 @@ TEST_P(PurchasingRoad, AnOrderIsReceivedInvoicedByItsSupplierAndPaid)
         modModal::ScopedHandler<frmFIDoc> doc([&](frmFIDoc& f) {
             EXPECT_EQ(f.windowTitle(), QStringLiteral("Nuovo documento di contabilità generale"));
             f.cmbFIDoc->showPopup();
+            Command(f.ebcShow, QStringLiteral("VIEW5"));
             EXPECT_TRUE(f.optVendors->isChecked());
+            EXPECT_TRUE(f.cmdFindBB->isVisible());
             f.cmdFindBB->click();
             EXPECT_EQ(f.txtBPName->text(), QStringLiteral("Acciai Spa"));
             Type(f.txtHtext, QStringLiteral("Fattura Acciai 118"));
-            f.ShowSection(2);
+            Command(f.ebcShow, QStringLiteral("VIEW2"));
+            EXPECT_TRUE(f.cmdAdd->isVisible());
             f.cmdAdd->click();
             EXPECT_EQ(f.txtTotVal->text(), QStringLiteral("85,40"));
+            Command(f.ebcShow, QStringLiteral("VIEW5"));
+            EXPECT_TRUE(f.cmdDocA->isVisible());
             f.cmdDocA->click();
             f.cmdOk->click();
         });
@@ -195,8 +200,9 @@ TEST_P(PurchasingRoad, AnOrderIsReceivedInvoicedByItsSupplierAndPaid)
         });
         QString state;
         modModal::ScopedHandler<frmFIDoc> doc([&](frmFIDoc& f) {
-            f.ShowSection(3);
-            f.grdRate->SetSelectedRow(1);
+            Command(f.ebcShow, QStringLiteral("VIEW3"));
+            ClickRow(f.grdRate, 1);
+            EXPECT_TRUE(f.cmdPay->isVisible());
             f.cmdPay->click();
             state = f.txtDocState->text();
             f.cmdCancel->click();
