@@ -185,6 +185,8 @@ TEST_P(AroundRoads, APurchaseInvoiceImportedTwiceFromTheSameWorkbooksIsOneDocume
         EXPECT_EQ(Count(QStringLiteral("DFIN4"), QStringLiteral("DOCID = ? AND DTSCA = ?"), {docid, QDate(2026, 6, 4)}), 1)
             << Boxes();
     }
+    // The office's code of the supplier is kept on the partner.
+    EXPECT_EQ(Trimmed(QStringLiteral("SELECT ZIPC2 FROM MBPS1 WHERE BPSID = 2")), "F1");
     modFileDialog::SetOpenAsker({});
     w->cmdCancel->click();
 }

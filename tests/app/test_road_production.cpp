@@ -188,7 +188,14 @@ TEST_P(ProductionRoad, AMadeToOrderSalesOrderIsProducedAndDeliveredFromProductio
     ASSERT_GT(note, 0) << Boxes();
     EXPECT_EQ(Trimmed(QStringLiteral("SELECT DOCTP FROM DDEL1 WHERE DOCID = ?"), {note}), "CON");
     EXPECT_EQ(Trimmed(QStringLiteral("SELECT DOCST FROM DDEL1 WHERE DOCID = ?"), {note}), "OP");
+    EXPECT_EQ(Value(QStringLiteral("SELECT DOCNR FROM DDEL1 WHERE DOCID = ?"), {note}).toInt(), 1);
+    EXPECT_EQ(Value(QStringLiteral("SELECT DOCYE FROM DDEL1 WHERE DOCID = ?"), {note}).toInt(), 2026);
+    EXPECT_EQ(Value(QStringLiteral("SELECT BPSID FROM DDEL1 WHERE DOCID = ?"), {note}).toInt(), 1);
     EXPECT_EQ(Plain(QStringLiteral("SELECT ORQTY FROM DDEL2 WHERE DOCID = ? AND MATID = 'TEL'"), {note}), QStringLiteral("3"));
+    // The note's position refers to the order's.
+    EXPECT_EQ(Count(QStringLiteral("DDEL2"), QStringLiteral("DOCID = ? AND RFTYP = 'O' AND RFDOC = ? AND POSRF = 1"),
+                    {note, sales}),
+              1);
     EXPECT_EQ(Plain(QStringLiteral("SELECT QTYDL FROM DODV2 WHERE DOCID = ?"), {sales}), QStringLiteral("3"));
     EXPECT_EQ(Trimmed(QStringLiteral("SELECT POSST FROM DODV2 WHERE DOCID = ?"), {sales}), "CL");
     EXPECT_TRUE(boxes.Prompts().isEmpty()) << Boxes();
