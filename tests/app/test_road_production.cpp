@@ -14,6 +14,7 @@
 #include "windows/frmCICItem.h"
 #include "windows/frmMRPList.h"
 #include "windows/frmListDet.h"
+#include "windows/frmLogOperation.h"
 #include "windows/frmOdvDoc.h"
 #include "windows/frmOdvItem.h"
 #include "windows/frmOdpDoc.h"
@@ -24,6 +25,7 @@
 #include "windows/frmProdItem.h"
 
 #include <QCheckBox>
+#include <QLabel>
 #include <functional>
 
 using program_test::RoadTest;
@@ -182,6 +184,7 @@ TEST_P(ProductionRoad, AMadeToOrderSalesOrderIsProducedAndDeliveredFromProductio
     EXPECT_EQ(ProgressWhole(order),
               (QStringList{QStringLiteral("avanzamento di produzione"), QStringLiteral("3"), QStringLiteral("posting")}));
     EXPECT_EQ(Movements(order), (QStringList{"UMPR LAM -6", "EMPR TEL 3", "UMPR VIT -12"}));
+    EXPECT_EQ(Stock(QStringLiteral("TEL")), QStringLiteral("3"));
     EXPECT_EQ(Trimmed(QStringLiteral("SELECT DOCST FROM DODP1 WHERE DOCID = ?"), {order}), "CL");
     // The delivery note of the sales order, made by the progress.
     const qint32 note = Value(QStringLiteral("SELECT MAX(DOCID) FROM DDEL1 WHERE RFTYP = 'O' AND RFDOC = ?"), {sales}).toInt();
@@ -358,6 +361,61 @@ TEST_P(ProductionRoad, TheMrpRunAndTheStandardCostOfTheProduct)
                                             QStringLiteral("Calcolo costi fissato in anagrafica correttamente")}));
     EXPECT_EQ(Plain(QStringLiteral("SELECT CSTH1 FROM MMAT1 WHERE MATID = 'TEL'")), QStringLiteral("6"));
     cost->close();
+}
+
+// With orders with phases, the made-to-order sales order makes one order per
+// position through the sales area's own production hook, listed to the user;
+// the declaration of that order delivers against the sales order.
+TEST_P(ProductionRoad, AMadeToOrderSalesOrderWithPhasedOrdersIsDeclaredAndDelivered)
+{
+    app->Base()->SetParamFlag(QStringLiteral("NEWODP"), true);
+    modModal::ScopedHandler<frmListDet> list([](frmListDet& f) { f.close(); });
+    QStringList created;
+    {
+        modModal::ScopedHandler<frmLogOperation> log([&](frmLogOperation& f) {
+            created << f.Label1->text();
+            for (int i = 0; i < f.lvList->topLevelItemCount(); ++i)
+                created << f.lvList->topLevelItem(i)->text(0);
+            f.cmdCancel->click();
+        });
+        const qint32 sales = EnterSalesOrder(QStringLiteral("NCom"), QStringLiteral("3"), QStringLiteral("150"));
+        ASSERT_GT(sales, 0) << Boxes();
+    }
+    const qint32 sales = Value(QStringLiteral("SELECT MAX(DOCID) FROM DODV1")).toInt();
+    const qint32 order = Value(QStringLiteral("SELECT MAX(DOCID) FROM DODP1")).toInt();
+    ASSERT_GT(order, 0) << Boxes();
+    EXPECT_EQ(created, (QStringList{QStringLiteral("Lista documenti di produzione creati"),
+                                    QStringLiteral("Creato documento 1.2026 per posizione 1")}));
+    EXPECT_EQ(Value(QStringLiteral("SELECT NEWOP FROM DODP1 WHERE DOCID = ?"), {order}).toInt(), 1);
+    EXPECT_EQ(Trimmed(QStringLiteral("SELECT RFTYP FROM DODP1 WHERE DOCID = ?"), {order}), "O");
+    EXPECT_EQ(Value(QStringLiteral("SELECT RFDOC FROM DODP1 WHERE DOCID = ?"), {order}).toInt(), sales);
+    EXPECT_EQ(Needs(order), (QStringList{"LAM 6", "VIT 12"}));
+    EXPECT_TRUE(boxes.Prompts().isEmpty()) << Boxes();
+
+    // The whole quantity declared (no phases to time), the order saved.
+    modModal::ScopedHandler<frmDoc2Mov> posting([](frmDoc2Mov& f) { f.cmdOk->click(); });
+    modModal::ScopedHandler<frmProdConf> declare([](frmProdConf& d) {
+        EXPECT_TRUE(d.chkQty->isChecked());
+        d.cmdOk->click();
+    });
+    modModal::ScopedHandler<frmOdpDocN> window([&](frmOdpDocN& w) {
+        Command(w.ebcShow, QStringLiteral("AVPOS"));
+        w.cmdOk->click();
+    });
+    bool edit = true;
+    app->PeS()->showDoc(QString::number(order), edit);
+    // The save warns of the missing phases and goes on.
+    EXPECT_EQ(boxes.Prompts(), (QStringList{QStringLiteral("Conferma eseguita correttamente. Salvare il documento per "
+                                                           "completare l'operazione."),
+                                            QStringLiteral("Attenzione: Non è stata inserita nessuna lavorazione!")}));
+    // In stock until the delivery note is issued.
+    EXPECT_EQ(Stock(QStringLiteral("TEL")), QStringLiteral("3"));
+    EXPECT_EQ(Stock(QStringLiteral("LAM")), QStringLiteral("94"));
+    EXPECT_EQ(Trimmed(QStringLiteral("SELECT DOCST FROM DODP1 WHERE DOCID = ?"), {order}), "CF");
+    const qint32 note = Value(QStringLiteral("SELECT MAX(DOCID) FROM DDEL1 WHERE RFTYP = 'O' AND RFDOC = ?"), {sales}).toInt();
+    ASSERT_GT(note, 0) << Boxes();
+    EXPECT_EQ(Plain(QStringLiteral("SELECT ORQTY FROM DDEL2 WHERE DOCID = ? AND MATID = 'TEL'"), {note}), QStringLiteral("3"));
+    EXPECT_EQ(Plain(QStringLiteral("SELECT QTYDL FROM DODV2 WHERE DOCID = ?"), {sales}), QStringLiteral("3"));
 }
 
 } // namespace
