@@ -62,7 +62,10 @@ TEST_P(AroundRoads, TheBatchJobsOfTheCommandLineRunOnTheProgramsCompany)
               (QStringList{QStringLiteral("12/05/2026 10:30:00 Calcolo eseguito correttamente"),
                            QStringLiteral("12/05/2026 10:30:00 Calcolo già eseguito in data corrente")}));
 
-    EXPECT_EQ(modMain::SubMain({QStringLiteral("/M")}, AttachAreas), cBatchJob::Success);
+    // "/D:" names the company whatever the settings name: here the same one.
+    app->Setting().SetElement(QStringLiteral("DBName"), QStringLiteral("Connection"), QStringLiteral("altra"));
+    ASSERT_TRUE(app->Setting().Save());
+    EXPECT_EQ(modMain::SubMain({QStringLiteral("/M"), QStringLiteral("/D:") + dbName}, AttachAreas), cBatchJob::Success);
     EXPECT_EQ(Log(cBatchJob::Kind::Mrp), QStringList{QStringLiteral("12/05/2026 10:30:00 Calcolo MRP Eseguito")});
     EXPECT_EQ(Count(QStringLiteral("DMRP1"), QStringLiteral("DTEND IS NOT NULL")), 1);
     // Per item the run's stock, outgoing and incoming quantities and the parent.
