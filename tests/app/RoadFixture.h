@@ -1,8 +1,8 @@
 #pragma once
 
 // The main roads through the assembled program. Master data that a user would
-// enter once in the code tables and cards (VAT, payment terms, partners,
-// items, bills, accounts) is written here with plain SQL; the documents of a
+// enter once in the code tables and cards (VAT, payment terms and methods,
+// partners, items, bills, accounts) is written here with plain SQL; the documents of a
 // road go through the windows. Helpers act as a user acts: a command of a
 // window's command bar is clicked, a code is picked in the search that the
 // box's drop-down opens, typed values arrive as key events.
@@ -12,10 +12,13 @@
 #include "controls/cPickCombo.h"
 #include "services/windows/frmMatchList.h"
 #include "controls/cGrid.h"
+#include "cFinancial.h"
+#include "windows/frmFIDoc.h"
 #include "windows/frmOdaDoc.h"
 #include "windows/frmOdaItem.h"
 #include "windows/frmOdvDoc.h"
 #include "windows/frmOdvItem.h"
+#include "windows/frmPay.h"
 #include "windows/frmSearchMat.h"
 
 #include <QCheckBox>
@@ -46,6 +49,10 @@ protected:
                  "('LAM', 'Lamiera zincata', 'NM', 'MATP', 1, 'AQ', 'PZ', '22', '22'), "
                  "('VIT', 'Vite M8', 'NM', 'MATP', 1, 'AQ', 'PZ', '22', '22'), "
                  "('TEL', 'Telaio saldato', 'NM', 'PRDF', 1, 'PR', 'PZ', '22', '22')",
+                 // Payments: a method, and the firm's cash account they are booked on.
+                 "INSERT INTO MCOGE (COGEID, MTEXT, LTEXT) VALUES ('CASSA', 'Cassa', 'Cassa contanti')",
+                 "INSERT INTO CTPAY (ETEXT, MTEXT) VALUES ('Bonifico', 'Bonifico bancario')",
+                 "INSERT INTO MBPS3 (BPSID, BCODE) VALUES (0, 'CASSA')",
              })
             DB().Exec(QString::fromUtf8(sql));
         if (!Count(QStringLiteral("CPAYM"), QStringLiteral("PAYID = 1")))
@@ -116,6 +123,33 @@ protected:
         });
         app->RunFCode(code);
         return Value(QStringLiteral("SELECT MAX(DOCID) FROM DODV1")).toInt();
+    }
+
+    // Settles the first due date of an accounting document from its window
+    // (page "Scadenze", the row clicked, the pay command, the amount typed,
+    // the first payment method picked). The state the window then shows.
+    QString PayFirstDueDate(qint64 docid, const QString& amount)
+    {
+        modModal::ScopedHandler<frmMatchList> method([](frmMatchList& l) {
+            l.lvList->setCurrentItem(l.lvList->topLevelItem(0));
+            l.cmdOk_Click();
+        });
+        modModal::ScopedHandler<frmPay> pay([&](frmPay& f) {
+            Type(f.txtTot, amount);
+            f.cmbMPay->showPopup();
+            f.cmdOk->click();
+        });
+        QString state;
+        modModal::ScopedHandler<frmFIDoc> doc([&](frmFIDoc& f) {
+            Command(f.ebcShow, QStringLiteral("VIEW3"));
+            ClickRow(f.grdRate, 1);
+            EXPECT_TRUE(f.cmdPay->isVisible());
+            f.cmdPay->click();
+            state = f.txtDocState->text();
+            f.cmdCancel->click();
+        });
+        app->FI()->showDoc(QString::number(docid), true);
+        return state;
     }
 
     // Clicks the command of key in a command bar, as the user clicks it.

@@ -1,7 +1,8 @@
 // Around the roads, in the assembled program: the batch jobs of the command
 // line on the company the program works on, and a message from one user to
 // another announced at the other's login, and the import of the accounting
-// office's purchase invoices, twice from the same workbooks.
+// office's purchase invoices from the same workbooks again, before and after
+// the imported document was paid.
 #include "RoadFixture.h"
 
 #include "ListWorkbook.h"
@@ -183,11 +184,32 @@ TEST_P(AroundRoads, APurchaseInvoiceImportedTwiceFromTheSameWorkbooksIsOneDocume
         EXPECT_EQ(Count(QStringLiteral("DFIN1")), 1);
         if (round == 1)
             docid = Value(QStringLiteral("SELECT DOCID FROM DFIN1")).toLongLong();
-        EXPECT_EQ(Value(QStringLiteral("SELECT DOCID FROM DFIN1")).toLongLong(), docid);
-        EXPECT_EQ(Value(QStringLiteral("SELECT BPSID FROM DFIN1")).toInt(), 2);
+        // Rewritten in place: the same document, its number kept, its lines and due date once.
+        QStringList head;
+        DB().ReadRows(QStringLiteral("SELECT DOCID, DOCNR, BPSID, FITYP, TYDOC, RFEXT, HTEXT, IMPTT FROM DFIN1"), {},
+                      [&](const QVariantList& r) {
+                          head << r[0].toString() << r[1].toString() << r[2].toString() << r[3].toString().trimmed()
+                               << r[4].toString().trimmed() << r[5].toString() << r[6].toString()
+                               << Quantity::Parse(r[7].toString())->ToPlainDisplay();
+                      });
+        EXPECT_EQ(head, (QStringList{QString::number(docid), "1", "2", "FV", "X", "A118", "FT 118 05/05/2026 ACCIAI SPA",
+                                     "144"}));
+        EXPECT_EQ(Count(QStringLiteral("DFIN2"), QStringLiteral("DOCID = ?"), {docid}), 2);
         EXPECT_EQ(Count(QStringLiteral("DFIN4"), QStringLiteral("DOCID = ? AND DTSCA = ?"), {docid, QDate(2026, 6, 4)}), 1)
             << Boxes();
     }
+
+    // Paid, it is no longer rewritten: the reading again, the save refuses it.
+    boxes.Clear();
+    EXPECT_EQ(PayFirstDueDate(docid, QStringLiteral("144")), QStringLiteral("Chiuso"));
+    boxes.Clear();
+    w->cmdOk->click();
+    w->cmdSave->click();
+    EXPECT_EQ(boxes.Prompts(), QStringList{QStringLiteral("Importazione conclusa: 0 documenti importati, 1 non importati:\n"
+                                                          "FT 118 05/05/2026: il documento contabile ha già dei pagamenti")});
+    EXPECT_EQ(Trimmed(QStringLiteral("SELECT DOCST FROM DFIN1 WHERE DOCID = ?"), {docid}), "CL");
+    EXPECT_EQ(Count(QStringLiteral("DFIN5"), QStringLiteral("RDDOC = ?"), {docid}), 1);
+    EXPECT_EQ(Count(QStringLiteral("DFIN1")), 1);
     // The office's code of the supplier is kept on the partner.
     EXPECT_EQ(Trimmed(QStringLiteral("SELECT ZIPC2 FROM MBPS1 WHERE BPSID = 2")), "F1");
     modFileDialog::SetOpenAsker({});

@@ -14,7 +14,6 @@
 #include "windows/frmFIList.h"
 #include "windows/frmFatGrp.h"
 #include "windows/frmOdaDoc.h"
-#include "windows/frmPay.h"
 #include "windows/frmPosPick.h"
 #include "windows/frmRating.h"
 #include "windows/frmSearchBP.h"
@@ -40,11 +39,8 @@ protected:
         if (HasFatalFailure())
             return;
         for (const char* sql : {
-                 "INSERT INTO MCOGE (COGEID, MTEXT, LTEXT) VALUES ('ACQ', 'Acquisti', 'Acquisti materie prime'), "
-                 "('CASSA', 'Cassa', 'Cassa contanti')",
+                 "INSERT INTO MCOGE (COGEID, MTEXT, LTEXT) VALUES ('ACQ', 'Acquisti', 'Acquisti materie prime')",
                  "INSERT INTO MFITP (FITYP, STEXT, MTEXT) VALUES ('FF', 'Fattura fornitore', 'Fattura di acquisto')",
-                 "INSERT INTO CTPAY (ETEXT, MTEXT) VALUES ('Bonifico', 'Bonifico bancario')",
-                 "INSERT INTO MBPS3 (BPSID, BCODE) VALUES (0, 'CASSA')",
              })
             DB().Exec(QString::fromUtf8(sql));
     }
@@ -188,28 +184,7 @@ TEST_P(PurchasingRoad, AnOrderIsReceivedInvoicedByItsSupplierAndPaid)
 
     // ---- Its payment from the document's window.
     boxes.Clear();
-    {
-        modModal::ScopedHandler<frmMatchList> method([](frmMatchList& l) {
-            l.lvList->setCurrentItem(l.lvList->topLevelItem(0));
-            l.cmdOk_Click();
-        });
-        modModal::ScopedHandler<frmPay> pay([](frmPay& f) {
-            Type(f.txtTot, QStringLiteral("85,40"));
-            f.cmbMPay->showPopup();
-            f.cmdOk->click();
-        });
-        QString state;
-        modModal::ScopedHandler<frmFIDoc> doc([&](frmFIDoc& f) {
-            Command(f.ebcShow, QStringLiteral("VIEW3"));
-            ClickRow(f.grdRate, 1);
-            EXPECT_TRUE(f.cmdPay->isVisible());
-            f.cmdPay->click();
-            state = f.txtDocState->text();
-            f.cmdCancel->click();
-        });
-        app->FI()->showDoc(QString::number(fi), true);
-        EXPECT_EQ(state, QStringLiteral("Chiuso"));
-    }
+    EXPECT_EQ(PayFirstDueDate(fi, QStringLiteral("85,40")), QStringLiteral("Chiuso"));
     EXPECT_EQ(boxes.Prompts(), QStringList{QStringLiteral("Il documento contabile è stato pareggiato.")});
     EXPECT_EQ(Trimmed(QStringLiteral("SELECT DOCST FROM DFIN1 WHERE DOCID = ?"), {fi}), "CL");
     EXPECT_EQ(Count(QStringLiteral("DFIN5"), QStringLiteral("RDDOC = ?"), {fi}), 1);
