@@ -46,6 +46,27 @@ protected:
                                  "('LAM', 1, '', 0, 100, 0), ('VIT', 1, '', 0, 200, 0)"));
     }
 
+    // A production order of TEL entered in its window ("NOdp"), the item
+    // picked in the position dialog's search.
+    void EnterOrder(const QString& qty)
+    {
+        modModal::ScopedHandler<frmOdpItem> position([&](frmOdpItem& d) {
+            EXPECT_EQ(d.windowTitle(), QStringLiteral("Nuova posizione di produzione"));
+            PickItem(d.cmbMatID, QStringLiteral("TEL"));
+            EXPECT_EQ(d.txtPText->text(), QStringLiteral("Telaio saldato"));
+            Type(d.txtQty, qty);
+            d.cmdOk->click();
+        });
+        modModal::ScopedHandler<frmOdpDoc> window([](frmOdpDoc& w) {
+            EXPECT_EQ(w.windowTitle(), QStringLiteral("Nuovo documento: Ordine prod."));
+            Command(w.ebcShow, QStringLiteral("VIEW2"));
+            EXPECT_TRUE(w.cmdAdd->isVisible());
+            w.cmdAdd->click();
+            w.cmdOk->click();
+        });
+        app->RunFCode(QStringLiteral("NOdp"));
+    }
+
     // Opens a stored order for editing as its list does, progresses the
     // first position by its whole remainder and confirms the window: the
     // texts the quantity dialog showed.
@@ -119,23 +140,7 @@ TEST_P(ProductionRoad, AnOrderFromItsBillIsCheckedAndProgressedWhole)
         f.close();
     });
     // ---- The order of 5 frames, entered in its window.
-    {
-        modModal::ScopedHandler<frmOdpItem> position([](frmOdpItem& d) {
-            EXPECT_EQ(d.windowTitle(), QStringLiteral("Nuova posizione di produzione"));
-            PickItem(d.cmbMatID, QStringLiteral("TEL"));
-            EXPECT_EQ(d.txtPText->text(), QStringLiteral("Telaio saldato"));
-            Type(d.txtQty, QStringLiteral("5"));
-            d.cmdOk->click();
-        });
-        modModal::ScopedHandler<frmOdpDoc> window([](frmOdpDoc& w) {
-            EXPECT_EQ(w.windowTitle(), QStringLiteral("Nuovo documento: Ordine prod."));
-            Command(w.ebcShow, QStringLiteral("VIEW2"));
-            EXPECT_TRUE(w.cmdAdd->isVisible());
-            w.cmdAdd->click();
-            w.cmdOk->click();
-        });
-        app->RunFCode(QStringLiteral("NOdp"));
-    }
+    EnterOrder(QStringLiteral("5"));
     const qint32 order = Value(QStringLiteral("SELECT MAX(DOCID) FROM DODP1")).toInt();
     ASSERT_GT(order, 0) << Boxes();
     EXPECT_EQ(Trimmed(QStringLiteral("SELECT DOCST FROM DODP1 WHERE DOCID = ?"), {order}), "OP");
@@ -161,6 +166,35 @@ TEST_P(ProductionRoad, AnOrderFromItsBillIsCheckedAndProgressedWhole)
     EXPECT_EQ(Stock(QStringLiteral("VIT")), QStringLiteral("180"));
     EXPECT_EQ(Movements(order), (QStringList{"UMPR LAM -10", "EMPR TEL 5", "UMPR VIT -20"}));
     EXPECT_EQ(Trimmed(QStringLiteral("SELECT DOCST FROM DODP1 WHERE DOCID = ?"), {order}), "CL");
+}
+
+// More than the stock holds: the check lists what the stock area lacks, and
+// the progress is refused with the same list, nothing posted.
+TEST_P(ProductionRoad, AShortOrderIsListedAndNotProgressed)
+{
+    QStringList lists;
+    modModal::ScopedHandler<frmListDet> list([&](frmListDet& f) {
+        lists << f.windowTitle();
+        for (int i = 0; i < f.lvList->topLevelItemCount(); ++i)
+            lists << f.lvList->topLevelItem(i)->text(1) + u' ' + f.lvList->topLevelItem(i)->text(3) + u' ' +
+                         f.lvList->topLevelItem(i)->text(5);
+        f.close();
+    });
+    EnterOrder(QStringLiteral("60"));
+    const qint32 order = Value(QStringLiteral("SELECT MAX(DOCID) FROM DODP1")).toInt();
+    ASSERT_GT(order, 0) << Boxes();
+    onOrder = [&](frmOdpDoc& w, int row) {
+        ClickRow(w.grdDet, row);
+        Command(w.ebcShow, QStringLiteral("CKDIS"));
+    };
+    const QStringList shown = ProgressWhole(order);
+    const QStringList missing{QStringLiteral("Lista materiali senza disponibilità per doc. 1.2026"),
+                              QStringLiteral("LAM 20 In Giacenza"), QStringLiteral("VIT 40 In Giacenza")};
+    EXPECT_EQ(lists, missing + missing);
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("avanzamento di produzione"), QStringLiteral("60")}));
+    EXPECT_TRUE(Movements(order).isEmpty());
+    EXPECT_EQ(Stock(QStringLiteral("LAM")), QStringLiteral("100"));
+    EXPECT_EQ(Trimmed(QStringLiteral("SELECT DOCST FROM DODP1 WHERE DOCID = ?"), {order}), "OP");
 }
 
 // A made-to-order sales order ("ODC") saved as final makes its production
