@@ -95,7 +95,9 @@ TEST_P(PurchasingRoad, AnOrderIsReceivedInvoicedByItsSupplierAndPaid)
     ASSERT_GT(note, 0);
     EXPECT_EQ(Trimmed(QStringLiteral("SELECT DOCST FROM DODA1 WHERE DOCID = ?"), {note}), "CL");
     EXPECT_EQ(Value(QStringLiteral("SELECT DOCNR FROM DODA1 WHERE DOCID = ?"), {note}).toInt(), 1);
-    EXPECT_EQ(Count(QStringLiteral("DMOV1"), QStringLiteral("MOVID = 'EMDT' AND DOCRIF = ?"), {note}), 1);
+    EXPECT_EQ(Count(QStringLiteral("DMOV1"), QStringLiteral("MOVID = 'EMDT' AND DOCRIF = ? AND HTEXT = ?"),
+                    {note, QStringLiteral("EM da DDT in ingresso rif.: 1.2026")}),
+              1);
     EXPECT_EQ(Count(QStringLiteral("DMOV2"), QStringLiteral("DOCID IN (SELECT DOCID FROM DMOV1 WHERE DOCRIF = ?)"), {note}), 2);
     EXPECT_EQ(Stock(QStringLiteral("LAM")), QStringLiteral("10"));
     EXPECT_EQ(Stock(QStringLiteral("VIT")), QStringLiteral("100"));
