@@ -2,17 +2,17 @@
 
 // The main roads through the assembled program. Master data that a user would
 // enter once in the code tables and cards (VAT, payment terms and methods,
-// partners, items, bills, accounts) is written here with plain SQL; the documents of a
-// road go through the windows. Helpers act as a user acts: a command of a
+// partners, items, bills, accounts) is written here with plain SQL; the
+// documents of a road go through the windows. Helpers act as a user acts: a command of a
 // window's command bar is clicked, a code is picked in the search that the
 // box's drop-down opens, typed values arrive as key events.
 #include "Fixed.h"
 #include "ProgramFixture.h"
+#include "cFinancial.h"
 #include "controls/cExplorerBar.h"
+#include "controls/cGrid.h"
 #include "controls/cPickCombo.h"
 #include "services/windows/frmMatchList.h"
-#include "controls/cGrid.h"
-#include "cFinancial.h"
 #include "windows/frmFIDoc.h"
 #include "windows/frmOdaDoc.h"
 #include "windows/frmOdaItem.h"
@@ -21,9 +21,8 @@
 #include "windows/frmPay.h"
 #include "windows/frmSearchMat.h"
 
-#include <QCheckBox>
-
 #include <QApplication>
+#include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -59,7 +58,7 @@ protected:
             DB().Exec(QStringLiteral("INSERT INTO CPAYM (PAYID, STEXT) VALUES (1, 'Rimessa diretta')"));
     }
 
-    // A component of TEL per piece: 2 of LAM, 4 of VIT.
+    // The bill of TEL: per piece 2 of LAM and 4 of VIT.
     void BillOfTel()
     {
         DB().Exec(QStringLiteral("INSERT INTO MDISB1 (MATID, TDBID, DBQTY, UMQTY, HTEXT) "

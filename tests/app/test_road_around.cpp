@@ -1,20 +1,19 @@
 // Around the roads, in the assembled program: the batch jobs of the command
-// line on the company the program works on, and a message from one user to
-// another announced at the other's login, and the import of the accounting
+// line on the company the program works on; a message from one user to
+// another announced at the other's login; the import of the accounting
 // office's purchase invoices from the same workbooks again, before and after
 // the imported document was paid.
 #include "RoadFixture.h"
 
 #include "ListWorkbook.h"
 #include "cBatchJob.h"
-#include "controls/cGrid.h"
-#include "modFileDialog.h"
-#include "windows/frmImpFI.h"
 #include "cMessages.h"
 #include "cUserManage.h"
 #include "cUserStore.h"
+#include "modFileDialog.h"
 #include "modMain.h"
 #include "modPassword.h"
+#include "windows/frmImpFI.h"
 #include "windows/frmMessage.h"
 #include "windows/frmMessages.h"
 

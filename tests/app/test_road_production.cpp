@@ -1,22 +1,20 @@
 // The production road through the assembled program: a production order of
 // a product with a bill of two components entered in its window, the
 // availability check against the stock area's real stock, the progress of
-// the whole quantity posted through the stock area; a made-to-order sales
-// order whose production order comes from the sales area's hook and whose
-// delivery note comes from the progress.
+// the whole quantity posted through the stock area; made-to-order sales
+// orders whose production orders come through the production hooks and
+// whose delivery notes come from the progress; an order with phases
+// withdrawn and declared; the MRP run and the standard cost.
 #include "RoadFixture.h"
 
-#include "cProdStock.h"
-#include "controls/cGrid.h"
-#include "windows/frmDoc2Mov.h"
 #include "cBase.h"
+#include "cProdStock.h"
 #include "windows/frmCCST.h"
 #include "windows/frmCICItem.h"
-#include "windows/frmMRPList.h"
+#include "windows/frmDoc2Mov.h"
 #include "windows/frmListDet.h"
 #include "windows/frmLogOperation.h"
-#include "windows/frmOdvDoc.h"
-#include "windows/frmOdvItem.h"
+#include "windows/frmMRPList.h"
 #include "windows/frmOdpDoc.h"
 #include "windows/frmOdpDocN.h"
 #include "windows/frmOdpItem.h"
@@ -26,6 +24,7 @@
 
 #include <QCheckBox>
 #include <QLabel>
+
 #include <functional>
 
 using program_test::RoadTest;

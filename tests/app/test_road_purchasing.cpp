@@ -4,27 +4,21 @@
 // its payment, and the purchase statistics over them.
 #include "RoadFixture.h"
 
-#include "cFinancial.h"
 #include "cPurchase.h"
-#include "controls/cGrid.h"
-#include "services/modServices.h"
+#include "windows/BICube.h"
 #include "windows/frmDoc2Mov.h"
-#include "windows/frmFIDoc.h"
 #include "windows/frmFIItem.h"
 #include "windows/frmFIList.h"
 #include "windows/frmFatGrp.h"
-#include "windows/frmOdaDoc.h"
 #include "windows/frmPosPick.h"
 #include "windows/frmRating.h"
 #include "windows/frmSearchBP.h"
-#include "windows/BICube.h"
 #include "windows/frmStat.h"
-
-#include <QTableView>
 
 #include <QComboBox>
 #include <QLabel>
 #include <QRadioButton>
+#include <QTableView>
 
 using program_test::RoadTest;
 
