@@ -28,6 +28,8 @@
 #include <QTest>
 #include <QTreeWidget>
 
+#include <initializer_list>
+
 namespace program_test {
 
 class RoadTest : public ProgramTest
@@ -38,24 +40,30 @@ protected:
         ProgramTest::SetUp();
         if (HasFatalFailure())
             return;
-        for (const char* sql : {
-                 "DELETE FROM MCIVA",
-                 "INSERT INTO MCIVA (IVAID, IVAVL, STEXT) VALUES ('22', 22, 'Iva 22%')",
-                 "INSERT INTO MBPS1 (BPSID, BPTYP, NAME1, FNKEY, CITYN, LANID, VALEN, BPDEF) VALUES "
-                 "(1, 'C', 'Alfa Spa', 'ALF', 'Milano', 'IT', 0, 0), "
-                 "(2, 'S', 'Acciai Spa', 'ACC', 'Brescia', 'IT', 0, 0)",
-                 "INSERT INTO MMAT1 (MATID, MTEXT, STATE, TYPMID, CATGID, TIPAP, UMBAS, IVAMM, IVASD) VALUES "
-                 "('LAM', 'Lamiera zincata', 'NM', 'MATP', 1, 'AQ', 'PZ', '22', '22'), "
-                 "('VIT', 'Vite M8', 'NM', 'MATP', 1, 'AQ', 'PZ', '22', '22'), "
-                 "('TEL', 'Telaio saldato', 'NM', 'PRDF', 1, 'PR', 'PZ', '22', '22')",
-                 // Payments: a method, and the firm's cash account they are booked on.
-                 "INSERT INTO MCOGE (COGEID, MTEXT, LTEXT) VALUES ('CASSA', 'Cassa', 'Cassa contanti')",
-                 "INSERT INTO CTPAY (ETEXT, MTEXT) VALUES ('Bonifico', 'Bonifico bancario')",
-                 "INSERT INTO MBPS3 (BPSID, BCODE) VALUES (0, 'CASSA')",
-             })
-            DB().Exec(QString::fromUtf8(sql));
+        Exec({
+            "DELETE FROM MCIVA",
+            "INSERT INTO MCIVA (IVAID, IVAVL, STEXT) VALUES ('22', 22, 'Iva 22%')",
+            "INSERT INTO MBPS1 (BPSID, BPTYP, NAME1, FNKEY, CITYN, LANID, VALEN, BPDEF) VALUES "
+            "(1, 'C', 'Alfa Spa', 'ALF', 'Milano', 'IT', 0, 0), "
+            "(2, 'S', 'Acciai Spa', 'ACC', 'Brescia', 'IT', 0, 0)",
+            "INSERT INTO MMAT1 (MATID, MTEXT, STATE, TYPMID, CATGID, TIPAP, UMBAS, IVAMM, IVASD) VALUES "
+            "('LAM', 'Lamiera zincata', 'NM', 'MATP', 1, 'AQ', 'PZ', '22', '22'), "
+            "('VIT', 'Vite M8', 'NM', 'MATP', 1, 'AQ', 'PZ', '22', '22'), "
+            "('TEL', 'Telaio saldato', 'NM', 'PRDF', 1, 'PR', 'PZ', '22', '22')",
+            // Payments: a method, and the firm's cash account they are booked on.
+            "INSERT INTO MCOGE (COGEID, MTEXT, LTEXT) VALUES ('CASSA', 'Cassa', 'Cassa contanti')",
+            "INSERT INTO CTPAY (ETEXT, MTEXT) VALUES ('Bonifico', 'Bonifico bancario')",
+            "INSERT INTO MBPS3 (BPSID, BCODE) VALUES (0, 'CASSA')",
+        });
         if (!Count(QStringLiteral("CPAYM"), QStringLiteral("PAYID = 1")))
             DB().Exec(QStringLiteral("INSERT INTO CPAYM (PAYID, STEXT) VALUES (1, 'Rimessa diretta')"));
+    }
+
+    // Statements of master data, in their order.
+    void Exec(std::initializer_list<const char*> statements)
+    {
+        for (const char* sql : statements)
+            DB().Exec(QString::fromUtf8(sql));
     }
 
     // The bill of TEL: per piece 2 of LAM and 4 of VIT.

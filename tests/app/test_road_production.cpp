@@ -242,14 +242,13 @@ TEST_P(ProductionRoad, AMadeToOrderSalesOrderIsProducedAndDeliveredFromProductio
 // quantity with the time of its phase.
 TEST_P(ProductionRoad, AnOrderWithPhasesIsWithdrawnAndDeclared)
 {
-    for (const char* sql : {
-             "INSERT INTO MOPER (OPERID, STEXT) VALUES ('OP1', 'Saldatura')",
-             "INSERT INTO MCLAV (CDLID, STEXT) VALUES ('CDL1', 'Reparto saldatura')",
-             "INSERT INTO MCIC1 (MATID, TDCIC, HTEXT) VALUES ('TEL', '00', 'Ciclo telaio')",
-             "INSERT INTO MCIC2 (MATID, POSNR, TDCIC, OPERID, CDLID, TCIC3, UMTC3, PTEXT) "
-             "VALUES ('TEL', 10, '00', 'OP1', 'CDL1', 6, 'MIN', 'Saldare il telaio')",
-         })
-        DB().Exec(QString::fromUtf8(sql));
+    Exec({
+        "INSERT INTO MOPER (OPERID, STEXT) VALUES ('OP1', 'Saldatura')",
+        "INSERT INTO MCLAV (CDLID, STEXT) VALUES ('CDL1', 'Reparto saldatura')",
+        "INSERT INTO MCIC1 (MATID, TDCIC, HTEXT) VALUES ('TEL', '00', 'Ciclo telaio')",
+        "INSERT INTO MCIC2 (MATID, POSNR, TDCIC, OPERID, CDLID, TCIC3, UMTC3, PTEXT) "
+        "VALUES ('TEL', 10, '00', 'OP1', 'CDL1', 6, 'MIN', 'Saldare il telaio')",
+    });
     app->Base()->SetParamFlag(QStringLiteral("NEWODP"), true);
     QStringList lists;
     modModal::ScopedHandler<frmListDet> list([&](frmListDet& f) {

@@ -32,11 +32,10 @@ protected:
         RoadTest::SetUp();
         if (HasFatalFailure())
             return;
-        for (const char* sql : {
-                 "INSERT INTO MCOGE (COGEID, MTEXT, LTEXT) VALUES ('ACQ', 'Acquisti', 'Acquisti materie prime')",
-                 "INSERT INTO MFITP (FITYP, STEXT, MTEXT) VALUES ('FF', 'Fattura fornitore', 'Fattura di acquisto')",
-             })
-            DB().Exec(QString::fromUtf8(sql));
+        Exec({
+            "INSERT INTO MCOGE (COGEID, MTEXT, LTEXT) VALUES ('ACQ', 'Acquisti', 'Acquisti materie prime')",
+            "INSERT INTO MFITP (FITYP, STEXT, MTEXT) VALUES ('FF', 'Fattura fornitore', 'Fattura di acquisto')",
+        });
     }
 
     qint32 Order() { return Value(QStringLiteral("SELECT MAX(DOCID) FROM DODA1 WHERE DOCTP = 'ODA'")).toInt(); }
