@@ -39,7 +39,7 @@ protected:
     void SetUp() override
     {
         BothBackends::SetUp();
-        ASSERT_TRUE(Database().ApplyShippedSchema().ok);
+        ASSERT_TRUE(Database().ApplyShippedSchema().ok) << Boxes();
         ASSERT_TRUE(program.isValid() && ownUserDir.isValid());
         if (IsSQLite()) {
             const QFileInfo file(Database().Name());
