@@ -46,6 +46,14 @@ modMessage::Result DefaultAnswer(int style)
     return buttons < 6 ? table[buttons][def] : Ok;
 }
 
+// The error boxes ("Errore N (...) nella procedura ...") carry no icon.
+bool IsFailure(const modMessage::Message& m)
+{
+    const int icon = m.style & modMessage::IconMask;
+    return icon == modMessage::Critical || icon == modMessage::Exclamation
+           || m.prompt.startsWith(QLatin1StringView("Errore "));
+}
+
 } // namespace
 
 QString cBatchJob::LogFileName(Kind kind)
@@ -70,8 +78,11 @@ int cBatchJob::Run(cApplication& app, Kind kind, const QString& commandLineDB)
     const cAppPresence presence(true);
 
     // Whatever a window would show goes to the log instead.
-    const auto previous = modMessage::SetResponder([&log](const modMessage::Message& m) {
+    // A warning or an error on the way fails the job, whatever the job returns.
+    bool warned = false;
+    const auto previous = modMessage::SetResponder([&log, &warned](const modMessage::Message& m) {
         log.Write(m.prompt);
+        warned = warned || IsFailure(m);
         return DefaultAnswer(m.style);
     });
     struct Restore {
@@ -105,5 +116,5 @@ int cBatchJob::Run(cApplication& app, Kind kind, const QString& commandLineDB)
         log.Write(text);
     if (log.Failed())
         return LogUnwritable;
-    return ok ? Success : Failed;
+    return ok && !warned ? Success : Failed;
 }

@@ -13,6 +13,7 @@
 #include "windows/frmMain.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QPointer>
 
 namespace modUsers {
@@ -20,6 +21,7 @@ namespace modUsers {
 namespace {
 
 const QString kConnection = QStringLiteral("Connection");
+constexpr long kUnknownDatabase = 1049; // MariaDB: the database does not exist
 
 // The newer program is recorded only over a database that has every step of
 // its schema file: otherwise the other workstations would not be told.
@@ -70,8 +72,28 @@ bool ConnectForBatch(cApplication& app)
             return false;
         }
     }
-    if (modConnection::Open(*db, settings, user, password, true) != OpenResult::Ok)
+    // A job for a company that does not exist creates nothing: SQLite would
+    // make an empty file of that name, and the job would fail on its tables.
+    const QString missing = QStringLiteral("La ditta %1 non esiste: il lavoro non è stato eseguito.").arg(settings.database);
+    if (settings.kind == cApplication::SQLite && !QFileInfo::exists(clsDB::SQLiteFile(settings.database))) {
+        modMessage::Warn(missing);
         return false;
+    }
+    const OpenResult opened = modConnection::Open(*db, settings, user, password, false);
+    if (opened != OpenResult::Ok) {
+        if (settings.kind == cApplication::MariaDB && db->LastOpenErrorNumber() == kUnknownDatabase)
+            modMessage::Warn(missing);
+        else
+            db->ReportOpenFailure(opened);
+        return false;
+    }
+    if (!db->TableExists(QStringLiteral("BDBIV"))) {
+        db->CloseDB();
+        modMessage::Warn(QStringLiteral("Il database della ditta %1 non contiene le tabelle del programma: il lavoro non "
+                                        "è stato eseguito.")
+                             .arg(settings.database));
+        return false;
+    }
     db->SetAuditUser(QStringLiteral("ADMIN"));
     return true;
 }

@@ -39,6 +39,8 @@ protected:
     void SetUp() override
     {
         AccountingTest::SetUp();
+        if (HasFatalFailure())
+            return;
         DB().Exec(QStringLiteral("INSERT INTO MCOGE (COGEID, MTEXT, LTEXT) VALUES ('CASSA', 'Cassa', 'Cassa contanti')"));
         DB().Exec(QStringLiteral("INSERT INTO MCOGE (COGEID, MTEXT, LTEXT) VALUES ('BANCA', 'Banca', 'Banca conto')"));
         DB().Exec(QStringLiteral("INSERT INTO MFITP (FITYP, STEXT, MTEXT) VALUES ('GE', 'Generale', 'Giroconto')"));

@@ -168,6 +168,8 @@ protected:
     void SetUp() override
     {
         Windows::SetUp();
+        if (HasFatalFailure())
+            return;
         DB().Exec(QStringLiteral("INSERT INTO CPAYM (STEXT, MTEXT) VALUES ('30/60', '30 e 60 giorni')"));
         payid = Val("CPAYM", "PAYID", "STEXT = '30/60'").toLongLong();
         AddInstalment(DB(), payid, 2, 60, "50", true, "Seconda");

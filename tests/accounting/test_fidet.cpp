@@ -73,6 +73,8 @@ protected:
     void SetUp() override
     {
         AccountingTest::SetUp();
+        if (HasFatalFailure())
+            return;
         modServices::AttachPrintLibrary();
         app->SetUsMa(nullptr, &session);
         modEnvironment::SetNow(QDateTime(Today, QTime(9, 0)));

@@ -39,6 +39,8 @@ protected:
     void SetUp() override
     {
         FIDocTest::SetUp();
+        if (HasFatalFailure())
+            return;
         app->SetUsMa(nullptr, &session);
     }
     void TearDown() override

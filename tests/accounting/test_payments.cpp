@@ -26,6 +26,8 @@ protected:
     void SetUp() override
     {
         AccountingTest::SetUp();
+        if (HasFatalFailure())
+            return;
         DB().Exec(QStringLiteral("INSERT INTO CTPAY (ETEXT, MTEXT) VALUES ('Bonifico', 'Bonifico bancario')"));
         DB().Exec(QStringLiteral("INSERT INTO MBPS3 (BPSID, BCODE) VALUES (0, 'CASSA')"));
     }

@@ -17,6 +17,8 @@ protected:
     void SetUp() override
     {
         AccountingTest::SetUp();
+        if (HasFatalFailure())
+            return;
         // A second application with the areas in their program order.
         full = std::make_unique<cApplication>(QStringLiteral("Torvik"), cApplication::DefaultDBName);
         full->SetDB(&DB());

@@ -13,9 +13,9 @@ TEST_P(ProgramTest, TheAdministratorLogsInToTheMenusOfEveryArea)
     frmMain* main = app->MainWindow();
     ASSERT_TRUE(main);
     QStringList groups;
-    // The menu bar is the main window's tool bar of drop-down buttons.
-    for (const QToolButton* b : main->tbMenu->findChildren<QToolButton*>())
-        groups << b->text().remove(QLatin1Char('&'));
+    for (QToolButton* b : main->tbMenu->findChildren<QToolButton*>())
+        if (b->menu())
+            groups << b->text().remove(QLatin1Char('&'));
     for (const char* g : {"Vendite", "Acquisti", "Articoli", "Produzione", "Contabilità"})
         EXPECT_TRUE(groups.contains(QString::fromUtf8(g))) << g << " not in " << groups.join(u',').toStdString();
     EXPECT_TRUE(boxes.Prompts().isEmpty()) << Boxes();

@@ -17,6 +17,8 @@ protected:
     void SetUp() override
     {
         BanksTest::SetUp();
+        if (HasFatalFailure())
+            return;
         DB().Exec(QStringLiteral("INSERT INTO MBNK1 (ABICD, ABITX) VALUES ('05428', 'Banca A'), ('03069', 'Banca B')"));
         DB().Exec(QStringLiteral("INSERT INTO MBNK2 (ABICD, CABCD, ABITX, CABTX) VALUES "
                                  "('05428', '11101', 'Banca A', 'Filiale A1'), ('03069', '00123', 'Banca B', 'Filiale B1')"));

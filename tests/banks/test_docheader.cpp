@@ -24,6 +24,8 @@ protected:
     void SetUp() override
     {
         BanksTest::SetUp();
+        if (HasFatalFailure())
+            return;
         zPrinterDevice::SetInstalledPrinters(QList<zPrinterEntry>{});
         zPrinterDevice::SetSurfaceFactory(nullptr);
         zPrinterDevice::Current().ResetToDefault();

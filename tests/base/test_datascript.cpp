@@ -38,6 +38,8 @@ protected:
     void SetUp() override
     {
         BaseTest::SetUp();
+        if (HasFatalFailure())
+            return;
         modEnvironment::SetProgramFolder(program.path());
         app->SetUsMa(nullptr, &session);
         DB().Exec(QStringLiteral("CREATE TABLE TSCR (ID INTEGER NOT NULL PRIMARY KEY, TXT VARCHAR(20))"));

@@ -36,6 +36,8 @@ protected:
     void SetUp() override
     {
         BaseTest::SetUp();
+        if (HasFatalFailure())
+            return;
         app->SetUsMa(nullptr, &session);
         Run({"INSERT INTO MOPER (OPERID, STEXT, CSTH) VALUES ('TAG', 'Taglio', 2.5)",
              "INSERT INTO MPROP (STEXT) VALUES ('Colore')",

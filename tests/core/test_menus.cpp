@@ -56,6 +56,8 @@ protected:
     void SetUp() override
     {
         CoreFixture::SetUp();
+        if (HasFatalFailure())
+            return;
         WriteProgramFile("Mnu1List.txl", kTop);
         WriteProgramFile("Mnu2List.txl", kLeft);
         app->SetUsMa(nullptr, &session);

@@ -146,6 +146,24 @@ TEST_F(Startup, BatchJobLogsDatedLinesAndExitStatus)
     EXPECT_EQ(lines[2], QStringLiteral("02/03/2026 14:30:05 Calcolo MRP Eseguito"));
     EXPECT_TRUE(boxes.Messages().isEmpty()); // nothing reached a window
 
+    // An error reported on the way fails the job, though the job says it went well.
+    h.MrpJob = [](QString& text) {
+        modMessage::ReportError("Modulo di classe cMrpRun->RunMrp", TorvikError(2006, "cMrpRun", "Server has gone away"));
+        text = "Calcolo MRP Eseguito";
+        return true;
+    };
+    EXPECT_EQ(cBatchJob::Run(*app, cBatchJob::Kind::Mrp), cBatchJob::Failed);
+    EXPECT_EQ(ReadLines(ProgramFile("TorvikMRP.log")).at(3),
+              QStringLiteral("02/03/2026 14:30:05 Errore 2006 (Server has gone away) nella procedura Modulo di classe "
+                             "cMrpRun->RunMrp"));
+    h.MrpJob = [](QString& text) {
+        modMessage::Warn("Articolo senza distinta");
+        text = "Calcolo MRP Eseguito";
+        return true;
+    };
+    EXPECT_EQ(cBatchJob::Run(*app, cBatchJob::Kind::Mrp), cBatchJob::Failed);
+    EXPECT_TRUE(boxes.Messages().isEmpty());
+
     h.StockSnapshotJob = [](QString& text) { text = "Connessione persa"; return false; };
     EXPECT_EQ(cBatchJob::Run(*app, cBatchJob::Kind::StockSnapshot), cBatchJob::Failed);
     EXPECT_EQ(ReadLines(ProgramFile("TorvikStore.log")).last(), QStringLiteral("02/03/2026 14:30:05 Connessione persa"));

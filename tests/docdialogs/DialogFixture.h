@@ -43,6 +43,8 @@ protected:
     void SetUp() override
     {
         DocsTest::SetUp();
+        if (HasFatalFailure())
+            return;
         modEnvironment::SetNow(QDateTime(QDate(2024, 3, 5), QTime(10, 30)));
     }
 };

@@ -310,6 +310,8 @@ protected:
     void SetUp() override
     {
         DialogTest::SetUp();
+        if (HasFatalFailure())
+            return;
         frm = std::make_unique<frmMatchDate>();
     }
     void TearDown() override

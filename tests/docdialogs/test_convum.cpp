@@ -63,6 +63,8 @@ protected:
     void SetUp() override
     {
         DialogDbTest::SetUp();
+        if (HasFatalFailure())
+            return;
         DB().Exec(QStringLiteral("INSERT INTO BUDM1 (UDMID, UMTYP, STEXT) VALUES ('CF', 'N', 'Cartoni')"));
     }
     // Opens the window as a position window does: units PZ to CF, the quantity q.

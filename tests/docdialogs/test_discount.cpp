@@ -27,6 +27,8 @@ protected:
     void SetUp() override
     {
         DialogDbTest::SetUp();
+        if (HasFatalFailure())
+            return;
         for (const auto& [code, rate] : {std::pair{"22", "22"}, {"21", "21"}, {"10", "10"}, {"04", "4"}})
             DB().Exec(QStringLiteral("INSERT INTO MCIVA (IVAID, IVAVL, STEXT, LTEXT) VALUES (?, ?, ?, ?)"),
                       {QLatin1String(code), QVariant::fromValue(*Rate::Parse(QString::fromLatin1(rate))),

@@ -24,6 +24,8 @@ protected:
     void SetUp() override
     {
         DialogTest::SetUp();
+        if (HasFatalFailure())
+            return;
         docs = app->Own(new cDocs(*app));
         app->SetDocs(docs);
         f = std::make_unique<frmListDet>();

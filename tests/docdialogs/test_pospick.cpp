@@ -48,6 +48,8 @@ protected:
     void SetUp() override
     {
         DialogTest::SetUp();
+        if (HasFatalFailure())
+            return;
         f = std::make_unique<frmMovPos>();
         f->show();
         AddPos(*f, 10, QStringLiteral("5"), true);

@@ -15,6 +15,8 @@ protected:
     void SetUp() override
     {
         DocsTest::SetUp();
+        if (HasFatalFailure())
+            return;
         AddVat(QStringLiteral("22"), "22");
         AddVat(QStringLiteral("10"), "10");
         AddVat(QStringLiteral("4"), "4");

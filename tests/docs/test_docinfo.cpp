@@ -18,6 +18,8 @@ protected:
     void SetUp() override
     {
         DocsTest::SetUp();
+        if (HasFatalFailure())
+            return;
         CreateDocumentTables(DB());
         AttachUsers({{"admin", "Amministratore", "Sistema"},
                      {"dbo_ufficio", "Ufficio", "Tecnico"},

@@ -19,6 +19,8 @@ protected:
     void SetUp() override
     {
         DocsTest::SetUp();
+        if (HasFatalFailure())
+            return;
         CreateDocumentTables(DB(), Without());
         AddHeader(DB(), QStringLiteral("DODV1"), 5, QStringLiteral("ODV"), 127, 2024);
         AddHeader(DB(), QStringLiteral("DODV1"), 6, QStringLiteral("ODV"), 128, 2024);
@@ -194,6 +196,8 @@ protected:
     void SetUp() override
     {
         Flow::SetUp();
+        if (HasFatalFailure())
+            return;
         // The schema now brings the purchase tables: this company has lost its header table.
         DB().Exec(QStringLiteral("DROP TABLE IF EXISTS DODA1"));
         DB().ForgetCatalogue();

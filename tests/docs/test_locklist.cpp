@@ -29,6 +29,8 @@ protected:
     void SetUp() override
     {
         DocsTest::SetUp();
+        if (HasFatalFailure())
+            return;
         CreateDocumentTables(DB());
         AttachUsers({{"magazzino", "Mario", "Bianchi"}, {"ufficio", "Anna", "Rossi"}});
         AddHeader(DB(), QStringLiteral("DODV1"), 12, QStringLiteral("ODV"), 127, 2024);

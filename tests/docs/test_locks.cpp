@@ -23,6 +23,8 @@ protected:
     void SetUp() override
     {
         DocsTest::SetUp();
+        if (HasFatalFailure())
+            return;
         modEnvironment::SetNow(kNow);
         office = Database().OpenAnother();
     }

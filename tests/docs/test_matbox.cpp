@@ -18,6 +18,8 @@ protected:
     void SetUp() override
     {
         DocsTest::SetUp();
+        if (HasFatalFailure())
+            return;
         docs->SetCheckMaterial([this](const QString& id) {
             ++checks;
             if (failCheck)

@@ -16,6 +16,8 @@ protected:
     void SetUp() override
     {
         DocsTest::SetUp();
+        if (HasFatalFailure())
+            return;
         CreateDocumentTables(DB());
         AddHeader(DB(), QStringLiteral("DFAT1"), 88, QStringLiteral("FAT"), 12, 2024, 7, QDate(2024, 5, 6));
         AddHeader(DB(), QStringLiteral("DODV1"), 5, QStringLiteral("ODV"), 127, 2007, 3);

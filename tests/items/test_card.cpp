@@ -38,6 +38,8 @@ protected:
     void SetUp() override
     {
         ItemsTest::SetUp();
+        if (HasFatalFailure())
+            return;
         AddItem(QStringLiteral("A1"), QStringLiteral("Albero"));
         AddItem(QStringLiteral("K1"), QStringLiteral("Chiodi"));
         Run({"UPDATE MMAT1 SET UMBAS = 'KG', UMTIM = 'MIN', MINMM = 5, MINSD = 7, STATE = 'ST', LTEXT = 'lungo', "

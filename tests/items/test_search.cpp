@@ -28,6 +28,8 @@ protected:
     void SetUp() override
     {
         ItemsTest::SetUp();
+        if (HasFatalFailure())
+            return;
         AddItem(QStringLiteral("A1"), QStringLiteral("Albero"));
         AddItem(QStringLiteral("A10"), QStringLiteral("Albero lungo"));
         AddItem(QStringLiteral("AB2"), QStringLiteral("Asta"), QStringLiteral("CLFO"), QStringLiteral("NM"),

@@ -19,6 +19,8 @@ protected:
     void SetUp() override
     {
         ItemsTest::SetUp();
+        if (HasFatalFailure())
+            return;
         // The preview goes through the program's modal seam.
         modServices::AttachPrintLibrary();
     }

@@ -133,6 +133,8 @@ protected:
     {
         modTickClock::SetManual(true);
         MessagesTest::SetUp();
+        if (HasFatalFailure())
+            return;
         cMessages::SetNotifier({});
     }
     void TearDown() override

@@ -48,6 +48,8 @@ protected:
     void SetUp() override
     {
         PartnersTest::SetUp();
+        if (HasFatalFailure())
+            return;
         app->SetUsMa(nullptr, &rights);
         rights.granted = {QStringLiteral("IBPS3"), QStringLiteral("IBPS4"), QStringLiteral("IBPS5")};
         DB().Exec(QStringLiteral("INSERT INTO MBPS3 (BNKID, BPSID, ABICD, CABCD, CCNCD) VALUES "

@@ -29,6 +29,8 @@ protected:
     void SetUp() override
     {
         PartnersTest::SetUp();
+        if (HasFatalFailure())
+            return;
         modEnvironment::SetNow(QDateTime(QDate(2026, 3, 14), QTime(9, 30)));
         modServices::AttachPrintLibrary();
     }

@@ -38,6 +38,8 @@ protected:
     void SetUp() override
     {
         PrintLibTest::SetUp();
+        if (HasFatalFailure())
+            return;
         UseFixedMetrics();
     }
 };
@@ -303,6 +305,8 @@ protected:
     void SetUp() override
     {
         Document::SetUp();
+        if (HasFatalFailure())
+            return;
         doc = std::make_unique<zcDocument>();
         doc->SetScaleMode(eMillimetre);
         doc->SetMarginLeft(10);

@@ -136,6 +136,8 @@ protected:
     void SetUp() override
     {
         PrintLibTest::SetUp();
+        if (HasFatalFailure())
+            return;
         UseFixedMetrics();
         path = dir.filePath("doc.pgd");
         zcUi::SetMsgBox([this](const QString& prompt, int style, const QString& title) {

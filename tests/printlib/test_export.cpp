@@ -34,6 +34,8 @@ protected:
     void SetUp() override
     {
         PrintLibTest::SetUp();
+        if (HasFatalFailure())
+            return;
         UseFixedMetrics();
         doc = job.Document();
     }
@@ -164,6 +166,8 @@ protected:
     void SetUp() override
     {
         Export::SetUp();
+        if (HasFatalFailure())
+            return;
         lv.setObjectName("lv");
         lv.setFont(QFont("Arial", 10));
         lv.setHeaderLabels({"Codice", "Descrizione", "Prezzo"});
@@ -260,6 +264,8 @@ protected:
     void SetUp() override
     {
         Export::SetUp();
+        if (HasFatalFailure())
+            return;
         form.setObjectName("frmCard");
         form.setFont(QFont("Arial", 10));
         form.resize(400, 300);

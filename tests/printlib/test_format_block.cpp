@@ -14,6 +14,8 @@ protected:
     void SetUp() override
     {
         PrintLibTest::SetUp();
+        if (HasFatalFailure())
+            return;
         UseFixedMetrics();
         Layout().PrintableWidth = 10000;
     }

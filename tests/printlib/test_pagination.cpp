@@ -21,6 +21,8 @@ protected:
     void SetUp() override
     {
         PrintLibTest::SetUp();
+        if (HasFatalFailure())
+            return;
         UseFixedMetrics();
         doc = std::make_unique<zcDocument>();
         SetBody(9600);

@@ -38,6 +38,8 @@ protected:
     void SetUp() override
     {
         PrintLibTest::SetUp();
+        if (HasFatalFailure())
+            return;
         log = std::make_shared<QList<int>>();
         zPrinterDevice::SetSurfaceFactory([l = log] { return std::make_unique<PageLog>(l); });
     }

@@ -67,6 +67,8 @@ protected:
     void SetUp() override
     {
         PrintLibTest::SetUp();
+        if (HasFatalFailure())
+            return;
         log = std::make_shared<QList<int>>();
         zPrinterDevice::SetSurfaceFactory([l = log] {
             struct Log : RecordingSurface {

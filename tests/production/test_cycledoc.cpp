@@ -19,6 +19,8 @@ protected:
     void SetUp() override
     {
         CycleTest::SetUp();
+        if (HasFatalFailure())
+            return;
         cCicLav::SetWindow([this](cCicLav& doc) {
             ++shown;
             return user ? user(doc) : false;

@@ -51,6 +51,8 @@ protected:
     void SetUp() override
     {
         ProductionTest::SetUp();
+        if (HasFatalFailure())
+            return;
         // The print library's preview through the program's modal seam, as at start-up.
         modServices::AttachPrintLibrary();
     }

@@ -20,6 +20,8 @@ protected:
     void SetUp() override
     {
         PrintTest::SetUp();
+        if (HasFatalFailure())
+            return;
         AddPartner(1, QStringLiteral("Fornitore Acciai Spa"), QStringLiteral("Brescia"));
         DB().Exec(QStringLiteral("INSERT INTO DODA1 (DOCID, DOCTP, DOCST, DOCYE, DOCNR, SERIE, BPSID, HTEXT, ORDDT, "
                                  "CONDT, ORDNR, TOTVL) VALUES (1, 'ODA', 'OP', 2024, 5, 'ODA', 1, "

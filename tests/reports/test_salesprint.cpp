@@ -48,6 +48,8 @@ protected:
     void SetUp() override
     {
         PrintTest::SetUp();
+        if (HasFatalFailure())
+            return;
         AddPartner(1, QStringLiteral("Cliente Rossi Srl"), QStringLiteral("Milano"));
         DB().Exec(QStringLiteral("INSERT INTO DDEL1 (DOCID, DOCTP, DOCST, DOCYE, DOCNR, BPSID, ORDDT) "
                                  "VALUES (50, 'CON', 'CL', 2024, 31, 1, ?)"),

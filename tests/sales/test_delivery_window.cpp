@@ -50,6 +50,8 @@ protected:
     void SetUp() override
     {
         DeliveryTest::SetUp();
+        if (HasFatalFailure())
+            return;
         session.all = false;
         session.rights = {QStringLiteral("TDEL1"), QStringLiteral("TDEL2"), QStringLiteral("IMAT4")};
     }

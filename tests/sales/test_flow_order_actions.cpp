@@ -30,6 +30,8 @@ protected:
     void SetUp() override
     {
         FlowTest::SetUp();
+        if (HasFatalFailure())
+            return;
         session.all = false;
         session.rights = {QStringLiteral("TSAL1"), QStringLiteral("TSAL2"), QStringLiteral("TDEL1"),
                           QStringLiteral("TDEL2"), QStringLiteral("IMAT4"), QStringLiteral("TPUR1")};

@@ -81,6 +81,8 @@ protected:
     void SetUp() override
     {
         SalesTest::SetUp();
+        if (HasFatalFailure())
+            return;
         store = std::make_unique<cInvoiceStore>(DB());
     }
     // A saved invoice, taken into the model as the window keeps it.

@@ -39,6 +39,8 @@ protected:
     void SetUp() override
     {
         SalesTest::SetUp();
+        if (HasFatalFailure())
+            return;
         NumberedTables(DB());
         sd = app->SD();
         ASSERT_TRUE(sd);

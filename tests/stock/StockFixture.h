@@ -22,6 +22,8 @@ protected:
     void SetUp() override
     {
         ItemsTest::SetUp();
+        if (HasFatalFailure())
+            return;
         if (AttachStock())
             modStock::Attach(*app);
         pes = app->PeS();

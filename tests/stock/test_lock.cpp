@@ -19,6 +19,8 @@ protected:
     void SetUp() override
     {
         StockTest::SetUp();
+        if (HasFatalFailure())
+            return;
         AddItem(QStringLiteral("A"), QStringLiteral("Vite M6"));
     }
     // Answers the quantity dialog: records what it showed, types qty (null: cancel).

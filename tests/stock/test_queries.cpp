@@ -18,6 +18,8 @@ protected:
     void SetUp() override
     {
         StockTest::SetUp();
+        if (HasFatalFailure())
+            return;
         Put("A", 1, "", 0, "5", "2");
         Put("A", 2, "L1", 0, "9");
         Put("A", 3, "", 4, "0", "0", "7");

@@ -28,6 +28,8 @@ protected:
     void SetUp() override
     {
         StockTest::SetUp();
+        if (HasFatalFailure())
+            return;
         ASSERT_TRUE(program.isValid());
         modEnvironment::SetProgramFolder(program.path());
         modEnvironment::SetNow(QDateTime(kToday, QTime(18, 45, 0)));

@@ -36,6 +36,8 @@ protected:
     void SetUp() override
     {
         StockTest::SetUp();
+        if (HasFatalFailure())
+            return;
         AddItem(QStringLiteral("A1"), QStringLiteral("Vite"));
         AddItem(QStringLiteral("A2"), QStringLiteral("Dado"));
         AddItem(QStringLiteral("B1"), QStringLiteral("Rondella"));

@@ -21,6 +21,8 @@ protected:
     void SetUp() override
     {
         StockTest::SetUp();
+        if (HasFatalFailure())
+            return;
         AddItem(QStringLiteral("A"), QStringLiteral("Vite M6"));
         DB().Exec(QStringLiteral("INSERT INTO MSTOR (STOID, STEXT) VALUES (2, 'Esterno')"));
         mat->hooks().PartnerName = [](qint32 id) { return QStringLiteral("Partner %1").arg(id); };

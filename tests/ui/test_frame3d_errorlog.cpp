@@ -30,6 +30,8 @@ protected:
     void SetUp() override
     {
         Frame3DTest::SetUp();
+        if (HasFatalFailure())
+            return;
         m_name = QCoreApplication::applicationName();
         m_version = QCoreApplication::applicationVersion();
         m_user = qgetenv("USER");

@@ -41,6 +41,8 @@ protected:
     void SetUp() override
     {
         Frame3DTest::SetUp();
+        if (HasFatalFailure())
+            return;
         // A caption on the border line, so that all three labels are showing.
         frame->SetCaption(QStringLiteral("&Salva"));
         frame->SetCaptionLocation(Frame3D::locOnBorder);

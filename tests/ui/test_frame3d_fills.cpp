@@ -81,6 +81,8 @@ protected:
     void SetUp() override
     {
         Frame3DTest::SetUp();
+        if (HasFatalFailure())
+            return;
         frame->setGeometry(10, 10, 102, 62);
         frame->SetFloodColor(Flood);
     }

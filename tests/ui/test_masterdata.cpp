@@ -18,6 +18,8 @@ protected:
     void SetUp() override
     {
         ServicesTest::SetUp();
+        if (HasFatalFailure())
+            return;
         DB().Exec(QStringLiteral("INSERT INTO TIVA (IVAID, IVAVL, STEXT) VALUES ('04', '4', 'Quattro'), "
                                  "('10', '10', 'Dieci'), ('22', '22', 'Ordinaria')"));
     }

@@ -20,6 +20,8 @@ protected:
     void SetUp() override
     {
         ServicesTest::SetUp();
+        if (HasFatalFailure())
+            return;
         DB().Exec(QStringLiteral("INSERT INTO TUTYPE (UTYID, MTEXT) VALUES ('PZ', 'Pezzi'), ('KG', 'Chilogrammi'), "
                                  "('MT', 'Metri'), ('AB', NULL)"));
     }

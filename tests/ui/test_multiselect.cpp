@@ -20,6 +20,8 @@ protected:
     void SetUp() override
     {
         ServicesTest::SetUp();
+        if (HasFatalFailure())
+            return;
         DB().Exec(QStringLiteral("INSERT INTO TUNIT (UDMID, MTEXT, UTYID) VALUES ('KG', 'Chilogrammi', 'M'), "
                                  "('MT', 'Metri', 'L'), ('PZ', 'Pezzi', 'N'), ('NR', NULL, 'N')"));
         order.AddOrder(QStringLiteral("UDMID"));

@@ -40,6 +40,8 @@ protected:
     void SetUp() override
     {
         PrintLibTest::SetUp();
+        if (HasFatalFailure())
+            return;
         UseFixedMetrics();
         modEnvironment::SetNow(QDateTime(QDate(2026, 3, 14), QTime(9, 30, 5)));
         modServices::AttachPrintLibrary();

@@ -98,6 +98,8 @@ protected:
     void SetUp() override
     {
         RowColorTest::SetUp();
+        if (HasFatalFailure())
+            return;
         listItems = GetParam();
     }
 };

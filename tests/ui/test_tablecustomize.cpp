@@ -22,6 +22,8 @@ protected:
     void SetUp() override
     {
         ServicesTest::SetUp();
+        if (HasFatalFailure())
+            return;
         DB().Exec(QStringLiteral("INSERT INTO TIVA (IVAID, IVAVL, STEXT) VALUES ('04', '4', 'Quattro'), ('22', '22', 'Ordinaria')"));
         DB().Exec(QStringLiteral("INSERT INTO TUTYPE (UTYID, MTEXT) VALUES ('NR', 'Numero'), ('PS', 'Peso')"));
         DB().Exec(QStringLiteral("INSERT INTO TUNIT (UDMID, MTEXT, UTYID) VALUES ('PZ', 'Pezzi', 'NR'), ('KG', 'Chili', 'PS')"));

@@ -13,6 +13,8 @@ using namespace modGlobal;
 void WizardTest::SetUp()
 {
     UpdaterTest::SetUp();
+    if (HasFatalFailure())
+        return;
     m_server = std::make_unique<TestHttpServer>(256);
     SetPauseLimit(0);
     SetCloseTimings(5000, 0);

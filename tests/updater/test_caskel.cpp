@@ -13,6 +13,8 @@ protected:
     void SetUp() override
     {
         WizardTest::SetUp();
+        if (HasFatalFailure())
+            return;
         ASSERT_TRUE(QFile::copy(QStringLiteral(TORVIK_CASKEL), App() + "/Caskel"));
         QFile::setPermissions(App() + "/Caskel", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }

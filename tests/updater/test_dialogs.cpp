@@ -12,6 +12,8 @@ protected:
     void SetUp() override
     {
         WizardTest::SetUp();
+        if (HasFatalFailure())
+            return;
         modGlobal::Run().ScriptSetup.AppShortName = QStringLiteral("Torvik");
         modGlobal::Run().ScriptSetup.AppLongName = QStringLiteral("Torvik gestionale");
         tScriptFile f;

@@ -11,6 +11,8 @@ protected:
     void SetUp() override
     {
         UpdaterTest::SetUp();
+        if (HasFatalFailure())
+            return;
         ccDownload::SetStallTimeout(1500);
         m_dl = std::make_unique<ccDownload>();
         QObject::connect(m_dl.get(), &ccDownload::DownloadComplete, [this](const QString& id, int result) {

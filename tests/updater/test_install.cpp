@@ -19,6 +19,8 @@ protected:
     void SetUp() override
     {
         UpdaterTest::SetUp();
+        if (HasFatalFailure())
+            return;
         modEnvironment::SetProgramFolder(App());
     }
     void TearDown() override

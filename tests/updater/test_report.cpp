@@ -11,6 +11,8 @@ protected:
     void SetUp() override
     {
         UpdaterTest::SetUp();
+        if (HasFatalFailure())
+            return;
         SetOpenDocument([this](const QString& p) {
             m_opened << p;
             return true;

@@ -157,3 +157,38 @@ TEST_P(Steps, BatchJobsConnectWithTheConfiguredConnectionAsAdmin)
     EXPECT_TRUE(text.contains("Nessuna connessione al database configurata.")) << text.toStdString();
     EXPECT_FALSE(text.contains("eseguito"));
 }
+
+TEST_P(Steps, ABatchJobForACompanyThatDoesNotExistCreatesNothingAndSaysSo)
+{
+    bool ran = false;
+    app->hooks().StockSnapshotJob = [&ran](QString&) { return ran = true; };
+    const QString name = QStringLiteral("NOPE%1").arg(QCoreApplication::applicationPid());
+    EXPECT_EQ(cBatchJob::Run(*app, cBatchJob::Kind::StockSnapshot, name), cBatchJob::Failed);
+    EXPECT_FALSE(ran);
+    EXPECT_FALSE(QFile::exists(clsDB::SQLiteFile(name)));
+    EXPECT_FALSE(app->DB()->IsConnected());
+    QFile log(ProgramFile("TorvikStore.log"));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(log.readAll());
+    EXPECT_TRUE(text.contains(QStringLiteral("La ditta %1 non esiste: il lavoro non è stato eseguito.").arg(name)))
+        << text.toStdString();
+    EXPECT_TRUE(boxes.Prompts().isEmpty());
+}
+
+TEST_P(Steps, ABatchJobOverADatabaseWithoutTheProgramsTablesRunsNothing)
+{
+    if (!IsSQLite())
+        GTEST_SKIP() << "an empty file is what a wrong company name leaves behind on SQLite";
+    bool ran = false;
+    app->hooks().StockSnapshotJob = [&ran](QString&) { return ran = true; };
+    {
+        QFile empty(clsDB::SQLiteFile(QStringLiteral("VUOTA")));
+        ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
+    }
+    EXPECT_EQ(cBatchJob::Run(*app, cBatchJob::Kind::StockSnapshot, QStringLiteral("VUOTA")), cBatchJob::Failed);
+    EXPECT_FALSE(ran);
+    QFile log(ProgramFile("TorvikStore.log"));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QString::fromUtf8(log.readAll())
+                    .contains(QStringLiteral("Il database della ditta VUOTA non contiene le tabelle del programma")));
+}

@@ -19,6 +19,8 @@ protected:
     void SetUp() override
     {
         UsersTest::SetUp();
+        if (HasFatalFailure())
+            return;
         AddUser("ADMIN", "capo");
         mario = AddUser("MARIO", "mario", {{"TSAL2", false}}, false, "Mario", "Rossi");
     }
