@@ -39,7 +39,7 @@ protected:
     void SetUp() override
     {
         BothBackends::SetUp();
-        ASSERT_TRUE(Database().ApplyShippedSchema().ok);
+        ASSERT_TRUE(Database().ApplyShippedSchema().ok) << Boxes();
         ASSERT_TRUE(program.isValid() && ownUserDir.isValid());
         if (IsSQLite()) {
             const QFileInfo file(Database().Name());
@@ -72,7 +72,11 @@ protected:
         app->SetDBName(dbName);
         AttachAreas(*app);
         ASSERT_TRUE(app->UsMa());
-        // The main window is up before the login, as at the program's start.
+        // As the start does before any login: the message manager (the login's
+        // watch and the mailbox need it), then the main window with its menus,
+        // which the login rebuilds for the user.
+        if (app->hooks().CreateMessages)
+            app->hooks().CreateMessages();
         app->MainWindow()->RebuildMenus();
         app->MainWindow()->show();
 
