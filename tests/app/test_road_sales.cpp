@@ -1,0 +1,316 @@
+// The sales road through the program's own windows, every area attached: goods
+// in by a movement document, an order typed in by a user, its delivery and
+// goods issue, the invoice from the note and its posting to accounting.
+// The code tables, the item and the customer are plain rows of the fixture;
+// every document goes through its window.
+#include "../sales/PagesSupport.h"
+#include "SalesProgram.h"
+#include "windows/cCommandCombo.h"
+#include "windows/cFIDetModel.h"
+#include "windows/frmFIDet.h"
+#include "windows/frmListDet.h"
+#include "windows/frmPay.h"
+#include "cDocs.h"
+#include "cSalesDelivery.h"
+#include "controls/cGrid.h"
+#include "services/windows/frmMatchList.h"
+#include "windows/frmDelDoc.h"
+#include "windows/frmDoc2Mov.h"
+#include "windows/frmFatDoc.h"
+#include "windows/frmMovDoc.h"
+#include "windows/frmMovItem.h"
+#include "windows/frmOdvDoc.h"
+#include "windows/frmOdvItem.h"
+#include "windows/frmPosPick.h"
+#include "windows/frmRating.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeWidget>
+
+using program_test::SalesProgramTest;
+
+namespace {
+
+class SalesRoad : public SalesProgramTest
+{
+protected:
+    void SetUp() override
+    {
+        SalesProgramTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        for (const char* sql : {"UPDATE MBPS1 SET FNKEY = 'ROSSI' WHERE BPSID = 1",
+                                "INSERT INTO CTPAY (TPYID, ETEXT, MTEXT) VALUES (1, 'Bonifico', 'Bonifico bancario')",
+                                "INSERT INTO MBPS3 (BNKID, BPSID, BCODE) VALUES (1, 0, 'BANCA1')"})
+            DB().Exec(QString::fromUtf8(sql));
+    }
+
+    static void Type(QWidget* box, const QString& text, Qt::Key end = Qt::Key_Return)
+    {
+        box->setFocus();
+        QTest::keyClicks(box, text);
+        if (end != Qt::Key_unknown)
+            QTest::keyClick(box, end);
+    }
+    static void Choose(frmMatchList& list, const QString& code)
+    {
+        for (int i = 0; i < list.lvList->topLevelItemCount(); ++i)
+            if (list.lvList->topLevelItem(i)->data(0, frmMatchList::CodeRole).toString() == code)
+                list.lvList->setCurrentItem(list.lvList->topLevelItem(i));
+        list.cmdOk->click();
+    }
+    QString Stock() { return Rows(QStringLiteral("SELECT FREQY FROM STOCK WHERE MATID = 'ART001' AND STOID = 1 AND BPSID = 0")); }
+
+    // "Nuovo movimento": reason "Entrata merce", one position of ART001
+    // typed by code, 10 pieces, confirmed.
+    void GoodsIn()
+    {
+        modModal::ScopedHandler<frmMatchList> reason([](frmMatchList& l) { Choose(l, QStringLiteral("EM")); });
+        modModal::ScopedHandler<frmMovItem> position([](frmMovItem& d) {
+            Type(d.cmbMatID->lineEdit(), QStringLiteral("ART001"));
+            EXPECT_EQ(d.lblMatDes->text(), QStringLiteral("Valvola a sfera"));
+            EXPECT_EQ(d.cmbStore->currentText(), QStringLiteral("Magazzino centrale"));
+            Type(d.txtQty, QStringLiteral("10"), Qt::Key_unknown);
+            d.optPlus->click();
+            d.cmdOk->click();
+        });
+        modModal::ScopedHandler<frmDoc2Mov> check([](frmDoc2Mov& f) { f.cmdOk->click(); });
+        int shown = 0;
+        modModal::ScopedHandler<frmMovDoc> doc([&](frmMovDoc& w) {
+            if (++shown > 1) {
+                ADD_FAILURE() << "shown again: " << Boxes();
+                w.close();
+                return;
+            }
+            EXPECT_EQ(w.windowTitle(), QStringLiteral("Nuovo movimento di magazzino"));
+            w.cmbTMov->showPopup();
+            EXPECT_EQ(w.cmbTMov->currentText(), QStringLiteral("Entrata merce"));
+            Command(*w.ebcShow, QStringLiteral("VIEW2"), QStringLiteral("Dettaglio"));
+            w.cmdAdd->click();
+            w.cmdOk->click();
+        });
+        app->RunFCode(QStringLiteral("MovNew"));
+    }
+
+    // "Nuovo ordine di vendita": the customer by its search key, one position
+    // of ART001 typed by code, 4 pieces; "Conferma". The order's DOCID.
+    qint32 NewOrder()
+    {
+        modModal::ScopedHandler<frmOdvItem> position([](frmOdvItem& d) {
+            Type(d.cmbMatID->lineEdit(), QStringLiteral("ART001"));
+            EXPECT_EQ(d.txtPText->text(), QStringLiteral("Valvola a sfera"));
+            EXPECT_EQ(d.txtPrz->text(), QStringLiteral("10,00"));
+            d.txtQty->selectAll();
+            Type(d.txtQty, QStringLiteral("4"), Qt::Key_unknown);
+            d.cmdOk->click();
+        });
+        qint32 order = 0;
+        modModal::ScopedHandler<frmOdvDoc> window([&](frmOdvDoc& w) {
+            Type(w.txtBPFast, QStringLiteral("ROSSI"), Qt::Key_Alt);
+            EXPECT_EQ(w.txtBPName->text(), QStringLiteral("Rossi Impianti Srl"));
+            Command(*w.ebcShow, QStringLiteral("VIEW2"), QStringLiteral("Dettaglio"));
+            w.cmdAdd->click();
+            EXPECT_EQ(w.txtValNet->text(), QStringLiteral("40,00"));
+            EXPECT_EQ(w.txtTotVal->text(), QStringLiteral("48,80"));
+            w.cmdOk->click();
+            EXPECT_TRUE(w.OK) << Boxes();
+        });
+        app->RunFCode(QStringLiteral("NOrd"));
+        order = Value(QStringLiteral("SELECT MAX(DOCID) FROM DODV1")).toInt();
+        return order;
+    }
+
+    // The order opened again: "Consegna" of all it holds, the note's goods
+    // issue ("Uscita Merci"), its invoice ("Crea Fattura") and, in the
+    // invoice's window, "Contabilità" with the due dates confirmed.
+    struct Documents
+    {
+        qint32 note = 0, invoice = 0;
+        QString net, vat, total;
+        QList<QVector<cDueDate>> dueDates;
+        QStringList closed;
+    };
+    Documents DeliverInvoiceAndPost(qint32 order)
+    {
+        Documents d;
+        modModal::ScopedHandler<frmMovPos> pick([](frmMovPos& f) { f.cmdOk->click(); });
+        modModal::ScopedHandler<frmDoc2Mov> issue([](frmDoc2Mov& f) { f.cmdOk->click(); });
+        modModal::ScopedHandler<frmRating> grid([&](frmRating& f) {
+            d.dueDates << f.DueDates();
+            f.cmdOk->click();
+        });
+        modModal::ScopedHandler<frmFatDoc> invoice([&](frmFatDoc& w) {
+            d.invoice = w.txtDocProg->text().toInt();
+            d.net = w.txtValNet->text();
+            d.vat = w.txtIVA->text();
+            d.total = w.txtTotVal->text();
+            Command(*w.ebcShow, QStringLiteral("2FI"), QStringLiteral("Contabilità"));
+            if (w.isHidden())
+                d.closed << QStringLiteral("invoice");
+            else
+                w.cmdCancel->click();
+        });
+        int notes = 0;
+        modModal::ScopedHandler<frmDelDoc> note([&](frmDelDoc& w) {
+            d.note = w.Document()->Docid();
+            // Opened by the delivery: the goods issue; opened again: the invoice.
+            if (++notes == 1) {
+                Command(*w.ebcShow, QStringLiteral("UM"), QStringLiteral("Uscita Merci"));
+            } else {
+                boxes.Queue(modMessage::Yes);
+                Command(*w.ebcShow, QStringLiteral("FAT"), QStringLiteral("Crea Fattura"));
+            }
+            if (w.isHidden())
+                d.closed << QStringLiteral("note %1").arg(notes);
+            else
+                w.cmdCancel->click();
+        });
+        modModal::ScopedHandler<frmOdvDoc> window([&](frmOdvDoc& w) {
+            boxes.Queue(modMessage::Yes);
+            Command(*w.ebcShow, QStringLiteral("DL"), QStringLiteral("Consegna"));
+            if (!w.isHidden())
+                w.cmdCancel->click();
+        });
+        bool edit = true;
+        app->SD()->showDoc(QString::number(order), edit);
+        if (d.note > 0) {
+            edit = true;
+            app->SD()->ShowDelivery(QString::number(d.note), edit);
+        }
+        return d;
+    }
+
+    // "Scadenziario partite": the due date of the day chosen, "Salda
+    // scadenza", the whole amount by bank transfer to the company's account.
+    void Collect(const QDate& due)
+    {
+        const QWidgetList before = QApplication::topLevelWidgets();
+        app->RunFCode(QStringLiteral("Scad"));
+        frmFIDet* list = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* f = qobject_cast<frmFIDet*>(w); f && !before.contains(w))
+                list = f;
+        ASSERT_TRUE(list) << Boxes();
+        int row = -1;
+        for (int r = 0; r < list->model->rowCount(); ++r)
+            if (!list->model->IsTotal(r) && list->model->Value(r, FIDetCol::sScadenza).toDate() == due)
+                row = r;
+        ASSERT_GE(row, 0);
+        list->grdDet->selectRow(row);
+        modModal::ScopedHandler<frmMatchList> method([](frmMatchList& l) { Choose(l, QStringLiteral("1")); });
+        modModal::ScopedHandler<frmPay> pay([](frmPay& f) {
+            EXPECT_EQ(f.txtTot->text(), QStringLiteral("24,40"));
+            f.cmbMPay->showPopup();
+            f.cmbCont->setCurrentIndex(f.cmbCont->findText(QStringLiteral("BANCA1")));
+            f.cmdOk->click();
+        });
+        Command(*list->ebList, QStringLiteral("CMD2"), QStringLiteral("Salda scadenza"));
+        list->close();
+    }
+
+    // The invoice opened again, "Stampa Fattura", printed from the preview to
+    // a PDF; the PDF's lines as a reader gives them.
+    QStringList PrintedInvoice(qint32 invoice)
+    {
+        pages_test::PdfPrinterOnly();
+        QTemporaryDir dir;
+        pages_test::Shown shown;
+        modModal::ScopedHandler<frmFatDoc> window([&](frmFatDoc& w) {
+            shown = pages_test::Preview(
+                [&] { Command(*w.ebcShow, QStringLiteral("PRT"), QStringLiteral("Stampa Fattura")); }, &dir);
+            w.cmdCancel->click();
+        });
+        app->SD()->ShowInvoice(QString::number(invoice), false);
+        pages_test::SystemPrinters();
+        QStringList lines;
+        for (const QStringList& page : shown.pdf)
+            lines << page;
+        return lines;
+    }
+
+    // The document flow window of the order: each row's class and number.
+    QStringList Flow(qint32 order)
+    {
+        QStringList rows;
+        modModal::ScopedHandler<frmListDet> h([&](frmListDet& w) {
+            for (int i = 0; i < w.lvList->topLevelItemCount(); ++i)
+                rows << w.lvList->topLevelItem(i)->data(0, frmListDet::TagRole).toString() + u' '
+                            + w.lvList->topLevelItem(i)->text(4);
+        });
+        app->Docs()->DocFlow(QStringLiteral("O"), QString::number(order));
+        return rows;
+    }
+};
+
+TEST_P(SalesRoad, FromGoodsInToThePostedInvoice)
+{
+    GoodsIn();
+    EXPECT_TRUE(boxes.Prompts().isEmpty()) << Boxes();
+    EXPECT_EQ(Stock(), QStringLiteral("10"));
+    EXPECT_EQ(Rows(QStringLiteral("SELECT DMOV1.MOVID, DMOV2.MATID, DMOV2.MVQTY FROM DMOV1 JOIN DMOV2 ON "
+                                  "DMOV2.DOCID = DMOV1.DOCID")),
+              QStringLiteral("EM|ART001|10"));
+
+    const qint32 order = NewOrder();
+    ASSERT_GT(order, 0) << Boxes();
+    EXPECT_EQ(Rows(QStringLiteral("SELECT DOCTP, DOCST, BPSID, NETVL, IVAVL, TOTVL FROM DODV1 WHERE DOCID = ?"), {order}),
+              QStringLiteral("ODV|OP|1|40|8,8|48,8"));
+    EXPECT_EQ(Rows(QStringLiteral("SELECT POSID, MATID, ORQTY, UMQTY, NETPR, IVAID FROM DODV2 WHERE DOCID = ?"), {order}),
+              QStringLiteral("1|ART001|4|PZ|10|22"));
+
+    boxes.Clear();
+    const Documents d = DeliverInvoiceAndPost(order);
+    EXPECT_EQ(boxes.Prompts(), (QStringList{QStringLiteral("Creare la consegna dall'ordine?"),
+                                            QStringLiteral("Creare il documento di fattura?")}));
+    ASSERT_GT(d.note, 0);
+    ASSERT_GT(d.invoice, 0);
+    // The goods issue took the 4 pieces from the 10.
+    EXPECT_EQ(Stock(), QStringLiteral("6"));
+    EXPECT_EQ(Rows(QStringLiteral("SELECT DOCST FROM DDEL1 WHERE DOCID = ?"), {d.note}), QStringLiteral("CL"));
+    // The invoice as its window showed it, posted: number 1 of its year, closed,
+    // the accounting document with the two due dates of "30/60".
+    EXPECT_EQ(d.net, QStringLiteral("40,00"));
+    EXPECT_EQ(d.vat, QStringLiteral("8,80"));
+    EXPECT_EQ(d.total, QStringLiteral("48,80"));
+    ASSERT_EQ(d.dueDates.size(), 1);
+    EXPECT_EQ(d.dueDates[0].size(), 2);
+    EXPECT_TRUE(d.closed.contains(QStringLiteral("invoice"))) << d.closed.join(u',').toStdString();
+    EXPECT_EQ(Rows(QStringLiteral("SELECT DOCST, DOCNR, DOCYE, NETVL, IVAVL, TOTVL FROM DFAT1 WHERE DOCID = ?"),
+                   {d.invoice}),
+              QStringLiteral("CL|1|2026|40|8,8|48,8"));
+    EXPECT_EQ(Rows(QStringLiteral("SELECT DFIN4.DTSCA, DFIN4.IMPTT FROM DFIN4 JOIN DFIN1 ON DFIN1.DOCID = DFIN4.DOCID "
+                                  "WHERE DFIN1.RFDOC = ? ORDER BY DFIN4.DTSCA"),
+                   {d.invoice}),
+              QStringLiteral("2026-06-11|24,4\n2026-07-11|24,4"));
+
+    // The first due date collected in the schedule.
+    boxes.Clear();
+    Collect(QDate(2026, 6, 11));
+    EXPECT_TRUE(boxes.Prompts().isEmpty()) << Boxes();
+    EXPECT_EQ(Rows(QStringLiteral("SELECT DFIN4.DTSCA, DFIN4.IMPSL, DFIN4.POSST FROM DFIN4 JOIN DFIN1 ON "
+                                  "DFIN1.DOCID = DFIN4.DOCID WHERE DFIN1.RFDOC = ? ORDER BY DFIN4.DTSCA"),
+                   {d.invoice}),
+              QStringLiteral("2026-06-11|24,4|SL\n2026-07-11|0|OP"));
+    EXPECT_EQ(Count(QStringLiteral("DFIN5")), 1);
+
+    // The printout: the numbered invoice, not a proforma.
+    const QStringList pdf = PrintedInvoice(d.invoice);
+    const QString text = pdf.join(u'\n');
+    EXPECT_FALSE(text.contains(QStringLiteral("proforma"), Qt::CaseInsensitive)) << text.toStdString();
+    for (const char* wanted : {"1.2026", "Rossi Impianti Srl", "ART001", "Valvola a sfera", "40,00", "8,80", "48,80"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(wanted))) << wanted << "\n" << text.toStdString();
+
+    // The flow of the order: the note, the movements, the invoice, the accounting document.
+    const QStringList flow = Flow(order);
+    EXPECT_EQ(flow, QStringList{}) << flow.join(u',').toStdString();
+}
+
+TORVIK_ON_BOTH_BACKENDS(SalesRoad);
+
+} // namespace
