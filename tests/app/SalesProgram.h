@@ -1,9 +1,9 @@
 #pragma once
 
-// The program with a small sales company behind it: the code tables (VAT 22 %,
-// the payment term "30/60" in two instalments, the central store, the sales
-// price list), the item ART001 with its price and the customer Rossi Impianti,
-// written as plain rows; and the helpers a user's hand needs in the windows.
+// The program with a small sales company behind it, written as plain rows: the
+// code tables (VAT 22 %, the payment term "30/60" in two instalments, the
+// shipped store 1 named, the sales price list), the item ART001 with its
+// price and the customer Rossi Impianti; and the helpers of a user's hand.
 #include "ProgramFixture.h"
 #include "controls/cExplorerBar.h"
 
@@ -27,11 +27,10 @@ protected:
                  "INSERT INTO CPAYM (PAYID, STEXT, MTEXT) VALUES (2, '30/60', 'Bonifico a 30 e 60 giorni')",
                  "INSERT INTO CPAYR (PAYID, PAYNR, PDAYS, PPART, PTEXT, EMONT) VALUES "
                  "(2, 1, 30, 50, 'Prima rata', 0), (2, 2, 60, 50, 'Seconda rata', 0)",
-                 "INSERT INTO MSTOR (STOID, STEXT) VALUES (1, 'Magazzino centrale')",
+                 "UPDATE MSTOR SET STEXT = 'Magazzino centrale' WHERE STOID = 1",
                  "INSERT INTO MLIST (LISID, LTYPE, STEXT) VALUES ('V1', 'S', 'Listino vendita')",
                  "INSERT INTO MLISP (LISID, LTYPE, BPSID, MATID, LSPRZ, UMPRZ, LDISC) "
                  "VALUES ('V1', 'S', 0, 'ART001', 10, 'PZ', 0)",
-                 "INSERT INTO BUDM1 (UDMID, UMTYP, STEXT) VALUES ('PZ', 'N', 'Pezzi')",
                  "INSERT INTO MMAT1 (MATID, MTEXT, STATE, TYPMID, CATGID, TIPAP, UMBAS, UDMSD, LISTSD, IVASD, STORID) "
                  "VALUES ('ART001', 'Valvola a sfera', 'NM', 'PRDF', 1, 'AQ', 'PZ', 'PZ', 'V1', '22', 1)",
                  "INSERT INTO MBPS1 (BPSID, BPTYP, NAME1, ADDR1, CIVNR, ZIPCD, CITYN, PAYID, VALEN, BPDEF) "

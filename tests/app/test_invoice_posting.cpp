@@ -110,8 +110,9 @@ protected:
     std::unique_ptr<modModal::ScopedHandler<frmFatDoc>> window;
 };
 
-const QString kPosted = QStringLiteral("C|1|48,8|Fattura n° 1.2026 del 12/05/2026|2026-06-11|24,4|OP\n"
-                                       "C|1|48,8|Fattura n° 1.2026 del 12/05/2026|2026-07-11|24,4|OP");
+// Dated as its note, due 30 and 60 days later.
+const QString kPosted = QStringLiteral("C|1|48,8|Fattura n° 1.2026 del 10/05/2026|2026-06-09|24,4|OP\n"
+                                       "C|1|48,8|Fattura n° 1.2026 del 10/05/2026|2026-07-09|24,4|OP");
 
 // Numbered once (1 of its year), closed with its note, the accounting document
 // with the two due dates of its term written, the window closed; posted again
@@ -141,8 +142,8 @@ TEST_P(InvoicePosting, PostedFromItsWindowAndPostedAgain)
     EXPECT_EQ(Invoice(), QStringLiteral("CL|1|2026"));
     EXPECT_EQ(Count(QStringLiteral("DFIN1")), 1);
     EXPECT_NE(Value(QStringLiteral("SELECT DOCID FROM DFIN1 WHERE RFDOC = ?"), {invoice}), first);
-    // The accounting series moved on: the new document is the year's second.
-    EXPECT_EQ(Accounting(), QString(kPosted).replace(QStringLiteral("C|1|"), QStringLiteral("C|2|")));
+    // The number the deleted document held is the year's next again.
+    EXPECT_EQ(Accounting(), kPosted);
     EXPECT_EQ(Count(QStringLiteral("DFIN4")), 2);
 }
 
@@ -151,22 +152,18 @@ TEST_P(InvoicePosting, PostedFromItsWindowAndPostedAgain)
 // is told so and writes nothing more.
 TEST_P(InvoicePosting, TheSecondOfTwoWorkstationsIsTurnedAway)
 {
-    std::unique_ptr<clsDB> otherDb = Database().OpenAnother();
-    otherDb->SetAuditUser(QStringLiteral("POSTAZ2"));
-    cApplication other(QStringLiteral("Torvik"), cApplication::DefaultDBName);
-    AttachAreas(other);
-    other.SetDB(otherDb.get());
+    const std::unique_ptr<cApplication> other = StartWorkstation();
+    ASSERT_TRUE(other && other->DB() && other->DB() != app->DB());
 
     bool firstClosed = false;
     onGrid = [&] { firstClosed = Post(); };
-    const bool secondClosed = Post(other);
+    const bool secondClosed = Post(*other);
     EXPECT_EQ(grids, (QList<qsizetype>{2, 2}));
     EXPECT_TRUE(firstClosed);
     EXPECT_FALSE(secondClosed) << "the turned-away window keeps the invoice";
     EXPECT_EQ(boxes.Prompts(), QStringList{kChangedElsewhere});
     EXPECT_EQ(Invoice(), QStringLiteral("CL|1|2026"));
     EXPECT_EQ(Accounting(), kPosted);
-    other.SetDB(nullptr);
 }
 
 // Two workstations in the posting's unit at the same moment (threads on

@@ -1,6 +1,8 @@
 // The sales road through the program's own windows, every area attached: goods
-// in by a movement document, an order typed in by a user, its delivery and
-// goods issue, the invoice from the note and its posting to accounting.
+// in by a movement document, an order typed in by a user and confirmed, its
+// delivery and goods issue, the invoice from the note posted to accounting,
+// its first due date collected in the schedule, the invoice printed to PDF
+// and the order's document flow.
 // The code tables, the item and the customer are plain rows of the fixture;
 // every document goes through its window.
 #include "../sales/PagesSupport.h"
@@ -10,7 +12,9 @@
 #include "windows/frmFIDet.h"
 #include "windows/frmListDet.h"
 #include "windows/frmPay.h"
+#include "cDocDelivery.h"
 #include "cDocs.h"
+#include "controls/cPickCombo.h"
 #include "cSalesDelivery.h"
 #include "controls/cGrid.h"
 #include "services/windows/frmMatchList.h"
@@ -25,8 +29,11 @@
 #include "windows/frmRating.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
+#include <QRadioButton>
 #include <QPushButton>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -126,6 +133,20 @@ protected:
         return order;
     }
 
+    // The order opened again and confirmed: "Posizioni, date e quantità
+    // definitive" ticked, "Conferma".
+    void ConfirmOrder(qint32 order)
+    {
+        modModal::ScopedHandler<frmOdvDoc> window([&](frmOdvDoc& w) {
+            EXPECT_EQ(w.chkOk->text(), QStringLiteral("Posizioni, date e quantità definitive"));
+            w.chkOk->click();
+            w.cmdOk->click();
+            EXPECT_TRUE(w.OK) << Boxes();
+        });
+        bool edit = true;
+        app->SD()->showDoc(QString::number(order), edit);
+    }
+
     // The order opened again: "Consegna" of all it holds, the note's goods
     // issue ("Uscita Merci"), its invoice ("Crea Fattura") and, in the
     // invoice's window, "Contabilità" with the due dates confirmed.
@@ -197,6 +218,10 @@ protected:
             if (auto* f = qobject_cast<frmFIDet*>(w); f && !before.contains(w))
                 list = f;
         ASSERT_TRUE(list) << Boxes();
+        // The quick filter on the next month, by the keyboard.
+        QTest::keyClick(list->cmbFast, Qt::Key_Down);
+        QTest::keyClick(list->cmbFast, Qt::Key_Down);
+        EXPECT_EQ(list->cmbFast->currentText(), QStringLiteral("Mese Successivo"));
         int row = -1;
         for (int r = 0; r < list->model->rowCount(); ++r)
             if (!list->model->IsTotal(r) && list->model->Value(r, FIDetCol::sScadenza).toDate() == due)
@@ -248,7 +273,7 @@ protected:
     }
 };
 
-TEST_P(SalesRoad, FromGoodsInToThePostedInvoice)
+TEST_P(SalesRoad, FromGoodsInToTheCollectedPrintedAndTracedInvoice)
 {
     GoodsIn();
     EXPECT_TRUE(boxes.Prompts().isEmpty()) << Boxes();
@@ -259,8 +284,11 @@ TEST_P(SalesRoad, FromGoodsInToThePostedInvoice)
 
     const qint32 order = NewOrder();
     ASSERT_GT(order, 0) << Boxes();
+    // Saved without the final flag it waits; confirmed it is open.
     EXPECT_EQ(Rows(QStringLiteral("SELECT DOCTP, DOCST, BPSID, NETVL, IVAVL, TOTVL FROM DODV1 WHERE DOCID = ?"), {order}),
-              QStringLiteral("ODV|OP|1|40|8,8|48,8"));
+              QStringLiteral("ODV|WT|1|40|8,8|48,8"));
+    ConfirmOrder(order);
+    EXPECT_EQ(Rows(QStringLiteral("SELECT DOCST FROM DODV1 WHERE DOCID = ?"), {order}), QStringLiteral("OP"));
     EXPECT_EQ(Rows(QStringLiteral("SELECT POSID, MATID, ORQTY, UMQTY, NETPR, IVAID FROM DODV2 WHERE DOCID = ?"), {order}),
               QStringLiteral("1|ART001|4|PZ|10|22"));
 
@@ -289,6 +317,9 @@ TEST_P(SalesRoad, FromGoodsInToThePostedInvoice)
                    {d.invoice}),
               QStringLiteral("2026-06-11|24,4\n2026-07-11|24,4"));
 
+    const qint32 issued = Value(QStringLiteral("SELECT MAX(DOCID) FROM DMOV1")).toInt();
+    const QVariant posted = Value(QStringLiteral("SELECT DOCID FROM DFIN1 WHERE RFDOC = ?"), {d.invoice});
+
     // The first due date collected in the schedule.
     boxes.Clear();
     Collect(QDate(2026, 6, 11));
@@ -307,8 +338,9 @@ TEST_P(SalesRoad, FromGoodsInToThePostedInvoice)
         EXPECT_TRUE(text.contains(QString::fromUtf8(wanted))) << wanted << "\n" << text.toStdString();
 
     // The flow of the order: the note, the movements, the invoice, the accounting document.
-    const QStringList flow = Flow(order);
-    EXPECT_EQ(flow, QStringList{}) << flow.join(u',').toStdString();
+    EXPECT_EQ(Flow(order), (QStringList{QStringLiteral("O %1").arg(order), QStringLiteral("C %1").arg(d.note),
+                                        QStringLiteral("M %1").arg(issued), QStringLiteral("F %1").arg(d.invoice),
+                                        QStringLiteral("I %1").arg(posted.toInt())}));
 }
 
 TORVIK_ON_BOTH_BACKENDS(SalesRoad);
