@@ -3,13 +3,26 @@
 // The program with a small sales company behind it, written as plain rows: the
 // code tables (VAT 22 %, the payment term "30/60" in two instalments, the
 // shipped store 1 named, the sales price list), the item ART001 with its
-// price and the customer Rossi Impianti; and the helpers of a user's hand.
+// price, the customer Rossi Impianti, a payment method and the company's bank
+// account; and the helpers of a user's hand.
 #include "ProgramFixture.h"
 #include "controls/cExplorerBar.h"
+#include "services/windows/frmMatchList.h"
+#include "windows/cCommandCombo.h"
+#include "windows/cFIDetModel.h"
+#include "windows/frmFIDet.h"
+#include "windows/frmPay.h"
 
 #include "Fixed.h"
 
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QRegularExpression>
+#include <QTableView>
+#include <QTest>
+#include <QTreeWidget>
 #include <QStringList>
 
 namespace program_test {
@@ -35,6 +48,8 @@ protected:
                  "VALUES ('ART001', 'Valvola a sfera', 'NM', 'PRDF', 1, 'AQ', 'PZ', 'PZ', 'V1', '22', 1)",
                  "INSERT INTO MBPS1 (BPSID, BPTYP, NAME1, ADDR1, CIVNR, ZIPCD, CITYN, PAYID, VALEN, BPDEF) "
                  "VALUES (1, 'C', 'Rossi Impianti Srl', 'Via Roma', '10', '20121', 'Milano', 2, 0, 0)",
+                 "INSERT INTO CTPAY (TPYID, ETEXT, MTEXT) VALUES (1, 'Bonifico', 'Bonifico bancario')",
+                 "INSERT INTO MBPS3 (BNKID, BPSID, BCODE) VALUES (1, 0, 'BANCA1')",
              })
             DB().Exec(QString::fromUtf8(sql));
     }
@@ -51,6 +66,48 @@ protected:
             }
         ADD_FAILURE() << "no command " << key.toStdString();
         return false;
+    }
+
+    // Picks code in a pick list and confirms it.
+    static void Choose(frmMatchList& list, const QString& code)
+    {
+        for (int i = 0; i < list.lvList->topLevelItemCount(); ++i)
+            if (list.lvList->topLevelItem(i)->data(0, frmMatchList::CodeRole).toString() == code)
+                list.lvList->setCurrentItem(list.lvList->topLevelItem(i));
+        list.cmdOk->click();
+    }
+
+    // "Scadenziario partite" on the next month: the due date of the day
+    // chosen, "Salda scadenza", its whole amount (shown as amount) by bank
+    // transfer to the company's account.
+    void Collect(const QDate& due, const QString& amount)
+    {
+        const QWidgetList before = QApplication::topLevelWidgets();
+        app->RunFCode(QStringLiteral("Scad"));
+        frmFIDet* list = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* f = qobject_cast<frmFIDet*>(w); f && !before.contains(w))
+                list = f;
+        ASSERT_TRUE(list) << Boxes();
+        // The quick filter on the next month, by the keyboard.
+        QTest::keyClick(list->cmbFast, Qt::Key_Down);
+        QTest::keyClick(list->cmbFast, Qt::Key_Down);
+        EXPECT_EQ(list->cmbFast->currentText(), QStringLiteral("Mese Successivo"));
+        int row = -1;
+        for (int r = 0; r < list->model->rowCount(); ++r)
+            if (!list->model->IsTotal(r) && list->model->Value(r, FIDetCol::sScadenza).toDate() == due)
+                row = r;
+        ASSERT_GE(row, 0);
+        list->grdDet->selectRow(row);
+        modModal::ScopedHandler<frmMatchList> method([](frmMatchList& l) { Choose(l, QStringLiteral("1")); });
+        modModal::ScopedHandler<frmPay> pay([&](frmPay& f) {
+            EXPECT_EQ(f.txtTot->text(), amount);
+            f.cmbMPay->showPopup();
+            f.cmbCont->setCurrentIndex(f.cmbCont->findText(QStringLiteral("BANCA1")));
+            f.cmdOk->click();
+        });
+        Command(*list->ebList, QStringLiteral("CMD2"), QStringLiteral("Salda scadenza"));
+        list->close();
     }
 
     // The rows of a statement, cells joined by "|", rows by "\n"; amounts

@@ -131,6 +131,9 @@ TEST_P(InvoicePosting, PostedFromItsWindowAndPostedAgain)
                    {invoice}),
               QStringLiteral("22|40|8,8"));
     const QVariant first = Value(QStringLiteral("SELECT DOCID FROM DFIN1 WHERE RFDOC = ?"), {invoice});
+    Collect(QDate(2026, 6, 9), QStringLiteral("24,40"));
+    ASSERT_EQ(Count(QStringLiteral("DFIN5")), 1) << Boxes();
+    boxes.Clear();
 
     EXPECT_TRUE(Post(*app, QStringLiteral("RepFI"), QStringLiteral("Correggi contabilità")));
     EXPECT_EQ(grids, (QList<qsizetype>{2, 2}));
@@ -142,9 +145,26 @@ TEST_P(InvoicePosting, PostedFromItsWindowAndPostedAgain)
     EXPECT_EQ(Invoice(), QStringLiteral("CL|1|2026"));
     EXPECT_EQ(Count(QStringLiteral("DFIN1")), 1);
     EXPECT_NE(Value(QStringLiteral("SELECT DOCID FROM DFIN1 WHERE RFDOC = ?"), {invoice}), first);
-    // The number the deleted document held is the year's next again.
+    // The payment went with the old document; the number it held is the year's next again.
     EXPECT_EQ(Accounting(), kPosted);
     EXPECT_EQ(Count(QStringLiteral("DFIN4")), 2);
+    EXPECT_EQ(Count(QStringLiteral("DFIN5")), 0);
+}
+
+// A refusal of the accounting side reaches the user as its message, and the
+// unit writes nothing: the invoice keeps no number, its window stays open.
+TEST_P(InvoicePosting, TheAccountingRefusalIsShownAndNothingIsWritten)
+{
+    DB().Exec(QStringLiteral("INSERT INTO DFIN1 (FIDOC, DOCYE, DOCNR, DOCDT, DOCST, BPSID, TYDOC, RFDOC) "
+                             "VALUES ('C', 2026, 9, '2026-05-10', 'OP', 1, 'F', ?)"),
+              {invoice});
+    const QString note = Rows(QStringLiteral("SELECT DOCST FROM DDEL1 WHERE DOCID = 1"));
+    EXPECT_FALSE(Post());
+    EXPECT_EQ(boxes.Prompts(), QStringList{kAlreadyPosted});
+    EXPECT_EQ(Invoice(), QStringLiteral("OP|0|2026"));
+    EXPECT_EQ(Rows(QStringLiteral("SELECT DOCST FROM DDEL1 WHERE DOCID = 1")), note);
+    EXPECT_EQ(Count(QStringLiteral("DFIN1")), 1);
+    EXPECT_EQ(Count(QStringLiteral("DFIN4")), 0);
 }
 
 // A second workstation posting the same invoice while the first has its

@@ -7,17 +7,12 @@
 // every document goes through its window.
 #include "../sales/PagesSupport.h"
 #include "SalesProgram.h"
-#include "windows/cCommandCombo.h"
-#include "windows/cFIDetModel.h"
-#include "windows/frmFIDet.h"
 #include "windows/frmListDet.h"
-#include "windows/frmPay.h"
 #include "cDocDelivery.h"
 #include "cDocs.h"
 #include "controls/cPickCombo.h"
 #include "cSalesDelivery.h"
 #include "controls/cGrid.h"
-#include "services/windows/frmMatchList.h"
 #include "windows/frmDelDoc.h"
 #include "windows/frmDoc2Mov.h"
 #include "windows/frmFatDoc.h"
@@ -28,14 +23,11 @@
 #include "windows/frmPosPick.h"
 #include "windows/frmRating.h"
 
-#include <QApplication>
 #include <QCheckBox>
-#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QPushButton>
-#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
@@ -52,10 +44,7 @@ protected:
         SalesProgramTest::SetUp();
         if (HasFatalFailure())
             return;
-        for (const char* sql : {"UPDATE MBPS1 SET FNKEY = 'ROSSI' WHERE BPSID = 1",
-                                "INSERT INTO CTPAY (TPYID, ETEXT, MTEXT) VALUES (1, 'Bonifico', 'Bonifico bancario')",
-                                "INSERT INTO MBPS3 (BNKID, BPSID, BCODE) VALUES (1, 0, 'BANCA1')"})
-            DB().Exec(QString::fromUtf8(sql));
+        DB().Exec(QStringLiteral("UPDATE MBPS1 SET FNKEY = 'ROSSI' WHERE BPSID = 1"));
     }
 
     static void Type(QWidget* box, const QString& text, Qt::Key end = Qt::Key_Return)
@@ -64,13 +53,6 @@ protected:
         QTest::keyClicks(box, text);
         if (end != Qt::Key_unknown)
             QTest::keyClick(box, end);
-    }
-    static void Choose(frmMatchList& list, const QString& code)
-    {
-        for (int i = 0; i < list.lvList->topLevelItemCount(); ++i)
-            if (list.lvList->topLevelItem(i)->data(0, frmMatchList::CodeRole).toString() == code)
-                list.lvList->setCurrentItem(list.lvList->topLevelItem(i));
-        list.cmdOk->click();
     }
     QString Stock() { return Rows(QStringLiteral("SELECT FREQY FROM STOCK WHERE MATID = 'ART001' AND STOID = 1 AND BPSID = 0")); }
 
@@ -207,38 +189,6 @@ protected:
         return d;
     }
 
-    // "Scadenziario partite": the due date of the day chosen, "Salda
-    // scadenza", the whole amount by bank transfer to the company's account.
-    void Collect(const QDate& due)
-    {
-        const QWidgetList before = QApplication::topLevelWidgets();
-        app->RunFCode(QStringLiteral("Scad"));
-        frmFIDet* list = nullptr;
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* f = qobject_cast<frmFIDet*>(w); f && !before.contains(w))
-                list = f;
-        ASSERT_TRUE(list) << Boxes();
-        // The quick filter on the next month, by the keyboard.
-        QTest::keyClick(list->cmbFast, Qt::Key_Down);
-        QTest::keyClick(list->cmbFast, Qt::Key_Down);
-        EXPECT_EQ(list->cmbFast->currentText(), QStringLiteral("Mese Successivo"));
-        int row = -1;
-        for (int r = 0; r < list->model->rowCount(); ++r)
-            if (!list->model->IsTotal(r) && list->model->Value(r, FIDetCol::sScadenza).toDate() == due)
-                row = r;
-        ASSERT_GE(row, 0);
-        list->grdDet->selectRow(row);
-        modModal::ScopedHandler<frmMatchList> method([](frmMatchList& l) { Choose(l, QStringLiteral("1")); });
-        modModal::ScopedHandler<frmPay> pay([](frmPay& f) {
-            EXPECT_EQ(f.txtTot->text(), QStringLiteral("24,40"));
-            f.cmbMPay->showPopup();
-            f.cmbCont->setCurrentIndex(f.cmbCont->findText(QStringLiteral("BANCA1")));
-            f.cmdOk->click();
-        });
-        Command(*list->ebList, QStringLiteral("CMD2"), QStringLiteral("Salda scadenza"));
-        list->close();
-    }
-
     // The invoice opened again, "Stampa Fattura", printed from the preview to
     // a PDF; the PDF's lines as a reader gives them.
     QStringList PrintedInvoice(qint32 invoice)
@@ -322,7 +272,7 @@ TEST_P(SalesRoad, FromGoodsInToTheCollectedPrintedAndTracedInvoice)
 
     // The first due date collected in the schedule.
     boxes.Clear();
-    Collect(QDate(2026, 6, 11));
+    Collect(QDate(2026, 6, 11), QStringLiteral("24,40"));
     EXPECT_TRUE(boxes.Prompts().isEmpty()) << Boxes();
     EXPECT_EQ(Rows(QStringLiteral("SELECT DFIN4.DTSCA, DFIN4.IMPSL, DFIN4.POSST FROM DFIN4 JOIN DFIN1 ON "
                                   "DFIN1.DOCID = DFIN4.DOCID WHERE DFIN1.RFDOC = ? ORDER BY DFIN4.DTSCA"),
