@@ -80,8 +80,13 @@ protected:
         s.SetElement(QStringLiteral("DBName"), c, dbName);
         s.SetElement(QStringLiteral("PwdOpsLimit"), QStringLiteral("Security"), 1);
         s.SetElement(QStringLiteral("PwdMemLimit"), QStringLiteral("Security"), 8);
-        ws->SetDBName(dbName);
+        if (!s.Save()) {
+            ADD_FAILURE() << "settings not saved";
+            return nullptr;
+        }
         AttachAreas(*ws);
+        // As the program starts: the settings read, the main window with its menus.
+        ws->Start();
         if (!app) {
             cUserRecord admin;
             admin.uname = QStringLiteral("ADMIN");

@@ -3,8 +3,9 @@
 #include "ProgramFixture.h"
 #include "windows/frmMain.h"
 
-#include <QAction>
-#include <QMenuBar>
+#include <QMenu>
+#include <QToolBar>
+#include <QToolButton>
 
 using program_test::ProgramTest;
 
@@ -13,9 +14,11 @@ TEST_P(ProgramTest, TheAdministratorLogsInToTheMenusOfEveryArea)
     frmMain* main = app->MainWindow();
     ASSERT_TRUE(main);
     QStringList groups;
-    for (QAction* a : main->menuBar()->actions())
-        groups << a->text().remove(QLatin1Char('&'));
-    for (const char* g : {"Vendite", "Acquisti", "Magazzino"})
+    // The menu groups are the buttons of the window's menu toolbar.
+    for (const QToolButton* b : main->tbMenu->findChildren<QToolButton*>())
+        if (b->menu())
+            groups << b->text().remove(QLatin1Char('&'));
+    for (const char* g : {"Vendite", "Acquisti", "Articoli", "Contabilità"})
         EXPECT_TRUE(groups.contains(QString::fromUtf8(g))) << g << " not in " << groups.join(u',').toStdString();
     EXPECT_TRUE(boxes.Prompts().isEmpty()) << Boxes();
 }
