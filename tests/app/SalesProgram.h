@@ -3,8 +3,8 @@
 // The program with a small sales company behind it, written as plain rows: the
 // code tables (VAT 22 %, the payment term "30/60" in two instalments, the
 // shipped store 1 named, the sales price list), the item ART001 with its
-// price, the customer Rossi Impianti, a payment method and the company's bank
-// account; and the helpers of a user's hand.
+// price, a payment method and the company's bank account (the customer
+// Rossi Impianti on request); and the helpers of a user's hand.
 #include "ProgramFixture.h"
 #include "controls/cExplorerBar.h"
 #include "services/windows/frmMatchList.h"
@@ -23,6 +23,8 @@
 #include <QTableView>
 #include <QTest>
 #include <QTreeWidget>
+
+#include <functional>
 #include <QStringList>
 
 namespace program_test {
@@ -46,12 +48,34 @@ protected:
                  "VALUES ('V1', 'S', 0, 'ART001', 10, 'PZ', 0)",
                  "INSERT INTO MMAT1 (MATID, MTEXT, STATE, TYPMID, CATGID, TIPAP, UMBAS, UDMSD, LISTSD, IVASD, STORID) "
                  "VALUES ('ART001', 'Valvola a sfera', 'NM', 'PRDF', 1, 'AQ', 'PZ', 'PZ', 'V1', '22', 1)",
-                 "INSERT INTO MBPS1 (BPSID, BPTYP, NAME1, ADDR1, CIVNR, ZIPCD, CITYN, PAYID, VALEN, BPDEF) "
-                 "VALUES (1, 'C', 'Rossi Impianti Srl', 'Via Roma', '10', '20121', 'Milano', 2, 0, 0)",
                  "INSERT INTO CTPAY (TPYID, ETEXT, MTEXT) VALUES (1, 'Bonifico', 'Bonifico bancario')",
                  "INSERT INTO MBPS3 (BNKID, BPSID, BCODE) VALUES (1, 0, 'BANCA1')",
              })
             DB().Exec(QString::fromUtf8(sql));
+    }
+
+    // The customer Rossi Impianti as a plain row, for tests whose subject
+    // comes after the customer card; its BPSID.
+    qint32 CustomerRow()
+    {
+        DB().Exec(QStringLiteral("INSERT INTO MBPS1 (BPSID, BPTYP, NAME1, ADDR1, CIVNR, ZIPCD, CITYN, FNKEY, PAYID, "
+                                 "VALEN, BPDEF) VALUES (1, 'C', 'Rossi Impianti Srl', 'Via Roma', '10', '20121', "
+                                 "'Milano', 'ROSSI', 2, 0, 0)"));
+        return 1;
+    }
+
+    // The window of type W that call opened, on its own or inside the main
+    // window; null (with a failure) for none.
+    template <class W>
+    W* Opened(const std::function<void()>& call)
+    {
+        const QWidgetList before = QApplication::allWidgets();
+        call();
+        for (QWidget* w : QApplication::allWidgets())
+            if (auto* f = qobject_cast<W*>(w); f && !before.contains(w))
+                return f;
+        ADD_FAILURE() << "no window opened: " << Boxes();
+        return nullptr;
     }
 
     // Clicks the command of key in a window's command panel, as the user
@@ -82,13 +106,8 @@ protected:
     // transfer to the company's account.
     void Collect(const QDate& due, const QString& amount)
     {
-        const QWidgetList before = QApplication::topLevelWidgets();
-        app->RunFCode(QStringLiteral("Scad"));
-        frmFIDet* list = nullptr;
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* f = qobject_cast<frmFIDet*>(w); f && !before.contains(w))
-                list = f;
-        ASSERT_TRUE(list) << Boxes();
+        frmFIDet* list = Opened<frmFIDet>([this] { app->RunFCode(QStringLiteral("Scad")); });
+        ASSERT_TRUE(list);
         // The quick filter on the next month, by the keyboard.
         QTest::keyClick(list->cmbFast, Qt::Key_Down);
         QTest::keyClick(list->cmbFast, Qt::Key_Down);

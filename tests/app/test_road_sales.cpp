@@ -1,10 +1,10 @@
-// The sales road through the program's own windows, every area attached: goods
-// in by a movement document, an order typed in by a user and confirmed, its
-// delivery and goods issue, the invoice from the note posted to accounting,
-// its first due date collected in the schedule, the invoice printed to PDF
-// and the order's document flow.
-// The code tables, the item and the customer are plain rows of the fixture;
-// every document goes through its window.
+// The sales road through the program's own windows, every area attached: the
+// customer's card, goods in by a movement document, an order typed in by a
+// user and confirmed, its delivery and goods issue, the invoice from the note
+// posted to accounting, its first due date collected in the schedule, the
+// invoice printed to PDF and the order's document flow. The code tables and
+// the item with its price are plain rows of the fixture; the customer and
+// every document go through their windows.
 #include "../sales/PagesSupport.h"
 #include "SalesProgram.h"
 #include "windows/frmListDet.h"
@@ -13,6 +13,8 @@
 #include "controls/cPickCombo.h"
 #include "cSalesDelivery.h"
 #include "controls/cGrid.h"
+#include "windows/frmBParItem.h"
+#include "windows/frmBParList.h"
 #include "windows/frmDelDoc.h"
 #include "windows/frmDoc2Mov.h"
 #include "windows/frmFatDoc.h"
@@ -23,7 +25,9 @@
 #include "windows/frmPosPick.h"
 #include "windows/frmRating.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -39,20 +43,48 @@ namespace {
 class SalesRoad : public SalesProgramTest
 {
 protected:
-    void SetUp() override
+    // "Clienti", "Crea cliente": the customer's card with its name, address, search
+    // key and payment term ("30/60", picked), "OK". Its BPSID.
+    qint32 NewCustomer()
     {
-        SalesProgramTest::SetUp();
-        if (HasFatalFailure())
-            return;
-        DB().Exec(QStringLiteral("UPDATE MBPS1 SET FNKEY = 'ROSSI' WHERE BPSID = 1"));
+        frmBParList* list = Opened<frmBParList>([this] { app->RunFCode(QStringLiteral("CustAdm")); });
+        if (!list)
+            return 0;
+        modModal::ScopedHandler<frmMatchList> term([](frmMatchList& l) { Choose(l, QStringLiteral("2")); });
+        int shown = 0;
+        modModal::ScopedHandler<frmBParItem> card([&](frmBParItem& c) {
+            if (++shown > 1) {
+                ADD_FAILURE() << "the card shown again: " << Boxes();
+                c.cmdCancel->click();
+                return;
+            }
+            Type(c.txtBPName, QStringLiteral("Rossi Impianti Srl"), Qt::Key_Tab);
+            Type(c.txtSText, QStringLiteral("Via Roma"), Qt::Key_Tab);
+            Type(c.Text6, QStringLiteral("10"), Qt::Key_Tab);
+            Type(c.cmbCap, QStringLiteral("20121"), Qt::Key_Tab);
+            Type(c.txtCity, QStringLiteral("Milano"), Qt::Key_Tab);
+            Type(c.Text5, QStringLiteral("ROSSI"), Qt::Key_Tab);
+            c.cmbPaym->showPopup();
+            EXPECT_EQ(c.cmbPaym->currentText(), QStringLiteral("Bonifico a 30 e 60 giorni"));
+            c.cmdOk->click();
+        });
+        Command(*list->ebList, QStringLiteral("CMD3"), QStringLiteral("Crea cliente"));
+        list->close();
+        return Value(QStringLiteral("SELECT MAX(BPSID) FROM MBPS1 WHERE BPTYP = 'C'")).toInt();
     }
 
+    // Typed into box and then the key end; Tab leaves the box as the focus
+    // moving on does (the window is not on a screen here).
     static void Type(QWidget* box, const QString& text, Qt::Key end = Qt::Key_Return)
     {
         box->setFocus();
         QTest::keyClicks(box, text);
-        if (end != Qt::Key_unknown)
+        if (end == Qt::Key_Tab) {
+            QFocusEvent leave(QEvent::FocusOut, Qt::TabFocusReason);
+            QApplication::sendEvent(box, &leave);
+        } else if (end != Qt::Key_unknown) {
             QTest::keyClick(box, end);
+        }
     }
     QString Stock() { return Rows(QStringLiteral("SELECT FREQY FROM STOCK WHERE MATID = 'ART001' AND STOID = 1 AND BPSID = 0")); }
 
@@ -225,6 +257,14 @@ protected:
 
 TEST_P(SalesRoad, FromGoodsInToTheCollectedPrintedAndTracedInvoice)
 {
+    const qint32 customer = NewCustomer();
+    ASSERT_GT(customer, 0) << Boxes();
+    EXPECT_EQ(Rows(QStringLiteral("SELECT BPTYP, NAME1, ADDR1, CIVNR, ZIPCD, CITYN, FNKEY, PAYID FROM MBPS1 "
+                                  "WHERE BPSID = ?"),
+                   {customer}),
+              QStringLiteral("C|Rossi Impianti Srl|Via Roma|10|20121|Milano|ROSSI|2"));
+    EXPECT_TRUE(boxes.Prompts().isEmpty()) << Boxes();
+
     GoodsIn();
     EXPECT_TRUE(boxes.Prompts().isEmpty()) << Boxes();
     EXPECT_EQ(Stock(), QStringLiteral("10"));
@@ -236,7 +276,7 @@ TEST_P(SalesRoad, FromGoodsInToTheCollectedPrintedAndTracedInvoice)
     ASSERT_GT(order, 0) << Boxes();
     // Saved without the final flag it waits; confirmed it is open.
     EXPECT_EQ(Rows(QStringLiteral("SELECT DOCTP, DOCST, BPSID, NETVL, IVAVL, TOTVL FROM DODV1 WHERE DOCID = ?"), {order}),
-              QStringLiteral("ODV|WT|1|40|8,8|48,8"));
+              QStringLiteral("ODV|WT|%1|40|8,8|48,8").arg(customer));
     ConfirmOrder(order);
     EXPECT_EQ(Rows(QStringLiteral("SELECT DOCST FROM DODV1 WHERE DOCID = ?"), {order}), QStringLiteral("OP"));
     EXPECT_EQ(Rows(QStringLiteral("SELECT POSID, MATID, ORQTY, UMQTY, NETPR, IVAID FROM DODV2 WHERE DOCID = ?"), {order}),
