@@ -2,9 +2,9 @@
 
 // The program with a small sales company behind it, written as plain rows: the
 // code tables (VAT 22 %, the payment term "30/60" in two instalments, the
-// shipped store 1 named, the sales price list), the item ART001 with its
-// price, a payment method and the company's bank account (the customer
-// Rossi Impianti on request); and the helpers of a user's hand.
+// shipped store 1 named, the sales price list with the price of ART001), a
+// payment method and the company's bank account (the item ART001 and the
+// customer Rossi Impianti on request); and the helpers of a user's hand.
 #include "ProgramFixture.h"
 #include "controls/cExplorerBar.h"
 #include "services/windows/frmMatchList.h"
@@ -46,18 +46,19 @@ protected:
                  "INSERT INTO MLIST (LISID, LTYPE, STEXT) VALUES ('V1', 'S', 'Listino vendita')",
                  "INSERT INTO MLISP (LISID, LTYPE, BPSID, MATID, LSPRZ, UMPRZ, LDISC) "
                  "VALUES ('V1', 'S', 0, 'ART001', 10, 'PZ', 0)",
-                 "INSERT INTO MMAT1 (MATID, MTEXT, STATE, TYPMID, CATGID, TIPAP, UMBAS, UDMSD, LISTSD, IVASD, STORID) "
-                 "VALUES ('ART001', 'Valvola a sfera', 'NM', 'PRDF', 1, 'AQ', 'PZ', 'PZ', 'V1', '22', 1)",
                  "INSERT INTO CTPAY (TPYID, ETEXT, MTEXT) VALUES (1, 'Bonifico', 'Bonifico bancario')",
                  "INSERT INTO MBPS3 (BNKID, BPSID, BCODE) VALUES (1, 0, 'BANCA1')",
              })
             DB().Exec(QString::fromUtf8(sql));
     }
 
-    // The customer Rossi Impianti as a plain row, for tests whose subject
-    // comes after the customer card; its BPSID.
-    qint32 CustomerRow()
+    // The item ART001 and the customer Rossi Impianti as plain rows, for
+    // tests whose subject comes after their cards; the customer's BPSID.
+    qint32 ItemAndCustomerRows()
     {
+        DB().Exec(QStringLiteral("INSERT INTO MMAT1 (MATID, MTEXT, STATE, TYPMID, CATGID, TIPAP, UMBAS, UDMSD, LISTSD, "
+                                 "IVASD, STORID) VALUES ('ART001', 'Valvola a sfera', 'NM', 'PRDF', 1, 'AQ', 'PZ', "
+                                 "'PZ', 'V1', '22', 1)"));
         DB().Exec(QStringLiteral("INSERT INTO MBPS1 (BPSID, BPTYP, NAME1, ADDR1, CIVNR, ZIPCD, CITYN, FNKEY, PAYID, "
                                  "VALEN, BPDEF) VALUES (1, 'C', 'Rossi Impianti Srl', 'Via Roma', '10', '20121', "
                                  "'Milano', 'ROSSI', 2, 0, 0)"));

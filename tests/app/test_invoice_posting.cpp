@@ -38,7 +38,7 @@ protected:
         SalesProgramTest::SetUp();
         if (HasFatalFailure())
             return;
-        CustomerRow();
+        ItemAndCustomerRows();
         // An order of 4 ART001 at 10,00 delivered in full, its note dated 10/05 still to be billed.
         for (const char* sql : {
                  "INSERT INTO DODV1 (DOCTP, DOCST, DOCYE, DOCNR, BPSID, ORDDT, CONDT) "

@@ -1,10 +1,10 @@
 // The sales road through the program's own windows, every area attached: the
-// customer's card, goods in by a movement document, an order typed in by a
-// user and confirmed, its delivery and goods issue, the invoice from the note
-// posted to accounting, its first due date collected in the schedule, the
-// invoice printed to PDF and the order's document flow. The code tables and
-// the item with its price are plain rows of the fixture; the customer and
-// every document go through their windows.
+// item's and the customer's cards, goods in by a movement document, an order
+// typed in by a user and confirmed, its delivery and goods issue, the invoice
+// from the note posted to accounting, its first due date collected in the
+// schedule, the invoice printed to PDF and the order's document flow. The code
+// tables (the item's price among them) are plain rows of the fixture; the
+// item, the customer and every document go through their windows.
 #include "../sales/PagesSupport.h"
 #include "SalesProgram.h"
 #include "windows/frmListDet.h"
@@ -18,6 +18,7 @@
 #include "windows/frmDelDoc.h"
 #include "windows/frmDoc2Mov.h"
 #include "windows/frmFatDoc.h"
+#include "windows/frmMaterial.h"
 #include "windows/frmMovDoc.h"
 #include "windows/frmMovItem.h"
 #include "windows/frmOdvDoc.h"
@@ -43,6 +44,38 @@ namespace {
 class SalesRoad : public SalesProgramTest
 {
 protected:
+    // "Nuovo articolo": the item's card with its code, text, and each code
+    // of its sales data picked from its list; "OK".
+    void NewItem()
+    {
+        QStringList picks = {"PRDF", "1", "NM", "PZ", "AQ", "PZ", "V1", "22", "1"};
+        modModal::ScopedHandler<frmMatchList> pick([&](frmMatchList& l) {
+            if (picks.isEmpty()) {
+                ADD_FAILURE() << "one pick too many: " << l.windowTitle().toStdString();
+                l.cmdCancel->click();
+                return;
+            }
+            Choose(l, picks.takeFirst());
+        });
+        int shown = 0;
+        modModal::ScopedHandler<frmMaterial> card([&](frmMaterial& f) {
+            if (++shown > 1) {
+                ADD_FAILURE() << "the card shown again: " << Boxes();
+                f.cmdCancel->click();
+                return;
+            }
+            Type(f.txtMatID, QStringLiteral("ART001"));
+            Type(f.txtSText, QStringLiteral("Valvola a sfera"));
+            // Type, category, state, base unit, supply; sales unit, price list, VAT; store.
+            for (cPickCombo* box : {f.cmbMatType, f.cmbCateg, f.cmbState, f.Combo2, f.Combo3, f.Combo11, f.Combo12,
+                                    f.Combo13, f.cmbDefStore})
+                box->showPopup();
+            EXPECT_TRUE(picks.isEmpty());
+            f.cmdOk->click();
+        });
+        app->RunFCode(QStringLiteral("MatNew"));
+    }
+
     // "Clienti", "Crea cliente": the customer's card with its name, address, search
     // key and payment term ("30/60", picked), "OK". Its BPSID.
     qint32 NewCustomer()
@@ -257,6 +290,11 @@ protected:
 
 TEST_P(SalesRoad, FromGoodsInToTheCollectedPrintedAndTracedInvoice)
 {
+    NewItem();
+    EXPECT_EQ(Rows(QStringLiteral("SELECT MATID, MTEXT, STATE, TYPMID, CATGID, TIPAP, UMBAS, UDMSD, LISTSD, IVASD, "
+                                  "STORID FROM MMAT1")),
+              QStringLiteral("ART001|Valvola a sfera|NM|PRDF|1|AQ|PZ|PZ|V1|22|1"));
+    EXPECT_TRUE(boxes.Prompts().isEmpty()) << Boxes();
     const qint32 customer = NewCustomer();
     ASSERT_GT(customer, 0) << Boxes();
     EXPECT_EQ(Rows(QStringLiteral("SELECT BPTYP, NAME1, ADDR1, CIVNR, ZIPCD, CITYN, FNKEY, PAYID FROM MBPS1 "
