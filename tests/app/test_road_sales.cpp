@@ -362,8 +362,10 @@ TEST_P(SalesRoad, FromGoodsInToTheCollectedPrintedAndTracedInvoice)
     const QStringList pdf = PrintedInvoice(d.invoice);
     const QString text = pdf.join(u'\n');
     EXPECT_FALSE(text.contains(QStringLiteral("proforma"), Qt::CaseInsensitive)) << text.toStdString();
-    for (const char* wanted : {"1.2026", "Rossi Impianti Srl", "ART001", "Valvola a sfera", "40,00", "8,80", "48,80"})
-        EXPECT_TRUE(text.contains(QString::fromUtf8(wanted))) << wanted << "\n" << text.toStdString();
+    for (const char* line : {"Fattura num./Invoice nr. 1.2026", "Rossi Impianti Srl",
+                             "4 PZ ART001 Valvola a sfera 22 0 10,00 40,00", "40,00 22 8,80",
+                             "Totale fattura in euro/Total Invoice Euro 48,80"})
+        EXPECT_TRUE(pdf.contains(QString::fromUtf8(line))) << line << "\n" << text.toStdString();
 
     // The flow of the order: the note, the movements, the invoice, the accounting document.
     EXPECT_EQ(Flow(order), (QStringList{QStringLiteral("O %1").arg(order), QStringLiteral("C %1").arg(d.note),
