@@ -5,6 +5,7 @@
 // shipped store 1 named, the sales price list with the price of ART001), a
 // payment method and the company's bank account (the item ART001 and the
 // customer Rossi Impianti on request); and the helpers of a user's hand.
+#include "Fixed.h"
 #include "ProgramFixture.h"
 #include "controls/cExplorerBar.h"
 #include "services/windows/frmMatchList.h"
@@ -13,19 +14,17 @@
 #include "windows/frmFIDet.h"
 #include "windows/frmPay.h"
 
-#include "Fixed.h"
-
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QStringList>
 #include <QTableView>
 #include <QTest>
 #include <QTreeWidget>
 
 #include <functional>
-#include <QStringList>
 
 namespace program_test {
 

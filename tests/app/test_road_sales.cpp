@@ -164,7 +164,6 @@ protected:
             Type(d.txtQty, QStringLiteral("4"), Qt::Key_unknown);
             d.cmdOk->click();
         });
-        qint32 order = 0;
         modModal::ScopedHandler<frmOdvDoc> window([&](frmOdvDoc& w) {
             Type(w.txtBPFast, QStringLiteral("ROSSI"), Qt::Key_Alt);
             EXPECT_EQ(w.txtBPName->text(), QStringLiteral("Rossi Impianti Srl"));
@@ -176,8 +175,7 @@ protected:
             EXPECT_TRUE(w.OK) << Boxes();
         });
         app->RunFCode(QStringLiteral("NOrd"));
-        order = Value(QStringLiteral("SELECT MAX(DOCID) FROM DODV1")).toInt();
-        return order;
+        return Value(QStringLiteral("SELECT MAX(DOCID) FROM DODV1")).toInt();
     }
 
     // The order opened again and confirmed: "Posizioni, date e quantità
