@@ -204,14 +204,16 @@ qint32 PeekDocNumber(clsDB& db, int year)
     return HasValue(max) ? qint32(max.toLongLong() + 1) : 1;
 }
 
-qint64 WriteInvoicePosting(clsDB& db, const cPostingPlan& plan)
+qint64 WriteInvoicePosting(clsDB& db, const cPostingPlan& plan, InvoiceClaim claim)
 {
     if (plan.empty)
         return 0;
-    // The claim: the invoice row stays locked to the commit, so a second
-    // workstation posting it waits here and then finds the document.
-    const int claimed = db.Exec(QStringLiteral("UPDATE DFAT1 SET DOCST = DOCST WHERE DOCID = ? AND DOCST = 'OP'"),
-                                {plan.invoiceId});
+    // The invoice row stays locked to the commit, so a second workstation
+    // posting it waits here (or on the caller's claim) and then finds it
+    // posted. Claimed by the caller, the row is already ours and "CL".
+    const QString held = claim == InvoiceClaim::Here ? QStringLiteral("OP") : QStringLiteral("CL");
+    const int claimed = db.Exec(QStringLiteral("UPDATE DFAT1 SET DOCST = DOCST WHERE DOCID = ? AND DOCST = ?"),
+                                {plan.invoiceId, held});
     if (claimed == 0 || db.GetFieldVal(QStringLiteral("DFIN1"), QStringLiteral("COUNT(*)"),
                                        QStringLiteral("TYDOC = 'F' AND RFDOC = ?"), QString(), {plan.invoiceId})
                                 .toInt() > 0)

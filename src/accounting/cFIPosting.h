@@ -111,12 +111,17 @@ qint32 TakeDocNumber(clsDB& db, int year);
 // The same as a plain read, for display: nothing is held.
 qint32 PeekDocNumber(clsDB& db, int year);
 
+// Who holds the invoice when its posting is written: this unit, which claims
+// it open ("OP"), or the invoice's own posting command, which claimed and
+// closed it ("CL") earlier in the same unit. One claim per unit either way.
+enum class InvoiceClaim { Here, ByCaller };
+
 // Writes the accounting document of the invoice from the plan inside the
-// caller's transaction: claims the invoice open and unposted, checks it is
-// still as the plan saw it, then header, positions, VAT lines and due dates.
+// caller's transaction: the invoice held as claim says and unposted, still
+// as the plan saw it, then header, positions, VAT lines and due dates.
 // Throws at the first failure; changes nothing outside the database.
 // The new document's id (0 for an empty plan).
-qint64 WriteInvoicePosting(clsDB& db, const cPostingPlan& plan);
+qint64 WriteInvoicePosting(clsDB& db, const cPostingPlan& plan, InvoiceClaim claim = InvoiceClaim::Here);
 
 // Deletes one accounting document with its payments, due dates, VAT lines
 // and positions, its header locked first; nothing when it is gone.

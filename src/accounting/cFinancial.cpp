@@ -335,11 +335,12 @@ std::optional<cPostingPlan> cFinancial::PrepareInvoicePosting(const QString& FTY
     }
 }
 
-void cFinancial::WriteInvoicePosting(const QString& FTYPE, qint32 DOCID, const cPostingPlan& plan)
+void cFinancial::WriteInvoicePosting(const QString& FTYPE, qint32 DOCID, const cPostingPlan& plan,
+                                     modFIPosting::InvoiceClaim claim)
 {
     if (plan.invoiceId != DOCID || plan.cls != FTYPE)
         throw cFIRefusal(modFIPosting::ChangedMeanwhile);
-    modFIPosting::WriteInvoicePosting(DB(), plan);
+    modFIPosting::WriteInvoicePosting(DB(), plan, claim);
 }
 
 void cFinancial::RemoveInvoicePosting(qint32 DOCID) { modFIPosting::RemoveInvoicePosting(DB(), DOCID); }

@@ -72,9 +72,11 @@ public:
     // invoice with no transaction open and shows the due dates for
     // confirmation: none when the user cancels or the invoice is refused
     // (shown), an empty plan for a total of 0. Write joins the caller's
-    // transaction, shows nothing and throws on failure.
+    // transaction, shows nothing and throws on failure; claim says who holds
+    // the invoice in that transaction.
     std::optional<cPostingPlan> PrepareInvoicePosting(const QString& FTYPE, qint32 DOCID);
-    void WriteInvoicePosting(const QString& FTYPE, qint32 DOCID, const cPostingPlan& plan);
+    void WriteInvoicePosting(const QString& FTYPE, qint32 DOCID, const cPostingPlan& plan,
+                             modFIPosting::InvoiceClaim claim = modFIPosting::InvoiceClaim::Here);
     // Deletes the invoice's accounting document with its rows and payments,
     // inside the caller's transaction; nothing when there is none.
     void RemoveInvoicePosting(qint32 DOCID);

@@ -1,5 +1,6 @@
 #include "modAccounting.h"
 
+#include "DataError.h"
 #include "cApplication.h"
 #include "cDocFI.h"
 #include "cDocs.h"
@@ -26,10 +27,17 @@ void FillSalesHooks(cSalesDelivery& sd, cFinancial* fi)
             return nullptr;
         return std::make_shared<cPostingPlan>(std::move(*plan));
     };
+    // The invoice's command has claimed the invoice in its unit; our refusals
+    // reach its user as the messages they are.
     h.WriteInvoicePosting = [fi](const QString& FTYPE, qint32 DOCID, const std::shared_ptr<void>& plan) {
-        if (!plan)
-            throw cFIRefusal(modFIPosting::ChangedMeanwhile);
-        fi->WriteInvoicePosting(FTYPE, DOCID, *static_cast<const cPostingPlan*>(plan.get()));
+        try {
+            if (!plan)
+                throw cFIRefusal(modFIPosting::ChangedMeanwhile);
+            fi->WriteInvoicePosting(FTYPE, DOCID, *static_cast<const cPostingPlan*>(plan.get()),
+                                    modFIPosting::InvoiceClaim::ByCaller);
+        } catch (const cFIRefusal& r) {
+            DataError::Throw(DataError::Refused, cSalesDelivery::Hooks::PostingRefused, r.Description());
+        }
     };
     h.RemoveInvoicePosting = [fi](qint32 DOCID) { fi->RemoveInvoicePosting(DOCID); };
 }

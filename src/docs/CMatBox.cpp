@@ -23,6 +23,12 @@ const cDocs& Docs()
 
 bool IsEnter(const QKeyEvent& k) { return k.key() == Qt::Key_Return || k.key() == Qt::Key_Enter; }
 
+// Tab and Shift+Tab, which move the focus on.
+bool IsTab(const QKeyEvent& k)
+{
+    return (k.key() == Qt::Key_Tab || k.key() == Qt::Key_Backtab) && !(k.modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+}
+
 // The modifiers of a key event without the keypad flag, which Enter carries on its own key.
 Qt::KeyboardModifiers Shift(const QKeyEvent& k) { return k.modifiers() & ~Qt::KeypadModifier; }
 
@@ -81,29 +87,39 @@ bool CMatBox::eventFilter(QObject* watched, QEvent* event)
 {
     if (!m_box)
         return QObject::eventFilter(watched, event);
-    // Keys reach the line edit, where the user types; the combo box itself only
-    // when it has none.
-    QObject* keyTarget = m_box->lineEdit() ? static_cast<QObject*>(m_box->lineEdit()) : m_box.data();
+    // The window delivers keys to the combo box, which holds the focus for its
+    // line edit and hands them to it past any filter; a key sent to the line
+    // edit itself comes here from there. A key the box acts on goes no further,
+    // so that a key ignored by the line edit and passed up to the combo box is
+    // not taken twice.
+    const bool keys = watched == m_box.data() || watched == m_box->lineEdit();
     switch (event->type()) {
     case QEvent::KeyPress: {
         const auto& k = static_cast<const QKeyEvent&>(*event);
-        if (watched == keyTarget && IsEnter(k) && !(Shift(k) & Qt::ControlModifier)) {
+        if (!keys)
+            break;
+        if (IsEnter(k) && !(Shift(k) & Qt::ControlModifier)) {
             if (!m_box->currentText().isEmpty())
                 Guard("pChetMat", [this] { pChetMat(); });
             return true; // no item of the combo's own
         }
+        if (IsTab(k))
+            return TabOut();
         break;
     }
     case QEvent::KeyRelease: {
         const auto& k = static_cast<const QKeyEvent&>(*event);
-        if (watched != keyTarget || k.isAutoRepeat())
+        if (!keys || k.isAutoRepeat())
             break;
-        if (IsEnter(k) && Shift(k) == Qt::ControlModifier)
+        if (IsEnter(k) && Shift(k) == Qt::ControlModifier) {
             Guard("MatBox_DblClick", [this] { OpenCard(); });
-        else if (k.key() == Qt::Key_Alt)
+            return true;
+        }
+        if (k.key() == Qt::Key_Alt
+            || (k.key() == Qt::Key_V && Shift(k) == Qt::ControlModifier && !m_box->currentText().isEmpty())) {
             Guard("pChetMat", [this] { pChetMat(); });
-        else if (k.key() == Qt::Key_V && Shift(k) == Qt::ControlModifier && !m_box->currentText().isEmpty())
-            Guard("pChetMat", [this] { pChetMat(); });
+            return true;
+        }
         break;
     }
     case QEvent::MouseButtonDblClick:
@@ -113,6 +129,21 @@ bool CMatBox::eventFilter(QObject* watched, QEvent* event)
         break;
     }
     return QObject::eventFilter(watched, event);
+}
+
+bool CMatBox::TabOut()
+{
+    // A code typed and left with Tab is taken as with Enter, so that the
+    // position never keeps a code whose item was not read. The accepted code
+    // is not read again: that would overwrite what the user changed since.
+    const QString text = m_box->currentText();
+    if (text.isEmpty() || text == MatID)
+        return false;
+    const QPointer<QWidget> before = m_box->window()->focusWidget();
+    Guard("pChetMat", [this] { pChetMat(); });
+    // The host may have moved the focus on itself (to the quantity): the Tab
+    // is then spent.
+    return !m_box || m_box->window()->focusWidget() != before;
 }
 
 void CMatBox::pChetMat()

@@ -25,7 +25,8 @@ namespace {
 
 const QString kPlace = QStringLiteral("Modulo di classe cDocs->");
 
-// Where the documents of a class name the document they come from.
+// Where the documents of a class name the document they come from (an
+// accounting document names its invoice's class in TYDOC).
 struct FlowSource
 {
     char cls;
@@ -36,7 +37,7 @@ struct FlowSource
 constexpr FlowSource kSources[] = {
     {'O', "DODV1", "RFTYP", "RFDOC"},   {'E', "DFAT1", "RFTYP", "RFDOC"},   {'F', "LFLOWFAT", "RFTYP", "RFDOC"},
     {'A', "DODA1", "RFTYP", "RFDOC"},   {'B', "DODA1", "RFTYP", "RFDOC"},   {'C', "LFLOWDEL", "RFTYP", "RFDOC"},
-    {'M', "DMOV1", "TDCRIF", "DOCRIF"}, {'P', "DODP1", "RFTYP", "RFDOC"},   {'I', "DFIN1", "RFTYP", "RFDOC"},
+    {'M', "DMOV1", "TDCRIF", "DOCRIF"}, {'P', "DODP1", "RFTYP", "RFDOC"},   {'I', "DFIN1", "TYDOC", "RFDOC"},
 };
 
 const FlowSource* SourceOf(QChar cls)
@@ -64,16 +65,17 @@ struct FlowPlan
     char start;
     std::initializer_list<FlowStep> steps;
 };
+// The sales flows end at the accounting document of the invoice.
 const FlowPlan kPlans[] = {
     {'O', {{-2, F, 'B', 'O'}, {-1, F, 'M', 'B'}, {1, F, 'P', 'O'}, {2, F, 'M', 'P'}, {3, F, 'C', 'O'},
-           {4, F, 'M', 'C'}, {5, F, 'F', 'C'}}},
-    {'F', {{-3, B, 'C', 'F'}, {5, F, 'F', 'C'}, {-2, F, 'M', 'C'}, {-3, B, 'O', 'C'}}},
+           {4, F, 'M', 'C'}, {5, F, 'F', 'C'}, {6, F, 'I', 'F'}}},
+    {'F', {{-3, B, 'C', 'F'}, {5, F, 'F', 'C'}, {-2, F, 'M', 'C'}, {-3, B, 'O', 'C'}, {6, F, 'I', 'F'}}},
     {'A', {{1, F, 'B', 'A'}, {1, F, 'C', 'A'}, {2, F, 'M', 'B'}, {3, F, 'E', 'A'}}},
     {'B', {{-5, B, 'O', 'B'}, {-3, B, 'A', 'B'}, {2, F, 'M', 'B'}}},
     {'C', {{-3, B, 'A', 'C'}, {-3, B, 'O', 'C'}, {-5, F, 'B', 'O'}, {-4, F, 'M', 'B'}, {-2, F, 'P', 'O'},
-           {-1, F, 'M', 'P'}, {1, F, 'M', 'C'}, {2, B, 'C', 'C'}, {2, F, 'F', 'C'}}},
+           {-1, F, 'M', 'P'}, {1, F, 'M', 'C'}, {2, B, 'C', 'C'}, {2, F, 'F', 'C'}, {3, F, 'I', 'F'}}},
     {'P', {{-1, B, 'O', 'P'}, {-3, F, 'B', 'O'}, {-2, F, 'M', 'B'}, {1, F, 'M', 'P'}, {2, F, 'C', 'O'},
-           {3, F, 'M', 'C'}, {4, F, 'F', 'C'}}},
+           {3, F, 'M', 'C'}, {4, F, 'F', 'C'}, {5, F, 'I', 'F'}}},
 };
 
 } // namespace

@@ -2,7 +2,9 @@
 // document only through the hooks the accounting area fills when it attaches.
 #include "AccountingFixture.h"
 
+#include "DataError.h"
 #include "RetryingUnit.h"
+#include "TorvikError.h"
 #include "cFIPosting.h"
 #include "cSalesDelivery.h"
 #include "modSales.h"
@@ -33,6 +35,28 @@ protected:
         full.reset();
         AccountingTest::TearDown();
     }
+    // The hand-over as the invoice's posting command makes it: the invoice
+    // claimed ("OP" to "CL") first in the same unit.
+    void Write(qint32 id, const std::shared_ptr<void>& plan, bool claim = true)
+    {
+        RetryingUnit::Run(DB(), [&] {
+            if (claim)
+                DB().Exec(QStringLiteral("UPDATE DFAT1 SET DOCST = 'CL' WHERE DOCID = ? AND DOCST = 'OP'"), {id});
+            full->SD()->hooks().WriteInvoicePosting(QStringLiteral("C"), id, plan);
+        });
+    }
+    // A refusal of the hook: the posting's kind, which the invoice shows as a message.
+    QString Refusal(qint32 id, const std::shared_ptr<void>& plan, bool claim = true)
+    {
+        try {
+            Write(id, plan, claim);
+        } catch (const TorvikError& e) {
+            EXPECT_EQ(e.Number(), DataError::Refused);
+            EXPECT_EQ(e.Source(), cSalesDelivery::Hooks::PostingRefused);
+            return e.Description();
+        }
+        return QStringLiteral("not refused");
+    }
     qint32 Invoice()
     {
         return AddInvoice(DB(), "C", "FAT", QDate(2024, 5, 3), 15, 2024, {{"22", "100", "22"}, {"10", "50", "5"}});
@@ -53,7 +77,10 @@ TEST_P(SalesHooks, TheHooksPostAndRemoveTheInvoicesDocument)
     ASSERT_TRUE(plan);
     ASSERT_EQ(grid.shown.size(), 1);
     EXPECT_EQ(Count("DFIN1"), 0) << "prepared, nothing written";
-    RetryingUnit::Run(DB(), [&] { h.WriteInvoicePosting(QStringLiteral("C"), id, plan); });
+    // Unclaimed by its caller the invoice is not taken.
+    EXPECT_EQ(Refusal(id, plan, false), modFIPosting::AlreadyPosted);
+    EXPECT_EQ(Count("DFIN1"), 0);
+    Write(id, plan);
     ASSERT_EQ(Count("DFIN1", "RFDOC = ?", {id}), 1);
     EXPECT_EQ(Money("DFIN1", "IMPTT", "RFDOC = ?", {id}), C("177"));
     EXPECT_EQ(Val("DFIN1", "FIDOC", "RFDOC = ?", {id}).toString(), "C");
@@ -61,9 +88,9 @@ TEST_P(SalesHooks, TheHooksPostAndRemoveTheInvoicesDocument)
     EXPECT_TRUE(boxes.Prompts().isEmpty()) << boxes.Prompts().join(u'|').toStdString();
 
     // The plan belongs to its invoice; written twice it is refused, nothing doubled.
-    EXPECT_THROW(RetryingUnit::Run(DB(), [&] { h.WriteInvoicePosting(QStringLiteral("C"), id + 1, plan); }),
-                 cFIRefusal);
-    EXPECT_THROW(RetryingUnit::Run(DB(), [&] { h.WriteInvoicePosting(QStringLiteral("C"), id, plan); }), TorvikError);
+    const qint32 other = AddInvoice(DB(), "C", "FAT", QDate(2024, 5, 3), 17, 2024, {{"22", "100", "22"}});
+    EXPECT_EQ(Refusal(other, plan), modFIPosting::ChangedMeanwhile);
+    EXPECT_EQ(Refusal(id, plan, false), modFIPosting::AlreadyPosted);
     EXPECT_EQ(Count("DFIN1"), 1);
 
     RetryingUnit::Run(DB(), [&] { h.RemoveInvoicePosting(id); });
@@ -82,13 +109,13 @@ TEST_P(SalesHooks, ACancelledGridGivesNoPlanAndAZeroTotalAnEmptyOne)
     EXPECT_FALSE(h.PrepareInvoicePosting(QStringLiteral("C"), id + 100)) << "no such invoice: refused";
     EXPECT_EQ(boxes.Prompts().size(), 1);
     // A null plan never writes.
-    EXPECT_THROW(RetryingUnit::Run(DB(), [&] { h.WriteInvoicePosting(QStringLiteral("C"), id, nullptr); }),
-                 cFIRefusal);
+    EXPECT_EQ(Refusal(id, nullptr), modFIPosting::ChangedMeanwhile);
+    EXPECT_EQ(Count("DFIN1"), 0);
 
     const qint32 zero = AddInvoice(DB(), "C", "FAT", QDate(2024, 5, 3), 16, 2024, {{"22", "0", "0"}});
     const std::shared_ptr<void> empty = h.PrepareInvoicePosting(QStringLiteral("C"), zero);
     ASSERT_TRUE(empty);
-    RetryingUnit::Run(DB(), [&] { h.WriteInvoicePosting(QStringLiteral("C"), zero, empty); });
+    Write(zero, empty);
     EXPECT_EQ(Count("DFIN1"), 0);
 }
 

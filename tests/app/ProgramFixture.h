@@ -16,7 +16,6 @@
 #include "modModal.h"
 #include "modPassword.h"
 #include "modShell.h"
-#include "windows/frmMain.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -59,9 +58,21 @@ protected:
             return true;
         });
 
-        app = std::make_unique<cApplication>(QStringLiteral("Torvik"), cApplication::DefaultDBName);
-        app->LoadSettings();
-        cSetting& s = app->Setting();
+        app = StartWorkstation();
+        ASSERT_TRUE(app);
+        Settle();
+        ASSERT_TRUE(app->UsMa()->IsAdmin());
+        boxes.Clear();
+    }
+
+    // A workstation as the program starts it: its settings on this company,
+    // every area attached, the administrator logged in on its own
+    // connection. Null (with a failure) when the login fails.
+    std::unique_ptr<cApplication> StartWorkstation()
+    {
+        auto ws = std::make_unique<cApplication>(QStringLiteral("Torvik"), cApplication::DefaultDBName);
+        ws->LoadSettings();
+        cSetting& s = ws->Setting();
         const QString c = QStringLiteral("Connection");
         s.SetElement(QStringLiteral("DBType"), c, IsSQLite() ? cApplication::SQLite : cApplication::MariaDB);
         s.SetElement(QStringLiteral("DBHost"), c, IsSQLite() ? QStringLiteral("(local)") : testdb::MariaDBSocket());
@@ -69,26 +80,29 @@ protected:
         s.SetElement(QStringLiteral("DBName"), c, dbName);
         s.SetElement(QStringLiteral("PwdOpsLimit"), QStringLiteral("Security"), 1);
         s.SetElement(QStringLiteral("PwdMemLimit"), QStringLiteral("Security"), 8);
-        app->SetDBName(dbName);
-        AttachAreas(*app);
-        ASSERT_TRUE(app->UsMa());
-        // As the start does before any login: the message manager (the login's
-        // watch and the mailbox need it), then the main window with its menus,
-        // which the login rebuilds for the user.
-        if (app->hooks().CreateMessages)
-            app->hooks().CreateMessages();
-        app->MainWindow()->RebuildMenus();
-        app->MainWindow()->show();
-
-        cUserRecord admin;
-        admin.uname = QStringLiteral("ADMIN");
-        admin.pwhash = modPassword::Hash(kAdminPassword, modPassword::MinimumCost());
-        cUserStore(DB()).Save(admin, {});
-        ASSERT_TRUE(app->UsMa()->TryLogin(admin.uname, kAdminPassword, dbName, true)) << Boxes();
+        if (!s.Save()) {
+            ADD_FAILURE() << "settings not saved";
+            return nullptr;
+        }
+        AttachAreas(*ws);
+        // As the program starts: the settings read, the main window with its menus.
+        ws->Start();
+        if (!app) {
+            cUserRecord admin;
+            admin.uname = QStringLiteral("ADMIN");
+            admin.pwhash = modPassword::Hash(kAdminPassword, modPassword::MinimumCost());
+            cUserStore(DB()).Save(admin, {});
+        }
+        if (!ws->UsMa() || !ws->UsMa()->TryLogin(QStringLiteral("ADMIN"), kAdminPassword, dbName, true)) {
+            ADD_FAILURE() << "login refused: " << Boxes();
+            return nullptr;
+        }
         Settle();
-        ASSERT_TRUE(app->DB());
-        ASSERT_TRUE(app->UsMa()->IsAdmin());
-        boxes.Clear();
+        if (!ws->DB()) {
+            ADD_FAILURE() << "no connection after the login";
+            return nullptr;
+        }
+        return ws;
     }
 
     void TearDown() override

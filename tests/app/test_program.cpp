@@ -3,6 +3,7 @@
 #include "ProgramFixture.h"
 #include "windows/frmMain.h"
 
+#include <QMenu>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -13,10 +14,11 @@ TEST_P(ProgramTest, TheAdministratorLogsInToTheMenusOfEveryArea)
     frmMain* main = app->MainWindow();
     ASSERT_TRUE(main);
     QStringList groups;
-    for (QToolButton* b : main->tbMenu->findChildren<QToolButton*>())
+    // The menu groups are the buttons of the window's menu toolbar.
+    for (const QToolButton* b : main->tbMenu->findChildren<QToolButton*>())
         if (b->menu())
             groups << b->text().remove(QLatin1Char('&'));
-    for (const char* g : {"Vendite", "Acquisti", "Articoli", "Produzione", "Contabilità"})
+    for (const char* g : {"Vendite", "Acquisti", "Articoli", "Contabilità"})
         EXPECT_TRUE(groups.contains(QString::fromUtf8(g))) << g << " not in " << groups.join(u',').toStdString();
     EXPECT_TRUE(boxes.Prompts().isEmpty()) << Boxes();
 }

@@ -37,7 +37,7 @@ const Definition kTables[] = {
     {"DMOV2", "CREATE TABLE DMOV2 (DOCID INTEGER NOT NULL, POSID INTEGER NOT NULL, MATID VARCHAR(50) {CI} NOT NULL, "
               "BPSID INTEGER, MALOT VARCHAR(50) {CI} NOT NULL DEFAULT ''" AUDIT ", PRIMARY KEY (DOCID, POSID))"},
     {"DFIN1", "CREATE TABLE DFIN1 (DOCID {IDENTITY}, FIDOC VARCHAR(1) {CI} NOT NULL, DOCYE INTEGER NOT NULL, "
-              "DOCNR INTEGER NOT NULL, FITYP VARCHAR(2) {CI}" AUDIT ")"},
+              "DOCNR INTEGER NOT NULL, FITYP VARCHAR(2) {CI}, TYDOC VARCHAR(1) {CI}, RFDOC INTEGER" AUDIT ")"},
     {"DODV2", "CREATE TABLE DODV2 (" POSITION POSITION_KEY ")"},
     {"DFAT2", "CREATE TABLE DFAT2 (" POSITION ", RFTYP VARCHAR(1) {CI}, RFDOC INTEGER" POSITION_KEY ")"},
     {"DODA2", "CREATE TABLE DODA2 (" POSITION POSITION_KEY ")"},
@@ -128,9 +128,14 @@ void AddMovementLine(clsDB& db, int id, int position, const QVariant& partner)
 
 void Refer(clsDB& db, const QString& table, int id, const QString& cls, int source)
 {
+    // Movements and accounting documents name their source in columns of their own.
     const bool movement = table == QLatin1String("DMOV1");
+    const bool accounting = table == QLatin1String("DFIN1");
     db.Exec(QStringLiteral("UPDATE %1 SET %2 = ?, %3 = ? WHERE DOCID = ?")
-                .arg(table, movement ? QStringLiteral("TDCRIF") : QStringLiteral("RFTYP"),
+                .arg(table,
+                     movement     ? QStringLiteral("TDCRIF")
+                     : accounting ? QStringLiteral("TYDOC")
+                                  : QStringLiteral("RFTYP"),
                      movement ? QStringLiteral("DOCRIF") : QStringLiteral("RFDOC")),
             {cls, source, id});
 }

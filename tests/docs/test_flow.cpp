@@ -53,6 +53,9 @@ protected:
         AddReferringPosition(DB(), QStringLiteral("DFAT2"), 88, 3, QStringLiteral("C"), 20);
         AddHeader(DB(), QStringLiteral("DFAT1"), 89, QStringLiteral("FAT"), 13, 2024);
         AddReferringPosition(DB(), QStringLiteral("DFAT2"), 89, 1, QStringLiteral("C"), 22);
+        // Invoice 88 posted to accounting document 3.
+        AddAccounting(DB(), 3, 7, 2024, QStringLiteral("FC"));
+        Refer(DB(), QStringLiteral("DFIN1"), 3, QStringLiteral("F"), 88);
         for (const char* cls : {"O", "A", "B", "C", "F", "P", "M"})
             docs->SetOpener(QLatin1String(cls), [this](const QString& c, const QString& id, bool edit) {
                 opened << c + u'-' + id + (edit ? QStringLiteral(" edit") : QString());
@@ -136,6 +139,7 @@ TEST_P(Flow, AnOrderListsItsSourcesAboveAndItsResultsBelow)
                           "C 20 31.2024", "C 21 32.2024",                      // 3: each note once
                           "M 15 15",                                           // 4
                           "F 88 12.2024",                                      // 5
+                          "I 3 7.2024",                                        // 6
                       }));
     EXPECT_EQ(s.highlighted, QStringList{QStringLiteral("O 5")});
     EXPECT_EQ(s.firstRow, QStringLiteral("Documento di ingresso DDT|9.2024|Documento di ingresso DDT|B|40|"
@@ -153,6 +157,7 @@ TEST_P(Flow, AnInvoiceOfNotesOfTwoOrders)
                           "M 15 15", "M 16 16",                                           // -2
                           "F 88 12.2024",                                                 // 0
                           "F 89 13.2024",                                                 // 5
+                          "I 3 7.2024",                                                   // 6
                       }));
     EXPECT_EQ(s.highlighted, QStringList{QStringLiteral("F 88")});
     EXPECT_EQ(opened, QStringList{QStringLiteral("F-88")});
@@ -210,7 +215,7 @@ TEST_P(FlowBeforePurchasing, TheStepsOfAMissingTableAddNothingAndShowNoBox)
 {
     const Shown s = ShowFlow("O", "5");
     EXPECT_EQ(s.rows, (QStringList{"O 5 127.2024", "P 70 3.2024", "M 14 14", "C 20 31.2024", "C 21 32.2024",
-                                   "M 15 15", "F 88 12.2024"}));
+                                   "M 15 15", "F 88 12.2024", "I 3 7.2024"}));
     EXPECT_TRUE(boxes.Messages().isEmpty()) << boxes.Prompts().join(u'\n').toStdString();
 }
 

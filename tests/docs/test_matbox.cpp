@@ -60,7 +60,8 @@ protected:
         combo->lineEdit()->setText(text);
         events.clear();
     }
-    void Key(Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier) { QTest::keyClick(combo->lineEdit(), key, mods); }
+    // Keys as the window delivers them: to the combo box, which holds the focus.
+    void Key(Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier) { QTest::keyClick(combo, key, mods); }
 
     QWidget window;
     cPickCombo* combo = nullptr;
@@ -172,6 +173,46 @@ TEST_P(MatBox, KeysAndDoubleClickByTheirExactModifiers)
     QTest::mouseDClick(combo->lineEdit(), Qt::LeftButton);
     EXPECT_TRUE(cards.isEmpty());
     EXPECT_TRUE(boxes.Messages().isEmpty());
+}
+
+// The combo box hands the keys to its line edit past every filter: Enter, keypad
+// Enter and Tab once did nothing in a window.
+TEST_P(MatBox, EnterKeypadEnterAndTabTakeATypedCode)
+{
+    auto* next = new QLineEdit(&window);
+    next->move(0, 30);
+    next->show();
+    window.activateWindow();
+    struct Case { const char* name; std::function<void()> confirm; bool leaves; } cases[] = {
+        {"Enter", [&] { Key(Qt::Key_Return); }, false},
+        {"keypad Enter", [&] { Key(Qt::Key_Enter, Qt::KeypadModifier); }, false},
+        {"Tab", [&] { Key(Qt::Key_Tab); }, true},
+        {"Enter on the line edit", [&] { QTest::keyClick(combo->lineEdit(), Qt::Key_Return); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        combo->setFocus();
+        combo->lineEdit()->clear();
+        QTest::keyClicks(combo, QStringLiteral("A1"));
+        events.clear();
+        checks = 0;
+        c.confirm();
+        EXPECT_EQ(checks, 1);
+        EXPECT_EQ(events, QStringList{"found A1"});
+        EXPECT_EQ(box.MatDescription, QStringLiteral("Albero"));
+        EXPECT_EQ(window.focusWidget() == next, c.leaves);
+    }
+    // Tab over the code already taken reads nothing again; an unknown one searches.
+    combo->setFocus();
+    Key(Qt::Key_Tab);
+    EXPECT_EQ(checks, 1);
+    EXPECT_EQ(window.focusWidget(), next);
+    combo->setFocus();
+    combo->lineEdit()->selectAll();
+    QTest::keyClicks(combo, QStringLiteral("ZZ"));
+    Key(Qt::Key_Tab);
+    EXPECT_EQ(searches, QStringList{"0||1"});
+    EXPECT_EQ(window.focusWidget(), next);
 }
 
 // A failure inside an event handler once left the handler and ended the program.

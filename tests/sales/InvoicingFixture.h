@@ -23,7 +23,8 @@ T Dec(const QVariant& v)
 
 // The accounting side as a test sees it: every call recorded; the write puts
 // a marker row into TPOSTMARK inside the posting's transaction; the plan can
-// be cancelled and the write can fail.
+// be cancelled and the write can fail. It does not check the invoice's state
+// as the real side does: the program tests (tests/app) post through that.
 struct PostingDouble
 {
     QStringList calls;

@@ -48,13 +48,19 @@ public:
         // accounting side's own; null when the user cancelled. Prepare runs
         // with no transaction open and may show the due-date window; Write
         // runs inside the posting's unit on the application's connection,
-        // shows nothing and throws on failure; Remove deletes the accounting
-        // document of the invoice (nothing when there is none) inside the
-        // caller's unit.
+        // after that unit has claimed the invoice from "OP" to "CL" (the one
+        // claim: Write checks it holds a claimed, unposted invoice), shows
+        // nothing and throws on failure, a refusal for the user to read as
+        // DataError::Refused from PostingRefused; Remove deletes the
+        // accounting document of the invoice (nothing when there is none)
+        // inside the caller's unit.
         std::function<std::shared_ptr<void>(const QString& FTYPE, qint32 DOCID)> PrepareInvoicePosting;
         std::function<void(const QString& FTYPE, qint32 DOCID, const std::shared_ptr<void>& plan)>
             WriteInvoicePosting;
         std::function<void(qint32 DOCID)> RemoveInvoicePosting;
+        // The source of the posting unit's refusals: rolled back, then shown
+        // as a message rather than as an error.
+        static inline const QString PostingRefused = QStringLiteral("cDocInvoice::PostInvoice");
 
         // Production: one production order with phases for a requirement
         // (item, quantity, delivery date, item text, type "ODP"/"ODL",

@@ -56,7 +56,8 @@ public:
     };
     static Numbered NumberInvoice(cApplication& app, qint32 docid);
     // The posting's unit: numbered, the date order checked again under the
-    // series lock, closed ("OP" to "CL"), handed to accounting with plan,
+    // series lock, claimed and closed ("OP" to "CL"), handed to accounting
+    // with plan (the hook finds the invoice claimed),
     // and its source document closed (a delivery note only while a line of
     // the invoice still bills it). Throws; a date-order refusal has the
     // number DataError::Refused and its message as description.

@@ -29,8 +29,8 @@ namespace {
 
 const QString Source = QStringLiteral("cDocInvoice");
 
-// The source of a refusal found inside the posting's unit: rolled back, then shown as a message.
-const QString RefusedInUnit = QStringLiteral("cDocInvoice::PostInvoice");
+// A refusal found inside the posting's unit: rolled back, then shown as a message.
+const QString& RefusedInUnit = cSalesDelivery::Hooks::PostingRefused;
 
 void Inform(const QString& text)
 {
