@@ -5,6 +5,11 @@
 #include "ProgramFixture.h"
 #include "cMenuFile.h"
 
+#include <QDialog>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+
 #include <QFile>
 #include <QHash>
 
@@ -85,3 +90,39 @@ TEST_P(ProgramTest, EveryMenuFunctionOpensAndNoneSaysNotAvailable)
         }
     }
 }
+
+// The runner itself: a modal window, a sub-window of the main window and a
+// top-level window are reported in order, shown to the visitor and closed.
+TEST_P(ProgramTest, TheRunnerReportsAndClosesWhatACodeOpens)
+{
+    QPointer<QWidget> sub, list;
+    app->RegisterFCode(QStringLiteral("ProvaApre"), [&] {
+        QDialog ask(app->MainWindow(false));
+        ask.setWindowTitle(QStringLiteral("Domanda"));
+        (void)modModal::ShowModal(ask);
+        sub = new QWidget;
+        sub->setAttribute(Qt::WA_DeleteOnClose);
+        sub->setWindowTitle(QStringLiteral("Documento"));
+        app->MainWindow()->mdiArea->addSubWindow(sub)->show();
+        list = new QWidget;
+        list->setAttribute(Qt::WA_DeleteOnClose);
+        list->setWindowTitle(QStringLiteral("Lista"));
+        list->show();
+        modMessage::Info(QStringLiteral("Fatto"));
+    });
+    QStringList visited;
+    const FunctionRun run =
+        RunFunction(*app, QStringLiteral("ProvaApre"), [&](QWidget& w) { visited << w.windowTitle(); });
+    EXPECT_EQ(run.windows, (QStringList{"QDialog: Domanda", "QWidget: Documento", "QWidget: Lista"}));
+    EXPECT_EQ(visited, (QStringList{"Domanda", "Documento", "Lista"}));
+    EXPECT_EQ(run.boxes, QStringList{"Fatto"});
+    EXPECT_TRUE(run.forced.isEmpty());
+    EXPECT_FALSE(sub);
+    EXPECT_FALSE(list);
+
+    app->RegisterFCode(QStringLiteral("ProvaManca"), [] { cApplication::ShowNotAvailable(); });
+    const FunctionRun refused = RunFunction(*app, QStringLiteral("ProvaManca"));
+    EXPECT_FALSE(refused.Opened());
+    EXPECT_EQ(refused.boxes, QStringList{kNotAvailable});
+}
+
