@@ -5,6 +5,7 @@
 #include "ProdOrderHooks.h"
 #include "ProgramFixture.h"
 #include "cDocFI.h"
+#include "cDocProdEx.h"
 #include "cDocs.h"
 #include "cMaterials.h"
 #include "cProdStock.h"
@@ -136,6 +137,8 @@ const Slot kSingle[] = {
     {"zcUi.SetGetSaveFileName", [](cApplication&) { return Swapped(&zcUi::SetGetSaveFileName); }},
     {"frmLogOperation.SetPrinter", [](cApplication&) { return Swapped(&frmLogOperation::SetPrinter); }},
     {"modControls.SetSeparatorMaker", [](cApplication&) { return Swapped(&modControls::SetSeparatorMaker); }},
+    {"cDocProdEx.SetWindowFactory", [](cApplication&) { return cDocProdEx::HasWindow(); }},
+    {"cDocProdEx.SetDeliveryCore", [](cApplication&) { return Swapped(&cDocProdEx::SetDeliveryCore); }},
 };
 
 } // namespace
