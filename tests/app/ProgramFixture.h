@@ -59,6 +59,10 @@ protected:
             started << file;
             return true;
         });
+        modShell::SetOpener([this](const QString& file) {
+            opened << file;
+            return true;
+        });
 
         app = std::make_unique<cApplication>(QStringLiteral("Torvik"), cApplication::DefaultDBName);
         app->LoadSettings();
@@ -98,6 +102,7 @@ protected:
         app.reset(); // the main window and its sub-windows go with it
         Settle();
         modShell::SetStarter({});
+        modShell::SetOpener({});
         modEnvironment::SetProgramFolder({});
         modEnvironment::SetUserDataFolder({});
         modEnvironment::SetNow({});
@@ -136,7 +141,8 @@ protected:
     QTemporaryDir ownUserDir;
     QString userDir;
     QString dbName;
-    QStringList started;
+    QStringList started; // programs started
+    QStringList opened;  // files handed to the desktop
     modMessage::ScriptedResponder boxes;
     std::unique_ptr<cApplication> app;
 
