@@ -153,8 +153,9 @@ public:
     void RunFCode(const QString& code);
     void RegisterFCode(const QString& code, FCode fn);
     bool HasFCode(const QString& code) const;
-    // The core's answer for a function this installation lacks:
-    // "Funzione non disponibile in questa installazione."
+    // The core's answer for a function whose hook no area fills:
+    // "Funzione non disponibile in questa installazione." A function that
+    // lacks a setting opens and names the setting instead.
     static void ShowNotAvailable();
     // The registered codes, sorted.
     QStringList FCodes() const;
