@@ -2,7 +2,8 @@
 
 // The program as it starts: a program folder holding the shipped files, a fresh
 // company database on SQLite or on the test MariaDB server, every area attached
-// by the program's own AttachAreas, and the administrator logged in through the
+// by the program's own AttachAreas and the start-up hooks run, and the
+// administrator logged in through the
 // users area (the administrator holds every right). The clock is fixed and every
 // box recorded; the test database's own connection is a second workstation on
 // the same company, for reading back what the program wrote.
@@ -16,6 +17,7 @@
 #include "modModal.h"
 #include "modPassword.h"
 #include "modShell.h"
+#include "windows/frmMain.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -55,6 +57,10 @@ protected:
         // Nothing outside the test is started (help, exported workbooks, PDF viewers).
         modShell::SetStarter([this](const QString& file, const QStringList&, bool) {
             started << file;
+            return true;
+        });
+        modShell::SetOpener([this](const QString& file) {
+            opened << file;
             return true;
         });
 
@@ -111,6 +117,7 @@ protected:
         app.reset(); // the main window and its sub-windows go with it
         Settle();
         modShell::SetStarter({});
+        modShell::SetOpener({});
         modEnvironment::SetProgramFolder({});
         modEnvironment::SetUserDataFolder({});
         modEnvironment::SetNow({});
@@ -149,7 +156,8 @@ protected:
     QTemporaryDir ownUserDir;
     QString userDir;
     QString dbName;
-    QStringList started;
+    QStringList started; // programs started
+    QStringList opened;  // files handed to the desktop
     modMessage::ScriptedResponder boxes;
     std::unique_ptr<cApplication> app;
 
