@@ -6,6 +6,7 @@
 #include "clsDB.h"
 #include "modDBMain.h"
 #include "modEnvironment.h"
+#include "modMessage.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -164,9 +165,20 @@ void cDbScript::DataParts(const std::vector<Object>& ticked, const Sink& out) co
     // One read transaction: a document saved meanwhile is in the script whole or not at all.
     m_db.BeginTrans();
     try {
-        for (const Object& o : ticked)
-            if (IsTable(o))
-                pFillTableScript(o.name, out);
+        for (const Object& o : ticked) {
+            if (!IsTable(o))
+                continue;
+            // A table that cannot be read is reported and left out whole,
+            // its rows read so far included; the next table follows.
+            QString part;
+            try {
+                part = pFillTableScript(o.name);
+            } catch (...) {
+                modMessage::ReportCurrentError(QStringLiteral("Form pFillTableScript->frmDBAdmin"));
+                continue;
+            }
+            out(part);
+        }
     } catch (...) {
         m_db.RollbackTrans();
         throw;
