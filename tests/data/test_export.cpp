@@ -167,7 +167,7 @@ TEST_F(Export, AFailureShowsTheStandardBoxAndNeverReachesTheListWindow)
                   + saved);
     EXPECT_EQ(boxes.Messages()[0].style, modMessage::OkOnly | modMessage::Information);
     EXPECT_EQ(boxes.Messages()[0].title, modMessage::UserTitle);
-    EXPECT_EQ(WorkbookReader::Read(saved).at(0).RowCount(), 3);
+    EXPECT_EQ(WorkbookReader::Read(saved).at(0).RowCount(), 4); // the header and the three rows
 
     EXPECT_EQ(testdb::ErrorNumber([] { WorkbookReader::Read(QStringLiteral("/nonexistent/x.xlsx")); }), DataError::BadFile);
 }

@@ -100,7 +100,7 @@ TEST_P(SalesPrint, ALongInvoiceReadBackFromThePdf)
     ASSERT_GE(pages, 2);
     const QStringList first = Lines(p[0].pages[0]);
     const QString text = p[0].Text();
-    for (const char* s : {"Officine Torvik Srl", "Cliente Rossi Srl", "Fattura/Invoice", "Fattura num./Invoice nr. 7.2024",
+    for (const char* s : {"Officine Torvik Srl", "Cliente Rossi Srl", "Fattura/Invoice", "Fattura num./Invoice nr.",
                           "05/03/2024", "IT99887766554", "Ricevuta bancaria 60 gg", "Doc. di trasporto: 12.2024 del 01/03/2024",
                           "Nota della riga 5", "Totale fattura in euro/Total Invoice Euro"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(s))) << s;
@@ -111,7 +111,7 @@ TEST_P(SalesPrint, ALongInvoiceReadBackFromThePdf)
     const QStringList second = Lines(p[0].pages[1]);
     ASSERT_GT(second.size(), 10);
     EXPECT_EQ(second[0].left(19), QStringLiteral("Officine Torvik Srl"));
-    const int headings = second.indexOf(QStringLiteral("Q.tà / Qty Articolo/Item Descrizione/Description %IVA Sco./Disc. Prz./Prc. Tot./Tot."));
+    const int headings = second.indexOf(QStringLiteral("Q.tà / Qty Articolo/Item Descrizione/Description %IVA Sco./Dis Prz./Prc. Tot./Tot."));
     ASSERT_GT(headings, 0) << second.join(u'\n').toStdString();
     const QString lastOnFirst = [&] {
         for (qsizetype i = first.size() - 1; i >= 0; --i)
@@ -120,8 +120,10 @@ TEST_P(SalesPrint, ALongInvoiceReadBackFromThePdf)
         return QString();
     }();
     ASSERT_FALSE(lastOnFirst.isEmpty());
-    EXPECT_TRUE(second[headings + 1].startsWith(QStringLiteral("1 PZ ART-%1").arg(lastOnFirst.toInt() + 1, 3, 10, QLatin1Char('0'))))
-        << second[headings + 1].toStdString();
+    // "Sco./Disc." wraps in its 10 mm cell: its "c." is the headings' second line.
+    ASSERT_EQ(second.value(headings + 1), QStringLiteral("c."));
+    EXPECT_TRUE(second.value(headings + 2).startsWith(QStringLiteral("1 PZ ART-%1").arg(lastOnFirst.toInt() + 1, 3, 10, QLatin1Char('0'))))
+        << second.value(headings + 2).toStdString();
     // All three VAT lines, the exempt code's text after its 0,00.
     const QStringList last = Lines(p[0].pages.last());
     EXPECT_TRUE(std::any_of(last.begin(), last.end(), [](const QString& l) {
@@ -131,6 +133,57 @@ TEST_P(SalesPrint, ALongInvoiceReadBackFromThePdf)
     EXPECT_TRUE(std::any_of(last.begin(), last.end(), [](const QString& l) { return l.contains(QLatin1String(" 10 ")); }));
     EXPECT_EQ(last.last(), QStringLiteral("Pagina/Page %1/%1").arg(pages));
     EXPECT_TRUE(boxes.Messages().isEmpty());
+}
+
+// The invoice reads as its printed form: the kind with the salutation, the
+// pro-forma heading with the customer's name, the address, the framed boxes
+// (number, date, VAT number, fiscal code; bank; payment and bank name), the
+// notes, and the column headings right above the first line.
+TEST_P(SalesPrint, TheInvoiceReadsInTheOrderOfItsForm)
+{
+    AddLongInvoice(7, 3);
+    DB().Exec(QStringLiteral("UPDATE DFAT1 SET DOCST = 'OP', HTEXT = 'Consegna urgente' WHERE DOCID = 7"));
+    const QList<Printed> p = Print([&] { app->SD()->PrintInvoiceEx(QStringLiteral("7")); });
+    ASSERT_EQ(p.size(), 1) << boxes.Prompts().join(u'\n').toStdString();
+    const QStringList lines = Lines(p[0].pages[0]);
+    // Each block's line, in the order the page reads; a block that follows
+    // another directly is the next line.
+    const struct
+    {
+        const char* text;
+        bool next;
+    } blocks[] = {
+        {"Fattura/Invoice Spett./Holder", false},
+        {"Fattura proforma Cliente Rossi Srl", true},
+        {"Corso Francia 5", true},
+        {"20100 Milano", true},
+        {"Fattura num./Invoice nr. Data/Date Partita IVA/VAT Nr. Codice Fiscale", true},
+        {"7.2024 05/03/2024 IT99887766554 RSSMRA70A01F205X", true},
+        {"Coordinate bancarie/Data Bank", true},
+        {"Pagamento/Payment Banca di appoggio/Name of Bank", true},
+        {"Ricevuta bancaria 60 gg", true},
+        {"Note/Notes", true},
+        {"Consegna urgente", true},
+        // "Sco./Disc." wraps in its 10 mm cell.
+        {"Q.tà / Qty Articolo/Item Descrizione/Description %IVA Sco./Dis Prz./Prc. Tot./Tot.", true},
+        {"c.", true},
+        {"Doc. di trasporto: 12.2024 del 01/03/2024", true},
+        {"1 PZ ART-001 Articolo 1 22 1.001,50 1.001,50", true},
+        {"Imponibilie/Taxaible %IVA Importi iva-cod. esenzione / Tax exemption", false},
+        {"Totale fattura in euro/Total Invoice Euro", false},
+        {"3.328,08", true},
+    };
+    qsizetype at = -1;
+    for (const auto& b : blocks) {
+        const qsizetype found = lines.indexOf(QString::fromUtf8(b.text), at + 1);
+        ASSERT_GT(found, at) << b.text << "\n" << lines.join(u'\n').toStdString();
+        if (b.next) {
+            EXPECT_EQ(found, at + 1) << b.text << "\n" << lines.join(u'\n').toStdString();
+        }
+        at = found;
+    }
+    // The headings stand once on the first page, below the header and not in it.
+    EXPECT_EQ(p[0].Text().count(QStringLiteral("Q.tà / Qty")), 1);
 }
 
 TEST_P(SalesPrint, VatParametersCodesAndTheEmptyInvoice)
