@@ -271,6 +271,35 @@ TEST_P(SalesPrint, OrderConfirmationOfferAndNoPriceTemplates)
     ASSERT_EQ(p.size(), 1);
     EXPECT_EQ(PdfTitle(p[0].pdf), QStringLiteral("Stampa Conferma d'Ordine"));
     QString text = p[0].Text();
+    // The confirmation reads as its printed form: the boxes under the
+    // address, the column headings, the customer's reference as the first
+    // row, each position with its delivery date and then its text.
+    const QStringList lines = Lines(p[0].pages[0]);
+    const char* const order[] = {
+        "Conferma d'ordine/Order confirmation Spett./Holder",
+        "Cliente Rossi Srl",
+        "Corso Francia 5",
+        "20100 Milano",
+        "Ordine n°./order nr. Data/Date Partita IVA/VAT Nr. Codice Fiscale",
+        "30.2024 01/02/2024 IT99887766554 RSSMRA70A01F205X",
+        "Consegna richiesta per Coordinate bancarie/Data Bank",
+        "Pagamento/Payment Banca di appoggio/Name of Bank",
+        "Non attribuito",
+        "Q.tà / Qty Articolo/Item Descrizione/Description %IVA Sco./Dis Prz./Prc. Tot./Tot.",
+        "c.",
+        "Vostro ordine: PO-991",
+        "2 PZ PMP-1 Pompa 22 600,00 1.200,00",
+        "Consegna prevista per il 10/05/2024",
+        "Collaudata",
+        "Imponibilie/Taxaible %IVA Importi iva-cod. esenzione / Tax exemption",
+        "1.200,00 22 264,00",
+        "Totale ordine in euro/Total Order Euro",
+        "1.464,00",
+    };
+    const qsizetype first = lines.indexOf(QString::fromUtf8(order[0]));
+    ASSERT_GT(first, 0) << lines.join(u'\n').toStdString();
+    for (size_t i = 1; i < std::size(order); ++i)
+        EXPECT_EQ(lines.value(first + qsizetype(i)), QString::fromUtf8(order[i])) << lines.join(u'\n').toStdString();
     for (const char* s : {"Conferma d'ordine", "Vostro ordine: PO-991", "Collaudata", "Consegna prevista per il",
                           "10/05/2024", "1.200,00", "Totale ordine in euro/Total Order Euro", "1.464,00"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(s))) << s;
@@ -292,26 +321,60 @@ TEST_P(SalesPrint, OrderConfirmationOfferAndNoPriceTemplates)
     EXPECT_TRUE(p[0].Text().contains(QStringLiteral("1.200,00")));
 }
 
+// Both delivery forms read as their printed form: destination and customer
+// boxes, the kind, the framed data boxes, the carrier, the column headings
+// over the lines, the transport reason and the packages, and for the
+// transport document the signature box.
 TEST_P(SalesPrint, TransportAndDeliveryDocuments)
 {
     DB().Exec(QStringLiteral("INSERT INTO CDLTP (STEXT, MTEXT) VALUES ('Vendita', 'Vendita')"));
     DB().Exec(QStringLiteral("UPDATE DDEL3 SET TYDID = (SELECT MIN(TYDID) FROM CDLTP) WHERE DOCID = 50"));
-    QList<Printed> p = Print([&] { app->SD()->PrintDeliveryEx(QStringLiteral("50"), true); });
-    ASSERT_EQ(p.size(), 1);
-    EXPECT_EQ(PdfTitle(p[0].pdf), QStringLiteral("Stampa DDT"));
-    QString text = p[0].Text();
-    for (const char* s : {"Documento di Trasporto", "DDT Numero/Document nr. 12.2024", "01/03/2024", "Cliente Rossi Srl",
-                          "IDEM", "Vite M8", "250", "Vs. ordine 44", "Vendita", "Torino", "12,5 Kg", "Vettore/Carrier",
-                          "Firma per ricevuta/Signature"})
-        EXPECT_TRUE(text.contains(QString::fromUtf8(s))) << s;
-
-    p = Print([&] { app->SD()->PrintDeliveryEx(QStringLiteral("50"), false); });
-    ASSERT_EQ(p.size(), 1);
-    EXPECT_EQ(p[0].title, QStringLiteral("Stampa DDT "));
-    text = p[0].Text();
-    EXPECT_TRUE(text.contains(QStringLiteral("Documento di Consegna")));
-    EXPECT_TRUE(text.contains(QStringLiteral("Consegna num./Delivery nr. 31.2024")));
-    EXPECT_FALSE(text.contains(QStringLiteral("Vettore/Carrier")));
+    const struct
+    {
+        bool ddt;
+        const char* title;
+        const char* kind;
+        const char* captions;
+        const char* values;
+    } forms[] = {
+        {true, "Stampa DDT", "Documento di Trasporto",
+         "DDT Numero/Document nr. Data/Date Partita IVA/VAT Nr. Inizio Trasporto/Start Delibery",
+         "12.2024 01/03/2024 IT99887766554 Torino"},
+        {false, "Stampa DDT", "Documento di Consegna",
+         "Consegna num./Delivery nr. Data/Date Partita IVA/VAT Nr. Inizio Trasporto/Start Delibery",
+         "31.2024 01/03/2024 IT99887766554 /"},
+    };
+    for (const auto& f : forms) {
+        SCOPED_TRACE(f.kind);
+        const QList<Printed> p = Print([&] { app->SD()->PrintDeliveryEx(QStringLiteral("50"), f.ddt); });
+        ASSERT_EQ(p.size(), 1);
+        EXPECT_EQ(PdfTitle(p[0].pdf), QString::fromUtf8(f.title));
+        const QStringList lines = Lines(p[0].pages[0]);
+        const char* const order[] = {
+            "Destinazione/Destination Spett./Holder",
+            "IDEM Cliente Rossi Srl",
+            "Corso Francia 5",
+            "20100 Milano",
+            f.kind,
+            f.captions,
+            f.values,
+            "Vettore/Carrier",
+            ": Cliente Rossi Srl",
+            "Articolo/Item Descrizione/Description U.M./Unit Q.tà / Qty",
+            "VIT-8 Vite M8 PZ 250",
+            "Vs. ordine 44",
+            "Causale del trasporto/Cause of Trasport",
+            "Vendita",
+            "Aspetto dei beni/Packing Numero Colli/Nr. of Packing Peso colli/Weight",
+            "3 12,5 Kg",
+        };
+        const qsizetype first = lines.indexOf(QString::fromUtf8(order[0]));
+        ASSERT_GT(first, 0) << lines.join(u'\n').toStdString();
+        for (size_t i = 1; i < std::size(order); ++i)
+            EXPECT_EQ(lines.value(first + qsizetype(i)), QString::fromUtf8(order[i])) << lines.join(u'\n').toStdString();
+        EXPECT_EQ(lines.contains(QStringLiteral("Firma per ricevuta/Signature")), f.ddt);
+        EXPECT_EQ(p[0].Text().count(QStringLiteral("Articolo/Item")), 1);
+    }
     EXPECT_TRUE(boxes.Messages().isEmpty());
 }
 
