@@ -10,9 +10,7 @@
 
 #include "layout/zITextMetrics.h"
 
-#include <QFile>
 #include <QRegularExpression>
-#include <iostream>
 
 using namespace sales_test;
 using namespace pages_test;
@@ -579,20 +577,6 @@ TEST_P(Pages, EightyLinesReadBackFromThePdf)
     EXPECT_TRUE(last.contains(QLatin1String("9.876,50")));
     EXPECT_TRUE(last.contains(QLatin1String("0,00 Esente art. 10")));
     EXPECT_TRUE(all.contains(QLatin1String("Doc. di trasporto: 12.2026 del 10/05/2026")));
-}
-
-TEST_P(Pages, TheInvoiceInThePdfReadsInItsOrder)
-{
-    Invoice(1, "C", "N", "OP", QStringLiteral("Consegna urgente"), QStringLiteral("C"), 50);
-    Terms(1, 1, 7);
-    Line(1, 1, QStringLiteral("A1"), QStringLiteral("Vite zincata"), QStringLiteral("22"), "2469", "543.18");
-    QTemporaryDir dir;
-    const Shown s = Preview([&] { SD().PrintInvoice(QStringLiteral("1")); }, &dir);
-    ASSERT_EQ(s.previews, 1);
-    Boxless();
-    QFile::copy(dir.filePath(QStringLiteral("print1.pdf")), QStringLiteral("/tmp/winmisc_invoice.pdf"));
-    for (const QString& l : s.pdf.value(0))
-        std::cout << l.toStdString() << "\n";
 }
 
 // ---- Delivery note ---------------------------------------------------------------
