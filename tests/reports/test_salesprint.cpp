@@ -14,6 +14,20 @@ using namespace print_test;
 
 namespace {
 
+// The lines of a run stand one after the other, the first at or after from;
+// gives the line after the run.
+qsizetype ExpectRun(const QStringList& lines, std::initializer_list<const char*> run, qsizetype from = 0)
+{
+    const qsizetype first = lines.indexOf(QString::fromUtf8(*run.begin()), from);
+    EXPECT_GE(first, from) << *run.begin() << "\n" << lines.join(u'\n').toStdString();
+    if (first < from)
+        return lines.size();
+    qsizetype at = first;
+    for (const char* line : run)
+        EXPECT_EQ(lines.value(at++), QString::fromUtf8(line)) << lines.join(u'\n').toStdString();
+    return at;
+}
+
 TEST(SalesTemplateChoice, ByClassTypeAndRestriction)
 {
     using modDocPrint::TemplateChoice;
@@ -146,42 +160,26 @@ TEST_P(SalesPrint, TheInvoiceReadsInTheOrderOfItsForm)
     const QList<Printed> p = Print([&] { app->SD()->PrintInvoiceEx(QStringLiteral("7")); });
     ASSERT_EQ(p.size(), 1) << boxes.Prompts().join(u'\n').toStdString();
     const QStringList lines = Lines(p[0].pages[0]);
-    // Each block's line, in the order the page reads; a block that follows
-    // another directly is the next line.
-    const struct
-    {
-        const char* text;
-        bool next;
-    } blocks[] = {
-        {"Fattura/Invoice Spett./Holder", false},
-        {"Fattura proforma Cliente Rossi Srl", true},
-        {"Corso Francia 5", true},
-        {"20100 Milano", true},
-        {"Fattura num./Invoice nr. Data/Date Partita IVA/VAT Nr. Codice Fiscale", true},
-        {"7.2024 05/03/2024 IT99887766554 RSSMRA70A01F205X", true},
-        {"Coordinate bancarie/Data Bank", true},
-        {"Pagamento/Payment Banca di appoggio/Name of Bank", true},
-        {"Ricevuta bancaria 60 gg", true},
-        {"Note/Notes", true},
-        {"Consegna urgente", true},
+    qsizetype at = ExpectRun(lines, {
+        "Fattura/Invoice Spett./Holder",
+        "Fattura proforma Cliente Rossi Srl",
+        "Corso Francia 5",
+        "20100 Milano",
+        "Fattura num./Invoice nr. Data/Date Partita IVA/VAT Nr. Codice Fiscale",
+        "7.2024 05/03/2024 IT99887766554 RSSMRA70A01F205X",
+        "Coordinate bancarie/Data Bank",
+        "Pagamento/Payment Banca di appoggio/Name of Bank",
+        "Ricevuta bancaria 60 gg",
+        "Note/Notes",
+        "Consegna urgente",
         // "Sco./Disc." wraps in its 10 mm cell.
-        {"Q.tà / Qty Articolo/Item Descrizione/Description %IVA Sco./Dis Prz./Prc. Tot./Tot.", true},
-        {"c.", true},
-        {"Doc. di trasporto: 12.2024 del 01/03/2024", true},
-        {"1 PZ ART-001 Articolo 1 22 1.001,50 1.001,50", true},
-        {"Imponibilie/Taxaible %IVA Importi iva-cod. esenzione / Tax exemption", false},
-        {"Totale fattura in euro/Total Invoice Euro", false},
-        {"3.328,08", true},
-    };
-    qsizetype at = -1;
-    for (const auto& b : blocks) {
-        const qsizetype found = lines.indexOf(QString::fromUtf8(b.text), at + 1);
-        ASSERT_GT(found, at) << b.text << "\n" << lines.join(u'\n').toStdString();
-        if (b.next) {
-            EXPECT_EQ(found, at + 1) << b.text << "\n" << lines.join(u'\n').toStdString();
-        }
-        at = found;
-    }
+        "Q.tà / Qty Articolo/Item Descrizione/Description %IVA Sco./Dis Prz./Prc. Tot./Tot.",
+        "c.",
+        "Doc. di trasporto: 12.2024 del 01/03/2024",
+        "1 PZ ART-001 Articolo 1 22 1.001,50 1.001,50",
+    });
+    at = ExpectRun(lines, {"Imponibilie/Taxaible %IVA Importi iva-cod. esenzione / Tax exemption"}, at);
+    ExpectRun(lines, {"Totale fattura in euro/Total Invoice Euro", "3.328,08"}, at);
     // The headings stand once on the first page, below the header and not in it.
     EXPECT_EQ(p[0].Text().count(QStringLiteral("Q.tà / Qty")), 1);
 }
@@ -275,7 +273,7 @@ TEST_P(SalesPrint, OrderConfirmationOfferAndNoPriceTemplates)
     // address, the column headings, the customer's reference as the first
     // row, each position with its delivery date and then its text.
     const QStringList lines = Lines(p[0].pages[0]);
-    const char* const order[] = {
+    ExpectRun(lines, {
         "Conferma d'ordine/Order confirmation Spett./Holder",
         "Cliente Rossi Srl",
         "Corso Francia 5",
@@ -295,11 +293,7 @@ TEST_P(SalesPrint, OrderConfirmationOfferAndNoPriceTemplates)
         "1.200,00 22 264,00",
         "Totale ordine in euro/Total Order Euro",
         "1.464,00",
-    };
-    const qsizetype first = lines.indexOf(QString::fromUtf8(order[0]));
-    ASSERT_GT(first, 0) << lines.join(u'\n').toStdString();
-    for (size_t i = 1; i < std::size(order); ++i)
-        EXPECT_EQ(lines.value(first + qsizetype(i)), QString::fromUtf8(order[i])) << lines.join(u'\n').toStdString();
+    });
     for (const char* s : {"Conferma d'ordine", "Vostro ordine: PO-991", "Collaudata", "Consegna prevista per il",
                           "10/05/2024", "1.200,00", "Totale ordine in euro/Total Order Euro", "1.464,00"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(s))) << s;
@@ -350,7 +344,7 @@ TEST_P(SalesPrint, TransportAndDeliveryDocuments)
         ASSERT_EQ(p.size(), 1);
         EXPECT_EQ(PdfTitle(p[0].pdf), QString::fromUtf8(f.title));
         const QStringList lines = Lines(p[0].pages[0]);
-        const char* const order[] = {
+        ExpectRun(lines, {
             "Destinazione/Destination Spett./Holder",
             "IDEM Cliente Rossi Srl",
             "Corso Francia 5",
@@ -367,11 +361,7 @@ TEST_P(SalesPrint, TransportAndDeliveryDocuments)
             "Vendita",
             "Aspetto dei beni/Packing Numero Colli/Nr. of Packing Peso colli/Weight",
             "3 12,5 Kg",
-        };
-        const qsizetype first = lines.indexOf(QString::fromUtf8(order[0]));
-        ASSERT_GT(first, 0) << lines.join(u'\n').toStdString();
-        for (size_t i = 1; i < std::size(order); ++i)
-            EXPECT_EQ(lines.value(first + qsizetype(i)), QString::fromUtf8(order[i])) << lines.join(u'\n').toStdString();
+        });
         EXPECT_EQ(lines.contains(QStringLiteral("Firma per ricevuta/Signature")), f.ddt);
         EXPECT_EQ(p[0].Text().count(QStringLiteral("Articolo/Item")), 1);
     }
