@@ -13,6 +13,8 @@
 #include <QSet>
 #include <QStringDecoder>
 
+#include <functional>
+
 namespace {
 
 const QString CrLf = QStringLiteral("\r\n");
@@ -28,6 +30,18 @@ QString Statement(const QString& sql)
 }
 
 bool IsTable(const cDbScript::Object& o) { return o.type == u"U "; }
+
+// One object's part of a script: a failure is reported in its own box and the
+// object contributes nothing, so that the script goes on with the next one.
+QString PartOrNothing(const QString& place, const std::function<QString()>& build)
+{
+    try {
+        return build();
+    } catch (...) {
+        modMessage::ReportCurrentError(place);
+        return QString();
+    }
+}
 bool IsView(const cDbScript::Object& o) { return o.type == u"V "; }
 
 } // namespace
@@ -165,20 +179,11 @@ void cDbScript::DataParts(const std::vector<Object>& ticked, const Sink& out) co
     // One read transaction: a document saved meanwhile is in the script whole or not at all.
     m_db.BeginTrans();
     try {
-        for (const Object& o : ticked) {
-            if (!IsTable(o))
-                continue;
-            // A table that cannot be read is reported and left out whole,
-            // its rows read so far included; the next table follows.
-            QString part;
-            try {
-                part = pFillTableScript(o.name);
-            } catch (...) {
-                modMessage::ReportCurrentError(QStringLiteral("Form pFillTableScript->frmDBAdmin"));
-                continue;
-            }
-            out(part);
-        }
+        // A table that cannot be read is left out whole, its rows read so far included.
+        for (const Object& o : ticked)
+            if (IsTable(o))
+                out(PartOrNothing(QStringLiteral("Form pFillTableScript->frmDBAdmin"),
+                                  [&] { return pFillTableScript(o.name); }));
     } catch (...) {
         m_db.RollbackTrans();
         throw;
@@ -192,12 +197,12 @@ void cDbScript::pCreateObjectScript(const std::vector<Object>& ticked, const Sin
     std::vector<Object> views;
     for (const Object& o : ticked) {
         if (IsTable(o))
-            out(pTableGetScript(o.name));
+            out(PartOrNothing(QStringLiteral("Form pTableGetScript->frmDBAdmin"), [&] { return pTableGetScript(o.name); }));
         else if (IsView(o))
             views.push_back(o);
     }
     for (const Object& v : ViewOrder(views))
-        out(pViewGetScript(v.name));
+        out(PartOrNothing(QStringLiteral("pViewGetScript of Form frmDBAdmin"), [&] { return pViewGetScript(v.name); }));
     if (m_options.addData)
         DataParts(ticked, out);
 }

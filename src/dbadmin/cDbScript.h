@@ -51,6 +51,7 @@ public:
 
     // The creation parts of the ticked tables, then of the ticked views (each
     // after the views it reads), then with "Agg. Script Dati" the data parts.
+    // An object whose part fails is reported in a box of its own and left out.
     void pCreateObjectScript(const std::vector<Object>& ticked, const Sink& out) const;
     // The data parts of the ticked tables. A table whose part fails is reported
     // in a box of its own and left out; the others are written.

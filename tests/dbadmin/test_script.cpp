@@ -268,7 +268,7 @@ TEST_P(Script, ADataScriptHoldsATransactionWholeOrNot)
     EXPECT_EQ(text.count(QStringLiteral("VALUES (1)")), 0) << text.toStdString();
 }
 
-TEST_P(Script, ATableThatFailsIsReportedAndTheNextOneIsWritten)
+TEST_P(Script, AnObjectThatFailsIsReportedAndTheNextOneIsWritten)
 {
     DB().ExecScript(QStringLiteral("CREATE TABLE H1 (ID INTEGER PRIMARY KEY); CREATE TABLE H2 (ID INTEGER PRIMARY KEY);"
                                    "INSERT INTO H1 VALUES (1); INSERT INTO H2 VALUES (2)"));
@@ -285,6 +285,19 @@ TEST_P(Script, ATableThatFailsIsReportedAndTheNextOneIsWritten)
     EXPECT_EQ(boxes.Prompts(), QStringList{QStringLiteral("Errore 3219 (La tabella 'GONE' non esiste) nella procedura "
                                                           "Form pFillTableScript->frmDBAdmin")});
     EXPECT_EQ(boxes.Messages().at(0).title, QStringLiteral("TORVIK"));
+
+    // The creation script goes on the same way past a table and a view that are gone.
+    boxes.Clear();
+    const QString text = Whole(s, {{QStringLiteral("GONE"), QStringLiteral("U ")}, {QStringLiteral("H2"), QStringLiteral("U ")},
+                                    {QStringLiteral("NOVIEW"), QStringLiteral("V ")}},
+                               false);
+    EXPECT_TRUE(text.contains(QStringLiteral("DROP TABLE IF EXISTS \"H2\""))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("GONE"))) << text.toStdString();
+    EXPECT_EQ(boxes.Prompts(),
+              (QStringList{QStringLiteral("Errore 3219 (La tabella 'GONE' non esiste) nella procedura "
+                                          "Form pTableGetScript->frmDBAdmin"),
+                           QStringLiteral("Errore 3219 (La vista 'NOVIEW' non esiste) nella procedura "
+                                          "pViewGetScript of Form frmDBAdmin")}));
 }
 
 TORVIK_ON_BOTH_BACKENDS(Script);
