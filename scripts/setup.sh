@@ -11,6 +11,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   mariadb-server mariadb-client libmariadb-dev
   xvfb xauth fonts-liberation tango-icon-theme poppler-utils
+  qt6-translations-l10n
 )
 
 missing=()

@@ -1,4 +1,5 @@
 #include "AttachAreas.h"
+#include "QtItalian.h"
 #include "modMain.h"
 
 #include <QApplication>
@@ -16,6 +17,7 @@ int main(int argc, char** argv)
     QApplication::setApplicationVersion(QStringLiteral(TORVIK_VERSION));
     // The program speaks Italian whatever the machine's locale.
     QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
+    qtitalian::Install(qapp);
 
     QStringList args = QApplication::arguments();
     args.removeFirst();

@@ -1,6 +1,8 @@
 #include "cImageList.h"
 
 #include <QFile>
+#include <QPainter>
+#include <QPainterPath>
 #include <QTextStream>
 
 static void InitIconResource() { Q_INIT_RESOURCE(torvik_icons); }
@@ -41,6 +43,34 @@ QSize SizeOf(const QString& list)
     return {16, 16};
 }
 
+// Tango has no tick: the check mark of a selected row (and of a success line),
+// green on a dark outline in Tango's own colours.
+QPixmap DrawnTick(QSize size)
+{
+    QPixmap pix(size);
+    pix.fill(Qt::transparent);
+    QPainter p(&pix);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.scale(size.width() / 16.0, size.height() / 16.0);
+    QPainterPath mark;
+    mark.moveTo(2.5, 8.5);
+    mark.lineTo(6.5, 12.5);
+    mark.lineTo(13.5, 3.5);
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(QColor(0x2e, 0x34, 0x36), 4.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.drawPath(mark);
+    p.setPen(QPen(QColor(0x73, 0xd2, 0x16), 2.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.drawPath(mark);
+    return pix;
+}
+
+QPixmap Drawn(const QString& name, QSize size)
+{
+    if (name == QLatin1String("tick"))
+        return DrawnTick(size);
+    return {};
+}
+
 QHash<QString, cImageList> Load()
 {
     InitIconResource();
@@ -60,7 +90,10 @@ QHash<QString, cImageList> Load()
         auto it = lists.find(name);
         if (it == lists.end())
             it = lists.insert(name, cImageList(name, SizeOf(name)));
-        QPixmap pix(QStringLiteral(":/icons/%1/%2.png").arg(name, fields[1]));
+        static const QString drawn = QStringLiteral("drawn/");
+        QPixmap pix = fields[3].startsWith(drawn)
+                          ? Drawn(fields[3].mid(drawn.size()), it->ImageSize())
+                          : QPixmap(QStringLiteral(":/icons/%1/%2.png").arg(name, fields[1]));
         if (!pix.isNull() && pix.size() != it->ImageSize())
             pix = pix.scaled(it->ImageSize(), Qt::KeepAspectRatio, Qt::SmoothTransformation);
         it->Add(fields[2], pix);

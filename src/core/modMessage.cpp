@@ -18,39 +18,26 @@ Responder& CurrentResponder()
     return responder;
 }
 
+struct BoxButton { QMessageBox::StandardButton button; Result result; };
+
+QList<BoxButton> ButtonsOf(int style)
+{
+    switch (style & ButtonsMask) {
+    case OkCancel: return {{QMessageBox::Ok, Ok}, {QMessageBox::Cancel, Cancel}};
+    case AbortRetryIgnore: return {{QMessageBox::Abort, Abort}, {QMessageBox::Retry, Retry}, {QMessageBox::Ignore, Ignore}};
+    case YesNoCancel: return {{QMessageBox::Yes, Yes}, {QMessageBox::No, No}, {QMessageBox::Cancel, Cancel}};
+    case YesNo: return {{QMessageBox::Yes, Yes}, {QMessageBox::No, No}};
+    case RetryCancel: return {{QMessageBox::Retry, Retry}, {QMessageBox::Cancel, Cancel}};
+    default: return {{QMessageBox::Ok, Ok}};
+    }
+}
+
 Result Interactive(const Message& m, QWidget* owner)
 {
-    QMessageBox box(owner ? owner : QApplication::activeWindow());
-    box.setWindowTitle(m.title);
-    box.setText(m.prompt);
-    switch (m.style & IconMask) {
-    case Critical: box.setIcon(QMessageBox::Critical); break;
-    case Question: box.setIcon(QMessageBox::Question); break;
-    case Exclamation: box.setIcon(QMessageBox::Warning); break;
-    case Information: box.setIcon(QMessageBox::Information); break;
-    default: box.setIcon(QMessageBox::NoIcon); break;
-    }
-    struct B { QMessageBox::StandardButton button; Result result; };
-    QList<B> buttons;
-    switch (m.style & ButtonsMask) {
-    case OkCancel: buttons = {{QMessageBox::Ok, Ok}, {QMessageBox::Cancel, Cancel}}; break;
-    case AbortRetryIgnore:
-        buttons = {{QMessageBox::Abort, Abort}, {QMessageBox::Retry, Retry}, {QMessageBox::Ignore, Ignore}};
-        break;
-    case YesNoCancel: buttons = {{QMessageBox::Yes, Yes}, {QMessageBox::No, No}, {QMessageBox::Cancel, Cancel}}; break;
-    case YesNo: buttons = {{QMessageBox::Yes, Yes}, {QMessageBox::No, No}}; break;
-    case RetryCancel: buttons = {{QMessageBox::Retry, Retry}, {QMessageBox::Cancel, Cancel}}; break;
-    default: buttons = {{QMessageBox::Ok, Ok}}; break;
-    }
-    for (const B& b : buttons)
-        box.addButton(b.button);
-    int def = 0;
-    if (m.style & DefaultButton3) def = 2;
-    else if (m.style & DefaultButton2) def = 1;
-    if (def < buttons.size())
-        box.setDefaultButton(buttons[def].button);
-    const auto clicked = static_cast<QMessageBox::StandardButton>(box.exec());
-    for (const B& b : buttons)
+    const std::unique_ptr<QMessageBox> box = BuildBox(m, owner);
+    const QList<BoxButton> buttons = ButtonsOf(m.style);
+    const auto clicked = static_cast<QMessageBox::StandardButton>(box->exec());
+    for (const BoxButton& b : buttons)
         if (b.button == clicked)
             return b.result;
     // Closed with Escape or the title bar: the cancelling answer of the box.
@@ -63,6 +50,30 @@ Result Interactive(const Message& m, QWidget* owner)
 }
 
 } // namespace
+
+std::unique_ptr<QMessageBox> BuildBox(const Message& m, QWidget* owner)
+{
+    auto box = std::make_unique<QMessageBox>(owner ? owner : QApplication::activeWindow());
+    box->setWindowTitle(m.title);
+    box->setText(m.prompt);
+    switch (m.style & IconMask) {
+    case Critical: box->setIcon(QMessageBox::Critical); break;
+    case Question: box->setIcon(QMessageBox::Question); break;
+    case Exclamation: box->setIcon(QMessageBox::Warning); break;
+    case Information: box->setIcon(QMessageBox::Information); break;
+    default: box->setIcon(QMessageBox::NoIcon); break;
+    }
+    // Qt's standard buttons: their texts are Qt's, in Italian once its translations are loaded.
+    const QList<BoxButton> buttons = ButtonsOf(m.style);
+    for (const BoxButton& b : buttons)
+        box->addButton(b.button);
+    int def = 0;
+    if (m.style & DefaultButton3) def = 2;
+    else if (m.style & DefaultButton2) def = 1;
+    if (def < buttons.size())
+        box->setDefaultButton(buttons[def].button);
+    return box;
+}
 
 Result MsgBox(const QString& prompt, int style, const QString& title, QWidget* owner)
 {

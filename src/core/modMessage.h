@@ -3,7 +3,9 @@
 #include <QList>
 #include <QString>
 #include <functional>
+#include <memory>
 
+class QMessageBox;
 class QWidget;
 class TorvikError;
 
@@ -47,6 +49,9 @@ using Responder = std::function<Result(const Message&)>;
 
 Result MsgBox(const QString& prompt, int style = OkOnly, const QString& title = ErrorTitle,
               QWidget* owner = nullptr);
+
+// The box MsgBox shows when no responder is installed, built but not shown.
+std::unique_ptr<QMessageBox> BuildBox(const Message& m, QWidget* owner = nullptr);
 
 // Replaces the interactive box; an empty responder restores it. Returns the previous one.
 Responder SetResponder(Responder responder);

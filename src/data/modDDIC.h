@@ -124,9 +124,12 @@ ListSheet ListViewSheet(const QTreeView& lv);
 // Where exported workbooks go: the folder "Torvik" of the temporary folder unless set.
 QString ExportFolder();
 void SetExportFolder(const QString& folder);
+// The information box's text for a workbook written and not opened.
+QString SavedWorkbookNotice(const QString& path);
 // Writes the sheets into a new workbook of ExportFolder() named after fileName
 // ("Lista.xlsx", then "Lista (2).xlsx", ...) and opens it with the desktop's
-// program; its path. Throws a TorvikError when it cannot be written or opened.
+// program; its path. Throws a TorvikError when it cannot be written; when no
+// program opens it, an information box (SavedWorkbookNotice) says where it is.
 QString ShowWorkbook(const std::vector<ListWorkbook::Sheet>& sheets, const QString& fileName);
 
 } // namespace modDDIC

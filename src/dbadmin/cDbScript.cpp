@@ -7,11 +7,14 @@
 #include "clsDB.h"
 #include "modDBMain.h"
 #include "modEnvironment.h"
+#include "modMessage.h"
 
 #include <QFile>
 #include <QSaveFile>
 #include <QSet>
 #include <QStringDecoder>
+
+#include <functional>
 
 namespace {
 
@@ -28,6 +31,18 @@ QString Statement(const QString& sql)
 }
 
 bool IsTable(const cDbScript::Object& o) { return o.type == u"U "; }
+
+// One object's part of a script: a failure is reported in its own box and the
+// object contributes nothing, so that the script goes on with the next one.
+QString PartOrNothing(const QString& place, const std::function<QString()>& build)
+{
+    try {
+        return build();
+    } catch (...) {
+        modMessage::ReportCurrentError(place);
+        return QString();
+    }
+}
 bool IsView(const cDbScript::Object& o) { return o.type == u"V "; }
 
 } // namespace
@@ -165,9 +180,11 @@ void cDbScript::DataParts(const std::vector<Object>& ticked, const Sink& out) co
     // One read transaction: a document saved meanwhile is in the script whole or not at all.
     m_db.BeginTrans();
     try {
+        // A table that cannot be read is left out whole, its rows read so far included.
         for (const Object& o : ticked)
             if (IsTable(o))
-                pFillTableScript(o.name, out);
+                out(PartOrNothing(QStringLiteral("Form pFillTableScript->frmDBAdmin"),
+                                  [&] { return pFillTableScript(o.name); }));
     } catch (...) {
         m_db.RollbackTrans();
         throw;
@@ -181,12 +198,12 @@ void cDbScript::pCreateObjectScript(const std::vector<Object>& ticked, const Sin
     std::vector<Object> views;
     for (const Object& o : ticked) {
         if (IsTable(o))
-            out(pTableGetScript(o.name));
+            out(PartOrNothing(QStringLiteral("Form pTableGetScript->frmDBAdmin"), [&] { return pTableGetScript(o.name); }));
         else if (IsView(o))
             views.push_back(o);
     }
     for (const Object& v : ViewOrder(views))
-        out(pViewGetScript(v.name));
+        out(PartOrNothing(QStringLiteral("pViewGetScript of Form frmDBAdmin"), [&] { return pViewGetScript(v.name); }));
     if (m_options.addData)
         DataParts(ticked, out);
 }

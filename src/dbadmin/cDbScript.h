@@ -51,8 +51,10 @@ public:
 
     // The creation parts of the ticked tables, then of the ticked views (each
     // after the views it reads), then with "Agg. Script Dati" the data parts.
+    // An object whose part fails is reported in a box of its own and left out.
     void pCreateObjectScript(const std::vector<Object>& ticked, const Sink& out) const;
-    // The data parts of the ticked tables.
+    // The data parts of the ticked tables. A table whose part fails is reported
+    // in a box of its own and left out; the others are written.
     void pCreateFillScript(const std::vector<Object>& ticked, const Sink& out) const;
     // The database selection that begins a script with "Agg. Use DB (Name)";
     // SQLite has none (a script runs on the window's file).

@@ -219,6 +219,8 @@ private:
             n = Node(ExprNode::If);
         else if (f == QLatin1String("choose") && args.size() >= 3)
             n = Node(ExprNode::Choose);
+        else if (f == QLatin1String("page") && args.empty())
+            n = Node(ExprNode::Page);
         else
             throw ExprError(QStringLiteral("funzione sconosciuta o argomenti errati \"%1\"").arg(fn.text), fn.at);
         n->args = std::move(args);
@@ -425,6 +427,8 @@ QVariant EvalExpr(const ExprNode& n, const ExprContext& ctx)
     case ExprNode::Sum:
     case ExprNode::Count:
         return ctx.Total(n.op, n.dataset, n.name);
+    case ExprNode::Page:
+        return ctx.PageNumber();
     case ExprNode::Not:
         return !IsTrue(arg(0));
     case ExprNode::And:

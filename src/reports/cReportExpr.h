@@ -11,14 +11,14 @@
 // The expressions of a report template: references to fields ("DS.FIELD"),
 // parameters ("@NAME") and totals ("sum(DS.FIELD)", "count(DS.FIELD)"),
 // literals ('text', 12, 2.5), "&" joining texts, "+" and "-" of numbers,
-// "=" and "<>", "and", "or", "not", and the functions empty(x), if(c, a, b)
-// and choose(x, value, caption, ..., [otherwise]). Nothing else: templates
-// are data, not programs.
+// "=" and "<>", "and", "or", "not", and the functions empty(x), if(c, a, b),
+// choose(x, value, caption, ..., [otherwise]) and page() (the number of the
+// page being laid out, from 1). Nothing else: templates are data, not programs.
 namespace report {
 
 struct ExprNode
 {
-    enum Op { Literal, Field, Param, Not, And, Or, Eq, Ne, Add, Sub, Concat, Empty, If, Choose, Sum, Count };
+    enum Op { Literal, Field, Param, Not, And, Or, Eq, Ne, Add, Sub, Concat, Empty, If, Choose, Sum, Count, Page };
     Op op = Literal;
     QVariant value;  // a literal
     QString dataset; // a field or total: its dataset
@@ -43,6 +43,8 @@ public:
     virtual QVariant FieldValue(const QString& dataset, const QString& field) const = 0;
     virtual QVariant ParamValue(const QString& name) const = 0;
     virtual QVariant Total(ExprNode::Op op, const QString& dataset, const QString& field) const = 0;
+    // The page the expression is laid out on; 1 where nothing is laid out.
+    virtual qlonglong PageNumber() const { return 1; }
 };
 
 // Throws ExprError.

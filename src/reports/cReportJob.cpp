@@ -313,6 +313,7 @@ public:
         return t.rows[size_t(t.current)][size_t(f)];
     }
     QVariant ParamValue(const QString& name) const override { return m_params.value(name.toUpper()); }
+    qlonglong PageNumber() const override { return m_page; }
     QVariant Total(ExprNode::Op op, const QString& dataset, const QString& field) const override
     {
         const Table& t = m_tables[dataset.toUpper()];
@@ -465,6 +466,8 @@ private:
         const qint32 first = m_doc.DocumentItems().Count() + 1;
         std::vector<PendingImage> images;
         m_running = AddLines(m_def.pageHeader, images, 0);
+        // A page's header may differ from the first one's (lines shown by page()).
+        m_headerHeight = m_running;
         if (newPage && m_doc.DocumentItems().Count() >= first)
             SetNewPage(first);
         else
@@ -520,8 +523,6 @@ private:
 
     void RenderSection(const SectionDef& s)
     {
-        if (m_headerHeight < 0)
-            m_headerHeight = m_running;
         if (s.kind == SectionDef::Band) {
             PlaceBand(s.band);
             return;
@@ -584,7 +585,7 @@ private:
     zcDocument& m_doc;
     float m_body = 0;          // twips
     float m_running = 0;       // twips filled on the current page
-    float m_headerHeight = -1; // twips of the page header band
+    float m_headerHeight = -1; // twips of the current page's header band
     int m_page = 1;
     bool m_pendingBreak = false;
     bool m_headerImagesPlaced = false;

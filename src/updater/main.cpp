@@ -1,4 +1,5 @@
 // Caskel, the update program: a program of its own beside the main program.
+#include "QtItalian.h"
 #include "modGlobal.h"
 
 #include <QApplication>
@@ -7,6 +8,7 @@
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    qtitalian::Install(app);
     QNetworkProxyFactory::setUseSystemConfiguration(true);
     QApplication::setApplicationVersion(QStringLiteral(TORVIK_VERSION));
     return modGlobal::Main(app.arguments().mid(1));

@@ -1,8 +1,11 @@
 // Shared main of every test executable.
 //
 // Real widgets on the offscreen platform, the Italian locale whatever the
-// machine says, and a private home folder so that settings, the user data
-// folder and the registry-style store never touch the developer's own.
+// machine says, Qt's own texts in Italian as the program loads them, and a
+// private home folder so that settings, the user data folder and the
+// registry-style store never touch the developer's own.
+#include "QtItalian.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QLocale>
@@ -26,5 +29,6 @@ int main(int argc, char** argv)
 
     QApplication app(argc, argv);
     QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
+    qtitalian::Install(app);
     return RUN_ALL_TESTS();
 }

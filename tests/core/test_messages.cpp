@@ -1,8 +1,12 @@
+#include "QtItalian.h"
 #include "TorvikError.h"
 #include "modMessage.h"
 #include "modModal.h"
 
+#include <QAbstractButton>
 #include <QDialog>
+#include <QMessageBox>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using namespace modMessage;
@@ -58,4 +62,24 @@ TEST(ModalSeam, HandlerRunsInPlaceOfTheEventLoop)
     EXPECT_FALSE(dlg.isVisible());
     EXPECT_EQ(modModal::ShownCount("QDialog"), 1);
     modModal::ClearHandlers();
+}
+
+// Qt's own buttons speak Italian once its translations are loaded (the test
+// main loads them as the program does); a folder without them changes nothing.
+TEST(QtTexts, QuestionButtonsReadSiAndNo)
+{
+    auto texts = [](int style) {
+        const std::unique_ptr<QMessageBox> box = BuildBox(Message{QStringLiteral("Continuare?"), style, UserTitle});
+        QStringList out;
+        for (QAbstractButton* b : box->buttons())
+            out << b->text().remove(QLatin1Char('&'));
+        out.sort();
+        return out;
+    };
+    EXPECT_EQ(texts(YesNo | Question), (QStringList{QStringLiteral("No"), QStringLiteral("Sì")}));
+    EXPECT_EQ(texts(YesNoCancel | Question), (QStringList{QStringLiteral("Annulla"), QStringLiteral("No"), QStringLiteral("Sì")}));
+
+    QTemporaryDir empty;
+    EXPECT_EQ(qtitalian::Install(*QCoreApplication::instance(), empty.path()), 0);
+    EXPECT_EQ(texts(YesNo), (QStringList{QStringLiteral("No"), QStringLiteral("Sì")}));
 }

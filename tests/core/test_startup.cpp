@@ -5,7 +5,9 @@
 #include "windows/frmMain.h"
 
 #include <QFile>
+#include <QImage>
 #include <QTextStream>
+#include <tuple>
 
 namespace {
 
@@ -210,4 +212,34 @@ TEST_F(Startup, IconCatalogueKeysAndPositions)
     EXPECT_GE(app->imlBar16().Count(), 65); // 63 customer, 64 other partner
     EXPECT_GE(app->imlBar48().Count(), 3);  // 2 is the pick-list icon
     EXPECT_GE(app->lvSmall().Count(), 9);   // 7 and 8 are bill-of-materials rows
+}
+
+// A ticked row and a success line show a green check mark, never Tango's red heart.
+TEST_F(Startup, TickPictureIsACheckMarkNotTheHeart)
+{
+    const QImage heart(QStringLiteral("/usr/share/icons/Tango/16x16/emblems/emblem-favorite.png"));
+    ASSERT_FALSE(heart.isNull());
+    for (const auto& [list, key, position] :
+         {std::tuple{&app->imlTree(), "CHK", 3}, std::tuple{&app->imlBar16(), "SUCC", 4}}) {
+        SCOPED_TRACE(key);
+        ASSERT_EQ(list->IndexOf(QLatin1String(key)), position);
+        const QImage pic = list->Picture(position).toImage().convertToFormat(QImage::Format_ARGB32);
+        ASSERT_EQ(pic.size(), QSize(16, 16));
+        EXPECT_NE(pic, heart.convertToFormat(QImage::Format_ARGB32));
+        int green = 0, red = 0;
+        for (int y = 0; y < pic.height(); ++y)
+            for (int x = 0; x < pic.width(); ++x) {
+                const QColor c = pic.pixelColor(x, y);
+                if (c.alpha() < 128)
+                    continue;
+                if (c.green() > 150 && c.green() > c.red() + 40)
+                    ++green;
+                if (c.red() > 150 && c.red() > c.green() + 60)
+                    ++red;
+            }
+        EXPECT_GT(green, 12);
+        EXPECT_EQ(red, 0);
+    }
+    // The unticked row keeps its own picture.
+    EXPECT_NE(app->imlTree().Picture(2).toImage(), app->imlTree().Picture(3).toImage());
 }

@@ -89,7 +89,7 @@ TEST_F(Windows, OperationLogLines)
     frmLogOperation log;
     EXPECT_EQ(log.windowTitle(), QStringLiteral("Avanzamento operazione"));
     EXPECT_EQ(log.lvList->headerItem()->text(0), QStringLiteral("Messaggio"));
-    EXPECT_EQ(log.lvList->headerItem()->text(1), QStringLiteral("Result"));
+    EXPECT_EQ(log.lvList->headerItem()->text(1), QStringLiteral("Esito"));
     EXPECT_EQ(log.cmdCancel->text(), QStringLiteral("Chiudi"));
     EXPECT_EQ(log.cmdPrint->toolTip(), QStringLiteral("Stampa il risultato"));
     const int a = log.AddLine("Versione 1.1", frmLogOperation::PicSuccess);

@@ -152,13 +152,22 @@ TEST_F(Export, AFailureShowsTheStandardBoxAndNeverReachesTheListWindow)
                   .arg(QDir(dir.path()).filePath(QStringLiteral("file/export"))));
     EXPECT_TRUE(opened.isEmpty());
 
-    // A workbook written but no program to open it.
+    // A workbook written but no program to open it: not an error, the user is told where it is.
     boxes.Clear();
     modDDIC::SetExportFolder(QDir(dir.path()).filePath(QStringLiteral("export")));
     openWorks = false;
     modDDIC::ExportListToExcel(&list, QStringLiteral("Lista"));
+    ASSERT_EQ(opened.size(), 1);
+    const QString saved = QDir(dir.path()).filePath(QStringLiteral("export/Lista.xlsx"));
+    EXPECT_EQ(opened[0], saved);
     ASSERT_EQ(boxes.Messages().size(), 1);
-    EXPECT_TRUE(boxes.Messages()[0].prompt.startsWith(QStringLiteral("Errore 75 (Impossibile aprire la cartella di lavoro ")));
+    EXPECT_EQ(boxes.Messages()[0].prompt,
+              QStringLiteral("Nessun programma di questo computer apre le cartelle di lavoro Excel.\n"
+                             "La cartella di lavoro è stata salvata in:\n")
+                  + saved);
+    EXPECT_EQ(boxes.Messages()[0].style, modMessage::OkOnly | modMessage::Information);
+    EXPECT_EQ(boxes.Messages()[0].title, modMessage::UserTitle);
+    EXPECT_EQ(WorkbookReader::Read(saved).at(0).RowCount(), 4); // the header and the three rows
 
     EXPECT_EQ(testdb::ErrorNumber([] { WorkbookReader::Read(QStringLiteral("/nonexistent/x.xlsx")); }), DataError::BadFile);
 }

@@ -3,6 +3,7 @@
 #include "TorvikError.h"
 #include "cDbScript.h"
 #include "modEnvironment.h"
+#include "modMessage.h"
 
 #include <QDir>
 #include <QFile>
@@ -265,6 +266,38 @@ TEST_P(Script, ADataScriptHoldsATransactionWholeOrNot)
     ASSERT_TRUE(saved);
     EXPECT_EQ(text.count(QStringLiteral("VALUES (0)")), 2) << text.toStdString();
     EXPECT_EQ(text.count(QStringLiteral("VALUES (1)")), 0) << text.toStdString();
+}
+
+TEST_P(Script, AnObjectThatFailsIsReportedAndTheNextOneIsWritten)
+{
+    DB().ExecScript(QStringLiteral("CREATE TABLE H1 (ID INTEGER PRIMARY KEY); CREATE TABLE H2 (ID INTEGER PRIMARY KEY);"
+                                   "INSERT INTO H1 VALUES (1); INSERT INTO H2 VALUES (2)"));
+    cDbScript::Options o;
+    o.header = false;
+    cDbScript s(DB(), o);
+    modMessage::ScriptedResponder boxes;
+    // The middle table was dropped after the list was read.
+    const std::vector<Object> ticked = {{QStringLiteral("H1"), QStringLiteral("U ")},
+                                        {QStringLiteral("GONE"), QStringLiteral("U ")},
+                                        {QStringLiteral("H2"), QStringLiteral("U ")}};
+    EXPECT_EQ(Whole(s, ticked, true), QStringLiteral("INSERT INTO \"H1\" (\"ID\") VALUES (1);\r\n\r\n"
+                                                     "INSERT INTO \"H2\" (\"ID\") VALUES (2);\r\n\r\n"));
+    EXPECT_EQ(boxes.Prompts(), QStringList{QStringLiteral("Errore 3219 (La tabella 'GONE' non esiste) nella procedura "
+                                                          "Form pFillTableScript->frmDBAdmin")});
+    EXPECT_EQ(boxes.Messages().at(0).title, QStringLiteral("TORVIK"));
+
+    // The creation script goes on the same way past a table and a view that are gone.
+    boxes.Clear();
+    const QString text = Whole(s, {{QStringLiteral("GONE"), QStringLiteral("U ")}, {QStringLiteral("H2"), QStringLiteral("U ")},
+                                    {QStringLiteral("NOVIEW"), QStringLiteral("V ")}},
+                               false);
+    EXPECT_TRUE(text.contains(QStringLiteral("DROP TABLE IF EXISTS \"H2\""))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("GONE"))) << text.toStdString();
+    EXPECT_EQ(boxes.Prompts(),
+              (QStringList{QStringLiteral("Errore 3219 (La tabella 'GONE' non esiste) nella procedura "
+                                          "Form pTableGetScript->frmDBAdmin"),
+                           QStringLiteral("Errore 3219 (La vista 'NOVIEW' non esiste) nella procedura "
+                                          "pViewGetScript of Form frmDBAdmin")}));
 }
 
 TORVIK_ON_BOTH_BACKENDS(Script);

@@ -7,7 +7,9 @@
 #include "modProduction.h"
 #include "windows/frmOdpDocN.h"
 
+#include <QGroupBox>
 #include <QPlainTextEdit>
+#include <QStackedWidget>
 #include <QPushButton>
 
 using namespace production_test;
@@ -85,6 +87,37 @@ TEST_P(PhasedView, AnOrderOpenedForViewingOffersNothingToEdit)
         EXPECT_EQ(Value(QStringLiteral("DODP5"), QStringLiteral("PTEXT"), QStringLiteral("DOCID = ?"), {id}).toString(),
                   QStringLiteral("F10"));
     }
+}
+
+TEST_P(PhasedView, EachPanelShowsItsCaptionOverItsControls)
+{
+    for (const char* id : {"P", "C1"})
+        AddItem(QString::fromLatin1(id), QStringLiteral("Articolo ") + QString::fromLatin1(id));
+    cDocProdEx::SetWindowFactory(nullptr);
+    modProduction::AttachPhasedOrders(*app);
+    const qint32 id = StoredOrder(QStringLiteral("P"), "10", "OP", 2010, 1);
+    StoredPhase(id, 10);
+    QStringList captions;
+    modModal::ScopedHandler<frmOdpDocN> h([&](frmOdpDocN& f) {
+        const struct
+        {
+            const char* key;
+            QWidget* control;
+        } panels[] = {{"VIEW1", f.txtQty}, {"VIEW2", f.grdDet}, {"VIEW3", f.grdTot}, {"VIEW4", f.txtEText}, {"VIEW5", f.grdDis}};
+        for (const auto& p : panels) {
+            f.ebcShow_ItemClick(QLatin1String(p.key));
+            auto* box = qobject_cast<QGroupBox*>(f.frames->currentWidget());
+            ASSERT_NE(box, nullptr) << p.key;
+            EXPECT_TRUE(box->isAncestorOf(p.control)) << p.key;
+            captions << box->title();
+        }
+        f.cmdCancel->click();
+    });
+    cDocProdEx doc(*app);
+    doc.OpenDoc(QString::number(id), true);
+    EXPECT_EQ(captions, (QStringList{"Dati Produzione", "Fasi di lavorazione", "Riepilogo Conferme", "Testo/Note",
+                                     "Dettaglio distinta Base"}));
+    EXPECT_TRUE(boxes.Prompts().isEmpty()) << boxes.Prompts().join(u'\n').toStdString();
 }
 
 } // namespace

@@ -113,6 +113,7 @@ TEST(ReportExpr, TheLeastTheTemplatesNeed)
             return n == QLatin1String("NEWLINE") ? QVariant(QStringLiteral("\r\n")) : QVariant();
         }
         QVariant Total(report::ExprNode::Op, const QString&, const QString&) const override { return {}; }
+        qlonglong PageNumber() const override { return 2; }
     } ctx;
     const struct
     {
@@ -127,13 +128,14 @@ TEST(ReportExpr, TheLeastTheTemplatesNeed)
         {"if(H.CTYPE <> 'D' or empty(H.NULLO), 'si', 'no')", "si"},
         {"if(H.CTYPE = 'D  ', 'uguale', 'diverso')", "uguale"},
         {"H.QTY = 12", "Sì"},
+        {"if(page() <> 1, 'seguito', 'prima')", "seguito"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.expr);
         const report::ExprPtr e = report::ParseExpr(QString::fromUtf8(c.expr));
         EXPECT_EQ(report::ValueText(report::EvalExpr(*e, ctx)), QString::fromUtf8(c.text));
     }
-    for (const char* bad : {"1 +", "'aperto", "H.X ; DELETE", "shell('x')", "A..B", "@"}) {
+    for (const char* bad : {"1 +", "'aperto", "H.X ; DELETE", "shell('x')", "A..B", "@", "page(1)"}) {
         SCOPED_TRACE(bad);
         EXPECT_THROW(report::ParseExpr(QString::fromUtf8(bad)), report::ExprError);
     }

@@ -14,6 +14,20 @@ using namespace print_test;
 
 namespace {
 
+// The lines of a run stand one after the other, the first at or after from;
+// gives the line after the run.
+qsizetype ExpectRun(const QStringList& lines, std::initializer_list<const char*> run, qsizetype from = 0)
+{
+    const qsizetype first = lines.indexOf(QString::fromUtf8(*run.begin()), from);
+    EXPECT_GE(first, from) << *run.begin() << "\n" << lines.join(u'\n').toStdString();
+    if (first < from)
+        return lines.size();
+    qsizetype at = first;
+    for (const char* line : run)
+        EXPECT_EQ(lines.value(at++), QString::fromUtf8(line)) << lines.join(u'\n').toStdString();
+    return at;
+}
+
 TEST(SalesTemplateChoice, ByClassTypeAndRestriction)
 {
     using modDocPrint::TemplateChoice;
@@ -102,7 +116,7 @@ TEST_P(SalesPrint, ALongInvoiceReadBackFromThePdf)
     ASSERT_GE(pages, 2);
     const QStringList first = Lines(p[0].pages[0]);
     const QString text = p[0].Text();
-    for (const char* s : {"Officine Torvik Srl", "Cliente Rossi Srl", "Fattura/Invoice", "Fattura num./Invoice nr. 7.2024",
+    for (const char* s : {"Officine Torvik Srl", "Cliente Rossi Srl", "Fattura/Invoice", "Fattura num./Invoice nr.",
                           "05/03/2024", "IT99887766554", "Ricevuta bancaria 60 gg", "Doc. di trasporto: 12.2024 del 01/03/2024",
                           "Nota della riga 5", "Totale fattura in euro/Total Invoice Euro"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(s))) << s;
@@ -113,7 +127,7 @@ TEST_P(SalesPrint, ALongInvoiceReadBackFromThePdf)
     const QStringList second = Lines(p[0].pages[1]);
     ASSERT_GT(second.size(), 10);
     EXPECT_EQ(second[0].left(19), QStringLiteral("Officine Torvik Srl"));
-    const int headings = second.indexOf(QStringLiteral("Q.tà / Qty Articolo/Item Descrizione/Description %IVA Sco./Disc. Prz./Prc. Tot./Tot."));
+    const int headings = second.indexOf(QStringLiteral("Q.tà / Qty Articolo/Item Descrizione/Description %IVA Sco./Dis Prz./Prc. Tot./Tot."));
     ASSERT_GT(headings, 0) << second.join(u'\n').toStdString();
     const QString lastOnFirst = [&] {
         for (qsizetype i = first.size() - 1; i >= 0; --i)
@@ -122,8 +136,10 @@ TEST_P(SalesPrint, ALongInvoiceReadBackFromThePdf)
         return QString();
     }();
     ASSERT_FALSE(lastOnFirst.isEmpty());
-    EXPECT_TRUE(second[headings + 1].startsWith(QStringLiteral("1 PZ ART-%1").arg(lastOnFirst.toInt() + 1, 3, 10, QLatin1Char('0'))))
-        << second[headings + 1].toStdString();
+    // "Sco./Disc." wraps in its 10 mm cell: its "c." is the headings' second line.
+    ASSERT_EQ(second.value(headings + 1), QStringLiteral("c."));
+    EXPECT_TRUE(second.value(headings + 2).startsWith(QStringLiteral("1 PZ ART-%1").arg(lastOnFirst.toInt() + 1, 3, 10, QLatin1Char('0'))))
+        << second.value(headings + 2).toStdString();
     // All three VAT lines, the exempt code's text after its 0,00.
     const QStringList last = Lines(p[0].pages.last());
     EXPECT_TRUE(std::any_of(last.begin(), last.end(), [](const QString& l) {
@@ -133,6 +149,41 @@ TEST_P(SalesPrint, ALongInvoiceReadBackFromThePdf)
     EXPECT_TRUE(std::any_of(last.begin(), last.end(), [](const QString& l) { return l.contains(QLatin1String(" 10 ")); }));
     EXPECT_EQ(last.last(), QStringLiteral("Pagina/Page %1/%1").arg(pages));
     EXPECT_TRUE(boxes.Messages().isEmpty());
+}
+
+// The invoice reads as its printed form: the kind with the salutation, the
+// pro-forma heading with the customer's name, the address, the framed boxes
+// (number, date, VAT number, fiscal code; bank; payment and bank name), the
+// notes, and the column headings right above the first line.
+TEST_P(SalesPrint, TheInvoiceReadsInTheOrderOfItsForm)
+{
+    AddLongInvoice(7, 3);
+    DB().Exec(QStringLiteral("UPDATE DFAT1 SET DOCST = 'OP', HTEXT = 'Consegna urgente' WHERE DOCID = 7"));
+    const QList<Printed> p = Print([&] { app->SD()->PrintInvoiceEx(QStringLiteral("7")); });
+    ASSERT_EQ(p.size(), 1) << boxes.Prompts().join(u'\n').toStdString();
+    const QStringList lines = Lines(p[0].pages[0]);
+    qsizetype at = ExpectRun(lines, {
+        "Fattura/Invoice Spett./Holder",
+        "Fattura proforma Cliente Rossi Srl",
+        "Corso Francia 5",
+        "20100 Milano",
+        "Fattura num./Invoice nr. Data/Date Partita IVA/VAT Nr. Codice Fiscale",
+        "7.2024 05/03/2024 IT99887766554 RSSMRA70A01F205X",
+        "Coordinate bancarie/Data Bank",
+        "Pagamento/Payment Banca di appoggio/Name of Bank",
+        "Ricevuta bancaria 60 gg",
+        "Note/Notes",
+        "Consegna urgente",
+        // "Sco./Disc." wraps in its 10 mm cell.
+        "Q.tà / Qty Articolo/Item Descrizione/Description %IVA Sco./Dis Prz./Prc. Tot./Tot.",
+        "c.",
+        "Doc. di trasporto: 12.2024 del 01/03/2024",
+        "1 PZ ART-001 Articolo 1 22 1.001,50 1.001,50",
+    });
+    at = ExpectRun(lines, {"Imponibilie/Taxaible %IVA Importi iva-cod. esenzione / Tax exemption"}, at);
+    ExpectRun(lines, {"Totale fattura in euro/Total Invoice Euro", "3.328,08"}, at);
+    // The headings stand once on the first page, below the header and not in it.
+    EXPECT_EQ(p[0].Text().count(QStringLiteral("Q.tà / Qty")), 1);
 }
 
 TEST_P(SalesPrint, VatParametersCodesAndTheEmptyInvoice)
@@ -220,6 +271,31 @@ TEST_P(SalesPrint, OrderConfirmationOfferAndNoPriceTemplates)
     ASSERT_EQ(p.size(), 1);
     EXPECT_EQ(PdfTitle(p[0].pdf), QStringLiteral("Stampa Conferma d'Ordine"));
     QString text = p[0].Text();
+    // The confirmation reads as its printed form: the boxes under the
+    // address, the column headings, the customer's reference as the first
+    // row, each position with its delivery date and then its text.
+    const QStringList lines = Lines(p[0].pages[0]);
+    ExpectRun(lines, {
+        "Conferma d'ordine/Order confirmation Spett./Holder",
+        "Cliente Rossi Srl",
+        "Corso Francia 5",
+        "20100 Milano",
+        "Ordine n°./order nr. Data/Date Partita IVA/VAT Nr. Codice Fiscale",
+        "30.2024 01/02/2024 IT99887766554 RSSMRA70A01F205X",
+        "Consegna richiesta per Coordinate bancarie/Data Bank",
+        "Pagamento/Payment Banca di appoggio/Name of Bank",
+        "Non attribuito",
+        "Q.tà / Qty Articolo/Item Descrizione/Description %IVA Sco./Dis Prz./Prc. Tot./Tot.",
+        "c.",
+        "Vostro ordine: PO-991",
+        "2 PZ PMP-1 Pompa 22 600,00 1.200,00",
+        "Consegna prevista per il 10/05/2024",
+        "Collaudata",
+        "Imponibilie/Taxaible %IVA Importi iva-cod. esenzione / Tax exemption",
+        "1.200,00 22 264,00",
+        "Totale ordine in euro/Total Order Euro",
+        "1.464,00",
+    });
     for (const char* s : {"Conferma d'ordine", "Vostro ordine: PO-991", "Collaudata", "Consegna prevista per il",
                           "10/05/2024", "1.200,00", "Totale ordine in euro/Total Order Euro", "1.464,00"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(s))) << s;
@@ -241,26 +317,56 @@ TEST_P(SalesPrint, OrderConfirmationOfferAndNoPriceTemplates)
     EXPECT_TRUE(p[0].Text().contains(QStringLiteral("1.200,00")));
 }
 
+// Both delivery forms read as their printed form: destination and customer
+// boxes, the kind, the framed data boxes, the carrier, the column headings
+// over the lines, the transport reason and the packages, and for the
+// transport document the signature box.
 TEST_P(SalesPrint, TransportAndDeliveryDocuments)
 {
     DB().Exec(QStringLiteral("INSERT INTO CDLTP (STEXT, MTEXT) VALUES ('Vendita', 'Vendita')"));
     DB().Exec(QStringLiteral("UPDATE DDEL3 SET TYDID = (SELECT MIN(TYDID) FROM CDLTP) WHERE DOCID = 50"));
-    QList<Printed> p = Print([&] { app->SD()->PrintDeliveryEx(QStringLiteral("50"), true); });
-    ASSERT_EQ(p.size(), 1);
-    EXPECT_EQ(PdfTitle(p[0].pdf), QStringLiteral("Stampa DDT"));
-    QString text = p[0].Text();
-    for (const char* s : {"Documento di Trasporto", "DDT Numero/Document nr. 12.2024", "01/03/2024", "Cliente Rossi Srl",
-                          "IDEM", "Vite M8", "250", "Vs. ordine 44", "Vendita", "Torino", "12,5 Kg", "Vettore/Carrier",
-                          "Firma per ricevuta/Signature"})
-        EXPECT_TRUE(text.contains(QString::fromUtf8(s))) << s;
-
-    p = Print([&] { app->SD()->PrintDeliveryEx(QStringLiteral("50"), false); });
-    ASSERT_EQ(p.size(), 1);
-    EXPECT_EQ(p[0].title, QStringLiteral("Stampa DDT "));
-    text = p[0].Text();
-    EXPECT_TRUE(text.contains(QStringLiteral("Documento di Consegna")));
-    EXPECT_TRUE(text.contains(QStringLiteral("Consegna num./Delivery nr. 31.2024")));
-    EXPECT_FALSE(text.contains(QStringLiteral("Vettore/Carrier")));
+    const struct
+    {
+        bool ddt;
+        const char* title;
+        const char* kind;
+        const char* captions;
+        const char* values;
+    } forms[] = {
+        {true, "Stampa DDT", "Documento di Trasporto",
+         "DDT Numero/Document nr. Data/Date Partita IVA/VAT Nr. Inizio Trasporto/Start Delibery",
+         "12.2024 01/03/2024 IT99887766554 Torino"},
+        {false, "Stampa DDT", "Documento di Consegna",
+         "Consegna num./Delivery nr. Data/Date Partita IVA/VAT Nr. Inizio Trasporto/Start Delibery",
+         "31.2024 01/03/2024 IT99887766554 /"},
+    };
+    for (const auto& f : forms) {
+        SCOPED_TRACE(f.kind);
+        const QList<Printed> p = Print([&] { app->SD()->PrintDeliveryEx(QStringLiteral("50"), f.ddt); });
+        ASSERT_EQ(p.size(), 1);
+        EXPECT_EQ(PdfTitle(p[0].pdf), QString::fromUtf8(f.title));
+        const QStringList lines = Lines(p[0].pages[0]);
+        ExpectRun(lines, {
+            "Destinazione/Destination Spett./Holder",
+            "IDEM Cliente Rossi Srl",
+            "Corso Francia 5",
+            "20100 Milano",
+            f.kind,
+            f.captions,
+            f.values,
+            "Vettore/Carrier",
+            ": Cliente Rossi Srl",
+            "Articolo/Item Descrizione/Description U.M./Unit Q.tà / Qty",
+            "VIT-8 Vite M8 PZ 250",
+            "Vs. ordine 44",
+            "Causale del trasporto/Cause of Trasport",
+            "Vendita",
+            "Aspetto dei beni/Packing Numero Colli/Nr. of Packing Peso colli/Weight",
+            "3 12,5 Kg",
+        });
+        EXPECT_EQ(lines.contains(QStringLiteral("Firma per ricevuta/Signature")), f.ddt);
+        EXPECT_EQ(p[0].Text().count(QStringLiteral("Articolo/Item")), 1);
+    }
     EXPECT_TRUE(boxes.Messages().isEmpty());
 }
 

@@ -5,6 +5,7 @@
 #include "windows/frmListDet.h"
 #include "windows/frmStockItem.h"
 
+#include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -32,7 +33,7 @@ protected:
     struct Shown
     {
         QStringList rows;
-        QString title, qty, desc, unit, header;
+        QString title, qty, desc, unit, header, panel;
         bool bp = false, imp = false;
         qint32 totalColor = 0;
     };
@@ -48,6 +49,9 @@ protected:
             s.rows << cells.join(u'|');
         }
         s.title = f.lblTitle->text();
+        // The fields and the grid stand in the captioned panel.
+        if (f.grdMov->parentWidget() == f.frame && f.txtMatID->parentWidget() == f.frame)
+            s.panel = f.frame->title();
         s.qty = f.txtQty->text();
         s.desc = f.lblDesc->text();
         s.unit = f.lblUM->text();
@@ -99,6 +103,7 @@ TEST_P(StockViewWindows, DetailSumsThePartnersOfAStoreAndBatch)
     EXPECT_EQ(s.desc, "Vite M6");
     EXPECT_EQ(s.unit, "PZ");
     EXPECT_EQ(s.title, "Dettaglio giacenze di magazzino");
+    EXPECT_EQ(s.panel, "Dettaglio giagenza di magazzino");
     EXPECT_EQ(s.totalColor, 0x80FFFF);
     EXPECT_TRUE(s.bp);
     EXPECT_TRUE(s.imp);

@@ -173,14 +173,15 @@ TEST_F(GridExport, AWorkbookThatCannotBeWrittenOrOpenedIsReported)
     ASSERT_NE(book, nullptr); // the sheet stays in the workbook
     EXPECT_EQ(book->SheetCount(), 1);
 
-    // Written, but no program to open it.
+    // Written, but no program to open it: the box says where it was saved.
     boxes.Clear();
     modDDIC::SetExportFolder(QDir(dir.path()).filePath(QStringLiteral("export")));
     openWorks = false;
     modServices::ExportGridToExcel(&grid, QStringLiteral("Lista"), true);
-    ASSERT_EQ(boxes.Messages().size(), 1);
-    EXPECT_TRUE(boxes.Messages()[0].prompt.startsWith(QStringLiteral("Errore 75 (Impossibile aprire la cartella di lavoro ")));
-    EXPECT_TRUE(boxes.Messages()[0].prompt.endsWith(QStringLiteral(") nella procedura Modulo modServices->ExportGridToExcel")));
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(boxes.Prompts(), QStringList{modDDIC::SavedWorkbookNotice(opened[0])});
+    EXPECT_EQ(boxes.Messages()[0].style, modMessage::OkOnly | modMessage::Information);
+    EXPECT_TRUE(QFile::exists(opened[0]));
 
     // A missing grid gives an empty sheet, as every read of it fails.
     boxes.Clear();

@@ -35,7 +35,7 @@ frmLogOperation::frmLogOperation(QWidget* owner)
 
     lvList = new QTreeWidget(this);
     lvList->setObjectName(QStringLiteral("lvList"));
-    lvList->setHeaderLabels({QStringLiteral("Messaggio"), QStringLiteral("Result")});
+    lvList->setHeaderLabels({QStringLiteral("Messaggio"), QStringLiteral("Esito")});
     lvList->setRootIsDecorated(false);
     lvList->header()->setSectionResizeMode(0, QHeaderView::Stretch);
 

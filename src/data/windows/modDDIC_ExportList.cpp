@@ -42,6 +42,13 @@ QString ExportFolder()
 
 void SetExportFolder(const QString& folder) { ChosenFolder() = folder; }
 
+QString SavedWorkbookNotice(const QString& path)
+{
+    return QStringLiteral("Nessun programma di questo computer apre le cartelle di lavoro Excel.\n"
+                          "La cartella di lavoro è stata salvata in:\n%1")
+        .arg(QDir::toNativeSeparators(path));
+}
+
 QString ShowWorkbook(const std::vector<ListWorkbook::Sheet>& sheets, const QString& fileName)
 {
     const QDir dir(ExportFolder());
@@ -50,9 +57,10 @@ QString ShowWorkbook(const std::vector<ListWorkbook::Sheet>& sheets, const QStri
                          QStringLiteral("Impossibile creare la cartella %1").arg(dir.path()));
     const QString path = NewWorkbookPath(dir, fileName);
     ListWorkbook::WriteBook(sheets, path);
+    // The workbook is complete even when no desktop program opens it: the
+    // user is told where it is, not given an error.
     if (!modShell::OpenDocument(path))
-        DataError::Throw(DataError::FileAccess, QStringLiteral("modDDIC"),
-                         QStringLiteral("Impossibile aprire la cartella di lavoro %1").arg(path));
+        modMessage::Info(SavedWorkbookNotice(path));
     return path;
 }
 

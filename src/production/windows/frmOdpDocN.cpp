@@ -26,6 +26,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -67,12 +68,18 @@ cPickCombo* Combo(QWidget* parent, const char* name, QRect at)
     return c;
 }
 
-QWidget* Panel(QStackedWidget* stack, const char* name)
+// A captioned panel of the stack; its controls go on the body below the caption.
+QGroupBox* Panel(QStackedWidget* stack, const char* name, const char* caption, QWidget*& body)
 {
-    auto* w = new QWidget(stack);
-    w->setObjectName(QLatin1String(name));
-    stack->addWidget(w);
-    return w;
+    auto* box = new QGroupBox(QString::fromUtf8(caption), stack);
+    box->setObjectName(QLatin1String(name));
+    body = new QWidget(box);
+    body->setMinimumSize(488, 364);
+    auto* layout = new QVBoxLayout(box);
+    layout->setContentsMargins(6, 4, 6, 6);
+    layout->addWidget(body);
+    stack->addWidget(box);
+    return box;
 }
 
 QString DateText(const QDate& d) { return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString(); }
@@ -104,15 +111,16 @@ frmOdpDocN::frmOdpDocN(QWidget* owner)
     vLine->setGeometry(190, 0, 2, 460);
 
     frames = new QStackedWidget(this);
-    frames->setGeometry(199, 9, 488, 364);
-    Frame1 = Panel(frames, "Frame1");
-    Frame2 = Panel(frames, "Frame2");
-    Frame3 = Panel(frames, "Frame3");
-    Frame4 = Panel(frames, "Frame4");
-    Frame5 = Panel(frames, "Frame5");
+    frames->setGeometry(199, 2, 500, 406);
+    QWidget *body1 = nullptr, *body2 = nullptr, *body3 = nullptr, *body4 = nullptr, *body5 = nullptr;
+    Frame1 = Panel(frames, "Frame1", "Dati Produzione", body1);
+    Frame2 = Panel(frames, "Frame2", "Fasi di lavorazione", body2);
+    Frame3 = Panel(frames, "Frame3", "Riepilogo Conferme", body3);
+    Frame4 = Panel(frames, "Frame4", "Testo/Note", body4);
+    Frame5 = Panel(frames, "Frame5", "Dettaglio distinta Base", body5);
 
     // Panel 1: the header, in its four groups.
-    auto* gOrd = new QGroupBox(QStringLiteral("Ordine"), Frame1);
+    auto* gOrd = new QGroupBox(QStringLiteral("Ordine"), body1);
     gOrd->setGeometry(0, 0, 240, 130);
     MakeLabel(gOrd, QStringLiteral("Data Documento"), {8, 20, 120, 22});
     cmbDtOrd = Combo(gOrd, "cmbDtOrd", {130, 20, 100, 22});
@@ -123,7 +131,7 @@ frmOdpDocN::frmOdpDocN(QWidget* owner)
     MakeLabel(gOrd, QStringLiteral("Ord. Acquisto:"), {8, 98, 120, 22});
     txtOrdAcq = Box(gOrd, "txtOrdAcq", {130, 98, 100, 22});
     txtOrdAcq->setMaxLength(15);
-    auto* gRif = new QGroupBox(QStringLiteral("Riferimenti"), Frame1);
+    auto* gRif = new QGroupBox(QStringLiteral("Riferimenti"), body1);
     gRif->setGeometry(248, 0, 240, 130);
     MakeLabel(gRif, QStringLiteral("N° Interno"), {8, 20, 90, 22});
     txtDocProg = Box(gRif, "txtDocProg", {100, 20, 130, 22}, true);
@@ -132,7 +140,7 @@ frmOdpDocN::frmOdpDocN(QWidget* owner)
     lblDocRif = MakeLabel(gRif, QStringLiteral("Doc Riferim."), {8, 72, 90, 22});
     txtDocRif = Box(gRif, "txtDocRif", {100, 72, 86, 22}, true);
     txtOrdPos = Box(gRif, "txtOrdPos", {190, 72, 40, 22});
-    auto* gMat = new QGroupBox(QStringLiteral("Dettaglio Materiale"), Frame1);
+    auto* gMat = new QGroupBox(QStringLiteral("Dettaglio Materiale"), body1);
     gMat->setGeometry(0, 136, 488, 150);
     MakeLabel(gMat, QStringLiteral("Codice Articolo"), {8, 20, 100, 22});
     cmbMatID = Combo(gMat, "cmbMatID", {110, 20, 200, 22});
@@ -150,7 +158,7 @@ frmOdpDocN::frmOdpDocN(QWidget* owner)
     cmdSelect->setObjectName(QStringLiteral("cmdSelect"));
     cmdSelect->setToolTip(QStringLiteral("Ricalcola Distinte e fasi"));
     cmdSelect->setGeometry(350, 94, 60, 22);
-    auto* gSum = new QGroupBox(QStringLiteral("Riepilogo"), Frame1);
+    auto* gSum = new QGroupBox(QStringLiteral("Riepilogo"), body1);
     gSum->setGeometry(0, 292, 488, 60);
     MakeLabel(gSum, QStringLiteral("Stato del documento"), {8, 22, 110, 22});
     txtDocState = Box(gSum, "txtDocState", {120, 22, 120, 22}, true);
@@ -158,20 +166,20 @@ frmOdpDocN::frmOdpDocN(QWidget* owner)
     txtNPos = Box(gSum, "txtNPos", {340, 22, 60, 22}, true);
 
     // Panels 2 to 5.
-    grdDet = new cGrid(Frame2);
+    grdDet = new cGrid(body2);
     grdDet->setObjectName(QStringLiteral("grdDet"));
     grdDet->setGeometry(0, 0, 488, 364);
-    grdConf = new cGrid(Frame3);
+    grdConf = new cGrid(body3);
     grdConf->setObjectName(QStringLiteral("grdConf"));
     grdConf->setGeometry(0, 0, 488, 170);
-    MakeLabel(Frame3, QStringLiteral("Totali tempi per fase"), {0, 174, 200, 20});
-    grdTot = new cGrid(Frame3);
+    MakeLabel(body3, QStringLiteral("Totali tempi per fase"), {0, 174, 200, 20});
+    grdTot = new cGrid(body3);
     grdTot->setObjectName(QStringLiteral("grdTot"));
     grdTot->setGeometry(0, 196, 488, 168);
-    txtEText = new QPlainTextEdit(Frame4);
+    txtEText = new QPlainTextEdit(body4);
     txtEText->setObjectName(QStringLiteral("txtEText"));
     txtEText->setGeometry(0, 0, 488, 364);
-    grdDis = new cGrid(Frame5);
+    grdDis = new cGrid(body5);
     grdDis->setObjectName(QStringLiteral("grdDis"));
     grdDis->setGeometry(0, 0, 488, 364);
     grdDis->setSelectionBehavior(QAbstractItemView::SelectRows);

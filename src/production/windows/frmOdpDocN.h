@@ -44,11 +44,11 @@ public:
     cExplorerBar* ebcShow = nullptr;
     Line3D* vLine = nullptr;
     QStackedWidget* frames = nullptr;
-    QWidget* Frame1 = nullptr;
-    QWidget* Frame2 = nullptr;
-    QWidget* Frame3 = nullptr;
-    QWidget* Frame4 = nullptr;
-    QWidget* Frame5 = nullptr;
+    QGroupBox* Frame1 = nullptr;
+    QGroupBox* Frame2 = nullptr;
+    QGroupBox* Frame3 = nullptr;
+    QGroupBox* Frame4 = nullptr;
+    QGroupBox* Frame5 = nullptr;
     cPickCombo* cmbDtOrd = nullptr;
     cPickCombo* cmbDtConsRic = nullptr;
     cPickCombo* cmbDtCons = nullptr;

@@ -8,6 +8,7 @@
 #include "modMessage.h"
 
 #include <QEvent>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -25,29 +26,33 @@ frmStockItem::frmStockItem(cApplication& app, QWidget* owner) : QDialog(owner), 
     QFont bold = lblTitle->font();
     bold.setBold(true);
     lblTitle->setFont(bold);
-    auto* label2 = new QLabel(QStringLiteral("Codice materiale:"), this);
-    label2->setGeometry(10, 50, 100, 22);
-    txtMatID = new QLineEdit(this);
+    // The panel that holds the fields and the grid (its caption as designed).
+    frame = new QGroupBox(QStringLiteral("Dettaglio giagenza di magazzino"), this);
+    frame->setObjectName(QStringLiteral("frame"));
+    frame->setGeometry(5, 40, 419, 206);
+    auto* label2 = new QLabel(QStringLiteral("Codice materiale:"), frame);
+    label2->setGeometry(8, 22, 100, 22);
+    txtMatID = new QLineEdit(frame);
     txtMatID->setObjectName(QStringLiteral("txtMatID"));
     txtMatID->setReadOnly(true);
-    txtMatID->setGeometry(112, 50, 130, 22);
+    txtMatID->setGeometry(110, 22, 130, 22);
     txtMatID->installEventFilter(this);
-    auto* label3 = new QLabel(QStringLiteral("Q.tà Tot.:"), this);
-    label3->setGeometry(250, 50, 60, 22);
-    txtQty = new QLineEdit(this);
+    auto* label3 = new QLabel(QStringLiteral("Q.tà Tot.:"), frame);
+    label3->setGeometry(248, 22, 60, 22);
+    txtQty = new QLineEdit(frame);
     txtQty->setObjectName(QStringLiteral("txtQty"));
     txtQty->setReadOnly(true);
     txtQty->setAlignment(Qt::AlignRight);
-    txtQty->setGeometry(310, 50, 70, 22);
-    lblUM = new QLabel(QStringLiteral("Pezzi"), this);
+    txtQty->setGeometry(308, 22, 70, 22);
+    lblUM = new QLabel(QStringLiteral("Pezzi"), frame);
     lblUM->setObjectName(QStringLiteral("lblUM"));
-    lblUM->setGeometry(384, 50, 40, 22);
-    lblDesc = new QLabel(QStringLiteral("descrizione materiale"), this);
+    lblUM->setGeometry(382, 22, 34, 22);
+    lblDesc = new QLabel(QStringLiteral("descrizione materiale"), frame);
     lblDesc->setObjectName(QStringLiteral("lblDesc"));
-    lblDesc->setGeometry(10, 76, 410, 22);
-    grdMov = new cGrid(this);
+    lblDesc->setGeometry(8, 48, 403, 22);
+    grdMov = new cGrid(frame);
     grdMov->setObjectName(QStringLiteral("grdMov"));
-    grdMov->setGeometry(10, 102, 401, 117);
+    grdMov->setGeometry(8, 74, 401, 122);
     grdMov->setEditTriggers(QAbstractItemView::NoEditTriggers);
 
     cmdImp = new QPushButton(QStringLiteral("Impegni"), this);

@@ -2,6 +2,7 @@
 
 #include <QDialog>
 
+class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -19,6 +20,7 @@ public:
     ~frmStockItem() override;
 
     QLabel* lblTitle = nullptr;
+    QGroupBox* frame = nullptr; // holds the fields and the grid
     QLineEdit* txtMatID = nullptr; // a double click opens the item card
     QLineEdit* txtQty = nullptr;
     QLabel* lblUM = nullptr;
