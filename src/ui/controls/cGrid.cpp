@@ -4,8 +4,8 @@
 #include "cImageList.h"
 #include "modColors.h"
 
-#include <QHeaderView>
 #include <QCoreApplication>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QSignalBlocker>

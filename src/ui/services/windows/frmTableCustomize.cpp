@@ -15,7 +15,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMouseEvent>
 #include <QPushButton>
 
 namespace {
@@ -481,13 +480,14 @@ bool frmTableCustomize::FilterEvent(QObject* watched, QEvent* event)
     if (event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         const bool tab = key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab;
+        const bool back = key->key() == Qt::Key_Backtab || (key->modifiers() & Qt::ShiftModifier);
         if (watched == txtEdit) {
             if (IsEnter(*key)) {
                 EndEdit();
                 return true;
             }
             if (tab) {
-                TabOut(key->key() == Qt::Key_Backtab || (key->modifiers() & Qt::ShiftModifier));
+                TabOut(back);
                 return true;
             }
             if (key->key() == Qt::Key_Escape) {
@@ -500,7 +500,7 @@ bool frmTableCustomize::FilterEvent(QObject* watched, QEvent* event)
                 return true;
             }
             if (tab) {
-                TabOut(key->key() == Qt::Key_Backtab || (key->modifiers() & Qt::ShiftModifier));
+                TabOut(back);
                 return true;
             }
         }
