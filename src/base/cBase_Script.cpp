@@ -82,8 +82,11 @@ void cBase::ImportDataScript()
             shown.restart();
         }
     };
-    cb.refused = [&](int step, const QString& error) {
-        log->AddLine(QStringLiteral("Step %1: %2").arg(step).arg(error), frmLogOperation::PicError);
+    // The statement beside the database's message: the user sees which line
+    // of the file to mend.
+    cb.refused = [&](int step, const QString& statement, const QString& error) {
+        log->AddLine(QStringLiteral("Step %1: %2 (%3)").arg(step).arg(statement.trimmed(), error),
+                     frmLogOperation::PicError);
     };
     cDataScript::Result r;
     try {

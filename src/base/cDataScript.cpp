@@ -37,7 +37,7 @@ cDataScript::Result cDataScript::Run(clsDB& db, const QByteArray& content, const
         } catch (...) {
             ++r.refused;
             if (cb.refused)
-                cb.refused(r.sent, TorvikError::FromCurrent().Description());
+                cb.refused(r.sent, line, TorvikError::FromCurrent().Description());
         }
     }
     return r;

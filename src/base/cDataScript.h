@@ -19,8 +19,9 @@ public:
         // After every statement: its step number and the bytes of the file
         // consumed so far (the line and its end).
         std::function<void(int step, qint64 consumed, qint64 total)> progress;
-        // A statement the database refused, with the database's error text.
-        std::function<void(int step, const QString& error)> refused;
+        // A statement the database refused: its text as read and the
+        // database's error text.
+        std::function<void(int step, const QString& statement, const QString& error)> refused;
     };
 
     struct Result

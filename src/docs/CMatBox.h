@@ -14,9 +14,9 @@ class cConditions;
 
 
 // Turns a window's editable combo box into an item-code field: a typed code
-// (Enter, Alt, Ctrl+V, or Tab on a code not yet taken) is checked against the item master and accepted with
-// its description and a short green flash; an unknown code and the drop-down
-// open the item search; Ctrl+Enter and a double click open the item card
+// (Enter, Alt, Ctrl+V, or Tab on a code not yet taken) is checked against the
+// item master and accepted with its description and a short green flash; an
+// unknown code and the drop-down open the item search; Ctrl+Enter and a double click open the item card
 // read-only. The item calls go through the document services' item hooks.
 class CMatBox : public QObject
 {

@@ -6,6 +6,7 @@
 #include "services/modServices.h"
 #include "windows/frmDelItem.h"
 #include "windows/frmDiscount.h"
+#include "windows/frmFatItem.h"
 #include "windows/frmMovItem.h"
 #include "windows/frmOdaItem.h"
 #include "windows/frmOdpDocN.h"
@@ -61,6 +62,11 @@ const Host kHosts[] = {
     // The documents propose the item's sales or purchase unit, a movement its base unit.
     {"sales order", [] { return new frmOdvItem; }, "lblMatText", "cmbUM", "CF", "cmbGIVA"},
     {"delivery note", [] { return new frmDelItem; }, "lblMatText", "cmbUM", "CF", ""},
+    {"sales invoice", [] {
+         auto* d = new frmFatItem(App());
+         d->FType = QStringLiteral("C");
+         return d;
+     }, "lblMatText", "cmbUM", "CF", "cmbGIVA"},
     {"purchase document", [] { return new frmOdaItem; }, "lblMatText", "cmbUM", "CF", "cmbGIVA"},
     {"stock movement", [] { return new frmMovItem; }, "lblMatDes", "cmbUM", "PZ", ""},
     {"production order", [] { return new frmOdpItem; }, "lblMatText", "cmbUM", "CF", ""},

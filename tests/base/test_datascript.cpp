@@ -167,9 +167,11 @@ TEST_P(DataScript, ARefusedStatementIsListedAndTheOthersStayInEffect)
     const QStringList lines = Lines(*log);
     ASSERT_EQ(lines.size(), 6) << lines.join(u'\n').toStdString();
     EXPECT_EQ(lines[2], QStringLiteral("Avanzamento: 100,0% - Step 3"));
-    // The database's own text of the refusal.
-    EXPECT_EQ(lines[3], QStringLiteral("Step 2: ") + (IsSQLite() ? QStringLiteral("UNIQUE constraint failed: TSCR.ID")
-                                                                 : QStringLiteral("Duplicate entry '2' for key 'PRIMARY'")));
+    // The statement as the file holds it, and the database's own text of the refusal.
+    EXPECT_EQ(lines[3], QStringLiteral("Step 2: INSERT INTO TSCR (ID, TXT) VALUES (2, 'doppio') (")
+                            + (IsSQLite() ? QStringLiteral("UNIQUE constraint failed: TSCR.ID")
+                                          : QStringLiteral("Duplicate entry '2' for key 'PRIMARY'"))
+                            + QStringLiteral(")"));
     const QImage error = app->imlBar16().Picture(frmLogOperation::PicError).toImage();
     EXPECT_EQ(log->lvList->topLevelItem(3)->icon(0).pixmap(16, 16).toImage(), error);
     EXPECT_EQ(lines.mid(4), (QStringList{"Fine esecuzione script ", "Operazione completata con 1 errore"}));
@@ -179,6 +181,7 @@ TEST_P(DataScript, ARefusedStatementIsListedAndTheOthersStayInEffect)
     log = RunScript("DELETE FROM TSCR WHERE ID = 3\nNOT A STATEMENT\nINSERT INTO TSCR (ID) VALUES (1)\n");
     ASSERT_NE(log, nullptr);
     EXPECT_EQ(Lines(*log).last(), QStringLiteral("Operazione completata con 2 errori"));
+    EXPECT_TRUE(Lines(*log)[3].startsWith(QStringLiteral("Step 2: NOT A STATEMENT ("))) << Lines(*log)[3].toStdString();
     EXPECT_EQ(Rows(), (QStringList{"1=uno", "2=prima"}));
 }
 

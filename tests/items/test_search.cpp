@@ -154,6 +154,29 @@ TEST_P(ItemSearch, CodeAndDescriptionPatternsAndASecondSearchReplacesTheFirst)
     EXPECT_TRUE(boxes.Messages().isEmpty()) << boxes.Prompts().join(u'\n').toStdString();
 }
 
+// Enter in a criteria box once did nothing: it runs the search, as "Cerca" does.
+TEST_P(ItemSearch, EnterInACriteriaBoxRunsTheSearch)
+{
+    Search([&](frmSearchMat& frm) {
+        struct Case { QLineEdit* box; const char* typed; Qt::Key key; int found; } cases[] = {
+            {frm.txtMatCode, "B*", Qt::Key_Return, 2},
+            {frm.txtDesc, "Albero*", Qt::Key_Enter, 2},
+            {frm.txtNRow, "1", Qt::Key_Return, 1}, // all items, one row kept
+        };
+        for (const Case& c : cases) {
+            frm.txtMatCode->clear();
+            frm.txtDesc->clear();
+            c.box->selectAll();
+            QTest::keyClicks(c.box, QString::fromLatin1(c.typed));
+            QTest::keyClick(c.box, c.key, c.key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+            EXPECT_EQ(Codes(frm).size(), c.found) << c.typed;
+            EXPECT_FALSE(frm.OK) << c.typed; // Enter confirms nothing
+        }
+        Click(frm.cmdCancel);
+    });
+    EXPECT_TRUE(boxes.Messages().isEmpty()) << boxes.Prompts().join(u'\n').toStdString();
+}
+
 TEST_P(ItemSearch, FastFiltersKeepTheCallersProtectedRestriction)
 {
     cConditions caller;

@@ -183,6 +183,25 @@ TEST_P(Search, ACorrectedCriterionFindsItsPartnerAndClearingKeepsTheOpenersKind)
     EXPECT_EQ(opener.Condition(1).FieldName(), QStringLiteral("BPTYP"));
 }
 
+// Enter in a criteria box runs the search, as "Cerca" does.
+TEST_P(Search, EnterInACriteriaBoxRunsTheSearch)
+{
+    MatchDef def;
+    modModal::ScopedHandler<frmSearchBP> h([&](frmSearchBP& frm) {
+        QTest::keyClicks(frm.txtName1, QStringLiteral("Beta*"));
+        QTest::keyClick(frm.txtName1, Qt::Key_Return);
+        EXPECT_EQ(Names(frm.lvList), (QStringList{"Beta Srl"}));
+        frm.txtName1->clear();
+        QTest::keyClicks(frm.txtCode, QStringLiteral("AL"));
+        QTest::keyClick(frm.txtCode, Qt::Key_Enter, Qt::KeypadModifier);
+        EXPECT_EQ(Names(frm.lvList), (QStringList{"Epsilon Forniture"}));
+        EXPECT_FALSE(frm.OK);
+        Press(frm.cmdCancel);
+    });
+    EXPECT_FALSE(bp->FindSupplier(def, nullptr));
+    EXPECT_TRUE(boxes.Messages().isEmpty()) << boxes.Prompts().join(u'\n').toStdString();
+}
+
 TEST_P(Search, FindByKeyOneNoneOrSeveralAndTheKindOfTheCaller)
 {
     const struct

@@ -3,7 +3,9 @@
 #include "cImageList.h"
 #include "controls/cGrid.h"
 
+#include <QLineEdit>
 #include <QSignalSpy>
+#include <QTest>
 #include <QTableWidgetItem>
 #include <gtest/gtest.h>
 
@@ -81,4 +83,56 @@ TEST(GridRows, ARefillReplacesEveryCellAndRowWhateverTheEarlierRowsHeld)
             }
         }
     }
+}
+
+// What every grid gains from the control itself: typing on a cell of a grid
+// edited in place opens the window's editor with the typed keys, a check-box
+// column answers a click or Space, and a grid whose request opens a window of
+// its own keeps its typing to itself.
+TEST(GridKeys, TypingStartsAnEditAndCheckBoxesAnswerAClickOrSpace)
+{
+    QWidget window;
+    auto* g = new cGrid(&window);
+    g->setGeometry(0, 0, 300, 200);
+    auto* editor = new QLineEdit(&window);
+    editor->hide();
+    g->AddColumn(QStringLiteral("OK"), QStringLiteral("OK"), 0, 40, true);
+    g->AddColumn(QStringLiteral("T"), QStringLiteral("T"), 0, 80, true);
+    g->SetRows({{"", "uno"}, {"", "due"}}, {0, 0});
+    g->SetCheckColumn(1, true);
+    QStringList asked;
+    QObject::connect(g, &cGrid::requestEdit, [&](int row, int col) {
+        asked << QStringLiteral("edit %1,%2").arg(row).arg(col);
+        editor->clear();
+        editor->show();
+        editor->setFocus();
+    });
+    QObject::connect(g, &cGrid::requestToggle,
+                     [&](int row, int col) { asked << QStringLiteral("toggle %1,%2").arg(row).arg(col); });
+    window.show();
+    const auto centre = [&](int row, int col) { return g->visualRect(g->model()->index(row - 1, col - 1)).center(); };
+
+    // Without editing in place the grid keeps typed keys to itself.
+    g->setFocus();
+    g->setCurrentCell(0, 1);
+    QTest::keyClick(g, Qt::Key_A);
+    EXPECT_TRUE(asked.isEmpty());
+
+    g->SetEditsInPlace(true);
+    QTest::keyClick(g, Qt::Key_A);
+    EXPECT_EQ(asked, QStringList{"edit 1,2"});
+    EXPECT_EQ(editor->text(), QStringLiteral("a"));
+    QTest::keyClick(window.focusWidget(), Qt::Key_B);
+    EXPECT_EQ(editor->text(), QStringLiteral("ab"));
+
+    asked.clear();
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, centre(2, 1));
+    g->setFocus();
+    QTest::keyClick(g, Qt::Key_Space);
+    QTest::keyClick(g, Qt::Key_X); // a check box takes no text
+    // A double click toggles once, on its first press.
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, centre(1, 1));
+    QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, centre(1, 1));
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, centre(2, 2)); // a text cell: a click only selects
+    EXPECT_EQ(asked, (QStringList{"toggle 2,1", "toggle 2,1", "toggle 1,1"}));
 }

@@ -164,7 +164,9 @@ TEST_P(EditorRules, LoadedRowsAreMarkedOnlyByRealChanges)
     EXPECT_TRUE(boxes.Messages().isEmpty()) << Prompts().join(u'\n').toStdString();
 }
 
-TEST_P(EditorRules, CheckBoxesToggleOnAPressNearTheirEdgeAndStartTickedWithoutADefault)
+// Check boxes once toggled only on a double click or a press on their first
+// pixels: a click anywhere on the cell or Space toggles them.
+TEST_P(EditorRules, CheckBoxesToggleOnAClickOrSpaceAndStartTickedWithoutADefault)
 {
     Open(QStringLiteral("TPARAM"), ParamFields(QString(), true), [&](frmTableCustomize& frm) {
         // The first cell of the new row is the check box: the edit started on it toggles it.
@@ -173,10 +175,17 @@ TEST_P(EditorRules, CheckBoxesToggleOnAPressNearTheirEdgeAndStartTickedWithoutAD
         PressCheck(frm, 2, 1);
         EXPECT_EQ(frm.grdTable->CellItemData(2, 1).toInt(), 1);
         EXPECT_EQ(frm.RowState(2), QStringLiteral("I"));
-        // A press away from the box's edge does not toggle it.
-        QTest::mouseClick(frm.grdTable->viewport(), Qt::LeftButton, {}, CellCentre(frm, 1, 1) + QPoint(15, 0));
-        EXPECT_EQ(frm.grdTable->CellIcon(1, 1), 3);
-        PressCheck(frm, 1, 1);
+        struct Case { const char* name; std::function<void()> act; int icon; } cases[] = {
+            {"click in the middle", [&] { QTest::mouseClick(frm.grdTable->viewport(), Qt::LeftButton, {}, CellCentre(frm, 1, 1)); }, 2},
+            {"Space", [&] { QTest::keyClick(frm.grdTable, Qt::Key_Space); }, 3},
+            {"a letter", [&] { QTest::keyClick(frm.grdTable, Qt::Key_X); }, 3},
+            {"double click", [&] { DoubleClick(frm, 1, 1); }, 2}, // once, not twice
+        };
+        for (const Case& c : cases) {
+            c.act();
+            EXPECT_EQ(frm.grdTable->CellIcon(1, 1), c.icon) << c.name;
+            EXPECT_FALSE(frm.IsEditing()) << c.name;
+        }
         EXPECT_EQ(GridRows(frm).first(), QStringLiteral("U|2|A|x|5"));
     });
     for (const auto& [def, icon] : {std::pair{"forse", 3}, {"Vero", 3}, {"1", 3}, {"0", 2}, {"Falso", 2}}) {
@@ -185,6 +194,45 @@ TEST_P(EditorRules, CheckBoxesToggleOnAPressNearTheirEdgeAndStartTickedWithoutAD
             EXPECT_EQ(frm.grdTable->CellIcon(2, 2), icon) << def;
         });
     }
+}
+
+// Tab once ended the edit and left the next keys nowhere: a new VAT code kept
+// rate 0 and an empty description. Tab goes on to the next cell, and typing
+// there starts its edit, as in any grid.
+TEST_P(EditorRules, TabGoesOnToTheNextCellWhereTypingStartsItsEdit)
+{
+    // The keys go where the window sends them: to the widget holding the focus.
+    auto type = [](frmTableCustomize& frm, const QString& text) {
+        for (QChar ch : text)
+            QTest::keyClick(frm.focusWidget(), ch.toLatin1());
+    };
+    auto key = [](frmTableCustomize& frm, Qt::Key k, Qt::KeyboardModifiers m = {}) {
+        QTest::keyClick(frm.focusWidget(), k, m);
+    };
+    Open(QStringLiteral("TIVA"), VatFields(), [&](frmTableCustomize& frm) {
+        Click(frm.cmdAdd);
+        type(frm, QStringLiteral("10"));
+        key(frm, Qt::Key_Tab);
+        EXPECT_FALSE(frm.IsEditing());
+        EXPECT_EQ(frm.focusWidget(), frm.grdTable);
+        EXPECT_EQ(frm.grdTable->currentColumn(), 1);
+        type(frm, QStringLiteral("10")); // the first key opens the editor and is its first character
+        EXPECT_EQ(frm.EditCol(), 2);
+        key(frm, Qt::Key_Tab);
+        type(frm, QStringLiteral("Ridotta"));
+        key(frm, Qt::Key_Return);
+        EXPECT_EQ(GridRows(frm).last(), QStringLiteral("I|10|10|Ridotta"));
+        // Shift+Tab goes back, the edit of a loaded row marks it.
+        frm.grdTable->setCurrentCell(0, 2);
+        type(frm, QStringLiteral("Quattro per cento"));
+        key(frm, Qt::Key_Tab, Qt::ShiftModifier);
+        EXPECT_EQ(frm.grdTable->currentColumn(), 1);
+        EXPECT_EQ(frm.RowState(1), QStringLiteral("U"));
+        Click(frm.cmdOk);
+    });
+    EXPECT_TRUE(boxes.Messages().isEmpty()) << Prompts().join(u'\n').toStdString();
+    EXPECT_EQ(QueryRows(QStringLiteral("SELECT IVAID, IVAVL, STEXT FROM TIVA ORDER BY IVAID")),
+              (QStringList{"04|4|Quattro per cento", "10|10|Ridotta", "22|22|Ordinaria"}));
 }
 
 TEST_P(EditorRules, ListCellsTakeTypedCodesOrThePickListsChoice)

@@ -64,6 +64,7 @@ frmPayRate::frmPayRate(cApplication& app, QWidget* owner) : QDialog(owner), m_ap
     hLine1->setObjectName(QStringLiteral("hLine1"));
     inner->addWidget(hLine1, 1, 0, 1, 2);
     grdPay = new cGrid(frame);
+    grdPay->SetEditsInPlace(true);
     grdPay->setObjectName(QStringLiteral("grdPay"));
     inner->addWidget(grdPay, 2, 0, 1, 2);
     layout->addWidget(frame);

@@ -62,6 +62,7 @@ frmRating::frmRating(cApplication& app, QWidget* owner) : QDialog(owner), m_app(
     tools->addStretch();
     inner->addLayout(tools, 0, 0, 1, 2);
     grdPay = new cGrid(frame);
+    grdPay->SetEditsInPlace(true);
     grdPay->setObjectName(QStringLiteral("grdPay"));
     inner->addWidget(grdPay, 1, 0, 1, 2);
     inner->addWidget(new QLabel(QStringLiteral("Importo documento:"), frame), 2, 0, Qt::AlignRight);

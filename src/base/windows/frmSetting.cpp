@@ -215,6 +215,7 @@ frmSetting::frmSetting(cBase& base, cApplication& app, QWidget* owner)
     // Banks
     Frame4 = Page(this, "Frame4", QStringLiteral("Gestione Banche"));
     grdBank = new cGrid(Frame4);
+    grdBank->SetEditsInPlace(true);
     grdBank->setObjectName(QStringLiteral("grdBank"));
     txtEdit = Edit(grdBank, "txtEdit", 0);
     txtEdit->hide();

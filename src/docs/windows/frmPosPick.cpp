@@ -42,6 +42,7 @@ cPosPickForm::cPosPickForm(QWidget* owner, const char* titleName)
     hLine1->setGeometry(8, 54, 544, 2);
 
     grdSel = new cGrid(this);
+    grdSel->SetEditsInPlace(true);
     grdSel->setObjectName(QStringLiteral("grdSel"));
     grdSel->setGeometry(8, 62, 544, 280);
     grdSel->SetImageList(&App().imlTree());

@@ -227,6 +227,7 @@ frmMaterial::frmMaterial(cApplication& app, QWidget* owner)
     // Frame6: properties; Frame7: the extended text.
     Frame6 = Frame(this, "Frame6", QStringLiteral("Proprietà"));
     grdProp = new cGrid(Frame6);
+    grdProp->SetEditsInPlace(true);
     grdProp->setObjectName(QStringLiteral("grdProp"));
     grdProp->setGeometry(8, 20, FrameWidth - 16, FrameHeight - 28);
     txtEdit = new QLineEdit(Frame6);

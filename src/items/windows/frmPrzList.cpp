@@ -56,6 +56,7 @@ frmPrzList::frmPrzList(cApplication& app, QWidget* owner)
     ebList->setObjectName(QStringLiteral("ebList"));
     ebList->setFixedWidth(200);
     grdPrz = new cGrid(this);
+    grdPrz->SetEditsInPlace(true);
     grdPrz->setObjectName(QStringLiteral("grdPrz"));
     grdPrz->setSelectionBehavior(QAbstractItemView::SelectRows);
     grdPrz->setSelectionMode(QAbstractItemView::SingleSelection);

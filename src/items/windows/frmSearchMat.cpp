@@ -99,6 +99,9 @@ frmSearchMat::frmSearchMat(cApplication& app, QWidget* owner)
     for (cPickCombo* c : {cmbCateg, cmbMatType, cmbState, cmbVendor, cmbUMBase})
         connect(c, &cPickCombo::dropDown, this, [this, c] { Guard("Pick", [this, c] { Pick(c); }); });
     connect(cmdSearch, &QPushButton::clicked, this, [this] { RefreshList(); });
+    DialogParts::SearchOnEnter(cmdSearch, {txtMatCode, txtDesc, txtTxEx});
+    // The row limit's number box takes Enter itself.
+    connect(NumBox, &CTexNum::EnterPressed, cmdSearch, &QPushButton::click);
     connect(cmdOk, &QPushButton::clicked, this, [this] { Guard("cmdOk_Click", [this] { cmdOk_Click(); }); });
     connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
     connect(ebList, &cExplorerBar::ItemClick, this, [this](cExplorerBar::Item* item) {

@@ -50,6 +50,7 @@ frmSerials::frmSerials(cApplication& app, QWidget* owner)
     layout->addLayout(tools);
 
     grdSerial = new cGrid(this);
+    grdSerial->SetEditsInPlace(true);
     grdSerial->setObjectName(QStringLiteral("grdSerial"));
     layout->addWidget(grdSerial);
     txtEdit = new QLineEdit(grdSerial);

@@ -254,6 +254,7 @@ frmBParItem::frmBParItem(cApplication& app, cBPartner& bp, QWidget* owner)
     (new QVBoxLayout(Frame4))->addWidget(grdContact);
     Frame7 = Frame(this, "Frame7", QStringLiteral("Banche"));
     grdBank = new cGrid(Frame7);
+    grdBank->SetEditsInPlace(true);
     grdBank->setObjectName(QStringLiteral("grdBank"));
     (new QVBoxLayout(Frame7))->addWidget(grdBank);
     txtEdit = new QLineEdit(Frame7);

@@ -87,6 +87,7 @@ frmSearchBP::frmSearchBP(cApplication& app, QWidget* owner)
     DialogParts::AnchorFrame(*this, *m_anchor, *ebList, *lvViews, BarWidth);
 
     connect(cmdSearch, &QPushButton::clicked, this, [this] { RefreshList(); });
+    DialogParts::SearchOnEnter(cmdSearch, {txtCode, txtName1, txtCity, txtPIVA});
     connect(cmdOk, &QPushButton::clicked, this, [this] { cmdOk_Click(); });
     connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
     connect(ebList, &cExplorerBar::ItemClick, this, [this](cExplorerBar::Item* item) {

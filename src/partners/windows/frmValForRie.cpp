@@ -29,6 +29,7 @@ frmValForRie::frmValForRie(cApplication& app, QWidget* owner)
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel(QStringLiteral("Gestione valutazione annuale Fornitori"), this));
     grdVal = new cGrid(this);
+    grdVal->SetEditsInPlace(true);
     grdVal->setObjectName(QStringLiteral("grdVal"));
     layout->addWidget(grdVal);
     cmbClas = new QComboBox(grdVal);

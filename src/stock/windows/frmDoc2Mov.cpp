@@ -24,7 +24,7 @@ using MovPosting::Split;
 
 namespace {
 
-const QString kPlace = QStringLiteral("Form frmDoc2Mov");
+const QString kPlace = QStringLiteral("Form frmDoc2Mov->");
 constexpr int kDataRole = Qt::UserRole + 40;
 
 QString QtyText(Quantity q) { return q.ToPlainDisplay(); }

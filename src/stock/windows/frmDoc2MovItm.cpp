@@ -23,7 +23,7 @@ using MovPosting::Split;
 
 namespace {
 
-const QString kPlace = QStringLiteral("Form frmDoc2Mov");
+const QString kPlace = QStringLiteral("Form frmDoc2Mov->");
 constexpr int kDataRole = Qt::UserRole + 40;
 constexpr qint32 kYellow = 0x80FFFF; // RGB 255, 255, 128
 

@@ -26,7 +26,7 @@
 
 namespace {
 
-const QString kPlace = QStringLiteral("Form frmMovDoc");
+const QString kPlace = QStringLiteral("Form frmMovDoc->");
 
 QLabel* Label(QWidget* parent, const char* name, const char* text, QRect at)
 {

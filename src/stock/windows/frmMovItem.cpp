@@ -23,7 +23,7 @@
 
 namespace {
 
-const QString kPlace = QStringLiteral("Form frmMovItem");
+const QString kPlace = QStringLiteral("Form frmMovItem->");
 
 QLabel* Label(QWidget* parent, const char* text, QRect at, const char* name = "")
 {

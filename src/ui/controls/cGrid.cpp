@@ -4,8 +4,10 @@
 #include "cImageList.h"
 #include "modColors.h"
 
+#include <QCoreApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QSignalBlocker>
 #include <QStyle>
 #include <QStyleOptionViewItem>
@@ -59,8 +61,26 @@ cGrid::cGrid(QWidget* parent)
     verticalHeader()->setVisible(false);
     horizontalHeader()->setHighlightSections(false);
     setItemDelegate(new IndentDelegate(this));
-    connect(this, &QTableWidget::cellDoubleClicked, this,
-            [this](int row, int col) { emit requestEdit(row + 1, col + 1); });
+    // The press of a double click has toggled a check box already.
+    connect(this, &QTableWidget::cellDoubleClicked, this, [this](int row, int col) {
+        if (!IsCheckColumn(col + 1))
+            emit requestEdit(row + 1, col + 1);
+    });
+}
+
+void cGrid::SetCheckColumn(int col, bool on)
+{
+    m_checkCols.removeAll(col);
+    if (on)
+        m_checkCols << col;
+}
+
+void cGrid::MoveToNextCell(bool backwards)
+{
+    const QModelIndex next = moveCursor(backwards ? MovePrevious : MoveNext, Qt::NoModifier);
+    if (next.isValid())
+        setCurrentIndex(next);
+    setFocus();
 }
 
 void cGrid::SetRedraw(bool on)
@@ -329,11 +349,49 @@ bool cGrid::CellFromPoint(const QPoint& viewportPoint, int& row, int& col) const
 
 void cGrid::keyPressEvent(QKeyEvent* event)
 {
+    const QModelIndex at = currentIndex();
+    if (!at.isValid()) {
+        QTableWidget::keyPressEvent(event);
+        return;
+    }
+    const int row = at.row() + 1;
+    const int col = at.column() + 1;
     const bool ask = event->key() == Qt::Key_F2 || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-    if (ask && currentIndex().isValid()) {
-        emit requestEdit(currentIndex().row() + 1, currentIndex().column() + 1);
+    const bool typed = !event->text().isEmpty() && event->text().at(0).isPrint()
+                       && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+    if (IsCheckColumn(col) && (event->key() == Qt::Key_Space || typed)) {
+        // A check box takes no text: Space toggles it, other characters go nowhere.
+        if (event->key() == Qt::Key_Space)
+            emit requestToggle(row, col);
+        event->accept();
+        return;
+    }
+    if (ask) {
+        emit requestEdit(row, col);
+        event->accept();
+        return;
+    }
+    if (typed && m_inPlace) {
+        emit requestEdit(row, col);
+        // The editor the window opened takes the character as its first key.
+        QWidget* editor = window()->focusWidget();
+        if (editor && editor != this && editor != viewport() && editor->isVisible()) {
+            QKeyEvent key(event->type(), event->key(), event->modifiers(), event->text(), event->isAutoRepeat(),
+                          ushort(event->count()));
+            QCoreApplication::sendEvent(editor, &key);
+        }
         event->accept();
         return;
     }
     QTableWidget::keyPressEvent(event);
+}
+
+void cGrid::mousePressEvent(QMouseEvent* event)
+{
+    QTableWidget::mousePressEvent(event);
+    if (event->button() != Qt::LeftButton)
+        return;
+    const QModelIndex at = indexAt(event->position().toPoint());
+    if (at.isValid() && IsCheckColumn(at.column() + 1))
+        emit requestToggle(at.row() + 1, at.column() + 1);
 }

@@ -11,7 +11,9 @@ class cImageList;
 // an item value kept beside the text and a background colour (0x00BBGGRR, -1
 // for the grid's own). The grid edits nothing itself: a double click, F2 or
 // Enter on a cell asks its window through requestEdit, and the window shows
-// its own editor over CellBoundary.
+// its own editor over CellBoundary. Where the window edits in place, typing
+// on the current cell asks the same and the keys go on to that editor; the
+// cells of a check-box column ask requestToggle on a click or Space.
 class cGrid : public QTableWidget
 {
     Q_OBJECT
@@ -26,6 +28,18 @@ public:
     void SetImageList(const cImageList* list) { m_images = list; }
     void SetDefaultRowHeight(int pixels);
     int DefaultRowHeight() const;
+
+    // The window's editor opens over the cell: a character typed on the
+    // current cell asks for its edit and becomes the first key of the editor.
+    // Off for grids whose request opens a window of its own.
+    void SetEditsInPlace(bool on) { m_inPlace = on; }
+    // The cells of the column are check boxes: a click on one, or Space on
+    // the current one, asks requestToggle; a double click asks no edit.
+    void SetCheckColumn(int col, bool on);
+    bool IsCheckColumn(int col) const { return m_checkCols.contains(col); }
+    // The current cell goes to the next (or the previous) visible cell,
+    // on to the next row at the row's end, as Tab does in any grid.
+    void MoveToNextCell(bool backwards = false);
 
     // width in pixels; -1 leaves the grid's default. align: 0 left, 1 centre, 2 right.
     void AddColumn(const QString& key, const QString& header, qint32 align, int width, bool visible);
@@ -80,13 +94,17 @@ public:
 
 signals:
     void requestEdit(int row, int col);
+    void requestToggle(int row, int col);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
 
 private:
     QTableWidgetItem& Cell(int row, int col);
     const QTableWidgetItem* CellIf(int row, int col) const;
 
     const cImageList* m_images = nullptr;
+    bool m_inPlace = false;
+    QList<int> m_checkCols;
 };

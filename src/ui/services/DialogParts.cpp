@@ -58,6 +58,12 @@ void SearchButtons(QWidget* parent, const cImageList& icons, QPushButton*& searc
         b->setAutoDefault(false);
 }
 
+void SearchOnEnter(QPushButton* search, std::initializer_list<QLineEdit*> boxes)
+{
+    for (QLineEdit* box : boxes)
+        QObject::connect(box, &QLineEdit::returnPressed, search, &QPushButton::click);
+}
+
 void AddOptionBar(cExplorerBar& bar, QPushButton* search, QPushButton* ok, QPushButton* cancel)
 {
     cExplorerBar::Bar* o = bar.AddBar(QStringLiteral("OPT"), QString());

@@ -3,6 +3,8 @@
 #include <QMap>
 #include <Qt>
 
+#include <initializer_list>
+
 class CTexNum;
 class QDialog;
 class QLineEdit;
@@ -30,6 +32,8 @@ CTexNum* RowLimitNumber(QObject* owner, QLineEdit* box);
 // "Cerca", "Conferma" and "Annulla", none a default button.
 void SearchButtons(QWidget* parent, const cImageList& icons, QPushButton*& search, QPushButton*& ok,
                    QPushButton*& cancel);
+// Enter in a criteria box runs the search, as "Cerca" does.
+void SearchOnEnter(QPushButton* search, std::initializer_list<QLineEdit*> boxes);
 // The bar "OPT": "Pulisci criteri" above the three buttons.
 void AddOptionBar(cExplorerBar& bar, QPushButton* search, QPushButton* ok, QPushButton* cancel);
 // The timer "tmrDClick" a double click on the list starts: a confirmation after 200 ms.

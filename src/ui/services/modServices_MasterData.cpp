@@ -51,9 +51,11 @@ void Fill(frmTableCustomize& frm, const MasterDef& def, const cRsFields& fields,
     cGrid& grid = *frm.grdTable;
     grid.SetRedraw(false);
     grid.SetImageList(&App().imlTree());
-    for (int i = 0; i <= fields.Count(); ++i)
+    for (int i = 0; i <= fields.Count(); ++i) {
         grid.AddColumn(fields.FieldName(i), fields.Label(i), 0,
                        modConvert::ToInt32(double(fields.Width(i)) / TwipsPerPixel), fields.Visible(i));
+        grid.SetCheckColumn(i + 1, fields.CellType(i) == frmTableCustomize::ctCheck);
+    }
     grid.AddColumn(QStringLiteral("State"), QString(), 0, -1, false);
     grid.SetDefaultRowHeight(frm.txtEdit->height());
     grid.SetRedraw(true);

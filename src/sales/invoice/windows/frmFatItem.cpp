@@ -1,5 +1,6 @@
 #include "frmFatItem.h"
 
+#include "CMatBox.h"
 #include "DataError.h"
 #include "cApplication.h"
 #include "cBase.h"
@@ -176,7 +177,12 @@ frmFatItem::frmFatItem(cApplication& app, QWidget* owner) : QDialog(owner), m_ap
     m_qty = Numeric(this, txtQty, true);
 
     connect(ebcShow, &cExplorerBar::ItemClick, this, [this](cExplorerBar::Item* i) { ebcShow_ItemClick(i->Key()); });
-    connect(cmbMatID, &cPickCombo::dropDown, this, [this] { cmbMatID_DropDown(); });
+    // The item-code box: a typed code, or the search of its drop-down, brings the item's defaults.
+    m_mat = DocWindows::ItemBox(this, cmbMatID);
+    connect(m_mat, &CMatBox::MaterialFound, this, [this] {
+        DocWindows::Guarded(QStringLiteral("Form frmFatItem->"), "cMat_MaterialFound",
+                            [this] { pSetMaterial(m_mat->MatID.trimmed()); });
+    });
     connect(cmbGIVA, &cPickCombo::dropDown, this, [this] { cmbGIVA_DropDown(); });
     connect(cmbList, &cPickCombo::dropDown, this, [this] { cmbList_DropDown(); });
     connect(cmbUM, &cPickCombo::dropDown, this, [this] { cmbUM_DropDown(); });
@@ -322,17 +328,6 @@ void frmFatItem::cmdCancel_Click()
 {
     OK = false;
     hide();
-}
-
-void frmFatItem::cmbMatID_DropDown()
-{
-    cMaterials* mat = m_app.MatMan();
-    if (!mat)
-        return;
-    const QString code = mat->SearchMaterial(0, QString());
-    if (code.trimmed().isEmpty())
-        return;
-    pSetMaterial(code.trimmed());
 }
 
 void frmFatItem::pSetMaterial(const QString& item)

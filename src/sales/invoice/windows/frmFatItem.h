@@ -11,6 +11,7 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QStackedWidget;
+class CMatBox;
 class CTexNum;
 class cApplication;
 class cExplorerBar;
@@ -43,7 +44,6 @@ public:
     bool pValidate();
     void cmdOk_Click();
     void cmdCancel_Click();
-    void cmbMatID_DropDown();
     // The item's defaults of the class into the boxes.
     void pSetMaterial(const QString& code);
     void cmbGIVA_DropDown();
@@ -84,5 +84,6 @@ private:
     CTexNum* m_prz = nullptr;
     CTexNum* m_discount = nullptr;
     CTexNum* m_qty = nullptr;
+    CMatBox* m_mat = nullptr;
     bool m_filling = false;
 };

@@ -15,7 +15,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMouseEvent>
 #include <QPushButton>
 
 namespace {
@@ -23,8 +22,6 @@ namespace {
 // The designed size of the window, in pixels.
 constexpr int DesignWidth = 600;
 constexpr int DesignHeight = 420;
-// A press this close to a check-box cell's left edge toggles the box.
-constexpr int CheckZoneTwips = 100;
 
 const QString StateInserted = QStringLiteral("I");
 const QString StateUpdated = QStringLiteral("U");
@@ -83,6 +80,7 @@ frmTableCustomize::frmTableCustomize(QWidget* owner)
     grdTable = new cGrid(this);
     grdTable->setObjectName(QStringLiteral("grdTable"));
     grdTable->setGeometry(8, 70, 584, 290);
+    grdTable->SetEditsInPlace(true);
 
     hLine2 = new Line3D(this);
     hLine2->setObjectName(QStringLiteral("hLine2"));
@@ -112,6 +110,15 @@ frmTableCustomize::frmTableCustomize(QWidget* owner)
     grdTable->viewport()->installEventFilter(this);
 
     connect(grdTable, &cGrid::requestEdit, this, [this](int row, int col) { BeginEdit(row, col); });
+    // A check box toggles also where editing is not allowed.
+    connect(grdTable, &cGrid::requestToggle, this, [this](int row, int col) {
+        Guarded("grdTable_Toggle", [this, row, col] {
+            if (col > Cols.Count() + 1 || Cols.CellType(col - 1) != ctCheck)
+                return;
+            CancelEdit();
+            pToggleCheck(row, col);
+        });
+    });
     connect(cmbEdit, &cPickCombo::dropDown, this, [this] { Guarded("cmbEdit_DropDown", [this] { PickListCode(); }); });
     connect(cmdAdd, &QPushButton::clicked, this, [this] { Guarded("cmdAdd_Click", [this] { cmdAdd_Click(); }); });
     connect(cmdDel, &QPushButton::clicked, this, [this] { Guarded("cmdDel_Click", [this] { cmdDel_Click(); }); });
@@ -254,6 +261,7 @@ bool frmTableCustomize::BeginEdit(int row, int col)
         }
         case ctList:
             cmbEdit->setEditText(m_startText);
+            cmbEdit->lineEdit()->selectAll();
             m_editRow = row;
             m_editCol = col;
             PlaceEditor(*cmbEdit, row, col);
@@ -454,26 +462,6 @@ void frmTableCustomize::PickListCode()
 
 // ---- Mouse and keys ------------------------------------------------------------
 
-bool frmTableCustomize::GridPress(const QPoint& viewportPoint)
-{
-    try {
-        int row = 0;
-        int col = 0;
-        if (!grdTable->CellFromPoint(viewportPoint, row, col) || row < 1 || col > Cols.Count() + 1)
-            return false;
-        if (Cols.CellType(col - 1) != ctCheck)
-            return false;
-        const QRect cell = grdTable->visualRect(grdTable->model()->index(row - 1, col - 1));
-        if ((viewportPoint.x() - cell.left()) * modServices::TwipsPerPixel >= CheckZoneTwips)
-            return false;
-        CancelEdit();
-        pToggleCheck(row, col);
-        return true;
-    } catch (...) {
-        return false;
-    }
-}
-
 bool frmTableCustomize::eventFilter(QObject* watched, QEvent* event)
 {
     bool handled = false;
@@ -485,18 +473,21 @@ bool frmTableCustomize::FilterEvent(QObject* watched, QEvent* event)
 {
     if (grdTable && watched == grdTable->viewport()
         && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick)) {
-        const auto* mouse = static_cast<QMouseEvent*>(event);
-        if (mouse->button() == Qt::LeftButton && GridPress(mouse->position().toPoint()))
-            return true;
         if (IsEditing() && !EndEdit())
             return true;
         return false;
     }
     if (event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
+        const bool tab = key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab;
+        const bool back = key->key() == Qt::Key_Backtab || (key->modifiers() & Qt::ShiftModifier);
         if (watched == txtEdit) {
-            if (IsEnter(*key) || key->key() == Qt::Key_Tab) {
+            if (IsEnter(*key)) {
                 EndEdit();
+                return true;
+            }
+            if (tab) {
+                TabOut(back);
                 return true;
             }
             if (key->key() == Qt::Key_Escape) {
@@ -508,9 +499,28 @@ bool frmTableCustomize::FilterEvent(QObject* watched, QEvent* event)
                 EndEdit();
                 return true;
             }
+            if (tab) {
+                TabOut(back);
+                return true;
+            }
         }
     }
     return false;
+}
+
+// Tab keeps the value and goes on to the next cell, where typing starts its
+// edit; a value that cannot stay keeps the cell in editing.
+void frmTableCustomize::TabOut(bool backwards)
+{
+    const int rows = grdTable->Rows();
+    const int row = m_editRow;
+    const int col = m_editCol;
+    if (!EndEdit())
+        return;
+    if (grdTable->Rows() != rows) // a new row dropped on the question
+        return;
+    grdTable->setCurrentCell(row - 1, col - 1);
+    grdTable->MoveToNextCell(backwards);
 }
 
 void frmTableCustomize::closeEvent(QCloseEvent* event)

@@ -85,7 +85,7 @@ private:
     void PlaceEditor(QWidget& editor, int row, int col);
     void HideEditors();
     void PickListCode();
-    bool GridPress(const QPoint& viewportPoint);
+    void TabOut(bool backwards);
     bool FilterEvent(QObject* watched, QEvent* event);
     QString EditValue(bool& valid) const;
 
