@@ -8,9 +8,6 @@
 #include "TorvikError.h"
 #include "TransactionScope.h"
 
-#include <QElapsedTimer>
-#include <QThread>
-
 #include <gtest/gtest.h>
 
 using testdb::Backend;
@@ -38,19 +35,7 @@ protected:
         db.ReadRows(QStringLiteral("SELECT CONNECTION_ID()"), {}, [&](const QVariantList& v) { id = v[0].toLongLong(); });
         return id;
     }
-    // The other workstation kills the session and waits until the server has closed it.
-    void Kill(long long id)
-    {
-        m_other->Exec(QStringLiteral("KILL CONNECTION %1").arg(id));
-        QElapsedTimer t;
-        t.start();
-        while (m_other->GetFieldVal(QStringLiteral("information_schema.PROCESSLIST"), QStringLiteral("COUNT(*)"),
-                                    QStringLiteral("ID = ?"), QString(), {id})
-                   .toLongLong()
-                   > 0
-               && t.elapsed() < 5000)
-            QThread::msleep(5);
-    }
+    void Kill() { m_database->KillSession(DB()); }
     long long Rows() const
     {
         return m_other->GetFieldVal(QStringLiteral("TREC"), QStringLiteral("COUNT(*)")).toLongLong();
@@ -85,19 +70,19 @@ TEST_F(Reconnect, AKilledSessionIsOpenedAgainByTheNextActionWithItsSettings)
     DB().Exec(QStringLiteral("SET SESSION sql_mode = 'ANSI'")); // changed by hand: the opening's own comes back
     const long long first = SessionId(DB());
 
-    Kill(first);
+    Kill();
     // Every kind of next action runs, each on a session that is there.
     EXPECT_EQ(note(), QStringLiteral("due"));
     const long long second = SessionId(DB());
     EXPECT_NE(second, first);
-    Kill(second);
+    Kill();
     EXPECT_EQ(DB().Exec(write, {QStringLiteral("tre"), 1}), 1);
-    Kill(SessionId(DB()));
+    Kill();
     RetryingUnit::Run(DB(), [&] {
         DB().Exec(QStringLiteral("INSERT INTO TREC (ID, NOTE) VALUES (?, ?)"), {2, QStringLiteral("nuova")});
     });
     EXPECT_EQ(Rows(), 2);
-    Kill(SessionId(DB()));
+    Kill();
     const RecordsetPtr rs = DB().GetRS(QStringLiteral("SELECT ID, NOTE FROM TREC ORDER BY ID"), {}, 2);
     ASSERT_EQ(rs->RecordCount(), 2);
 
@@ -123,7 +108,7 @@ TEST_F(Reconnect, ADropInsideAUnitFailsItOnceWritesNothingAndTheNextUnitRuns)
         RetryingUnit::Run(DB(), [&] {
             ++runs;
             DB().Exec(insert, {10, QStringLiteral("prima")});
-            Kill(SessionId(DB()));
+            Kill();
             DB().Exec(insert, {11, QStringLiteral("seconda")});
         });
     });
@@ -137,7 +122,7 @@ TEST_F(Reconnect, ADropInsideAUnitFailsItOnceWritesNothingAndTheNextUnitRuns)
     e = Failure([&] {
         TransactionScope scope(DB(), TransactionScope::Immediate);
         DB().Exec(insert, {12, QStringLiteral("terza")});
-        Kill(SessionId(DB()));
+        Kill();
         scope.Commit();
     });
     EXPECT_TRUE(DbConnection::IsConnectionLost(e.Number())) << e.Number();
