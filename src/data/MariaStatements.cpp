@@ -196,8 +196,8 @@ MariaStatements::MariaStatements(const QSqlDatabase& db) : m(std::make_unique<Im
 bool MariaSessionClosed(const QSqlDatabase& db)
 {
     MYSQL* session = SessionOf(db);
-    if (!session)
-        return false;
+    if (!session || mysql_more_results(session))
+        return false; // a statement's further results still to be read are no goodbye
     const my_socket fd = mysql_get_socket(session);
     if (fd < 0)
         return true;
