@@ -26,6 +26,8 @@ QString Folded(const QString& name) { return name.toCaseFolded(); }
 
 const QString LostText = QStringLiteral("La connessione al database si è interrotta: l'operazione non è stata "
                                         "completata e nessuna modifica è stata salvata");
+const QString LostOutsideText = QStringLiteral("La connessione al database si è interrotta durante l'operazione: "
+                                               "se modificava dati, controllare se è stata eseguita prima di ripeterla");
 const QString LostInCommitText = QStringLiteral("La connessione al database si è interrotta durante il salvataggio: "
                                                 "non è possibile sapere se le modifiche sono state salvate. "
                                                 "Controllare i dati prima di ripetere l'operazione");
@@ -187,9 +189,11 @@ TorvikError DbConnection::ErrorOf(long number, const QString& text) const
             number = DataError::DuplicateKey;
         if (IsConnectionLost(number)) {
             // Every failure passes here: the next statement outside a transaction opens the session again.
+            // Inside a transaction the server rolls it back; a single statement
+            // cut off on its way may have been carried out.
             m_lost = true;
             m_lostNumber = number;
-            return TorvikError(number, SourceName(), LostText);
+            return TorvikError(number, SourceName(), m_depth > 0 ? LostText : LostOutsideText);
         }
         break;
     case DbKind::SQLServer:
