@@ -75,6 +75,16 @@ bool DbConnection::SetUpSession(QSqlDatabase& db, DbKind kind, QSqlError& error)
     return true;
 }
 
+namespace {
+std::function<void()>& CommitSeam()
+{
+    static std::function<void()> fn;
+    return fn;
+}
+} // namespace
+
+void DbConnection::SetCommitSeam(std::function<void()> fn) { CommitSeam() = std::move(fn); }
+
 bool DbConnection::IsConnectionLost(long number)
 {
     switch (number) {
@@ -610,6 +620,8 @@ void DbConnection::Commit()
         m_lostNumber = 2006;
         throw TorvikError(m_lostNumber, SourceName(), LostText);
     }
+    if (CommitSeam())
+        CommitSeam()();
     if (!m_db.commit()) {
         const QSqlError e = m_db.lastError();
         const TorvikError error = ErrorOf(e);

@@ -80,6 +80,8 @@ public:
     // ends: the server has rolled the transaction back, and nothing is run
     // again on its behalf.
     bool SessionLost() const { return m_lost; }
+    // Test seam: called as the outermost commit is sent (empty: none).
+    static void SetCommitSeam(std::function<void()> fn);
     // Closes and forgets the connection; errors while closing are ignored.
     void Detach();
     bool IsOpen() const { return m_open; }

@@ -129,6 +129,16 @@ TEST_F(Reconnect, ADropInsideAUnitFailsItOnceWritesNothingAndTheNextUnitRuns)
     EXPECT_EQ(e.Description(), kLost);
     EXPECT_EQ(Rows(), 1);
 
+    // Dropped as the commit goes: whether it was carried out cannot be known, and the text says so.
+    DbConnection::SetCommitSeam([&] { Kill(); });
+    e = Failure([&] { RetryingUnit::Run(DB(), [&] { DB().Exec(insert, {14, QStringLiteral("quinta")}); }); });
+    DbConnection::SetCommitSeam({});
+    EXPECT_TRUE(DbConnection::IsConnectionLost(e.Number())) << e.Number();
+    EXPECT_EQ(e.Description(), QStringLiteral("La connessione al database si è interrotta durante il salvataggio: "
+                                              "non è possibile sapere se le modifiche sono state salvate. "
+                                              "Controllare i dati prima di ripetere l'operazione"));
+    EXPECT_EQ(Rows(), 1);
+
     // The next unit runs on a session opened again.
     RetryingUnit::Run(DB(), [&] { DB().Exec(insert, {13, QStringLiteral("quarta")}); });
     EXPECT_EQ(Rows(), 2);
