@@ -24,6 +24,14 @@ constexpr long MariaDataTooLong = 1406;
 
 QString Folded(const QString& name) { return name.toCaseFolded(); }
 
+const QString LostText = QStringLiteral("La connessione al database si è interrotta: l'operazione non è stata "
+                                        "completata e nessuna modifica è stata salvata");
+const QString LostOutsideText = QStringLiteral("La connessione al database si è interrotta durante l'operazione: "
+                                               "se modificava dati, controllare se è stata eseguita prima di ripeterla");
+const QString LostInCommitText = QStringLiteral("La connessione al database si è interrotta durante il salvataggio: "
+                                                "non è possibile sapere se le modifiche sono state salvate. "
+                                                "Controllare i dati prima di ripetere l'operazione");
+
 // The values as the dialect binds them to columns of the given kinds.
 QVariantList Bound(const SqlDialect& dialect, const QVariantList& params, const std::vector<ColumnKind>* kinds)
 {
@@ -49,6 +57,80 @@ void DbConnection::Attach(const QSqlDatabase& db, DbKind kind)
     m_open = true;
 }
 
+bool DbConnection::SetUpSession(QSqlDatabase& db, DbKind kind, QSqlError& error)
+{
+    if (kind != DbKind::MariaDB)
+        return true;
+    QSqlQuery q(db);
+    for (const char* sql : {"SET NAMES utf8mb4 COLLATE utf8mb4_general_ci",
+                            "SET SESSION sql_mode = 'MSSQL,NO_BACKSLASH_ESCAPES,STRICT_ALL_TABLES'"}) {
+        if (!q.exec(QString::fromLatin1(sql))) {
+            error = q.lastError();
+            return false;
+        }
+    }
+    // Joins sorted for a capped read (the lists' first page) are planned for
+    // the cap; a server that does not know the setting keeps its own.
+    (void)q.exec(QStringLiteral("SET SESSION optimizer_join_limit_pref_ratio = 10"));
+    return true;
+}
+
+namespace {
+std::function<void()>& CommitSeam()
+{
+    static std::function<void()> fn;
+    return fn;
+}
+} // namespace
+
+void DbConnection::SetCommitSeam(std::function<void()> fn) { CommitSeam() = std::move(fn); }
+
+bool DbConnection::IsConnectionLost(long number)
+{
+    switch (number) {
+    case 2006: // the server has gone away
+    case 2013: // lost during the query
+    case 2055: // lost, with the system's error
+    case 1927: // the connection was killed
+    case 4031: // closed by the server after its idle timeout
+        return true;
+    default:
+        return false;
+    }
+}
+
+void DbConnection::Live()
+{
+    if (!m_open)
+        FailNotOpen();
+    if (Kind() != DbKind::MariaDB || m_depth > 0)
+        return;
+    if (m_lost || MariaSessionClosed(m_db))
+        Reopen();
+}
+
+void DbConnection::Reopen()
+{
+    // What was prepared on the old session went with it.
+    m_writes.reset();
+    m_statements.clear();
+    m_qtReads.clear();
+    m_db.close();
+    QSqlError error;
+    if (!m_db.open() || !SetUpSession(m_db, Kind(), error)) {
+        if (!error.isValid())
+            error = m_db.lastError();
+        m_db.close();
+        m_lost = true;
+        bool ok = false;
+        const long number = error.nativeErrorCode().toLong(&ok);
+        throw TorvikError(ok ? number : m_lostNumber, SourceName(),
+                          QStringLiteral("Impossibile ristabilire la connessione al database: ")
+                              + (error.databaseText().isEmpty() ? error.driverText() : error.databaseText()));
+    }
+    m_lost = false;
+}
+
 void DbConnection::Detach()
 {
     m_writes.reset();
@@ -57,6 +139,7 @@ void DbConnection::Detach()
     m_tables.clear();
     m_depth = 0;
     m_doomed = false;
+    m_lost = false;
     if (!m_db.isValid()) {
         m_open = false;
         return;
@@ -114,6 +197,14 @@ TorvikError DbConnection::ErrorOf(long number, const QString& text) const
     case DbKind::MariaDB:
         if (number == 1586)
             number = DataError::DuplicateKey;
+        if (IsConnectionLost(number)) {
+            // Every failure passes here: the next statement outside a transaction opens the session again.
+            // Inside a transaction the server rolls it back; a single statement
+            // cut off on its way may have been carried out.
+            m_lost = true;
+            m_lostNumber = number;
+            return TorvikError(number, SourceName(), m_depth > 0 ? LostText : LostOutsideText);
+        }
         break;
     case DbKind::SQLServer:
         if (number == 2627 || number == 2601)
@@ -167,8 +258,7 @@ void DbConnection::FailNotOpen() const
 DbConnection::Statement DbConnection::Run(const QString& sql, const QVariantList& params,
                                           const std::vector<ColumnKind>* kinds, bool forwardOnly)
 {
-    if (!m_open)
-        FailNotOpen();
+    Live();
     // The cache is keyed by the caller's text: a statement run again (a row
     // written after another) is neither rewritten nor classified again.
     QString text;
@@ -269,8 +359,7 @@ int DbConnection::Execute(const QString& sql, const QVariantList& params, const 
 std::optional<int> DbConnection::DirectChange(const QString& sql, const QVariantList& params,
                                               const std::vector<ColumnKind>* kinds)
 {
-    if (!m_open)
-        FailNotOpen();
+    Live();
     if (!m_writes)
         m_writes = std::make_unique<MariaStatements>(m_db);
     if (!m_writes->Available())
@@ -289,8 +378,7 @@ std::optional<int> DbConnection::DirectChange(const QString& sql, const QVariant
 DbConnection::Written DbConnection::Write(const QString& sql, const QVariantList& params,
                                           const std::vector<ColumnKind>* kinds)
 {
-    if (!m_open)
-        FailNotOpen();
+    Live();
     if (Kind() == DbKind::MariaDB && !m_writes)
         m_writes = std::make_unique<MariaStatements>(m_db);
     Written w;
@@ -495,8 +583,7 @@ QString DbConnection::ViewText(const QString& name)
 
 void DbConnection::Begin(bool immediate)
 {
-    if (!m_open)
-        FailNotOpen();
+    Live();
     if (m_depth == 0) {
         if (immediate && Kind() == DbKind::SQLite) {
             QSqlQuery begin(m_db);
@@ -516,16 +603,32 @@ void DbConnection::Commit()
         DataError::Throw(DataError::Refused, QStringLiteral("clsDB"), QStringLiteral("Nessuna transazione aperta"));
     if (--m_depth > 0)
         return;
+    if (m_lost) {
+        // Lost before the commit was asked: the server has rolled it back.
+        m_doomed = false;
+        throw TorvikError(m_lostNumber, SourceName(), LostText);
+    }
     if (m_doomed) {
         m_doomed = false;
         m_db.rollback();
         DataError::Throw(DataError::Refused, QStringLiteral("clsDB"),
                          QStringLiteral("La transazione è stata annullata: nessuna modifica è stata salvata"));
     }
+    if (Kind() == DbKind::MariaDB && MariaSessionClosed(m_db)) {
+        // Closed by the server before the commit was sent: nothing of it was kept.
+        m_lost = true;
+        m_lostNumber = 2006;
+        throw TorvikError(m_lostNumber, SourceName(), LostText);
+    }
+    if (CommitSeam())
+        CommitSeam()();
     if (!m_db.commit()) {
         const QSqlError e = m_db.lastError();
+        const TorvikError error = ErrorOf(e);
+        if (m_lost) // the commit was sent: whether the server carried it out is not known
+            throw TorvikError(error.Number(), SourceName(), LostInCommitText);
         m_db.rollback();
-        Fail(e);
+        throw error;
     }
 }
 
@@ -538,14 +641,17 @@ void DbConnection::Rollback()
         return;
     }
     m_doomed = false;
-    if (!m_db.rollback())
-        Fail(m_db.lastError());
+    // A lost session has nothing left to roll back: the server did it when the session went.
+    if (m_lost || m_db.rollback())
+        return;
+    const TorvikError error = ErrorOf(m_db.lastError());
+    if (!m_lost)
+        throw error;
 }
 
 void DbConnection::ExecuteDirect(const QString& sql)
 {
-    if (!m_open)
-        FailNotOpen();
+    Live();
     QSqlQuery q(m_db);
     if (!q.exec(sql))
         Fail(q.lastError());

@@ -66,6 +66,22 @@ public:
     // Takes an open connection of the given kind (its name is removed from Qt's
     // list again when detached).
     void Attach(const QSqlDatabase& db, DbKind kind);
+    // The session settings every connection of the kind gets when it opens
+    // (and again when it is opened anew); false with the error when one fails.
+    static bool SetUpSession(QSqlDatabase& db, DbKind kind, QSqlError& error);
+
+    // MariaDB: the error numbers of a session the server or the network
+    // closed (gone away, lost, killed, idle too long).
+    static bool IsConnectionLost(long number);
+    // A session that was lost is opened again, with the same settings and
+    // credentials, by the next statement run outside a transaction (a session
+    // the server closed is seen before that statement is sent). Inside a
+    // transaction the loss fails every statement until the outermost scope
+    // ends: the server has rolled the transaction back, and nothing is run
+    // again on its behalf.
+    bool SessionLost() const { return m_lost; }
+    // Test seam: called as the outermost commit is sent (empty: none).
+    static void SetCommitSeam(std::function<void()> fn);
     // Closes and forgets the connection; errors while closing are ignored.
     void Detach();
     bool IsOpen() const { return m_open; }
@@ -190,6 +206,9 @@ public:
     int TransactionDepth() const { return m_depth; }
 
 private:
+    // Before a statement: open, and outside a transaction a session found lost is opened again.
+    void Live();
+    void Reopen();
     std::shared_ptr<const TableInfo> LoadTable(const QString& name);
     // MariaDB: a change run on the client session (MariaStatements); nothing
     // where that session is not handed out or the server cannot prepare it.
@@ -206,4 +225,7 @@ private:
     QHash<QString, std::shared_ptr<const TableInfo>> m_tables;
     int m_depth = 0;
     bool m_doomed = false;
+    // Set where a failure shows the session lost (ErrorOf), cleared when it is opened again.
+    mutable bool m_lost = false;
+    mutable long m_lostNumber = 0;
 };

@@ -14,7 +14,10 @@
 #include <errmsg.h>
 #include <mysql.h>
 
+#include <cerrno>
 #include <cstring>
+#include <poll.h>
+#include <sys/socket.h>
 #include <vector>
 
 namespace {
@@ -189,6 +192,25 @@ MYSQL* SessionOf(const QSqlDatabase& db)
 } // namespace
 
 MariaStatements::MariaStatements(const QSqlDatabase& db) : m(std::make_unique<Impl>()) { m->session = SessionOf(db); }
+
+bool MariaSessionClosed(const QSqlDatabase& db)
+{
+    MYSQL* session = SessionOf(db);
+    if (!session || mysql_more_results(session))
+        return false; // a statement's further results still to be read are no goodbye
+    const my_socket fd = mysql_get_socket(session);
+    if (fd < 0)
+        return true;
+    pollfd p{fd, POLLIN | POLLRDHUP, 0};
+    if (::poll(&p, 1, 0) <= 0)
+        return false;
+    if (p.revents & (POLLERR | POLLHUP | POLLNVAL | POLLRDHUP))
+        return true;
+    // Between statements the server sends nothing unasked: what is there is its goodbye.
+    char byte;
+    const ssize_t n = ::recv(fd, &byte, 1, MSG_PEEK | MSG_DONTWAIT);
+    return n >= 0 || (errno != EAGAIN && errno != EWOULDBLOCK);
+}
 
 MariaStatements::~MariaStatements() { Clear(); }
 

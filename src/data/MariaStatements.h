@@ -51,6 +51,12 @@ private:
     std::unique_ptr<Impl> m;
 };
 
+// The MariaDB session of an open connection was closed by the server (a kill,
+// a restart, the idle timeout): its socket, idle between statements, has
+// reached its end or holds the server's parting error. Answered without a
+// round trip; a session lost on the way (a network drop) is not seen here.
+bool MariaSessionClosed(const QSqlDatabase& db);
+
 // A reading statement prepared straight on the MariaDB client session, as a
 // result Qt's query runs over (QSqlQuery(result) takes it): the values, their
 // types, the record and the errors are those Qt's own driver gives, with one

@@ -221,18 +221,9 @@ OpenResult clsDB::OpenMariaDB(const QString& host, int port, const QString& user
         if (!db.open()) {
             result = failure(db.lastError(), number, text);
         } else {
-            QSqlQuery q(db);
-            for (const char* sql : {"SET NAMES utf8mb4 COLLATE utf8mb4_general_ci",
-                                    "SET SESSION sql_mode = 'MSSQL,NO_BACKSLASH_ESCAPES,STRICT_ALL_TABLES'"}) {
-                if (!q.exec(QString::fromLatin1(sql))) {
-                    result = failure(q.lastError(), number, text);
-                    break;
-                }
-            }
-            // Joins sorted for a capped read (the lists' first page) are planned
-            // for the cap; a server that does not know the setting keeps its own.
-            if (result == OpenResult::Ok)
-                (void)q.exec(QStringLiteral("SET SESSION optimizer_join_limit_pref_ratio = 10"));
+            QSqlError error;
+            if (!DbConnection::SetUpSession(db, DbKind::MariaDB, error))
+                result = failure(error, number, text);
         }
         if (result == OpenResult::Ok) {
             m_conn = std::make_shared<DbConnection>();

@@ -91,7 +91,9 @@ public:
     // amount of 0 lets the set derive it from total and net.
     void AggregateIVASet(Recordset& rsIva, const QString& sIVAID, Currency dTotImp, Currency dNetVal, Currency dIvaVal);
     // Computes the outputs of the item, all at once: an output whose
-    // condition fails is 0, and after a failure (reported) every amount is 0.
+    // condition fails is 0. A failure leaves the item as it was and passes to
+    // the caller, whose action stops there and reports it once (a document's
+    // positions are not each given a box and amounts of 0).
     void CalcDocItem(DocItemAmounts& item);
 
     // ---- Locks ----------------------------------------------------------------

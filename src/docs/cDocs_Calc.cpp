@@ -27,28 +27,23 @@ Currency Cents(Currency v) { return v.Rounded(2); }
 
 void cDocs::CalcDocItem(DocItemAmounts& item)
 {
-    // Worked on a copy and written at once: a failure never leaves a record
-    // that mixes two computations, and an output whose condition fails is 0
-    // rather than what an earlier computation left in it.
+    // Worked on a copy and written at once: a failure leaves the record as it
+    // was (never a mix of two computations, never amounts made 0 by the
+    // failure), and an output whose condition fails is 0 rather than what an
+    // earlier computation left in it.
     DocItemAmounts r = item;
-    try {
-        r.GrossVal = r.Price > 0 && !r.Qty.IsZero() ? r.Price * r.Qty : Currency(0);
-        r.DiscVal = r.DiscPerc > 0 && !r.GrossVal.IsZero() ? PercentOf(r.GrossVal, r.DiscPerc) : Currency(0);
-        r.NetVal = r.GrossVal - r.DiscVal;
-        const bool coded = !r.IvaID.trimmed().isEmpty();
-        if (coded)
-            r.IvaPerc = Base().GetCIVAPerc(r.IvaID);
-        if (coded && !r.NetVal.IsZero()) {
-            r.IvaVal = PercentOf(r.NetVal, r.IvaPerc);
-            r.TotVal = r.IvaVal + r.NetVal;
-        } else {
-            r.IvaVal = 0;
-            r.TotVal = 0;
-        }
-    } catch (const TorvikError& e) {
-        modMessage::ReportError(kPlace + QStringLiteral("CalcDocItem"), e);
-        item.DiscVal = item.GrossVal = item.NetVal = item.IvaVal = item.TotVal = 0;
-        return;
+    r.GrossVal = r.Price > 0 && !r.Qty.IsZero() ? r.Price * r.Qty : Currency(0);
+    r.DiscVal = r.DiscPerc > 0 && !r.GrossVal.IsZero() ? PercentOf(r.GrossVal, r.DiscPerc) : Currency(0);
+    r.NetVal = r.GrossVal - r.DiscVal;
+    const bool coded = !r.IvaID.trimmed().isEmpty();
+    if (coded)
+        r.IvaPerc = Base().GetCIVAPerc(r.IvaID);
+    if (coded && !r.NetVal.IsZero()) {
+        r.IvaVal = PercentOf(r.NetVal, r.IvaPerc);
+        r.TotVal = r.IvaVal + r.NetVal;
+    } else {
+        r.IvaVal = 0;
+        r.TotVal = 0;
     }
     item = r;
 }

@@ -158,11 +158,20 @@ qint32 cPurchase::OdvToODA(const QString& sDocID, const QString&)
             Currency net;
         };
         QHash<qint32, QList<Row>> rows;
+        // List and VAT code of every item in one read: a failure stops the
+        // action here, with one box, never a box per position.
+        QStringList items;
+        for (const Group& g : groups)
+            for (const Position& p : g.positions)
+                items << p.item;
+        const QHash<QString, QVariantList> attrs = mat ? mat->GetMaterialAttrSet({13, 11}, items)
+                                                       : QHash<QString, QVariantList>();
         for (const Group& g : groups) {
             for (const Position& p : g.positions) {
+                const QVariantList attr = attrs.value(p.item.trimmed().toUpper(), QVariantList(2));
                 Row r;
-                r.list = mat ? Text(mat->GetMaterialAttr(13, p.item)).trimmed() : QString();
-                r.vat = mat ? Text(mat->GetMaterialAttr(11, p.item)).trimmed() : QString();
+                r.list = Text(attr[0]).trimmed();
+                r.vat = Text(attr[1]).trimmed();
                 r.a.Qty = p.qty;
                 r.a.IvaID = r.vat;
                 r.a.IvaPerc = base && !r.vat.isEmpty() ? base->GetCIVAPerc(r.vat) : Rate();

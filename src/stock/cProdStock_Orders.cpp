@@ -202,17 +202,24 @@ void cProdStock::ParseODPFabb(qint32 lOdpID)
                           QStringLiteral("Funzione non disponibile: articoli o documenti non collegati."));
     std::stable_sort(candidates.begin(), candidates.end(),
                      [](const Candidate& a, const Candidate& b) { return a.supplier < b.supplier; });
+    // Text, list and VAT code of every item in one read: a failure stops the
+    // requests at once (it passes to the caller), never a box per position.
+    QStringList items;
+    for (const Candidate& c : candidates)
+        items << c.matId;
+    const QHash<QString, QVariantList> attrs = mat->GetMaterialAttrSet({0, 13, 11}, items);
     std::vector<ProdOrders::PurchaseRequest> requests;
     for (const Candidate& c : candidates) {
         if (requests.empty() || requests.back().supplier != c.supplier)
             requests.push_back({c.supplier, {}});
+        const QVariantList attr = attrs.value(c.matId.trimmed().toUpper(), QVariantList(3));
         ProdOrders::RequestPosition p;
         p.matId = c.matId;
-        p.matText = modDBMain::NullToStr(mat->GetMaterialAttr(0, c.matId));
+        p.matText = modDBMain::NullToStr(attr[0]);
         p.unit = c.unit;
-        p.listId = modDBMain::NullToStr(mat->GetMaterialAttr(13, c.matId));
+        p.listId = modDBMain::NullToStr(attr[1]);
         // The VAT code is text ("04" is not "4"); an empty one stays empty.
-        p.vatId = modDBMain::NullToStr(mat->GetMaterialAttr(11, c.matId)).trimmed();
+        p.vatId = modDBMain::NullToStr(attr[2]).trimmed();
         p.text = c.text;
         p.qty = c.qty;
         p.price = mat->GetListPrice(p.listId, cMaterials::PurchaseType, c.matId, QString::number(c.supplier));

@@ -139,6 +139,10 @@ QString RefusalText(Verdict v)
     case Verdict::NoKey:
         reason = QStringLiteral("Manca la chiave pubblica con cui verificare gli aggiornamenti, oppure non è leggibile.");
         break;
+    case Verdict::TooLarge:
+        reason = QStringLiteral("Lo script di aggiornamento è troppo grande: supera il limite di %1 MiB.")
+                     .arg(kScriptCap >> 20);
+        break;
     }
     return reason + QStringLiteral("\n\nPer sicurezza l'aggiornamento è stato rifiutato e nessun file è stato installato."
                                    "\n\nSe il problema persiste, contattare il fornitore del programma.");
@@ -163,8 +167,10 @@ int ReadScript(const QString& path)
     const QByteArray bytes = ReadCapped(path, kScriptCap, present);
     const QByteArray sig = ReadCapped(sigPath, kSignatureCap, sigPresent);
     const QByteArray key = ReadCapped(PublicKeyPath(), kSignatureCap, keyPresent);
-    Verdict v = VerifyScript(bytes, sigPresent ? &sig : nullptr, keyPresent ? &key : nullptr);
-    if (v == Verdict::Authentic && (!present || bytes.size() > kScriptCap || sig.size() > kSignatureCap))
+    // Only the first bytes were read: no signature can be checked over a script beyond the cap.
+    Verdict v = bytes.size() > kScriptCap ? Verdict::TooLarge
+                                          : VerifyScript(bytes, sigPresent ? &sig : nullptr, keyPresent ? &key : nullptr);
+    if (v == Verdict::Authentic && (!present || sig.size() > kSignatureCap))
         v = Verdict::BadSignature;
     if (v != Verdict::Authentic) {
         r.ScriptRefusal = RefusalText(v);

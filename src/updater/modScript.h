@@ -14,7 +14,7 @@ QString PublicKeyPath();
 constexpr qint64 kScriptCap = 1 << 20; // the script and the notice icon
 constexpr qint64 kSignatureCap = 1 << 10;
 
-enum class Verdict { Authentic, NoSignature, BadSignature, NoKey };
+enum class Verdict { Authentic, NoSignature, BadSignature, NoKey, TooLarge };
 // The detached signature (base64 on one line) over the exact bytes.
 Verdict VerifyScript(const QByteArray& script, const QByteArray* signatureText, const QByteArray* publicKeyText);
 // The signature's address: the script's with ".sig" appended to its path.

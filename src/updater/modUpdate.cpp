@@ -8,10 +8,14 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QDirIterator>
 #include <QJsonObject>
+#include <QRegularExpression>
 
 #include <cerrno>
 #include <fcntl.h>
+#include <optional>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace modUpdate {
@@ -21,11 +25,24 @@ using namespace modGlobal;
 namespace {
 int g_failAt = 0;
 int g_ops = 0;
+int g_crashAt = 0;
+int g_points = 0;
 std::function<void()> g_beforeReplace;
+
+// What the crash seam throws: the batch or the recovery stops where it is.
+struct Crashed {};
+
+// A place where a crash can stop the engine; the seam stops it at the k-th.
+void Point()
+{
+    if (++g_points == g_crashAt)
+        throw Crashed{};
+}
 
 // Counts a file operation of the batch; true when the seam makes it fail.
 bool Injected()
 {
+    Point();
     if (++g_ops == g_failAt) {
         errno = EIO;
         return true;
@@ -47,6 +64,69 @@ tScriptFile* FindByDownload(const QString& downloaded)
 }
 
 bool Fsync(QFile& f) { return f.flush() && ::fsync(f.handle()) == 0; }
+
+bool FsyncFolder(const QString& folder)
+{
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY);
+    if (fd < 0)
+        return false;
+    const bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
+}
+
+const QString kStagedPrefix = QStringLiteral(".caskel-new-");
+const QString kBackupPrefix = QStringLiteral(".caskel-old-");
+const QString kJournalName = QStringLiteral(".caskel-journal");
+constexpr qint64 kJournalCap = 16 << 20;
+
+// The engine's own names: the journal, and the staged copies and backups beside their targets.
+bool IsEngineName(const QString& name)
+{
+    return name.compare(kJournalName, Qt::CaseInsensitive) == 0 || name.startsWith(kStagedPrefix, Qt::CaseInsensitive)
+        || name.startsWith(kBackupPrefix, Qt::CaseInsensitive);
+}
+
+QString Staged(const QString& target, int no) { return FolderOf(target) + kStagedPrefix + QString::number(no) + QLatin1Char('-') + NameOf(target); }
+QString Backup(const QString& target, int no) { return FolderOf(target) + kBackupPrefix + QString::number(no) + QLatin1Char('-') + NameOf(target); }
+
+// A staged copy or a backup: the target beside it that it belongs to.
+struct Leftover
+{
+    bool backup = false;
+    QString target;
+};
+std::optional<Leftover> LeftoverOf(const QString& path)
+{
+    static const QRegularExpression pattern(QStringLiteral("^\\.caskel-(new|old)-[0-9]{1,9}-(.+)$"));
+    const QRegularExpressionMatch m = pattern.match(NameOf(path));
+    if (!m.hasMatch())
+        return std::nullopt;
+    return Leftover{m.captured(1) == QLatin1String("old"), FolderOf(path) + m.captured(2)};
+}
+
+// The entry itself, a link not followed.
+bool Lstat(const QString& path, struct stat& st) { return ::lstat(QFile::encodeName(path).constData(), &st) == 0; }
+bool Present(const QString& path)
+{
+    struct stat st;
+    return Lstat(path, st);
+}
+void Unlink(const QString& path) { ::unlink(QFile::encodeName(path).constData()); }
+
+// The backup goes back over its target. Two names of one file (a crash came
+// between the hard link and the rename) is an old target already in place:
+// rename would leave both names, so the backup's name goes.
+void PutBack(const QString& backup, const QString& target)
+{
+    struct stat b, t;
+    if (!Lstat(backup, b))
+        return;
+    if (!S_ISREG(b.st_mode) || (Lstat(target, t) && b.st_dev == t.st_dev && b.st_ino == t.st_ino))
+        Unlink(backup);
+    else
+        ::rename(QFile::encodeName(backup).constData(), QFile::encodeName(target).constData());
+}
 
 struct Item
 {
@@ -89,6 +169,7 @@ bool Stage(Item& it)
     if (!out.open(QIODevice::WriteOnly | QIODevice::NewOnly))
         return false;
     it.stagedMade = true;
+    Point();
     if (!Matches(in, it.size, it.sha, &out)) {
         errno = EIO;
         return false;
@@ -117,11 +198,27 @@ bool WriteJournal(const QList<Item>& items, const QStringList& folders)
     QFile f(JournalPath());
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return false;
-    const bool ok = f.write(text) == text.size() && Fsync(f);
+    const bool ok = f.write(text) == text.size() && Fsync(f) && FsyncFolder(AppFolder());
     f.close();
     if (!ok)
         QFile::remove(JournalPath());
     return ok;
+}
+
+// Where no hard link can be made: a copy under the backup's own name, never
+// through a temporary name of its own that a crash would leave behind.
+bool CopyBackup(Item& it)
+{
+    QFile in(it.target);
+    QFile out(it.backup);
+    if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        return false;
+    it.backupMade = true;
+    QByteArray buf;
+    while (!(buf = in.read(1 << 20)).isEmpty())
+        if (out.write(buf) != buf.size())
+            return false;
+    return in.error() == QFileDevice::NoError && out.setPermissions(in.permissions()) && Fsync(out);
 }
 
 bool Replace(Item& it)
@@ -131,7 +228,7 @@ bool Replace(Item& it)
             return false;
         // A hard link keeps the target in place while the backup exists.
         if (::link(QFile::encodeName(it.target).constData(), QFile::encodeName(it.backup).constData()) != 0
-            && !QFile::copy(it.target, it.backup))
+            && (errno == EEXIST || !CopyBackup(it)))
             return false;
         it.backupMade = true;
     }
@@ -156,7 +253,7 @@ void Rollback(QList<Item>& items)
     for (auto it = items.rbegin(); it != items.rend(); ++it) {
         if (it->replaced) {
             if (it->existed)
-                ::rename(QFile::encodeName(it->backup).constData(), QFile::encodeName(it->target).constData());
+                PutBack(it->backup, it->target);
             else
                 QFile::remove(it->target);
             it->replaced = false;
@@ -170,6 +267,25 @@ void Rollback(QList<Item>& items)
     RemoveEmptyFolders(Run().CreatedFolders);
     Run().CreatedFolders.clear();
     QFile::remove(JournalPath());
+}
+
+// A file name inside the program folder with no link on the way.
+bool IsTarget(const QString& target)
+{
+    return !NameOf(target).isEmpty() && IsValidPath(target) && NoLinkOnTheWay(target);
+}
+
+// The folders on the way to the target that are still to be made.
+QStringList MissingFolders(const QString& target)
+{
+    QStringList out;
+    QString cur = AppFolder();
+    for (const QString& part : FolderOf(target).mid(cur.size() + 1).split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+        cur += QLatin1Char('/') + part;
+        if (!Present(cur))
+            out.append(cur);
+    }
+    return out;
 }
 
 void SetStatus(int no, int code)
@@ -244,7 +360,7 @@ bool IsValidPath(const QString& path)
         for (QChar c : part)
             if (forbidden.contains(c))
                 return false;
-        if (reserved.contains(part.toUpper()))
+        if (reserved.contains(part.toUpper()) || IsEngineName(part))
             return false;
     }
     return true;
@@ -321,7 +437,7 @@ int CheckInstallFile(const QString& downloaded, const QString& target)
             return 4;
         if ((ext == QLatin1String("DLL") || ext == QLatin1String("OCX")) && !admin)
             return 4;
-        if (NameOf(target).isEmpty() || !IsValidPath(target) || !NoLinkOnTheWay(target) || !CreateFolderPath(folder))
+        if (!IsTarget(target) || !CreateFolderPath(folder))
             return 3;
         return IsFolderWritable(folder) ? 0 : 4;
     } catch (...) {
@@ -337,7 +453,84 @@ int InstallFile(const QString& downloaded, const QString& target)
     return 5;
 }
 
-BatchResult InstallBatch(const QList<int>& fileNumbers)
+namespace {
+// Undoes one file of an interrupted batch from what its journal says and what is on disk.
+void UndoFromJournal(const QJsonObject& o)
+{
+    const QString target = o.value(QStringLiteral("target")).toString();
+    const QString staged = o.value(QStringLiteral("staged")).toString();
+    const QString backup = o.value(QStringLiteral("backup")).toString();
+    // The journal names only a target inside the folder and the engine's own files beside it.
+    const auto s = LeftoverOf(staged), b = LeftoverOf(backup);
+    if (!IsValidPath(target) || !NoLinkOnTheWay(target) || !s || s->backup || s->target != target || !b || !b->backup
+        || b->target != target)
+        return;
+    Point();
+    // The backup comes after every file is staged, and the staged copy goes only
+    // by its rename onto the target: a staged copy still there means the old file
+    // is still in place.
+    const bool stagedLeft = Present(staged);
+    if (o.value(QStringLiteral("existed")).toBool()) {
+        if (stagedLeft)
+            Unlink(backup);
+        else
+            PutBack(backup, target);
+    } else if (!stagedLeft) {
+        Unlink(target); // renamed in: it did not exist before
+    }
+    Point();
+    Unlink(staged);
+}
+
+// Staged copies and backups no journal names: left by a crash after a commit,
+// or by an earlier run. A staged copy is only ever a copy of a download; a backup
+// whose target is there is the file the commit replaced.
+bool SweepLeftovers()
+{
+    QStringList found;
+    QDirIterator it(AppFolder(), {kStagedPrefix + QLatin1Char('*'), kBackupPrefix + QLatin1Char('*')},
+                    QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        found.append(it.next());
+    bool any = false;
+    for (const QString& path : found) {
+        const auto l = LeftoverOf(path);
+        if (!l)
+            continue;
+        any = true;
+        Point();
+        if (l->backup && !Present(l->target) && IsValidPath(l->target) && NoLinkOnTheWay(l->target))
+            PutBack(path, l->target);
+        else
+            Unlink(path);
+    }
+    return any;
+}
+
+bool Recover()
+{
+    bool any = false;
+    QFile f(JournalPath());
+    if (f.open(QIODevice::ReadOnly)) {
+        any = true;
+        // A journal cut short by a crash was being written before anything was staged.
+        const QJsonObject doc = QJsonDocument::fromJson(f.read(kJournalCap)).object();
+        f.close();
+        const QJsonArray files = doc.value(QStringLiteral("files")).toArray();
+        for (qsizetype i = files.size() - 1; i >= 0; --i)
+            UndoFromJournal(files[i].toObject());
+        QStringList folders;
+        for (const QJsonValue& v : doc.value(QStringLiteral("folders")).toArray())
+            if (IsValidPath(v.toString()))
+                folders.append(v.toString());
+        RemoveEmptyFolders(folders);
+        Point();
+        QFile::remove(JournalPath());
+    }
+    return SweepLeftovers() || any;
+}
+
+BatchResult Batch(const QList<int>& fileNumbers)
 {
     BatchResult result;
     if (fileNumbers.isEmpty())
@@ -361,6 +554,8 @@ BatchResult InstallBatch(const QList<int>& fileNumbers)
     // 1. While the application runs nothing changes: the downloads wait.
     if (AnyInstanceRunning())
         return finish(BatchOutcome::Waiting, 0, 0);
+    // What an interrupted batch left is settled first: its names are this batch's.
+    Recover();
 
     QList<Item> items;
     for (int no : fileNumbers) {
@@ -374,22 +569,40 @@ BatchResult InstallBatch(const QList<int>& fileNumbers)
             it.sha = f->SignedSha256;
             it.executable = f->Executable;
         }
-        const QString folder = FolderOf(it.target);
-        const QString name = NameOf(it.target);
-        it.staged = folder + QStringLiteral(".caskel-new-%1-").arg(no) + name;
-        it.backup = folder + QStringLiteral(".caskel-old-%1-").arg(no) + name;
+        it.staged = Staged(it.target, no);
+        it.backup = Backup(it.target, no);
         items.append(it);
     }
 
-    // 2. Stage every file beside its target.
+    // 2. Every target is checked, 3. the journal names every folder and staged
+    // copy before one is made, then 4. every file is staged beside its target.
+    QStringList folders = Run().CreatedFolders;
     for (Item& it : items) {
-        errno = 0;
-        if (!File(it.no) || NameOf(it.target).isEmpty() || !IsValidPath(it.target) || !NoLinkOnTheWay(it.target)
-            || !CreateFolderPath(FolderOf(it.target))) {
+        if (!File(it.no) || !IsTarget(it.target)) {
             Rollback(items);
             return finish(BatchOutcome::RolledBack, it.no, 5);
         }
-        it.existed = QFileInfo::exists(it.target);
+        it.existed = Present(it.target);
+        for (const QString& f : MissingFolders(it.target))
+            if (!folders.contains(f))
+                folders.append(f);
+    }
+    errno = 0;
+    if (!WriteJournal(items, folders)) {
+        const int e = errno;
+        Rollback(items);
+        return finish(BatchOutcome::RolledBack, items.first().no, IsRightsError(e) ? 4 : 5);
+    }
+    for (Item& it : items) {
+        errno = 0;
+        if (!CreateFolderPath(FolderOf(it.target))) {
+            const int e = errno;
+            Rollback(items);
+            return finish(BatchOutcome::RolledBack, it.no, IsRightsError(e) ? 4 : 5);
+        }
+    }
+    for (Item& it : items) {
+        errno = 0;
         if (!Stage(it)) {
             const int e = errno;
             Rollback(items);
@@ -405,12 +618,7 @@ BatchResult InstallBatch(const QList<int>& fileNumbers)
         return finish(BatchOutcome::Waiting, 0, 0);
     }
 
-    // 3. The journal, then 4. the replacements.
-    if (!WriteJournal(items, Run().CreatedFolders)) {
-        const int e = errno;
-        Rollback(items);
-        return finish(BatchOutcome::RolledBack, items.first().no, IsRightsError(e) ? 4 : 5);
-    }
+    // 5. The replacements.
     for (Item& it : items) {
         errno = 0;
         if (!Replace(it)) {
@@ -420,13 +628,27 @@ BatchResult InstallBatch(const QList<int>& fileNumbers)
         }
     }
 
-    // 6. Committed: the journal goes first, so that a crash now keeps the new files.
+    // 6. Committed: the journal goes first, so that a crash now keeps the new
+    // files; a backup a crash leaves is removed by the next run.
     QFile::remove(JournalPath());
-    for (Item& it : items)
+    for (Item& it : items) {
+        Point();
         if (it.backupMade)
             QFile::remove(it.backup);
+    }
     Run().CreatedFolders.clear();
     return finish(BatchOutcome::Installed, 0, 0);
+}
+
+} // namespace
+
+BatchResult InstallBatch(const QList<int>& fileNumbers)
+{
+    try {
+        return Batch(fileNumbers);
+    } catch (const Crashed&) {
+        return {};
+    }
 }
 
 BatchResult InstallReady()
@@ -450,37 +672,15 @@ BatchOutcome InstallWaiting()
     return outcome;
 }
 
-QString JournalPath() { return AppFolder() + QStringLiteral("/.caskel-journal"); }
+QString JournalPath() { return AppFolder() + QLatin1Char('/') + kJournalName; }
 
 bool RecoverJournal()
 {
-    QFile f(JournalPath());
-    if (!f.open(QIODevice::ReadOnly))
+    try {
+        return Recover();
+    } catch (const Crashed&) {
         return false;
-    const QJsonObject doc = QJsonDocument::fromJson(f.readAll()).object();
-    f.close();
-    const QJsonArray files = doc.value(QStringLiteral("files")).toArray();
-    auto inside = [](const QString& p) { return IsValidPath(p) && NoLinkOnTheWay(p); };
-    for (qsizetype i = files.size() - 1; i >= 0; --i) {
-        const QJsonObject o = files[i].toObject();
-        const QString target = o.value(QStringLiteral("target")).toString();
-        const QString staged = o.value(QStringLiteral("staged")).toString();
-        const QString backup = o.value(QStringLiteral("backup")).toString();
-        if (!inside(target) || !inside(staged) || !inside(backup))
-            continue; // the journal names only our own files
-        if (QFileInfo::exists(backup))
-            ::rename(QFile::encodeName(backup).constData(), QFile::encodeName(target).constData());
-        else if (!o.value(QStringLiteral("existed")).toBool() && !QFileInfo::exists(staged))
-            QFile::remove(target); // it was renamed in: it did not exist before
-        QFile::remove(staged);
     }
-    QStringList folders;
-    for (const QJsonValue& v : doc.value(QStringLiteral("folders")).toArray())
-        if (IsValidPath(v.toString()))
-            folders.append(v.toString());
-    RemoveEmptyFolders(folders);
-    QFile::remove(JournalPath());
-    return true;
 }
 
 bool IsLaunchable(const QString& path)
@@ -498,6 +698,12 @@ bool StartLaunchIfKilled()
 }
 
 void SetFailAtOperation(int k) { g_failAt = k; }
+void SetCrashAtPoint(int k)
+{
+    g_crashAt = k;
+    g_points = 0;
+}
+int CrashPointCount() { return g_points; }
 int OperationCount() { return g_ops; }
 void SetBeforeReplace(std::function<void()> fn) { g_beforeReplace = std::move(fn); }
 

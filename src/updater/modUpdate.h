@@ -16,7 +16,8 @@ bool IsUserAdmin();
 bool IsFolderWritable(const QString& folder);
 // True while an instance of this folder's application runs (for an existing file).
 bool IsFileInUse(const QString& path);
-// Inside the program folder, no "." or ".." part, no forbidden character or name.
+// Inside the program folder, no "." or ".." part, no forbidden character or name;
+// the engine's own journal, staged copies and backups are forbidden names.
 bool IsValidPath(const QString& path);
 // Every existing folder from the program folder down is a real folder, and an
 // existing target is a regular file.
@@ -43,7 +44,9 @@ BatchResult InstallReady();
 // Every file with status 9 (those that waited for the application to end).
 BatchOutcome InstallWaiting();
 
-// A batch interrupted by a crash left its journal: put the old files back.
+// What a batch interrupted by a crash left is settled: a batch its journal
+// names is undone, and a staged copy or backup no journal names is finished
+// (the commit had happened). True when anything was left. Every batch does it first.
 QString JournalPath();
 bool RecoverJournal();
 
@@ -55,6 +58,11 @@ bool StartLaunchIfKilled();
 // right before the last in-use test.
 void SetFailAtOperation(int k);
 int OperationCount();
+// The k-th place where a crash can stop a batch or a recovery stops it there,
+// leaving its files as they are (0: none); the count is of the places passed
+// since the seam was set.
+void SetCrashAtPoint(int k);
+int CrashPointCount();
 void SetBeforeReplace(std::function<void()> fn);
 
 } // namespace modUpdate

@@ -168,4 +168,16 @@ std::unique_ptr<clsDB> TestDatabase::OpenAnother() const
     return db;
 }
 
+void TestDatabase::KillSession(clsDB& db) const
+{
+    long long id = 0;
+    db.ReadRows(QStringLiteral("SELECT CONNECTION_ID()"), {}, [&](const QVariantList& v) { id = v[0].toLongLong(); });
+    const std::unique_ptr<clsDB> other = OpenAnother();
+    other->Exec(QStringLiteral("KILL CONNECTION %1").arg(id));
+    for (int i = 0; i < 1000 && other->RecordExist(QStringLiteral("information_schema.PROCESSLIST"),
+                                                    QStringLiteral("ID = ?"), {id});
+         ++i)
+        usleep(5000);
+}
+
 } // namespace testdb

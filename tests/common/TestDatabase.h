@@ -47,6 +47,9 @@ public:
     modDDIC::UpdateResult ApplyShippedSchema();
     // A second connection to the same database, as another workstation has.
     std::unique_ptr<clsDB> OpenAnother() const;
+    // MariaDB: db's session killed from another connection, as a restart or the
+    // server's idle timeout would end it; returns once the server has closed it.
+    void KillSession(clsDB& db) const;
 
 private:
     Backend m_backend;

@@ -660,7 +660,7 @@ TEST_P(Db, KeyedSumsListEveryPairInTheOrderOfTheFolds)
     EXPECT_EQ(Count(QStringLiteral("TOUT")), 4);
 }
 
-TEST_P(Db, ADroppedServerConnectionIsAnErrorTheCallerSees)
+TEST_P(Db, ASessionTheServerDroppedIsOpenedAgainForTheNextStatement)
 {
     if (IsSQLite())
         GTEST_SKIP() << "an embedded file has no server connection to lose";
@@ -670,13 +670,15 @@ TEST_P(Db, ADroppedServerConnectionIsAnErrorTheCallerSees)
     cConditions none = Where(QStringLiteral("DOCID"), 0);
     RecordsetPtr rs = DB().GetDataRS(QStringLiteral("TDOC"), nullptr, &none, 1);
     admin->Exec(QStringLiteral("KILL %1").arg(id));
+    // The open recordset writes through the session opened again.
     rs->AddNew();
     rs->SetValue(QStringLiteral("DOCNR"), 2);
     rs->SetValue(QStringLiteral("DOCYE"), 2024);
     rs->SetValue(QStringLiteral("CODE"), QStringLiteral("A"));
-    EXPECT_THROW(rs->Update(), TorvikError);
-    EXPECT_THROW(DB().GetDataRS(QStringLiteral("TDOC")), TorvikError);
-    EXPECT_THROW(DB().Exec(QStringLiteral("DELETE FROM TDOC WHERE DOCID = 1")), TorvikError);
+    EXPECT_NO_THROW(rs->Update());
+    EXPECT_NE(DB().GetRS(QStringLiteral("SELECT CONNECTION_ID()"))->Value(0).toInt(), id);
+    EXPECT_EQ(DB().GetDataRS(QStringLiteral("TDOC"))->RecordCount(), 2);
+    EXPECT_EQ(DB().Exec(QStringLiteral("DELETE FROM TDOC WHERE DOCID = 1")), 1);
     EXPECT_TRUE(DB().CloseDB());
     EXPECT_FALSE(DB().IsConnected());
     EXPECT_EQ(ErrorNumber([&] { DB().GetDataRS(QStringLiteral("TDOC")); }), DataError::NotOpen);

@@ -1,3 +1,4 @@
+#include "DataError.h"
 #include "DocsFixture.h"
 #include "Recordset.h"
 
@@ -103,7 +104,7 @@ TEST_P(Arithmetic, PositionAmounts)
     EXPECT_TRUE(boxes.Messages().isEmpty());
 }
 
-TEST_P(Arithmetic, AnOverflowIsReportedAndLeavesEveryAmountZero)
+TEST_P(Arithmetic, AFailurePassesToTheCallerAndLeavesTheItemAsItWas)
 {
     DocItemAmounts item;
     item.Qty = Quantity::FromInt(1000000000);
@@ -112,11 +113,16 @@ TEST_P(Arithmetic, AnOverflowIsReportedAndLeavesEveryAmountZero)
     item.IvaPerc = R("10");
     item.NetVal = C("5");
     item.TotVal = C("6");
-    docs->CalcDocItem(item);
-    ASSERT_EQ(boxes.Prompts().size(), 1);
-    EXPECT_TRUE(boxes.Prompts()[0].endsWith(QStringLiteral("nella procedura Modulo di classe cDocs->CalcDocItem")))
-        << boxes.Prompts()[0].toStdString();
-    EXPECT_EQ(Outputs(item), "0.0000 0.0000 0.0000 10.0000 0.0000 0.0000");
+    const std::string before = Outputs(item);
+    EXPECT_EQ(testdb::ErrorNumber([&] { docs->CalcDocItem(item); }), DataError::Overflow);
+    EXPECT_EQ(Outputs(item), before);
+    // The rate unreadable: the caller hears of it, the amounts stay.
+    item.Qty = Quantity::FromInt(2);
+    item.Price = Currency::FromInt(3);
+    DB().Exec(QStringLiteral("DROP TABLE MCIVA"));
+    EXPECT_NE(testdb::ErrorNumber([&] { docs->CalcDocItem(item); }), 0);
+    EXPECT_EQ(Outputs(item), before);
+    EXPECT_TRUE(boxes.Messages().isEmpty()); // the box is the caller's action's
 }
 
 TEST_P(Arithmetic, TheVatSetSumsEachCodeInCents)

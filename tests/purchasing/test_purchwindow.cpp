@@ -327,6 +327,43 @@ TEST_P(PurchWindow, ASupplierWithoutAListPriceGetsZeroAndNoPriceFrameForNPRIC0)
     app->RunFCode(QStringLiteral("NAcq"));
 }
 
+TEST_P(PurchWindow, APositionsAmountsStayWhenTheyCannotBeComputed)
+{
+    modModal::ScopedHandler<frmOdaItem> dialog([&](frmOdaItem& d) {
+        d.BPSID = QStringLiteral("2");
+        Item(d, QStringLiteral("LAM"));
+        d.txtQty->setText(QStringLiteral("0,5"));
+        d.txtDiscount->setText(QStringLiteral("12,5"));
+        EXPECT_EQ(d.txtTotVal->text(), QStringLiteral("6,67"));
+        if (!IsSQLite()) {
+            // The session killed while the window is open: the next change is
+            // computed on a session opened again, without a box.
+            Database().KillSession(DB());
+            d.txtQty->setText(QStringLiteral("1"));
+            EXPECT_EQ(d.txtValNet->text(), QStringLiteral("10,94"));
+            EXPECT_EQ(d.txtTotVal->text(), QStringLiteral("13,34"));
+            EXPECT_TRUE(boxes.Prompts().isEmpty()) << boxes.Prompts().join(u'\n').toStdString();
+        }
+        // The rate unreadable: one box for the change, the amounts shown stay (never 0).
+        const QString net = d.txtValNet->text(), total = d.txtTotVal->text();
+        DB().Exec(QStringLiteral("ALTER TABLE MCIVA RENAME TO MCIVX"));
+        d.txtQty->setText(QStringLiteral("2"));
+        EXPECT_EQ(boxes.Prompts().size(), 1) << boxes.Prompts().join(u'\n').toStdString();
+        EXPECT_EQ(d.txtValNet->text(), net);
+        EXPECT_EQ(d.txtTotVal->text(), total);
+        DB().Exec(QStringLiteral("ALTER TABLE MCIVX RENAME TO MCIVA"));
+        d.cmdCancel->click();
+    });
+    modModal::ScopedHandler<frmOdaDoc> user([&](frmOdaDoc& w) {
+        w.txtBPSID->setText(QStringLiteral("2"));
+        w.ShowPage(2);
+        w.cmdAdd->click();
+        w.cmdCancel->click();
+    });
+    app->RunFCode(QStringLiteral("NAcq"));
+    EXPECT_EQ(Count(QStringLiteral("DODA2")), 0);
+}
+
 // ---- Stored documents ------------------------------------------------------------
 
 TEST_P(PurchWindow, DeletingAPositionOfAStoredDocumentFlagsItAndKeepsTheCounter)

@@ -119,6 +119,38 @@ TEST_P(OrderProduction, OnePerDeliveryDateOrOnePerPositionInDateOrder)
     EXPECT_TRUE(boxes.Prompts().isEmpty()) << boxes.Prompts().join(u'|').toStdString();
 }
 
+TEST_P(OrderProduction, ASessionKilledDuringTheSaveIsOneBoxAndTheNextSaveWrites)
+{
+    if (IsSQLite())
+        GTEST_SKIP() << "an embedded file has no server session to lose";
+    // The session ends while the save makes its second production order.
+    Hooks();
+    const auto orders = app->PeS()->hooks().OdvToOdp;
+    app->PeS()->hooks().OdvToOdp = [&, orders](const QString& doc, const QString& date) {
+        if (calls.size() == 1)
+            Database().KillSession(DB());
+        return orders(doc, date);
+    };
+    modModal::ScopedHandler<frmLogOperation> log([&](frmLogOperation& f) { f.cmdCancel->click(); });
+    SaveFinal();
+    ASSERT_EQ(boxes.Prompts().size(), 1) << boxes.Prompts().join(u'|').toStdString();
+    EXPECT_TRUE(boxes.Prompts()[0].contains(QStringLiteral("La connessione al database si è interrotta: l'operazione "
+                                                           "non è stata completata e nessuna modifica è stata salvata")))
+        << boxes.Prompts()[0].toStdString();
+    EXPECT_EQ(Count(QStringLiteral("DODP1")), 0);
+    EXPECT_EQ(Rows(QStringLiteral("SELECT DOCST FROM DODV1 WHERE DOCID = 1")), QStringLiteral("WT"));
+
+    // The next save runs on a session opened again and makes both orders.
+    calls.clear();
+    boxes.Clear();
+    Hooks();
+    SaveFinal();
+    EXPECT_EQ(calls, (QStringList{"1|20/10/2015", "1|05/11/2015"}));
+    EXPECT_EQ(Count(QStringLiteral("DODP1")), 2);
+    EXPECT_EQ(Head(), QStringLiteral("OW|1"));
+    EXPECT_TRUE(boxes.Prompts().isEmpty()) << boxes.Prompts().join(u'|').toStdString();
+}
+
 TEST_P(OrderProduction, APositionDeletedBeforeTheSaveGetsNoOrder)
 {
     Hooks();

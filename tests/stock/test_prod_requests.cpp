@@ -1,8 +1,12 @@
 // Purchase requests written for the bought components of a production order.
 #include "ProdFixture.h"
 
+#include "DbConnection.h"
+#include "RetryingUnit.h"
 #include "TorvikError.h"
+#include "TransactionScope.h"
 #include "cProdOrders.h"
+#include "ProdOrderHooks.h"
 
 
 using namespace stock_test;
@@ -122,6 +126,82 @@ TEST_P(ProdRequests, AFailedWriteLeavesNoRequest)
     ProdOrders::WriteRequests(DB(), hooks, header, {{3, {good}}});
     EXPECT_EQ(Rows(QStringLiteral("SELECT DOCNR, SERIE FROM DODA1")), QStringList{"500|RDA"});
 }
+
+// Five bought components of one supplier, and what their requests hold.
+class ProdRequestsFive : public ProdRequests
+{
+protected:
+    void SetUp() override
+    {
+        ProdRequests::SetUp();
+        if (HasFatalFailure())
+            return;
+        for (int i = 1; i <= 5; ++i) {
+            const QByteArray id = "C" + QByteArray::number(i);
+            Component(id.constData(), "AQ", 5, "04", "2.5");
+            Need(i, id.constData(), "2");
+        }
+    }
+    QStringList Positions()
+    {
+        return Rows(QStringLiteral("SELECT MATID, NETVL, IVAVL, TOTVL FROM DODA2 ORDER BY POSID"));
+    }
+    const QStringList written{"C1|5|0,2|5,2", "C2|5|0,2|5,2", "C3|5|0,2|5,2", "C4|5|0,2|5,2", "C5|5|0,2|5,2"};
+};
+
+TEST_P(ProdRequestsFive, AnAmountThatCannotBeComputedStopsTheRequestsWritingNothing)
+{
+    // The rate table unreadable: the first position's failure ends the action,
+    // which reports it once; no position is written with amounts of 0.
+    DB().Exec(QStringLiteral("ALTER TABLE MCIVA RENAME TO MCIVX"));
+    EXPECT_THROW(pes->ParseODPFabb(odp), TorvikError);
+    EXPECT_TRUE(boxes.Prompts().isEmpty()) << boxes.Prompts().join(u'\n').toStdString();
+    EXPECT_EQ(Count(QStringLiteral("DODA1")), 0);
+    EXPECT_EQ(Count(QStringLiteral("DODA2")), 0);
+    DB().Exec(QStringLiteral("ALTER TABLE MCIVX RENAME TO MCIVA"));
+    pes->ParseODPFabb(odp);
+    EXPECT_EQ(Positions(), written);
+}
+
+TEST_P(ProdRequestsFive, ASessionKilledWhileTheRequestsAreMadeFailsThemOnceAndTheNextRunWrites)
+{
+    if (IsSQLite())
+        GTEST_SKIP() << "an embedded file has no server session to lose";
+    // Killed within the production order's save, as the save runs them: the
+    // amounts are not computed on a lost session, nothing is written.
+    {
+        TransactionScope scope(DB());
+        Database().KillSession(DB());
+        const long number = testdb::ErrorNumber([&] { pes->ParseODPFabb(odp); });
+        EXPECT_TRUE(DbConnection::IsConnectionLost(number)) << number;
+    }
+    EXPECT_TRUE(boxes.Prompts().isEmpty()) << boxes.Prompts().join(u'\n').toStdString();
+    EXPECT_EQ(Count(QStringLiteral("DODA2")), 0);
+
+    // Killed inside the requests' own unit, once it has its number: the same.
+    int kills = 0;
+    pes->orderHooks().PurchaseNumber = [&](clsDB& db, qint32 y, const QString& type) {
+        if (kills++ == 0)
+            Database().KillSession(db);
+        return RetryingUnit::NextNumber(db, QStringLiteral("DODA1"), QStringLiteral("DOCNR"),
+                                        QStringLiteral("DOCTP = ? AND DOCYE = ?"), {type, y});
+    };
+    const long number = testdb::ErrorNumber([&] { pes->ParseODPFabb(odp); });
+    EXPECT_TRUE(DbConnection::IsConnectionLost(number)) << number;
+    EXPECT_EQ(kills, 1); // not run again
+    EXPECT_EQ(Count(QStringLiteral("DODA1")), 0);
+    EXPECT_EQ(Count(QStringLiteral("DODA2")), 0);
+
+    // The next run is on a session opened again, and writes every amount.
+    pes->ParseODPFabb(odp);
+    EXPECT_EQ(Positions(), written);
+    // Killed between two actions: the next one does not notice.
+    Database().KillSession(DB());
+    pes->ParseODPFabb(odp);
+    EXPECT_EQ(Count(QStringLiteral("DODA2")), 10);
+    EXPECT_TRUE(boxes.Prompts().isEmpty()) << boxes.Prompts().join(u'\n').toStdString();
+}
+TORVIK_ON_BOTH_BACKENDS(ProdRequestsFive);
 
 TEST_P(ProdRequests, TwoWorkstationsWriteRequestsAtOnce)
 {

@@ -58,11 +58,27 @@ protected:
         }
         return out;
     }
+    // The program folder as before a batch: the key and the old data file only.
+    void OldFolder()
+    {
+        for (const QFileInfo& fi : QDir(App()).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System
+                                                              | QDir::NoDotAndDotDot)) {
+            if (fi.fileName() == QLatin1String("update.pub"))
+                continue;
+            if (fi.isDir() && !fi.isSymLink())
+                QDir(fi.filePath()).removeRecursively();
+            else
+                QFile::remove(fi.filePath());
+        }
+        WriteFile(App() + "/dati.xml", "vecchi dati");
+        QFile::setPermissions(App() + "/dati.xml", QFile::ReadOwner | QFile::WriteOwner);
+        for (int i = 1; i <= FileCount(); ++i)
+            File(i)->Status = 10;
+    }
     // The three-file batch: a replacement keeping its bits, a new data file, a new program.
     void ThreeFiles()
     {
-        WriteFile(App() + "/dati.xml", "vecchi dati");
-        QFile::setPermissions(App() + "/dati.xml", QFile::ReadOwner | QFile::WriteOwner);
+        OldFolder();
         AddFile("dati.xml", "nuovi dati");
         AddFile("res/nuova/icona.png", "icona");
         AddFile("res/nuova/KelvraTool", "#!/bin/sh\n", true);
@@ -195,6 +211,140 @@ TEST_F(InstallTest, AJournalLeftBehindIsRestoredAtTheNextStart)
     EXPECT_EQ(Tree().keys(), (QStringList{"/dati.xml", "/update.pub"}));
     EXPECT_EQ(ReadFile(App() + "/dati.xml"), QByteArray("vecchi dati"));
     EXPECT_FALSE(modUpdate::RecoverJournal()); // nothing left to do
+}
+
+TEST_F(InstallTest, EveryStateACrashLeavesIsUndoneOrFinishedByTheNextRun)
+{
+    ThreeFiles();
+    const QMap<QString, QString> before = Tree();
+    modUpdate::SetCrashAtPoint(0);
+    ASSERT_EQ(modUpdate::InstallReady().outcome, BatchOutcome::Installed);
+    const QMap<QString, QString> after = Tree();
+    const int points = modUpdate::CrashPointCount();
+    ASSERT_GE(points, 15);
+    for (int k = 1; k <= points; ++k) {
+        // The crash, then the next start's recovery, itself stopped at each of its own points.
+        for (int j = 1;; ++j) {
+            OldFolder();
+            modUpdate::SetCrashAtPoint(k);
+            modUpdate::InstallReady();
+            ASSERT_EQ(modUpdate::CrashPointCount(), k);
+            modUpdate::SetCrashAtPoint(j);
+            modUpdate::RecoverJournal();
+            const bool recoveryCrashed = modUpdate::CrashPointCount() >= j;
+            modUpdate::SetCrashAtPoint(0);
+            modUpdate::RecoverJournal();
+            const QMap<QString, QString> settled = Tree();
+            EXPECT_TRUE(settled == before || settled == after) << "crash at " << k << ", recovery at " << j;
+            if (recoveryCrashed)
+                continue;
+            // The next install of the same files succeeds and leaves only them.
+            for (int i = 1; i <= 3; ++i)
+                File(i)->Status = 10;
+            const modUpdate::BatchResult r = modUpdate::InstallReady();
+            EXPECT_EQ(r.results, (QMap<int, int>{{1, 0}, {2, 0}, {3, 0}})) << "crash at " << k;
+            EXPECT_EQ(Tree(), after) << "crash at " << k;
+            break;
+        }
+    }
+    modUpdate::SetCrashAtPoint(0);
+}
+
+TEST_F(InstallTest, LeftoversOfEarlierRunsDoNotStopTheNextInstall)
+{
+    const QString a = App();
+    auto link = [](const QString& from, const QString& to) {
+        return ::link(from.toLocal8Bit().constData(), to.toLocal8Bit().constData()) == 0;
+    };
+    auto journal = [&](bool existed) {
+        return QStringLiteral(R"({"files":[{"target":"%1/dati.xml","staged":"%1/.caskel-new-1-dati.xml",)"
+                              R"("backup":"%1/.caskel-old-1-dati.xml","existed":%2}],"folders":[]})")
+            .arg(a, existed ? QStringLiteral("true") : QStringLiteral("false"))
+            .toUtf8();
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> leave;
+        QByteArray recovered; // dati.xml once the next start has settled what was left
+        QStringList others = {}; // what else the folder holds that is not the engine's
+    };
+    const Case cases[] = {
+        {"a staged copy without a journal (a crash while staging)",
+         [&] { WriteFile(a + "/.caskel-new-1-dati.xml", "nuovi d"); }, "vecchi dati"},
+        {"a journal with a backup hard-linked to its target and a staged copy",
+         [&] {
+             ASSERT_TRUE(link(a + "/dati.xml", a + "/.caskel-old-1-dati.xml"));
+             WriteFile(a + "/.caskel-new-1-dati.xml", "nuovi dati");
+             WriteFile(modUpdate::JournalPath(), journal(true));
+         },
+         "vecchi dati"},
+        {"a journal with the backup linked and the staged copy renamed in",
+         [&] {
+             ASSERT_TRUE(link(a + "/dati.xml", a + "/.caskel-old-1-dati.xml"));
+             QFile::remove(a + "/dati.xml");
+             WriteFile(a + "/dati.xml", "nuovi dati");
+             WriteFile(modUpdate::JournalPath(), journal(true));
+         },
+         "vecchi dati"},
+        {"a journal cut short, and its staged copy",
+         [&] {
+             WriteFile(modUpdate::JournalPath(), journal(true).left(40));
+             WriteFile(a + "/.caskel-new-1-dati.xml", "nuovi");
+         },
+         "vecchi dati"},
+        {"backups without a journal (a crash after the commit)",
+         [&] {
+             ASSERT_TRUE(QFile::rename(a + "/dati.xml", a + "/.caskel-old-1-dati.xml"));
+             WriteFile(a + "/dati.xml", "dati intermedi");
+             WriteFile(a + "/sub/.caskel-old-2-altro.txt", "vecchio altro");
+             WriteFile(a + "/sub/altro.txt", "altro");
+         },
+         "dati intermedi", {"/sub", "/sub/altro.txt"}},
+        {"stale staged copies and backups of an earlier run, under other numbers",
+         [&] {
+             WriteFile(a + "/.caskel-new-7-dati.xml", "di un'altra volta");
+             WriteFile(a + "/.caskel-old-3-dati.xml", "di un'altra volta");
+             WriteFile(a + "/sub/.caskel-new-2-altro.txt", "altro");
+         },
+         "vecchi dati", {"/sub"}},
+    };
+    AddFile("dati.xml", "nuovi dati");
+    for (const Case& c : cases) {
+        const QStringList settled = QStringList{"/dati.xml"} + c.others + QStringList{"/update.pub"};
+        // The next start settles it: nothing of the engine's own stays.
+        OldFolder();
+        c.leave();
+        EXPECT_TRUE(modUpdate::RecoverJournal()) << c.name;
+        EXPECT_EQ(Tree().keys(), settled) << c.name;
+        EXPECT_EQ(ReadFile(a + "/dati.xml"), c.recovered) << c.name;
+
+        // And the same left straight to the next install, without a start in between.
+        OldFolder();
+        c.leave();
+        const modUpdate::BatchResult r = modUpdate::InstallReady();
+        EXPECT_EQ(r.outcome, BatchOutcome::Installed) << c.name;
+        EXPECT_EQ(r.results, (QMap<int, int>{{1, 0}})) << c.name;
+        EXPECT_EQ(Tree().keys(), settled) << c.name;
+        EXPECT_EQ(ReadFile(a + "/dati.xml"), QByteArray("nuovi dati")) << c.name;
+    }
+}
+
+TEST_F(InstallTest, ATargetNamingTheEnginesOwnFilesIsRefused)
+{
+    for (const QString& name : {QStringLiteral(".caskel-journal"), QStringLiteral(".caskel-new-1-dati.xml"),
+                               QStringLiteral("res/.caskel-old-1-dati.xml")}) {
+        ResetRun();
+        modGlobal::Run().WorkFolder = Work();
+        modGlobal::Run().UserIsAdmin = true;
+        OldFolder();
+        const QMap<QString, QString> before = Tree();
+        const tScriptFile& f = AddFile(name, "{\"files\":[]}");
+        EXPECT_EQ(modUpdate::CheckInstallFile(f.DownloadPath, f.InstallPath), 3) << name.toStdString();
+        const modUpdate::BatchResult r = modUpdate::InstallReady();
+        EXPECT_EQ(r.outcome, BatchOutcome::RolledBack) << name.toStdString();
+        EXPECT_EQ(r.results, (QMap<int, int>{{1, 5}})) << name.toStdString();
+        EXPECT_EQ(Tree(), before) << name.toStdString();
+    }
 }
 
 TEST_F(InstallTest, WhileTheApplicationRunsTheBatchWaitsThenTheRestartInstalls)

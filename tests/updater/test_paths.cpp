@@ -39,6 +39,14 @@ TEST_F(PathTest, OnlyPathsInsideTheProgramFolder)
         {a + "//x", false},
         {a, false},
         {a + "x/file", false}, // a sibling folder that begins with the same name
+        // The engine's own files: its journal, staged copies and backups.
+        {a + "/.caskel-journal", false},
+        {a + "/.CASKEL-JOURNAL", false},
+        {a + "/.caskel-new-1-dati.xml", false},
+        {a + "/res/.caskel-old-2-logo.png", false},
+        {a + "/.caskel-new-x/file", false},
+        {a + "/caskel-journal", true},
+        {a + "/dati.caskel-old-1", true},
         {"/etc/passwd", false},
         {"relativo/x", false},
         {"", false},

@@ -31,6 +31,7 @@ const QString kTail = QStringLiteral("\n\nPer sicurezza l'aggiornamento è stato
 const QString kUnsigned = QStringLiteral("Lo script di aggiornamento non è firmato.") + kTail;
 const QString kBad = QStringLiteral("La firma dello script di aggiornamento non è valida: lo script è danneggiato, "
                                     "incompleto o è stato modificato.") + kTail;
+const QString kTooLarge = QStringLiteral("Lo script di aggiornamento è troppo grande: supera il limite di 1 MiB.") + kTail;
 const QString kNoKey = QStringLiteral("Manca la chiave pubblica con cui verificare gli aggiornamenti, oppure non è leggibile.")
                        + kTail;
 } // namespace
@@ -49,6 +50,10 @@ TEST_F(ScriptTest, OnlyASignedScriptIsRead)
     };
     QByteArray changed = script;
     changed[10] = changed[10] ^ 1;
+    // Well signed, but beyond what the engine reads; one byte less is read and verified.
+    const QByteArray padding = "\r\n; " + QByteArray(modScript::kScriptCap, 'x');
+    const QByteArray atCap = (script + padding).left(modScript::kScriptCap);
+    const QByteArray overCap = script + padding;
     const Case cases[] = {
         {"signed", script, sig, false, 0, QString()},
         {"no .sig", script, {}, false, 4, kUnsigned},
@@ -59,6 +64,9 @@ TEST_F(ScriptTest, OnlyASignedScriptIsRead)
         {"malformed .sig", script, "not*base64!\n", false, 4, kBad},
         {"short .sig", script, QByteArray("abcd").toBase64(), false, 4, kBad},
         {"no update.pub", script, sig, true, 4, kNoKey},
+        {"at the cap", atCap, SignWith(atCap), false, 0, QString()},
+        {"beyond the cap", overCap, SignWith(overCap), false, 4, kTooLarge},
+        {"beyond the cap, unsigned", overCap, {}, false, 4, kTooLarge},
     };
     const QString work = Work();
     for (const Case& c : cases) {

@@ -348,8 +348,11 @@ void frmOdaItem::pCalcPos()
         txtTotVal->setText(modFormat::FormatStandard(m_amounts.TotVal));
         txtIVA->setText(modFormat::FormatStandard(m_amounts.IvaVal));
         txtValNet->setText(modFormat::FormatStandard(m_amounts.NetVal));
-    } catch (const TorvikError&) {
-        // A number being typed: the amounts shown stay.
+    } catch (const TorvikError& e) {
+        // A number being typed: the amounts shown stay, without a box. Any
+        // other failure is said once, and the amounts shown stay too.
+        if (e.Number() != DataError::TypeMismatch)
+            modMessage::ReportError(Place + QStringLiteral("pCalcPos"), e);
     } catch (...) {
         modMessage::ReportCurrentError(Place + QStringLiteral("pCalcPos"));
     }
