@@ -2,6 +2,7 @@
 
 #include "TorvikLog.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QXmlStreamReader>
@@ -16,32 +17,43 @@ QString Italian(QXmlStreamReader::Error error, const QString& text)
 {
     if (error == QXmlStreamReader::PrematureEndOfDocumentError)
         return QStringLiteral("il documento è incompleto: finisce prima della chiusura dei suoi elementi");
+    // The parser's own source texts: the program may show Qt's texts
+    // translated, so a text is matched in English and in the loaded language,
+    // up to its first argument.
     static const struct
     {
-        const char* prefix;
+        const char* source;
         const char* italian;
     } texts[] = {
-        {"Encountered incorrectly encoded content", "contiene caratteri con una codifica non valida"},
-        {"Extra content at end of document", "contiene altro dopo la fine dell'elemento radice"},
-        {"Opening and ending tag mismatch", "un elemento è chiuso con un nome diverso da quello di apertura"},
-        {"Invalid XML character", "contiene un carattere non ammesso in XML"},
-        {"Invalid character reference", "contiene un riferimento a carattere non valido"},
-        {"Invalid XML name", "contiene un nome di elemento o di attributo non valido"},
-        {"Start tag expected", "non inizia con un elemento"},
-        {"Attribute '", "un attributo è ripetuto nello stesso elemento"},
-        {"Entity '", "usa un'entità non dichiarata"},
-        {"Entity expands to more characters", "un'entità si espande oltre il limite ammesso"},
-        {"Self-referencing entity", "un'entità richiama se stessa"},
-        {"Reference to ", "usa un'entità esterna"},
-        {"Namespace prefix '", "usa un prefisso di spazio dei nomi non dichiarato"},
-        {"Illegal namespace declaration", "dichiara uno spazio dei nomi non valido"},
-        {"Unsupported XML version", "dichiara una versione di XML non supportata"},
-        {"XML declaration not at start of document", "la dichiarazione XML non è all'inizio del documento"},
-        {"Unexpected '", "contiene un carattere o un simbolo fuori posto"},
+        {"Encountered incorrectly encoded content.", "contiene caratteri con una codifica non valida"},
+        {"Extra content at end of document.", "contiene altro dopo la fine dell'elemento radice"},
+        {"Opening and ending tag mismatch.", "un elemento è chiuso con un nome diverso da quello di apertura"},
+        {"Invalid XML character.", "contiene un carattere non ammesso in XML"},
+        {"Invalid character reference.", "contiene un riferimento a carattere non valido"},
+        {"Invalid XML name.", "contiene un nome di elemento o di attributo non valido"},
+        {"Start tag expected.", "non inizia con un elemento"},
+        {"Attribute '%1' redefined.", "un attributo è ripetuto nello stesso elemento"},
+        {"Entity '%1' not declared.", "usa un'entità non dichiarata"},
+        {"Entity expands to more characters than the entity expansion limit.",
+         "un'entità si espande oltre il limite ammesso"},
+        {"Self-referencing entity detected.", "un'entità richiama se stessa"},
+        {"Reference to external entity '%1' in attribute value.", "usa un'entità esterna"},
+        {"Reference to unparsed entity '%1'.", "usa un'entità esterna"},
+        {"Namespace prefix '%1' not declared", "usa un prefisso di spazio dei nomi non dichiarato"},
+        {"Illegal namespace declaration.", "dichiara uno spazio dei nomi non valido"},
+        {"Unsupported XML version.", "dichiara una versione di XML non supportata"},
+        {"XML declaration not at start of document.", "la dichiarazione XML non è all'inizio del documento"},
+        {"Unexpected '%1'.", "contiene un carattere o un simbolo fuori posto"},
     };
-    for (const auto& t : texts)
-        if (text.startsWith(QLatin1String(t.prefix)))
+    auto matches = [&text](const QString& source) {
+        const qsizetype arg = source.indexOf(QLatin1String("%1"));
+        return text.startsWith(arg < 0 ? source : source.left(arg));
+    };
+    for (const auto& t : texts) {
+        const QString english = QString::fromLatin1(t.source);
+        if (matches(english) || matches(QCoreApplication::translate("QXmlStream", t.source)))
             return QString::fromUtf8(t.italian);
+    }
     return QStringLiteral("non è un documento XML ben formato");
 }
 

@@ -360,10 +360,13 @@ TEST_P(SalesRoad, FromGoodsInToTheCollectedPrintedAndTracedInvoice)
     const QStringList pdf = PrintedInvoice(d.invoice);
     const QString text = pdf.join(u'\n');
     EXPECT_FALSE(text.contains(QStringLiteral("proforma"), Qt::CaseInsensitive)) << text.toStdString();
-    for (const char* line : {"Fattura num./Invoice nr. 1.2026", "Rossi Impianti Srl",
-                             "4 PZ ART001 Valvola a sfera 22 0 10,00 40,00", "40,00 22 8,80",
-                             "Totale fattura in euro/Total Invoice Euro 48,80"})
+    // The number and the date stand in their boxes under the captions, the
+    // total in its own box under its caption.
+    for (const char* line : {"Fattura num./Invoice nr. Data/Date Partita IVA/VAT Nr. Codice Fiscale", "1.2026 12/05/2026",
+                             "Rossi Impianti Srl", "4 PZ ART001 Valvola a sfera 22 0 10,00 40,00", "40,00 22 8,80",
+                             "Totale fattura in euro/Total Invoice Euro", "48,80"})
         EXPECT_TRUE(pdf.contains(QString::fromUtf8(line))) << line << "\n" << text.toStdString();
+    EXPECT_EQ(pdf.indexOf(QStringLiteral("48,80")), pdf.indexOf(QStringLiteral("Totale fattura in euro/Total Invoice Euro")) + 1);
 
     // The flow of the order: the note, the movements, the invoice, the accounting document.
     EXPECT_EQ(Flow(order), (QStringList{QStringLiteral("O %1").arg(order), QStringLiteral("C %1").arg(d.note),

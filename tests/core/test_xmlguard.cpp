@@ -4,10 +4,12 @@
 #include "TorvikLog.h"
 #include "XmlGuard.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QTemporaryDir>
 #include <QLoggingCategory>
+#include <QTemporaryDir>
+#include <QXmlStreamReader>
 #include <gtest/gtest.h>
 
 namespace {
@@ -55,7 +57,13 @@ TEST(XmlGuard, EveryParserTextSeenIsGivenInItalianAndLogged)
         EXPECT_GT(f.line, 0) << c.xml.constData();
         ASSERT_EQ(g_logged.size(), 1) << c.xml.constData();
         EXPECT_TRUE(g_logged[0].startsWith(QStringLiteral("prova.xml : riga "))) << g_logged[0].toStdString();
-        EXPECT_TRUE(g_logged[0].contains(QString::fromUtf8(c.english))) << g_logged[0].toStdString();
+        // The parser's own words, in whatever language Qt's texts are loaded.
+        QXmlStreamReader reader(c.xml);
+        while (!reader.atEnd())
+            reader.readNext();
+        EXPECT_TRUE(g_logged[0].endsWith(reader.errorString())) << g_logged[0].toStdString();
+        if (QCoreApplication::translate("QXmlStream", "Start tag expected.") == QLatin1String("Start tag expected."))
+            EXPECT_TRUE(g_logged[0].contains(QString::fromUtf8(c.english))) << g_logged[0].toStdString();
     }
     qInstallMessageHandler(previous);
     EXPECT_EQ(XmlGuard::Fault({QStringLiteral("x"), 3, 7}).Text(), QStringLiteral("x (riga 3, colonna 7)"));
