@@ -16,12 +16,34 @@ QHash<QByteArray, int>& Counts()
     static QHash<QByteArray, int> counts;
     return counts;
 }
+Placer& CurrentPlacer()
+{
+    static Placer placer;
+    return placer;
+}
 } // namespace
+
+void SetPlacer(Placer placer) { CurrentPlacer() = std::move(placer); }
+
+void Place(QWidget& window)
+{
+    if (CurrentPlacer() && !window.isVisible())
+        CurrentPlacer()(window);
+}
+
+void ShowWindow(QWidget& window)
+{
+    Place(window);
+    window.show();
+    window.raise();
+    window.activateWindow();
+}
 
 int ShowModal(QDialog& dialog)
 {
     const QByteArray name = dialog.metaObject()->className();
     Counts()[name] += 1;
+    Place(dialog);
     const auto it = Handlers().constFind(name);
     if (it == Handlers().constEnd())
         return dialog.exec();
@@ -43,6 +65,7 @@ int ShowAndWait(QDialog& dialog)
     Counts()[name] += 1;
     dialog.setResult(QDialog::Rejected);
     dialog.setWindowModality(Qt::NonModal);
+    Place(dialog);
     const auto it = Handlers().constFind(name);
     if (it != Handlers().constEnd()) {
         dialog.show();

@@ -10,6 +10,7 @@
 #include "modDBMain.h"
 #include "modDDIC.h"
 #include "modMessage.h"
+#include "services/modServices.h"
 #include "windows/frmListDet.h"
 #include "windows/frmMain.h"
 
@@ -134,7 +135,7 @@ void frmTalmora::ShowWindow(cApplication& app)
             s_instance = new frmTalmora(app, *settings);
             s_instance->setAttribute(Qt::WA_DeleteOnClose);
         }
-        s_instance->show();
+        modServices::ShowForm(*s_instance);
         s_instance->raise();
     } catch (...) {
         modMessage::ReportCurrentError(QStringLiteral("Form_Load of Form frmTalmora"));
@@ -200,7 +201,7 @@ void frmTalmora::pShowCheck(Talmora::CheckList list)
                 item->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
         }
         lastList = frm;
-        frm->show();
+        modServices::ShowForm(*frm);
     } catch (...) {
         modMessage::ReportCurrentError(QStringLiteral("frmTalmora"));
     }
@@ -236,7 +237,7 @@ void frmTalmora::pShowDeliveries(bool detail)
         for (const QStringList& r : rows)
             new QTreeWidgetItem(frm->lvList, r);
         lastList = frm;
-        frm->show();
+        modServices::ShowForm(*frm);
     } catch (...) {
         modMessage::ReportCurrentError(QStringLiteral("frmTalmora"));
     }

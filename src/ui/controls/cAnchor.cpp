@@ -1,10 +1,9 @@
 #include "controls/cAnchor.h"
 
 #include "controls/modConvert.h"
+#include "services/modServices.h"
 
 #include <QEvent>
-#include <QGuiApplication>
-#include <QScreen>
 #include <algorithm>
 
 using modConvert::ToInt32;
@@ -44,20 +43,22 @@ Switches SwitchesOf(qint32 anchorPoints)
 
 qint32 Sub(qint32 a, qint32 b) { return ToInt32(double(a) - double(b)); }
 
-QScreen* ScreenOf(const QWidget& w)
-{
-    QScreen* s = w.screen();
-    return s ? s : QGuiApplication::primaryScreen();
-}
-
 } // namespace
 
 cAnchor::cAnchor(QObject* parent) : QObject(parent) {}
 
+const cAnchor* cAnchor::Of(const QWidget& form)
+{
+    auto* anchor = qobject_cast<const cAnchor*>(form.property(FormProperty).value<QObject*>());
+    return anchor && anchor->Form() == &form ? anchor : nullptr;
+}
+
 cAnchor::~cAnchor()
 {
-    if (m_form)
+    if (m_form) {
         m_form->removeEventFilter(this);
+        m_form->setProperty(FormProperty, QVariant());
+    }
     m_entries.clear();
 }
 
@@ -94,7 +95,7 @@ void cAnchor::SetMaxTop(float twips)
 
 void cAnchor::SetAnchorForm(QWidget& yourForm)
 {
-    const QRect screen = ScreenOf(yourForm)->geometry();
+    const QRect screen = modServices::ScreenArea();
     if (m_MaxWidth == 0)
         m_MaxWidth = Sub(screen.width(), m_MaxLeft);
     if (m_MaxHeight == 0)
@@ -102,6 +103,7 @@ void cAnchor::SetAnchorForm(QWidget& yourForm)
     if (m_form)
         m_form->removeEventFilter(this);
     m_form = &yourForm;
+    yourForm.setProperty(FormProperty, QVariant::fromValue<QObject*>(this));
     m_ownMinimum = yourForm.minimumSize();
     m_ownMaximum = yourForm.maximumSize();
     m_beside = false;
@@ -172,7 +174,7 @@ QRect cAnchor::MaximizedGeometry() const
 {
     if (!m_form)
         return {};
-    const QRect area = ScreenOf(*m_form)->availableGeometry();
+    const QRect area = modServices::ScreenArea();
     qint32 width = Sub(area.width(), m_MaxLeft), height = Sub(area.height(), m_MaxTop);
     if (m_MaxWidth > 0)
         width = std::min(width, m_MaxWidth);

@@ -64,6 +64,9 @@ public:
     // Name of the window's dynamic property that tells the window-position
     // settings a window is maximised beside the left bar.
     static inline const char* const MaximizedProperty = "cAnchorMaximized";
+    // The anchor bound to the window, if any.
+    static const cAnchor* Of(const QWidget& form);
+    static inline const char* const FormProperty = "cAnchorObject";
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

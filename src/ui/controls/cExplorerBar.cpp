@@ -2,10 +2,13 @@
 
 #include "cImageList.h"
 
+#include <QEvent>
 #include <QFont>
 #include <QHash>
+#include <QLayout>
 #include <QStyle>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
@@ -206,6 +209,61 @@ cExplorerBar::cExplorerBar(QWidget* parent) : QScrollArea(parent)
     setWidget(m_content);
     setWidgetResizable(true);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    WatchParent();
+}
+
+int cExplorerBar::ContentHeight() const
+{
+    return m_content->sizeHint().height() + 2 * frameWidth();
+}
+
+void cExplorerBar::WatchParent()
+{
+    if (m_watched == parentWidget())
+        return;
+    if (m_watched)
+        m_watched->removeEventFilter(this);
+    m_watched = parentWidget();
+    if (m_watched)
+        m_watched->installEventFilter(this);
+}
+
+namespace {
+bool InLayout(const QLayout* layout, const QWidget* w)
+{
+    if (!layout)
+        return false;
+    for (int i = 0; i < layout->count(); ++i) {
+        QLayoutItem* item = layout->itemAt(i);
+        if (item->widget() == w || InLayout(item->layout(), w))
+            return true;
+    }
+    return false;
+}
+} // namespace
+
+void cExplorerBar::FollowParent()
+{
+    QWidget* p = parentWidget();
+    if (!p || InLayout(p->layout(), this))
+        return;
+    const int h = std::max(0, p->height() - y());
+    if (h != height())
+        resize(width(), h);
+}
+
+bool cExplorerBar::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_watched && (event->type() == QEvent::Resize || event->type() == QEvent::Show))
+        FollowParent();
+    return QScrollArea::eventFilter(watched, event);
+}
+
+bool cExplorerBar::event(QEvent* event)
+{
+    if (event->type() == QEvent::ParentChange)
+        WatchParent();
+    return QScrollArea::event(event);
 }
 
 void cExplorerBar::SetImageList(const cImageList* images)

@@ -114,10 +114,23 @@ public:
     void RemoveBar(const QString& key);
     void Clear();
 
+    // The height the bars ask for, all of them shown unscrolled.
+    int ContentHeight() const;
+
 signals:
     void ItemClick(cExplorerBar::Item* item);
 
+protected:
+    // A panel placed by its window rather than by a layout takes the window's
+    // height below its top, so it scrolls only when the window is shorter than its bars.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    bool event(QEvent* event) override;
+
 private:
+    void FollowParent();
+    void WatchParent();
+    QPointer<QWidget> m_watched;
+
     QWidget* m_content;
     QVBoxLayout* m_layout;
     QList<Bar*> m_bars;

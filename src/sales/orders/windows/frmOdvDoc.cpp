@@ -316,9 +316,7 @@ void frmOdvDoc::pLayout()
         m_anchor->SetMinWidth(float(width() * Twips));
         m_anchor->SetMinHeight(float(height() * Twips));
         m_anchor->SetMaxWidth(float(width() * Twips) * 1.5f);
-        const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
-        if (screen)
-            m_anchor->SetMaxHeight(float(screen->availableGeometry().height() * Twips - 1000));
+        m_anchor->SetMaxHeight(float(modServices::ScreenArea().height() * Twips - 1000));
         m_anchor->SetAnchorForm(*this);
     });
     // A panel before the controls inside it: a resize sizes the panel first.

@@ -1,0 +1,194 @@
+#include "services/modServices.h"
+
+#include "cApplication.h"
+#include "controls/cAnchor.h"
+#include "controls/cExplorerBar.h"
+#include "modModal.h"
+#include "windows/frmMain.h"
+
+#include <QGuiApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QScreen>
+#include <QTimer>
+#include <QWidget>
+#include <algorithm>
+
+namespace modServices {
+
+namespace {
+
+QRect& AreaOverride()
+{
+    static QRect area;
+    return area;
+}
+
+QWidget* MainWindowOf()
+{
+    cApplication* app = cApplication::Instance();
+    return app ? app->MainWindow(false) : nullptr;
+}
+
+// The border the window manager puts around a window: the window's own once
+// it has shown, otherwise the main window's, which the same manager frames.
+QMargins FrameMargins(const QWidget& frm)
+{
+    auto of = [](const QWidget& w) {
+        const QRect f = w.frameGeometry(), g = w.geometry();
+        return QMargins(g.left() - f.left(), g.top() - f.top(), f.right() - g.right(), f.bottom() - g.bottom());
+    };
+    if (frm.testAttribute(Qt::WA_WState_Created) && frm.frameGeometry() != frm.geometry())
+        return of(frm);
+    if (const QWidget* main = MainWindowOf(); main && main != &frm && main->isVisible())
+        return of(*main);
+    return {};
+}
+
+// The height that shows every command of the window's explorer bars unscrolled.
+int BarsHeight(const QWidget& frm)
+{
+    int h = 0;
+    for (const cExplorerBar* bar : frm.findChildren<cExplorerBar*>())
+        if (!bar->isHidden() && bar->window() == &frm)
+            h = std::max(h, bar->mapTo(&frm, QPoint(0, 0)).y() + bar->ContentHeight());
+    return h;
+}
+
+// What the window's controls ask for, never less than the size it was built at.
+QSize WantedSize(const QWidget& frm)
+{
+    QSize s = frm.testAttribute(Qt::WA_Resized) || !frm.sizeHint().isValid() ? frm.size() : QSize(0, 0);
+    if (frm.sizeHint().isValid())
+        s = s.expandedTo(frm.sizeHint());
+    if (frm.minimumSizeHint().isValid() && frm.layout())
+        s = s.expandedTo(frm.minimumSizeHint());
+    s.setHeight(std::max(s.height(), BarsHeight(frm)));
+    return s.boundedTo(frm.maximumSize()).expandedTo(frm.minimumSize());
+}
+
+// A rectangle of the given size moved (not resized) inside the area as far as it fits.
+QPoint Inside(const QRect& area, QPoint pos, const QSize& size)
+{
+    pos.setX(std::clamp(pos.x(), area.left(), std::max(area.left(), area.left() + area.width() - size.width())));
+    pos.setY(std::clamp(pos.y(), area.top(), std::max(area.top(), area.top() + area.height() - size.height())));
+    return pos;
+}
+
+QSize Fitted(const QWidget& frm, QSize size, const QSize& room)
+{
+    return size.boundedTo(room).expandedTo(frm.minimumSize());
+}
+
+void PlaceSubWindow(QMdiSubWindow& sub, QWidget& frm)
+{
+    QMdiArea* mdi = sub.mdiArea();
+    if (!mdi)
+        return;
+    const QRect area = mdi->viewport()->rect();
+    const QMargins border = sub.contentsMargins();
+    const QSize inner = WantedSize(frm);
+    QSize outer(inner.width() + border.left() + border.right(), inner.height() + border.top() + border.bottom());
+    outer = outer.boundedTo(area.size()).expandedTo(sub.minimumSizeHint());
+    sub.resize(outer);
+    sub.move(Inside(area, sub.pos(), outer));
+}
+
+// Once the window has shown, its real frame is known: a frame that came out
+// larger than foreseen is moved back inside.
+void CheckAfterShow(QWidget& frm)
+{
+    QPointer<QWidget> guard(&frm);
+    auto check = [guard] {
+        if (!guard || !guard->isVisible() || (guard->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
+            return;
+        const QRect area = AvailableArea(guard);
+        const QRect frame = guard->frameGeometry();
+        if (area.contains(frame))
+            return;
+        const QMargins border = FrameMargins(*guard);
+        const QSize room(area.width() - border.left() - border.right(), area.height() - border.top() - border.bottom());
+        const QSize inner = Fitted(*guard, guard->size(), room);
+        if (inner != guard->size())
+            guard->resize(inner);
+        guard->move(Inside(area, guard->frameGeometry().topLeft(), guard->frameGeometry().size()));
+    };
+    QTimer::singleShot(0, &frm, check);
+    QTimer::singleShot(300, &frm, check);
+}
+
+} // namespace
+
+void SetAvailableAreaOverride(const QRect& area) { AreaOverride() = area; }
+
+QRect ScreenArea()
+{
+    if (AreaOverride().isValid())
+        return AreaOverride();
+    const QWidget* main = MainWindowOf();
+    const QScreen* screen = main ? main->screen() : nullptr;
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+}
+
+QRect AvailableArea(const QWidget* frm)
+{
+    QRect area = ScreenArea();
+    if (const cAnchor* anchor = frm ? cAnchor::Of(*frm) : nullptr) {
+        // A window that keeps the main window's left bar visible opens beside it.
+        area.setLeft(area.left() + std::clamp(int(anchor->MaxLeft()), 0, area.width() / 2));
+        area.setTop(area.top() + std::clamp(int(anchor->MaxTop()), 0, area.height() / 2));
+    }
+    return area;
+}
+
+void PlaceForm(QWidget& frm)
+{
+    if (frm.isVisible())
+        return;
+    if (!frm.isWindow()) {
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(frm.parentWidget()))
+            PlaceSubWindow(*sub, frm);
+        return;
+    }
+    // Maximised beside the left bar, the anchor places it over the free area.
+    if (frm.windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) {
+        CheckAfterShow(frm);
+        return;
+    }
+    const QRect area = AvailableArea(&frm);
+    const QMargins border = FrameMargins(frm);
+    const QSize room(area.width() - border.left() - border.right(), area.height() - border.top() - border.bottom());
+    const QSize inner = Fitted(frm, WantedSize(frm), room);
+    const QSize outer(inner.width() + border.left() + border.right(), inner.height() + border.top() + border.bottom());
+
+    QPoint pos;
+    if (frm.property(RememberedPlaceProperty).toBool() || frm.testAttribute(Qt::WA_Moved)) {
+        pos = frm.pos();
+    } else {
+        // Over the window it belongs to (the main window when none), as a dialog opens.
+        const QWidget* over = frm.parentWidget() ? frm.parentWidget()->window() : MainWindowOf();
+        const QRect ref = over && over != &frm && over->isVisible() ? over->frameGeometry() : area;
+        pos = ref.center() - QPoint(outer.width() / 2, outer.height() / 2);
+    }
+    frm.resize(inner);
+    frm.move(Inside(area, pos, outer));
+    CheckAfterShow(frm);
+}
+
+void ShowForm(QWidget& frm)
+{
+    PlaceForm(frm);
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(frm.parentWidget()))
+        sub->show();
+    modModal::ShowWindow(frm);
+}
+
+void AttachWindowPlacement()
+{
+    modModal::SetPlacer([](QWidget& frm) { PlaceForm(frm); });
+}
+
+} // namespace modServices
