@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 
+class QAbstractItemView;
 class QBrush;
 class QPalette;
 class QTreeView;
@@ -175,6 +176,17 @@ QRect AvailableArea(const QWidget* frm);
 // Replaces the screen's available area (tests); an empty rectangle gives
 // the screen's own back.
 void SetAvailableAreaOverride(const QRect& area);
+
+// ---- Column widths -------------------------------------------------------
+// Widens every column of the window's lists and grids that is narrower than
+// its header's text, and a column of dates or amounts narrower than its values
+// (of the first rows); never narrows one, and leaves hidden and stretched
+// columns alone. A fitted list is fitted again whenever its rows change.
+// PlaceForm fits every window it places.
+void FitColumns(QWidget& frm);
+void FitViewColumns(QAbstractItemView& view);
+// A date ("01/01/2026") or an amount, a quantity or a rate ("-1.234,50", "22%").
+bool IsValueText(const QString& text);
 
 // ---- Row colours ---------------------------------------------------------
 // Colour a row of a list from the user's "ColorList" settings: stripes, then

@@ -12,6 +12,7 @@
 #include <QPointer>
 #include <QScreen>
 #include <QTimer>
+#include <memory>
 #include <QWidget>
 #include <algorithm>
 
@@ -51,7 +52,7 @@ int BarsHeight(const QWidget& frm)
 {
     int h = 0;
     for (const cExplorerBar* bar : frm.findChildren<cExplorerBar*>())
-        if (!bar->isHidden() && bar->window() == &frm)
+        if (!bar->isHidden() && bar->window() == frm.window())
             h = std::max(h, bar->mapTo(&frm, QPoint(0, 0)).y() + bar->ContentHeight());
     return h;
 }
@@ -81,7 +82,9 @@ QSize Fitted(const QWidget& frm, QSize size, const QSize& room)
     return size.boundedTo(room).expandedTo(frm.minimumSize());
 }
 
-void PlaceSubWindow(QMdiSubWindow& sub, QWidget& frm)
+// A sub-window of the main window: inside the main window's area for them.
+// Filled as it shows, it grows once more for what it holds unless resized meanwhile.
+void PlaceSubWindow(QMdiSubWindow& sub, QWidget& frm, bool again = true)
 {
     QMdiArea* mdi = sub.mdiArea();
     if (!mdi)
@@ -90,29 +93,49 @@ void PlaceSubWindow(QMdiSubWindow& sub, QWidget& frm)
     const QMargins border = sub.contentsMargins();
     const QSize inner = WantedSize(frm);
     QSize outer(inner.width() + border.left() + border.right(), inner.height() + border.top() + border.bottom());
-    outer = outer.boundedTo(area.size()).expandedTo(sub.minimumSizeHint());
+    outer = outer.boundedTo(area.size()).expandedTo(sub.minimumSizeHint()).expandedTo(sub.size());
     sub.resize(outer);
     sub.move(Inside(area, sub.pos(), outer));
+    if (!again)
+        return;
+    QPointer<QMdiSubWindow> subGuard(&sub);
+    QPointer<QWidget> guard(&frm);
+    QTimer::singleShot(0, &sub, [subGuard, guard, outer] {
+        if (subGuard && guard && subGuard->size() == outer) {
+            FitColumns(*guard);
+            PlaceSubWindow(*subGuard, *guard, false);
+        }
+    });
 }
 
-// Once the window has shown, its real frame is known: a frame that came out
-// larger than foreseen is moved back inside.
+QSize Room(const QRect& area, const QMargins& border)
+{
+    return {area.width() - border.left() - border.right(), area.height() - border.top() - border.bottom()};
+}
+
+// Once the window has shown, its real frame is known, and a window that fills
+// its bars or lists as it shows asks for more: the window grows for it unless
+// the user resized it meanwhile, and a frame out of the area moves back inside.
 void CheckAfterShow(QWidget& frm)
 {
     QPointer<QWidget> guard(&frm);
-    auto check = [guard] {
+    auto placed = std::make_shared<QSize>(frm.size());
+    auto check = [guard, placed] {
         if (!guard || !guard->isVisible() || (guard->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
             return;
         const QRect area = AvailableArea(guard);
-        const QRect frame = guard->frameGeometry();
-        if (area.contains(frame))
-            return;
-        const QMargins border = FrameMargins(*guard);
-        const QSize room(area.width() - border.left() - border.right(), area.height() - border.top() - border.bottom());
-        const QSize inner = Fitted(*guard, guard->size(), room);
+        const QSize room = Room(area, FrameMargins(*guard));
+        QSize inner = guard->size();
+        if (inner == *placed)
+            inner = inner.expandedTo(WantedSize(*guard));
+        inner = Fitted(*guard, inner, room);
         if (inner != guard->size())
             guard->resize(inner);
-        guard->move(Inside(area, guard->frameGeometry().topLeft(), guard->frameGeometry().size()));
+        *placed = inner;
+        FitColumns(*guard);
+        const QRect frame = guard->frameGeometry();
+        if (!area.contains(frame))
+            guard->move(Inside(area, frame.topLeft(), frame.size()));
     };
     QTimer::singleShot(0, &frm, check);
     QTimer::singleShot(300, &frm, check);
@@ -149,8 +172,10 @@ void PlaceForm(QWidget& frm)
     if (frm.isVisible())
         return;
     if (!frm.isWindow()) {
-        if (auto* sub = qobject_cast<QMdiSubWindow*>(frm.parentWidget()))
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(frm.parentWidget())) {
+            FitColumns(frm);
             PlaceSubWindow(*sub, frm);
+        }
         return;
     }
     // Maximised beside the left bar, the anchor places it over the free area.
@@ -160,7 +185,8 @@ void PlaceForm(QWidget& frm)
     }
     const QRect area = AvailableArea(&frm);
     const QMargins border = FrameMargins(frm);
-    const QSize room(area.width() - border.left() - border.right(), area.height() - border.top() - border.bottom());
+    const QSize room = Room(area, border);
+    FitColumns(frm);
     const QSize inner = Fitted(frm, WantedSize(frm), room);
     const QSize outer(inner.width() + border.left() + border.right(), inner.height() + border.top() + border.bottom());
 

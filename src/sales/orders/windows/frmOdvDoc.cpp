@@ -20,12 +20,10 @@
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QAction>
 #include <QApplication>
 
@@ -142,11 +140,19 @@ frmOdvDoc::frmOdvDoc(cApplication& app, QWidget* owner) : QDialog(owner), m_app(
         f->addRow(QStringLiteral("N° Documento"), txtDocNum);
         f->addRow(lblDocRif, txtDocRif);
     }
-    // The sub-panels keep their design place and size when the window grows.
-    chkOk->setGeometry(At(135, 300, 7050, 300));
-    fre1->setGeometry(At(135, 660, 3750, 4665));
-    dates->setGeometry(At(3975, 660, 3210, 2760));
-    refs->setGeometry(At(3975, 3480, 3210, 1845));
+    // The sub-panels at their design proportions, each as wide as its labels
+    // and boxes ask: the section grows for them (pLayout).
+    {
+        auto* g = new QGridLayout(Frame1);
+        g->addWidget(chkOk, 0, 0, 1, 2);
+        g->addWidget(fre1, 1, 0, 2, 1);
+        g->addWidget(dates, 1, 1);
+        g->addWidget(refs, 2, 1);
+        g->setColumnStretch(0, 3750);
+        g->setColumnStretch(1, 3210);
+        g->setRowStretch(1, 2760);
+        g->setRowStretch(2, 1845);
+    }
 
     // Section 2.
     Frame2 = SectionPanel(this, "Frame2", QStringLiteral("Dettaglio ordine di vendita"));
@@ -295,6 +301,8 @@ void frmOdvDoc::pLayout()
         m = Frame1->y();
         L = Frame1->x();
         for (QGroupBox* f : Frames()) {
+            if (f->layout())
+                f->resize(f->size().expandedTo(f->minimumSizeHint()));
             W = std::max(W, f->width());
             H = std::max(H, f->height());
             f->move(L, m);
