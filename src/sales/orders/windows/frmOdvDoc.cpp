@@ -253,6 +253,9 @@ frmOdvDoc::frmOdvDoc(cApplication& app, QWidget* owner) : QDialog(owner), m_app(
     connect(AddAge, &QAction::triggered, this, [this] { pAddRole(QStringLiteral("Age")); });
     connect(cmdFindBB, &QPushButton::clicked, this, [this] { cmdFindBB_Click(); });
     for (cPickCombo* d : {cmbDtOrd, cmbDtCons, cmbDtConsRic}) {
+        // Never narrower than a whole date.
+        d->setMinimumContentsLength(10);
+        d->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
         connect(d, &cPickCombo::dropDown, this, [this, d] { DateDropDown(d); });
         // Typed characters are discarded: the dates change through the dialog only.
         d->lineEdit()->installEventFilter(this);
