@@ -60,8 +60,8 @@ cApplication::~cApplication()
 
 void cApplication::SetUsMa(cUserManage* manager, cUserSession* session)
 {
-    m_usMa = manager;
-    m_session = session;
+    m_services.usMa = manager;
+    m_services.session = session;
 }
 
 const cImageList& cApplication::imlBar16() const { return cIconCatalog::List(QStringLiteral("imlBar16")); }
@@ -154,7 +154,7 @@ void cApplication::RegisterCoreCodes()
     RegisterFCode(QStringLiteral("Update"), [this] {
         const QString updater = UpdaterPath();
         if (!QFile::exists(updater)) {
-            ShowNotAvailable();
+            modMessage::Warn(QStringLiteral("Il programma di aggiornamento non è installato nella cartella del programma."));
             return;
         }
         if (!modShell::StartProgram(updater, {}))
@@ -239,7 +239,7 @@ QString cApplication::MenuFile(int which)
 
 bool cApplication::CheckAuth(const QString& code) const
 {
-    return m_session && m_session->IsLoggedIn() && m_session->CheckAuth(code);
+    return m_services.session && m_services.session->IsLoggedIn() && m_services.session->CheckAuth(code);
 }
 
 frmMain* cApplication::MainWindow(bool create)
@@ -279,8 +279,8 @@ void cApplication::Start(const QString& commandLineDB)
         return;
     }
     const QString lastUser = m_setting.GetElement(QStringLiteral("LastUser"), kConnection, QString());
-    if (!lastUser.trimmed().isEmpty() && m_session)
-        m_session->Login();
+    if (!lastUser.trimmed().isEmpty() && m_services.session)
+        m_services.session->Login();
     // Otherwise the program waits for the user's Login command.
 }
 
@@ -309,13 +309,13 @@ void cApplication::UsMa_LogInComplete()
             main->RebuildMenus();
     }, "pSetMenu1");
     step([this] {
-        for (int attempt = 0; attempt < 5 && m_session && m_session->MustChangePassword(); ++attempt) {
+        for (int attempt = 0; attempt < 5 && m_services.session && m_services.session->MustChangePassword(); ++attempt) {
             modMessage::Info(QStringLiteral("E' necessario cambiare la password."));
-            m_session->ChangePwd();
+            m_services.session->ChangePwd();
         }
     }, "UsMa_LogInComplete");
     step([this] {
-        if (m_session && m_session->IsAdmin() && m_hooks.UpgradeSchema)
+        if (m_services.session && m_services.session->IsAdmin() && m_hooks.UpgradeSchema)
             m_hooks.UpgradeSchema();
     }, "UsMa_LogInComplete");
     step(m_hooks.StartMessageWatch, "UsMa_LogInComplete");
@@ -334,8 +334,8 @@ void cApplication::UsMa_LogInComplete()
 
 void cApplication::Shutdown()
 {
-    if (m_session && m_session->IsLoggedIn())
-        m_session->Logout();
+    if (m_services.session && m_services.session->IsLoggedIn())
+        m_services.session->Logout();
     if (!m_setting.Path().isEmpty() && !m_setting.Save())
         modMessage::Warn(QStringLiteral("Impossibile salvare le impostazioni in ") + m_setting.Path());
 }

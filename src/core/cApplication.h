@@ -64,37 +64,58 @@ public:
     static cApplication* Instance();
 
     // --- managers ---------------------------------------------------------
+    // The services the areas hand over when they attach (the connection and
+    // the session at the login); a null one is an area not attached.
+    struct Services
+    {
+        clsDB* db = nullptr;
+        cUserManage* usMa = nullptr;
+        cUserSession* session = nullptr;
+        cMaterials* matMan = nullptr;
+        cBPartner* bPartner = nullptr;
+        cBase* base = nullptr;
+        cSalesDelivery* sd = nullptr;
+        cPurchase* purch = nullptr;
+        cProdStock* peS = nullptr;
+        cCalendar* cal = nullptr;
+        cDocs* docs = nullptr;
+        cFinancial* fi = nullptr;
+        cStat* stat = nullptr;
+        cNotify* notify = nullptr;
+        cMessages* mess = nullptr;
+    };
+    const Services& services() const { return m_services; }
     cSetting& Setting() { return m_setting; }
-    clsDB* DB() const { return m_db; }
-    cUserManage* UsMa() const { return m_usMa; }
-    cUserSession* Session() const { return m_session; }
-    cMaterials* MatMan() const { return m_matMan; }
-    cBPartner* BPartner() const { return m_bPartner; }
-    cBase* Base() const { return m_base; }
-    cSalesDelivery* SD() const { return m_sd; }
-    cPurchase* Purch() const { return m_purch; }
-    cProdStock* PeS() const { return m_peS; }
-    cCalendar* Cal() const { return m_cal; }
-    cDocs* Docs() const { return m_docs; }
-    cFinancial* FI() const { return m_fi; }
-    cStat* Stat() const { return m_stat; }
-    cNotify* Notify() const { return m_notify; }
-    cMessages* Mess() const { return m_mess; }
+    clsDB* DB() const { return m_services.db; }
+    cUserManage* UsMa() const { return m_services.usMa; }
+    cUserSession* Session() const { return m_services.session; }
+    cMaterials* MatMan() const { return m_services.matMan; }
+    cBPartner* BPartner() const { return m_services.bPartner; }
+    cBase* Base() const { return m_services.base; }
+    cSalesDelivery* SD() const { return m_services.sd; }
+    cPurchase* Purch() const { return m_services.purch; }
+    cProdStock* PeS() const { return m_services.peS; }
+    cCalendar* Cal() const { return m_services.cal; }
+    cDocs* Docs() const { return m_services.docs; }
+    cFinancial* FI() const { return m_services.fi; }
+    cStat* Stat() const { return m_services.stat; }
+    cNotify* Notify() const { return m_services.notify; }
+    cMessages* Mess() const { return m_services.mess; }
 
-    void SetDB(clsDB* db) { m_db = db; }
+    void SetDB(clsDB* db) { m_services.db = db; }
     void SetUsMa(cUserManage* manager, cUserSession* session);
-    void SetMatMan(cMaterials* p) { m_matMan = p; }
-    void SetBPartner(cBPartner* p) { m_bPartner = p; }
-    void SetBase(cBase* p) { m_base = p; }
-    void SetSD(cSalesDelivery* p) { m_sd = p; }
-    void SetPurch(cPurchase* p) { m_purch = p; }
-    void SetPeS(cProdStock* p) { m_peS = p; }
-    void SetCal(cCalendar* p) { m_cal = p; }
-    void SetDocs(cDocs* p) { m_docs = p; }
-    void SetFI(cFinancial* p) { m_fi = p; }
-    void SetStat(cStat* p) { m_stat = p; }
-    void SetNotify(cNotify* p) { m_notify = p; }
-    void SetMess(cMessages* p) { m_mess = p; }
+    void SetMatMan(cMaterials* p) { m_services.matMan = p; }
+    void SetBPartner(cBPartner* p) { m_services.bPartner = p; }
+    void SetBase(cBase* p) { m_services.base = p; }
+    void SetSD(cSalesDelivery* p) { m_services.sd = p; }
+    void SetPurch(cPurchase* p) { m_services.purch = p; }
+    void SetPeS(cProdStock* p) { m_services.peS = p; }
+    void SetCal(cCalendar* p) { m_services.cal = p; }
+    void SetDocs(cDocs* p) { m_services.docs = p; }
+    void SetFI(cFinancial* p) { m_services.fi = p; }
+    void SetStat(cStat* p) { m_services.stat = p; }
+    void SetNotify(cNotify* p) { m_services.notify = p; }
+    void SetMess(cMessages* p) { m_services.mess = p; }
 
     // Keeps an object alive until the application object goes; objects go in
     // the reverse order of their handing over.
@@ -146,6 +167,7 @@ public:
         m_statDispatch = std::move(fn);
         m_statHas = std::move(has);
     }
+    bool HasStatDispatcher() const { return bool(m_statDispatch) && bool(m_statHas); }
 
     // --- wait box, change log, licence -------------------------------------
     frmWait* ShowWait(QWidget* frmCtrl, const QString& sTitle);
@@ -206,22 +228,8 @@ private:
     QString m_dbName;
     cSetting m_setting;
     Hooks m_hooks;
+    Services m_services;
 
-    clsDB* m_db = nullptr;
-    cUserManage* m_usMa = nullptr;
-    cUserSession* m_session = nullptr;
-    cMaterials* m_matMan = nullptr;
-    cBPartner* m_bPartner = nullptr;
-    cBase* m_base = nullptr;
-    cSalesDelivery* m_sd = nullptr;
-    cPurchase* m_purch = nullptr;
-    cProdStock* m_peS = nullptr;
-    cCalendar* m_cal = nullptr;
-    cDocs* m_docs = nullptr;
-    cFinancial* m_fi = nullptr;
-    cStat* m_stat = nullptr;
-    cNotify* m_notify = nullptr;
-    cMessages* m_mess = nullptr;
 
     QHash<QString, FCode> m_codes;
     std::function<bool(const QString&)> m_statDispatch;

@@ -12,7 +12,12 @@ SeparatorMaker& Maker()
 }
 } // namespace
 
-void SetSeparatorMaker(SeparatorMaker maker) { Maker() = std::move(maker); }
+SeparatorMaker SetSeparatorMaker(SeparatorMaker maker)
+{
+    SeparatorMaker previous = std::move(Maker());
+    Maker() = std::move(maker);
+    return previous;
+}
 
 QWidget* NewSeparator(QWidget* parent, const char* objectName)
 {

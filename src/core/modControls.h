@@ -10,7 +10,8 @@ class QWidget;
 namespace modControls {
 
 using SeparatorMaker = std::function<QWidget*(QWidget* parent)>;
-void SetSeparatorMaker(SeparatorMaker maker);
+// Returns the maker it replaces.
+SeparatorMaker SetSeparatorMaker(SeparatorMaker maker);
 
 // A horizontal etched separator line named objectName.
 QWidget* NewSeparator(QWidget* parent, const char* objectName);

@@ -11,6 +11,17 @@ QHash<QByteArray, Handler>& Handlers()
     static QHash<QByteArray, Handler> handlers;
     return handlers;
 }
+Handler& Fallback()
+{
+    static Handler fallback;
+    return fallback;
+}
+// The class's own handler, else the fallback; empty: the event loop.
+Handler HandlerFor(const QByteArray& name)
+{
+    const auto it = Handlers().constFind(name);
+    return it != Handlers().constEnd() ? it.value() : Fallback();
+}
 QHash<QByteArray, int>& Counts()
 {
     static QHash<QByteArray, int> counts;
@@ -44,15 +55,14 @@ int ShowModal(QDialog& dialog)
     const QByteArray name = dialog.metaObject()->className();
     Counts()[name] += 1;
     Place(dialog);
-    const auto it = Handlers().constFind(name);
-    if (it == Handlers().constEnd())
+    const Handler handler = HandlerFor(name);
+    if (!handler)
         return dialog.exec();
     // Behave as exec() does around the handler: the window is shown, modal,
     // and hidden again when the handler leaves it open.
     dialog.setResult(QDialog::Rejected);
     dialog.setWindowModality(Qt::ApplicationModal);
     dialog.show();
-    const Handler handler = it.value();
     handler(dialog);
     if (dialog.isVisible())
         dialog.hide();
@@ -66,10 +76,8 @@ int ShowAndWait(QDialog& dialog)
     dialog.setResult(QDialog::Rejected);
     dialog.setWindowModality(Qt::NonModal);
     Place(dialog);
-    const auto it = Handlers().constFind(name);
-    if (it != Handlers().constEnd()) {
+    if (const Handler handler = HandlerFor(name)) {
         dialog.show();
-        const Handler handler = it.value();
         handler(dialog);
         if (dialog.isVisible())
             dialog.hide();
@@ -91,9 +99,17 @@ void SetHandler(const QByteArray& className, Handler handler)
 
 void ClearHandler(const QByteArray& className) { Handlers().remove(className); }
 
+Handler SetFallbackHandler(Handler handler)
+{
+    Handler previous = std::move(Fallback());
+    Fallback() = std::move(handler);
+    return previous;
+}
+
 void ClearHandlers()
 {
     Handlers().clear();
+    Fallback() = {};
     Counts().clear();
 }
 

@@ -34,6 +34,11 @@ void ShowWindow(QWidget& window);
 // Handlers are keyed by the window's class name (QMetaObject::className).
 void SetHandler(const QByteArray& className, Handler handler);
 void ClearHandler(const QByteArray& className);
+// The handler for a window of a class that has none of its own (a test that
+// walks every function of the program meets windows it does not know).
+// An empty one restores the event loop. Returns the previous one.
+Handler SetFallbackHandler(Handler handler);
+// Clears the class handlers, the fallback and the counts.
 void ClearHandlers();
 // How many windows of that class were shown modally since the last clear.
 int ShownCount(const QByteArray& className);

@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 #include <functional>
@@ -150,10 +151,14 @@ public:
     // Registered by the area owning the class: sales O, E, F, C; purchasing
     // A, B; production P; stock M. Another letter is refused (false).
     bool SetOpener(const QString& sClsDoc, Opener opener);
+    // The letters that take an opener, and whether one is registered.
+    QStringList OpenableClasses() const;
+    bool HasOpener(const QString& sClsDoc) const;
     // The partner's name (MBPS1.NAME1) of a partner id; until the partners
     // area fills it partner texts are empty.
     using PartnerText = std::function<QString(qint32 bpsid)>;
     void SetPartnerText(PartnerText fn) { m_partnerText = std::move(fn); }
+    bool HasPartnerText() const { return bool(m_partnerText); }
 
     // ---- Hooks of the item master and stock areas ---------------------------
     // Filled by the items, bills-of-materials and stock areas when they attach,
@@ -175,6 +180,16 @@ public:
     void SetCheckMaterial(CheckMaterialFn fn) { m_matHooks.checkMaterial = std::move(fn); }
     void SetGetMaterialAttr(GetMaterialAttrFn fn) { m_matHooks.getMaterialAttr = std::move(fn); }
     void SetSearchMaterial(SearchMaterialFn fn) { m_matHooks.searchMaterial = std::move(fn); }
+    struct MaterialHooks
+    {
+        ShowMaterialFn showMaterial;
+        ShowDisBasFn showDisBas;
+        ShowStockItemFn showStockItem;
+        CheckMaterialFn checkMaterial;
+        GetMaterialAttrFn getMaterialAttr;
+        SearchMaterialFn searchMaterial;
+    };
+    const MaterialHooks& materialHooks() const { return m_matHooks; }
     void ShowMaterial(const QString& sMatID, bool bEdit) const;
     void ShowDisBas(const QString& sMatID, const QString& sDBType, bool bEdit) const;
     void ShowStockItem(const QString& sMatID) const;
@@ -193,15 +208,6 @@ public:
     // ==== end of printed document header ==================================
 
 private:
-    struct MaterialHooks
-    {
-        ShowMaterialFn showMaterial;
-        ShowDisBasFn showDisBas;
-        ShowStockItemFn showStockItem;
-        CheckMaterialFn checkMaterial;
-        GetMaterialAttrFn getMaterialAttr;
-        SearchMaterialFn searchMaterial;
-    };
     MaterialHooks m_matHooks;
 
     struct Flow;

@@ -46,6 +46,21 @@ bool cDocs::SetOpener(const QString& sClsDoc, Opener opener)
     return false;
 }
 
+QStringList cDocs::OpenableClasses() const
+{
+    QStringList letters;
+    for (const DocClass& c : m_classes)
+        if (c.openable)
+            letters << c.letter;
+    return letters;
+}
+
+bool cDocs::HasOpener(const QString& sClsDoc) const
+{
+    const DocClass* c = Find(sClsDoc);
+    return c && c->openable && c->opener;
+}
+
 QString cDocs::GetRifDocText(const QString& sClsDoc)
 {
     const DocClass* c = Find(sClsDoc);

@@ -177,7 +177,8 @@ public:
     // sales order says the function is not available and writes nothing.
     using DeliveryCore =
         std::function<void(clsDB& db, const QString& sDocID, const std::vector<DeliveryLine>& lines)>;
-    static void SetDeliveryCore(DeliveryCore core);
+    // Returns the core it replaces.
+    static DeliveryCore SetDeliveryCore(DeliveryCore core);
 
     // A command that posts, as planned before its unit: the movement
     // requests, the copies of the order's rows its follow-up writes, and

@@ -73,7 +73,12 @@ QVariant TextOrNull(const QString& s) { return s.isEmpty() ? QVariant() : QVaria
 
 } // namespace
 
-void cDocProdEx::SetDeliveryCore(DeliveryCore core) { Delivery() = std::move(core); }
+cDocProdEx::DeliveryCore cDocProdEx::SetDeliveryCore(DeliveryCore core)
+{
+    DeliveryCore previous = std::move(Delivery());
+    Delivery() = std::move(core);
+    return previous;
+}
 
 QString cDocProdEx::DocNumText() const
 {

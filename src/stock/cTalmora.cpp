@@ -53,32 +53,38 @@ QString Nr(const QVariant& nr, const QVariant& year)
 
 } // namespace
 
-std::optional<Settings> ReadSettings(cBase& base)
+Settings ReadSettings(cBase& base)
 {
     Settings s;
     s.customer = base.GetParamNum(QStringLiteral("CLAV_BPSID"), 0);
-    if (s.customer == 0)
-        return std::nullopt;
     const QString movs = base.GetParamString(QStringLiteral("CLAV_MOVS"), QString());
     for (const QString& part : movs.split(u',', Qt::SkipEmptyParts)) {
         bool ok = false;
         const qint32 id = part.trimmed().toInt(&ok);
-        if (!ok)
-            return std::nullopt;
+        if (!ok) {
+            s.movementsRead = false;
+            s.movements.clear();
+            break;
+        }
         s.movements << id;
     }
     s.year = base.GetParamNum(QStringLiteral("CLAV_YEAR"), 0);
     return s;
 }
 
-bool TablesPresent(clsDB& db)
+QString MissingSetting(const Settings& s, bool forRepair)
 {
-    for (const char* t : {"DODA1", "DODA2", "DODP1", "DODP2", "DODP3", "DODV1", "DODV2", "DODV5", "DMOV1", "DMOV2",
-                          "MMAT1"})
-        if (!db.TableExists(QLatin1String(t)))
-            return false;
-    return db.Views().contains(QStringLiteral("LODAHdPos"), Qt::CaseInsensitive) &&
-           db.Views().contains(QStringLiteral("MSTOC"), Qt::CaseInsensitive);
+    const auto set = [](const char* what) {
+        return QStringLiteral("Controllo conto lavoro: impostare %1 in \"Impostazioni di base\".")
+            .arg(QString::fromUtf8(what));
+    };
+    if (s.customer == 0)
+        return set("il cliente del conto lavoro (parametro CLAV_BPSID, codice del cliente)");
+    if (!s.movementsRead)
+        return set("i movimenti da convertire in DDT (parametro CLAV_MOVS, numeri separati da virgole)");
+    if (forRepair && !s.movements.isEmpty() && s.year == 0)
+        return set("l'anno dei DDT di ingresso (parametro CLAV_YEAR)");
+    return QString();
 }
 
 std::vector<CheckRow> CheckRows(clsDB& db, const Settings& s)
@@ -206,6 +212,8 @@ std::optional<QString> TextReference(const QString& htext)
 void Repair(clsDB& db, const Settings& s, const ProdOrderHooks& hooks,
             const std::function<QString(const QString& matId)>& itemText)
 {
+    if (const QString missing = MissingSetting(s, true); !missing.isEmpty())
+        throw TorvikError(DataError::Refused, kSource, missing);
     RetryingUnit::Run(db, [&] {
         for (const qint32 movement : s.movements) {
             RecordsetPtr mov = db.GetRS(

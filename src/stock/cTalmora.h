@@ -17,21 +17,22 @@ class clsDB;
 // The contract-work material of one customer: the check of what came in on
 // its incoming delivery notes against what production drew, and the repair
 // that turns its movements into delivery notes and draws again. Customer,
-// movements and year are company parameters, so the function stays off
-// until an administrator sets them.
+// movements and year are company parameters: until an administrator sets
+// them the window opens empty and says which parameter to set.
 namespace Talmora {
 
 struct Settings
 {
     qint32 customer = 0;     // "CLAV_BPSID"
     QList<qint32> movements; // "CLAV_MOVS", ids separated by commas
+    bool movementsRead = true; // false: "CLAV_MOVS" is not a list of whole numbers
     qint32 year = 0;         // "CLAV_YEAR"
 };
-// Null while the customer is missing or 0; a movement list that is not a list
-// of whole numbers is no list.
-std::optional<Settings> ReadSettings(cBase& base);
-// The tables the window reads are there.
-bool TablesPresent(clsDB& db);
+Settings ReadSettings(cBase& base);
+// The box that names the parameter still to set in "Impostazioni di base";
+// empty when the settings serve. The repair needs the movements readable and,
+// with movements to convert, the year of the new notes as well.
+QString MissingSetting(const Settings& s, bool forRepair);
 
 // One row of the check, one per item with stock rows: received on the
 // customer's closed delivery notes, drawn from them, held for contract work
@@ -64,7 +65,8 @@ std::vector<QStringList> DeliveryRows(clsDB& db, qint32 salesId, bool detail);
 // become closed delivery notes of the customer, then every item whose drawn
 // quantity differs from its consumption is drawn again. A movement whose text
 // has no readable "DEL" date or no "H" reference stops it, naming the
-// movement: nothing stays written. itemText gives an item's description.
+// movement: nothing stays written; so does a setting MissingSetting names.
+// itemText gives an item's description.
 void Repair(clsDB& db, const Settings& s, const ProdOrderHooks& hooks,
             const std::function<QString(const QString& matId)>& itemText);
 

@@ -2,7 +2,8 @@
 
 // The program as it starts: a program folder holding the shipped files, a fresh
 // company database on SQLite or on the test MariaDB server, every area attached
-// by the program's own AttachAreas, and the administrator logged in through the
+// by the program's own AttachAreas and the start-up hooks run, and the
+// administrator logged in through the
 // users area (the administrator holds every right). The clock is fixed and every
 // box recorded; the test database's own connection is a second workstation on
 // the same company, for reading back what the program wrote.
@@ -16,6 +17,7 @@
 #include "modModal.h"
 #include "modPassword.h"
 #include "modShell.h"
+#include "windows/frmMain.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -57,6 +59,10 @@ protected:
             started << file;
             return true;
         });
+        modShell::SetOpener([this](const QString& file) {
+            opened << file;
+            return true;
+        });
 
         app = std::make_unique<cApplication>(QStringLiteral("Torvik"), cApplication::DefaultDBName);
         app->LoadSettings();
@@ -70,6 +76,13 @@ protected:
         s.SetElement(QStringLiteral("PwdMemLimit"), QStringLiteral("Security"), 8);
         app->SetDBName(dbName);
         AttachAreas(*app);
+        // What cApplication::Start runs before the login: the start-up hooks,
+        // then the main window with the menus of nobody logged in.
+        for (const auto& step : {app->hooks().AttachConnection, app->hooks().CreateMessages})
+            if (step)
+                step();
+        app->MainWindow()->RebuildMenus();
+        app->MainWindow()->show();
         ASSERT_TRUE(app->UsMa());
 
         cUserRecord admin;
@@ -89,6 +102,7 @@ protected:
         app.reset(); // the main window and its sub-windows go with it
         Settle();
         modShell::SetStarter({});
+        modShell::SetOpener({});
         modEnvironment::SetProgramFolder({});
         modEnvironment::SetUserDataFolder({});
         modEnvironment::SetNow({});
@@ -127,7 +141,8 @@ protected:
     QTemporaryDir ownUserDir;
     QString userDir;
     QString dbName;
-    QStringList started;
+    QStringList started; // programs started
+    QStringList opened;  // files handed to the desktop
     modMessage::ScriptedResponder boxes;
     std::unique_ptr<cApplication> app;
 

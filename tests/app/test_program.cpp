@@ -3,8 +3,8 @@
 #include "ProgramFixture.h"
 #include "windows/frmMain.h"
 
-#include <QAction>
-#include <QMenuBar>
+#include <QToolBar>
+#include <QToolButton>
 
 using program_test::ProgramTest;
 
@@ -13,9 +13,10 @@ TEST_P(ProgramTest, TheAdministratorLogsInToTheMenusOfEveryArea)
     frmMain* main = app->MainWindow();
     ASSERT_TRUE(main);
     QStringList groups;
-    for (QAction* a : main->menuBar()->actions())
-        groups << a->text().remove(QLatin1Char('&'));
-    for (const char* g : {"Vendite", "Acquisti", "Magazzino"})
+    // The menu bar is a tool bar of buttons, one per group.
+    for (const QToolButton* b : main->tbMenu->findChildren<QToolButton*>())
+        groups << b->text().remove(QLatin1Char('&'));
+    for (const char* g : {"Vendite", "Acquisti", "Articoli", "Produzione", "Contabilità"})
         EXPECT_TRUE(groups.contains(QString::fromUtf8(g))) << g << " not in " << groups.join(u',').toStdString();
     EXPECT_TRUE(boxes.Prompts().isEmpty()) << Boxes();
 }

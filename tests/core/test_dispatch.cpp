@@ -59,7 +59,8 @@ TEST_F(Dispatch, CoreCodes)
     EXPECT_EQ(opened, QStringList{ProgramFile("help/index.html")});
 
     app->RunFCode(QStringLiteral("Update"));
-    EXPECT_EQ(boxes.Prompts(), QStringList{QStringLiteral("Funzione non disponibile in questa installazione.")});
+    EXPECT_EQ(boxes.Prompts(),
+              QStringList{QStringLiteral("Il programma di aggiornamento non è installato nella cartella del programma.")});
     WriteProgramFile("Caskel", "");
     app->RunFCode(QStringLiteral("Update"));
     EXPECT_EQ(started, QStringList{ProgramFile("Caskel")});

@@ -97,12 +97,52 @@ protected:
     qint32 sales = 0, note = 0, odp = 0;
 };
 
-TEST_P(TalmoraWindow, NotAvailableUntilTheCustomerIsSet)
+// A new company has none of the parameters: the window opens on its empty
+// lists and names the parameter to set; the repair writes nothing.
+TEST_P(TalmoraWindow, OpensEmptyAndNamesTheParameterStillToSet)
 {
-    EXPECT_EQ(Open(), nullptr);
-    app->Base()->SetParamNum(QStringLiteral("CLAV_BPSID"), 0);
-    EXPECT_EQ(Open(), nullptr);
-    EXPECT_EQ(boxes.Prompts(), QStringList(2, QStringLiteral("Funzione non disponibile in questa installazione.")));
+    Build();
+    const QString customer = QStringLiteral("Controllo conto lavoro: impostare il cliente del conto lavoro (parametro "
+                                            "CLAV_BPSID, codice del cliente) in \"Impostazioni di base\".");
+    const QString movements = QStringLiteral("Controllo conto lavoro: impostare i movimenti da convertire in DDT "
+                                             "(parametro CLAV_MOVS, numeri separati da virgole) in \"Impostazioni di base\".");
+    const QString year =
+        QStringLiteral("Controllo conto lavoro: impostare l'anno dei DDT di ingresso (parametro CLAV_YEAR) in \"Impostazioni di base\".");
+    const struct
+    {
+        const char* movs;
+        qint32 customer, year;
+        QString onOpening, onRepair;
+    } cases[] = {
+        {"6, 7", 0, 2026, customer, customer},
+        {"6, sette", 7, 2026, movements, movements},
+        {"6, 7", 7, 0, QString(), year},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.movs);
+        app->Base()->SetParamNum(QStringLiteral("CLAV_BPSID"), c.customer);
+        app->Base()->SetParamString(QStringLiteral("CLAV_MOVS"), QLatin1String(c.movs));
+        app->Base()->SetParamNum(QStringLiteral("CLAV_YEAR"), c.year);
+        boxes.Clear();
+        frmTalmora* w = Open();
+        ASSERT_NE(w, nullptr);
+        EXPECT_TRUE(w->isVisible());
+        EXPECT_EQ(boxes.Prompts(), c.onOpening.isEmpty() ? QStringList() : QStringList{c.onOpening});
+        EXPECT_EQ(w->lvList->topLevelItemCount(), c.customer == 0 ? 0 : 1);
+        boxes.Clear();
+        w->cmdDDT->click();
+        EXPECT_EQ(boxes.Prompts(), QStringList{c.onRepair});
+        EXPECT_EQ(Count(QStringLiteral("DODA1")), 1);
+        EXPECT_EQ(Count(QStringLiteral("DMOV1"), QStringLiteral("DOCRIF IS NOT NULL")), 0);
+        EXPECT_EQ(Drawn(note, 1), "4");
+        if (c.customer == 0) {
+            w->cmdPrint->click();
+            ASSERT_TRUE(w->lastList);
+            EXPECT_EQ(w->lastList->lvList->topLevelItemCount(), 0);
+            delete w->lastList;
+        }
+        delete w;
+    }
 }
 
 TEST_P(TalmoraWindow, TheOrderListAndTheFiveChecks)
@@ -230,10 +270,9 @@ TEST_P(TalmoraWindow, AnotherWorkstationsWindowOutlivesThisOne)
 {
     Configure();
     Build();
-    const std::optional<Talmora::Settings> settings = Talmora::ReadSettings(*app->Base());
-    ASSERT_TRUE(settings);
-    auto* mine = new frmTalmora(*app, *settings);
-    frmTalmora other(*app, *settings);
+    const Talmora::Settings settings = Talmora::ReadSettings(*app->Base());
+    auto* mine = new frmTalmora(*app, settings);
+    frmTalmora other(*app, settings);
     delete mine;
     other.cmdPrint->click();
     ASSERT_TRUE(other.lastList);

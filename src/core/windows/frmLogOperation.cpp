@@ -17,7 +17,12 @@ frmLogOperation::Printer& CurrentPrinter()
 }
 } // namespace
 
-void frmLogOperation::SetPrinter(Printer printer) { CurrentPrinter() = std::move(printer); }
+frmLogOperation::Printer frmLogOperation::SetPrinter(Printer printer)
+{
+    Printer previous = std::move(CurrentPrinter());
+    CurrentPrinter() = std::move(printer);
+    return previous;
+}
 
 frmLogOperation::frmLogOperation(QWidget* owner)
     : QDialog(owner)

@@ -28,7 +28,8 @@ public:
 
     // Prints the list; set by the list-printing service when it is available.
     using Printer = std::function<void(frmLogOperation&)>;
-    static void SetPrinter(Printer printer);
+    // Returns the printer it replaces.
+    static Printer SetPrinter(Printer printer);
 
     QLabel* Label1;
     QTreeWidget* lvList;

@@ -123,20 +123,21 @@ frmTalmora* frmTalmora::Instance() { return s_instance; }
 void frmTalmora::ShowWindow(cApplication& app)
 {
     try {
-        if (!s_instance) {
+        const bool loaded = !s_instance;
+        if (loaded) {
             cBase* base = app.Base();
-            clsDB* db = app.DB();
-            const std::optional<Talmora::Settings> settings =
-                base && db ? Talmora::ReadSettings(*base) : std::nullopt;
-            if (!settings || !Talmora::TablesPresent(*db)) {
+            if (!base || !app.DB()) {
                 cApplication::ShowNotAvailable();
                 return;
             }
-            s_instance = new frmTalmora(app, *settings);
+            s_instance = new frmTalmora(app, Talmora::ReadSettings(*base));
             s_instance->setAttribute(Qt::WA_DeleteOnClose);
         }
         modServices::ShowForm(*s_instance);
         s_instance->raise();
+        // Until the parameters are set the lists stay empty: say which one.
+        if (const QString missing = Talmora::MissingSetting(s_instance->m_settings, false); loaded && !missing.isEmpty())
+            modMessage::Info(missing);
     } catch (...) {
         modMessage::ReportCurrentError(QStringLiteral("Form_Load of Form frmTalmora"));
     }
@@ -277,6 +278,10 @@ void frmTalmora::pRepair()
         cMaterials* mat = m_app.MatMan();
         if (!pes) {
             cApplication::ShowNotAvailable();
+            return;
+        }
+        if (const QString missing = Talmora::MissingSetting(m_settings, true); !missing.isEmpty()) {
+            modMessage::Info(missing);
             return;
         }
         Talmora::Repair(*m_app.DB(), m_settings, pes->orderHooks(), [mat](const QString& matId) {

@@ -23,8 +23,8 @@ public:
     frmTalmora(cApplication& app, const Talmora::Settings& settings);
     ~frmTalmora() override;
 
-    // "Talmora": the function is not available until the customer is set and
-    // the documents' tables exist; then the one window, loaded once.
+    // "Talmora": the one window, loaded once. Until the company parameters
+    // name the customer it opens empty and says which parameter to set.
     static void ShowWindow(cApplication& app);
     static frmTalmora* Instance();
 
