@@ -7,14 +7,19 @@
 #include "windows/frmMain.h"
 
 #include <QGuiApplication>
+#include <QHeaderView>
+#include <QLayout>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QScreen>
+#include <QScrollBar>
+#include <QTableView>
 #include <QTimer>
-#include <memory>
+#include <QTreeView>
 #include <QWidget>
 #include <algorithm>
+#include <memory>
 
 namespace modServices {
 
@@ -57,6 +62,30 @@ int BarsHeight(const QWidget& frm)
     return h;
 }
 
+// How much wider the window must be for its lists and grids to show every column.
+int ColumnsWidth(const QWidget& frm)
+{
+    if (frm.layout())
+        frm.layout()->activate();
+    int extra = 0;
+    for (const QAbstractItemView* view : frm.findChildren<QAbstractItemView*>()) {
+        if (!view->isVisibleTo(&frm) || view->window() != frm.window())
+            continue;
+        const QHeaderView* header = nullptr;
+        if (auto* tree = qobject_cast<const QTreeView*>(view))
+            header = tree->isHeaderHidden() ? nullptr : tree->header();
+        else if (auto* table = qobject_cast<const QTableView*>(view))
+            header = table->horizontalHeader()->isHidden() ? nullptr : table->horizontalHeader();
+        if (!header)
+            continue;
+        // The view's own width: its inside is laid out only once it shows.
+        const int inside = view->width() - 2 * view->frameWidth();
+        const int scroll = view->verticalScrollBar()->sizeHint().width();
+        extra = std::max(extra, header->length() + scroll - inside);
+    }
+    return extra;
+}
+
 // What the window's controls ask for, never less than the size it was built at.
 QSize WantedSize(const QWidget& frm)
 {
@@ -66,6 +95,7 @@ QSize WantedSize(const QWidget& frm)
     if (frm.minimumSizeHint().isValid() && frm.layout())
         s = s.expandedTo(frm.minimumSizeHint());
     s.setHeight(std::max(s.height(), BarsHeight(frm)));
+    s.setWidth(s.width() + ColumnsWidth(frm));
     return s.boundedTo(frm.maximumSize()).expandedTo(frm.minimumSize());
 }
 
