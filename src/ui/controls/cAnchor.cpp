@@ -174,14 +174,14 @@ QRect cAnchor::MaximizedGeometry() const
 {
     if (!m_form)
         return {};
-    const QRect area = modServices::ScreenArea();
-    qint32 width = Sub(area.width(), m_MaxLeft), height = Sub(area.height(), m_MaxTop);
+    // The screen's free area less the left bar, as every window beside it opens.
+    const QRect area = modServices::AvailableArea(m_form);
+    qint32 width = area.width(), height = area.height();
     if (m_MaxWidth > 0)
         width = std::min(width, m_MaxWidth);
     if (m_MaxHeight > 0)
         height = std::min(height, m_MaxHeight);
-    return QRect(area.x() + std::max(qint32(0), m_MaxLeft), area.y() + std::max(qint32(0), m_MaxTop),
-                 std::max(qint32(0), width), std::max(qint32(0), height));
+    return QRect(area.topLeft(), QSize(std::max(qint32(0), width), std::max(qint32(0), height)));
 }
 
 // Window managers do not let a program say where a maximised window goes: a

@@ -4,6 +4,7 @@
 #include "controls/cAnchor.h"
 #include "controls/cExplorerBar.h"
 #include "modModal.h"
+#include "windows/cListBar.h"
 #include "windows/frmMain.h"
 
 #include <QGuiApplication>
@@ -189,11 +190,21 @@ QRect ScreenArea()
 QRect AvailableArea(const QWidget* frm)
 {
     QRect area = ScreenArea();
-    if (const cAnchor* anchor = frm ? cAnchor::Of(*frm) : nullptr) {
-        // A window that keeps the main window's left bar visible opens beside it.
-        area.setLeft(area.left() + std::clamp(int(anchor->MaxLeft()), 0, area.width() / 2));
-        area.setTop(area.top() + std::clamp(int(anchor->MaxTop()), 0, area.height() / 2));
+    const cAnchor* anchor = frm ? cAnchor::Of(*frm) : nullptr;
+    if (!anchor || (anchor->MaxLeft() <= 0 && anchor->MaxTop() <= 0))
+        return area;
+    // A window that keeps the main window's left bar visible opens beside it:
+    // beside the bar where the main window shows it, else its width off the screen's left.
+    int left = area.left() + int(anchor->MaxLeft());
+    int top = area.top() + int(anchor->MaxTop());
+    if (const frmMain* main = qobject_cast<const frmMain*>(MainWindowOf());
+        main && main->isVisible() && main->LeftBar && main->LeftBar->isVisible() && anchor->MaxLeft() > 0) {
+        const QRect bar(main->LeftBar->mapToGlobal(QPoint(0, 0)), main->LeftBar->size());
+        left = std::max(left, bar.right() + 1);
+        top = std::max(top, bar.top());
     }
+    area.setLeft(std::clamp(left, area.left(), area.left() + area.width() / 2));
+    area.setTop(std::clamp(top, area.top(), area.top() + area.height() / 2));
     return area;
 }
 
