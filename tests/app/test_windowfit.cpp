@@ -3,6 +3,7 @@
 // button or column header is cut.
 #include "FunctionRunner.h"
 #include "ProgramFixture.h"
+#include "cMaterials.h"
 #include "controls/cExplorerBar.h"
 #include "services/modServices.h"
 #include "windows/frmMain.h"
@@ -150,6 +151,18 @@ QStringList FitFaults(QWidget& window, const QRect& area)
     return faults;
 }
 
+// Windows the road tests reach from the menus' windows, opened as those windows
+// open them (an item "P1" exists), each under a code of its own.
+struct Reached
+{
+    QString code;
+    std::function<void(cApplication&)> open;
+};
+const QList<Reached> kReached = {
+    {QStringLiteral("~NewBill"), [](cApplication& a) { a.MatMan()->AddDisBas(QStringLiteral("DB"), QStringLiteral("P1")); }},
+    {QStringLiteral("~NewExtBill"), [](cApplication& a) { a.MatMan()->AddDisBas(QStringLiteral("DL"), QStringLiteral("P1")); }},
+};
+
 } // namespace
 
 TEST_P(ProgramTest, EveryWindowOpensInsideTheScreenWithItsCommandsAndTextsWhole)
@@ -159,8 +172,14 @@ TEST_P(ProgramTest, EveryWindowOpensInsideTheScreenWithItsCommandsAndTextsWhole)
         EXPECT_FALSE(t.reason.trimmed().isEmpty()) << t.windowClass.constData();
         tooLarge.insert(t.windowClass, t.reason);
     }
-    const QStringList codes = MenuCodes();
+    QStringList codes = MenuCodes();
     ASSERT_GT(codes.size(), 100);
+    DB().Exec(QStringLiteral("INSERT INTO MMAT1 (MATID, MTEXT, STATE, TYPMID, CATGID, TIPAP, UMBAS) "
+                             "VALUES ('P1', 'Prodotto', 'NM', 'PRDF', 1, 'PR', 'PZ')"));
+    for (const Reached& r : kReached) {
+        app->RegisterFCode(r.code, [this, open = r.open] { open(*app); });
+        codes << r.code;
+    }
     for (const QRect& area : {QRect(0, 0, 1280, 800), QRect(0, 0, 1600, 1000)}) {
         modServices::SetAvailableAreaOverride(area);
         // The main window over the whole area, as the program shows it.
@@ -170,7 +189,7 @@ TEST_P(ProgramTest, EveryWindowOpensInsideTheScreenWithItsCommandsAndTextsWhole)
         }
         int windows = 0;
         for (const QString& code : codes) {
-            RunFunction(*app, code, [&](QWidget& w) {
+            const program_test::FunctionRun run = RunFunction(*app, code, [&](QWidget& w) {
                 ++windows;
                 const QByteArray cls = w.metaObject()->className();
                 if (area.width() == 1280 && tooLarge.contains(cls))
@@ -180,6 +199,10 @@ TEST_P(ProgramTest, EveryWindowOpensInsideTheScreenWithItsCommandsAndTextsWhole)
                                               << " " << cls.constData() << " \"" << w.windowTitle().toStdString()
                                               << "\":\n  " << faults.join(QStringLiteral("\n  ")).toStdString();
             });
+            if (code.startsWith(u'~'))
+                EXPECT_TRUE(run.windows.join(u';').contains(QStringLiteral("frmDBas1")))
+                    << code.toStdString() << ": " << run.windows.join(u';').toStdString() << " / "
+                    << run.boxes.join(u';').toStdString();
         }
         EXPECT_GT(windows, 100);
     }
