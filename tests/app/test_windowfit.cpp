@@ -19,9 +19,7 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QStyle>
-#include <QTableView>
 #include <QTextDocument>
-#include <QTreeView>
 
 using program_test::ProgramTest;
 using program_test::MenuCodes;
@@ -77,11 +75,7 @@ bool IsCommand(const QAbstractButton& b)
 
 void CheckColumns(const QAbstractItemView& view, const QWidget& root, QStringList& faults)
 {
-    const QHeaderView* header = nullptr;
-    if (auto* tree = qobject_cast<const QTreeView*>(&view))
-        header = tree->header();
-    else if (auto* table = qobject_cast<const QTableView*>(&view))
-        header = table->horizontalHeader();
+    const QHeaderView* header = modServices::ColumnHeader(view);
     const QAbstractItemModel* model = view.model();
     if (!header || !model || !header->isVisibleTo(&root))
         return;

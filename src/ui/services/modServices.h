@@ -15,6 +15,7 @@
 
 class QAbstractItemView;
 class QBrush;
+class QHeaderView;
 class QPalette;
 class QTreeView;
 class QTreeWidget;
@@ -185,6 +186,8 @@ void SetAvailableAreaOverride(const QRect& area);
 // PlaceForm fits every window it places.
 void FitColumns(QWidget& frm);
 void FitViewColumns(QAbstractItemView& view);
+// The column header of a list or grid; null for other views.
+QHeaderView* ColumnHeader(const QAbstractItemView& view);
 // A date ("01/01/2026") or an amount, a quantity or a rate ("-1.234,50", "22%").
 bool IsValueText(const QString& text);
 

@@ -19,18 +19,9 @@ inline const char* const FittedProperty = "ColumnsFitted";
 inline const char* const FitPendingProperty = "ColumnsFitPending";
 constexpr int MeasuredRows = 50;
 
-QHeaderView* HeaderOf(QAbstractItemView& view)
-{
-    if (auto* tree = qobject_cast<QTreeView*>(&view))
-        return tree->header();
-    if (auto* table = qobject_cast<QTableView*>(&view))
-        return table->horizontalHeader();
-    return nullptr;
-}
-
 void Fit(QAbstractItemView& view)
 {
-    QHeaderView* header = HeaderOf(view);
+    QHeaderView* header = ColumnHeader(view);
     const QAbstractItemModel* model = view.model();
     if (!header || !model)
         return;
@@ -69,6 +60,15 @@ void FitLater(QAbstractItemView& view)
 }
 
 } // namespace
+
+QHeaderView* ColumnHeader(const QAbstractItemView& view)
+{
+    if (auto* tree = qobject_cast<const QTreeView*>(&view))
+        return tree->header();
+    if (auto* table = qobject_cast<const QTableView*>(&view))
+        return table->horizontalHeader();
+    return nullptr;
+}
 
 bool IsValueText(const QString& text)
 {

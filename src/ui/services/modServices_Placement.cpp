@@ -7,6 +7,7 @@
 #include "windows/cListBar.h"
 #include "windows/frmMain.h"
 
+#include <QAbstractItemView>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QLayout>
@@ -15,9 +16,7 @@
 #include <QPointer>
 #include <QScreen>
 #include <QScrollBar>
-#include <QTableView>
 #include <QTimer>
-#include <QTreeView>
 #include <QWidget>
 #include <algorithm>
 #include <memory>
@@ -70,14 +69,11 @@ int ColumnsWidth(const QWidget& frm)
         frm.layout()->activate();
     int extra = 0;
     for (const QAbstractItemView* view : frm.findChildren<QAbstractItemView*>()) {
-        if (!view->isVisibleTo(&frm) || view->window() != frm.window())
+        // Also a grid of a section not shown yet: the section shows in the same window.
+        if (view->isHidden() || view->window() != frm.window())
             continue;
-        const QHeaderView* header = nullptr;
-        if (auto* tree = qobject_cast<const QTreeView*>(view))
-            header = tree->isHeaderHidden() ? nullptr : tree->header();
-        else if (auto* table = qobject_cast<const QTableView*>(view))
-            header = table->horizontalHeader()->isHidden() ? nullptr : table->horizontalHeader();
-        if (!header)
+        const QHeaderView* header = ColumnHeader(*view);
+        if (!header || header->isHidden())
             continue;
         // The view's own width: its inside is laid out only once it shows.
         const int inside = view->width() - 2 * view->frameWidth();
@@ -151,13 +147,13 @@ void CheckAfterShow(QWidget& frm)
 {
     QPointer<QWidget> guard(&frm);
     auto placed = std::make_shared<QSize>(frm.size());
-    auto check = [guard, placed] {
+    auto check = [guard, placed](bool grow) {
         if (!guard || !guard->isVisible() || (guard->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
             return;
         const QRect area = AvailableArea(guard);
         const QSize room = Room(area, FrameMargins(*guard));
         QSize inner = guard->size();
-        if (inner == *placed)
+        if (grow && inner == *placed)
             inner = inner.expandedTo(WantedSize(*guard));
         inner = Fitted(*guard, inner, room);
         if (inner != guard->size())
@@ -168,8 +164,8 @@ void CheckAfterShow(QWidget& frm)
         if (!area.contains(frame))
             guard->move(Inside(area, frame.topLeft(), frame.size()));
     };
-    QTimer::singleShot(0, &frm, check);
-    QTimer::singleShot(300, &frm, check);
+    QTimer::singleShot(0, &frm, [check] { check(true); });
+    QTimer::singleShot(300, &frm, [check] { check(false); });
 }
 
 } // namespace
