@@ -229,8 +229,7 @@ frmOdvDoc::frmOdvDoc(cApplication& app, QWidget* owner) : QDialog(owner), m_app(
     cmdAdd->setGeometry(At(FrameLeft, buttonsTop - 90, 480, 480));
     cmdDel->setGeometry(At(FrameLeft + 570, buttonsTop - 90, 480, 480));
 
-    // The bar is taller than the window can grow on usual screens: it
-    // keeps its place and size, as the window clips it.
+    // The bar takes the window's height as the window is resized.
     ebcShow = new cExplorerBar(this);
     ebcShow->setObjectName(QStringLiteral("ebcShow"));
     ebcShow->setGeometry(At(0, 0, BarWidth, 16200));
@@ -308,8 +307,10 @@ void frmOdvDoc::pLayout()
                 f->resize(f->size().expandedTo(f->minimumSizeHint()));
             W = std::max(W, f->width());
             H = std::max(H, f->height());
-            f->move(L, m);
         }
+        // The sections share one place and size.
+        for (QGroupBox* f : Frames())
+            f->setGeometry(L, m, W, H);
     });
     LayoutStep([&] { cmdCancel->move(L + W - cmdCancel->width() - Px(15), 2 * m + H); });
     LayoutStep([&] { cmdOk->move(cmdCancel->x() - cmdCancel->width() - Px(135), cmdCancel->y()); });
