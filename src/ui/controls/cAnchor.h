@@ -45,7 +45,7 @@ public:
     float MaxTop() const { return float(m_MaxTop); }
     void SetMaxTop(float twips);
 
-    // Binds the window: a limit not set becomes the screen's size (less
+    // Binds the window: a limit not set becomes the screen's free area (less
     // MaxLeft and MaxTop), and from now on every resize lays the controls out.
     void SetAnchorForm(QWidget& yourForm);
     // Registers a control at its current place, the window's current size being

@@ -109,8 +109,7 @@ cExplorerBar::Bar::Bar(cExplorerBar& panel, QString key, const QString& title)
     f.setBold(true);
     m_title->setFont(f);
     connect(m_title, &QToolButton::clicked, this, [this] {
-        if (m_canExpand)
-        {
+        if (m_canExpand) {
             m_panel.m_userFolded = true;
             SetExpanded(!m_expanded);
         }
