@@ -191,7 +191,7 @@ frmFIList* cFinancial::ShowList(qint32 kind)
         cConditions cond;
         cond.Add(QStringLiteral("FIDOC"), frmFIList::KindLetter(kind), opEqual, relAnd, QString(), QVariant(), true);
         frm->InitList(0, cond, kind);
-        frm->show();
+        modServices::ShowForm(*frm);
         return frm;
     } catch (...) {
         modMessage::ReportCurrentError(Place(places[kind]));

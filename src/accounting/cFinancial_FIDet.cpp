@@ -7,6 +7,7 @@
 #include "model/zcDocument.h"
 #include "model/zEnums.h"
 #include "model/zcFormatBlock.h"
+#include "services/modServices.h"
 #include "windows/frmFIDet.h"
 #include "windows/zcPrinter.h"
 
@@ -53,7 +54,7 @@ frmFIDet* cFinancial::ShowDet(const QString& mode, const QString& caption, const
         auto* frm = new frmFIDet(m_app);
         frm->InitForm(mode);
         frm->setWindowTitle(caption);
-        frm->show();
+        modServices::ShowForm(*frm);
         return frm;
     } catch (...) {
         modMessage::ReportCurrentError(Place(place));

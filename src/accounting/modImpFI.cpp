@@ -2,6 +2,7 @@
 
 #include "cApplication.h"
 #include "modMessage.h"
+#include "services/modServices.h"
 #include "windows/frmImpFI.h"
 #include "windows/frmMain.h"
 
@@ -11,7 +12,7 @@ frmImpFI* ShowImport(cApplication& app, ImpMode mode)
 {
     try {
         auto* frm = new frmImpFI(app, mode, app.MainWindow(false));
-        frm->show();
+        modServices::ShowForm(*frm);
         return frm;
     } catch (...) {
         modMessage::ReportCurrentError(mode == ImpMode::ThreeBooks ? QStringLiteral("modImpFI->impFI")

@@ -37,4 +37,5 @@ void AttachAreas(cApplication& app)
     modPurchasing::Attach(app);
     modDataWindows::Attach(app);
     modServices::AttachPrintLibrary();
+    modServices::AttachWindowPlacement();
 }

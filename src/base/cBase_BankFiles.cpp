@@ -1,6 +1,7 @@
 #include "cBase.h"
 
 #include "RecordsetXml.h"
+#include "services/modServices.h"
 #include "TorvikError.h"
 #include "cApplication.h"
 #include "cBankImport.h"
@@ -43,7 +44,7 @@ void ReportImport(const modBankImport::Result& r, QWidget* owner)
     log->Label1->setText(QStringLiteral("Righe non importate"));
     for (const modBankImport::BadLine& b : r.bad)
         log->AddLine(QStringLiteral("Riga %1: %2").arg(b.lineNumber).arg(b.reason), frmLogOperation::PicError);
-    log->show();
+    modServices::ShowForm(*log);
     Box(QStringLiteral("Importazione completata: %1 righe importate, %2 righe scartate (vedere l'elenco)")
             .arg(r.imported)
             .arg(r.bad.size()),

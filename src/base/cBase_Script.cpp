@@ -1,6 +1,7 @@
 #include "cBase.h"
 #include "TorvikLog.h"
 
+#include "services/modServices.h"
 #include "TorvikError.h"
 #include "cApplication.h"
 #include "cDataScript.h"
@@ -69,7 +70,7 @@ void cBase::ImportDataScript()
     log->AddLine(QStringLiteral("Inizio esecuzione script "), frmLogOperation::PicSuccess);
     const int progressLine = log->AddLine(QStringLiteral("Avanzamento: 0% - Step 0"), frmLogOperation::PicSuccess);
     log->cmdCancel->hide();
-    log->show();
+    modServices::ShowForm(*log);
     log->repaint();
 
     QElapsedTimer shown;

@@ -176,7 +176,7 @@ frmWait* cApplication::ShowWait(QWidget* frmCtrl, const QString& sTitle)
         w = new frmWait(frmCtrl);
         if (!sTitle.isEmpty())
             w->lblTitle->setText(sTitle);
-        w->show();
+        modModal::ShowWindow(*w);
         // The caller keeps the thread busy: paint the box before returning.
         w->repaint();
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
@@ -276,7 +276,7 @@ void cApplication::Start(const QString& commandLineDB)
 
     frmMain* main = MainWindow();
     main->RebuildMenus();
-    main->show();
+    modModal::ShowWindow(*main);
 
     if (!IsConnectionConfigured()) {
         if (m_hooks.OpenConnectionDialog)

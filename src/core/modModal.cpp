@@ -27,12 +27,34 @@ QHash<QByteArray, int>& Counts()
     static QHash<QByteArray, int> counts;
     return counts;
 }
+Placer& CurrentPlacer()
+{
+    static Placer placer;
+    return placer;
+}
 } // namespace
+
+void SetPlacer(Placer placer) { CurrentPlacer() = std::move(placer); }
+
+void Place(QWidget& window)
+{
+    if (CurrentPlacer() && !window.isVisible())
+        CurrentPlacer()(window);
+}
+
+void ShowWindow(QWidget& window)
+{
+    Place(window);
+    window.show();
+    window.raise();
+    window.activateWindow();
+}
 
 int ShowModal(QDialog& dialog)
 {
     const QByteArray name = dialog.metaObject()->className();
     Counts()[name] += 1;
+    Place(dialog);
     const Handler handler = HandlerFor(name);
     if (!handler)
         return dialog.exec();
@@ -53,6 +75,7 @@ int ShowAndWait(QDialog& dialog)
     Counts()[name] += 1;
     dialog.setResult(QDialog::Rejected);
     dialog.setWindowModality(Qt::NonModal);
+    Place(dialog);
     if (const Handler handler = HandlerFor(name)) {
         dialog.show();
         handler(dialog);

@@ -21,6 +21,16 @@ int ShowModal(QDialog& dialog);
 // ShowModal. Returns the result code.
 int ShowAndWait(QDialog& dialog);
 
+// Where a window opens. The form services fill the placer when the program
+// starts: it sizes the window for its controls and places it inside the screen.
+// Without one a window opens where the platform puts it.
+using Placer = std::function<void(QWidget&)>;
+void SetPlacer(Placer placer);
+// Sizes and places a window that is about to show; one already shown stays.
+void Place(QWidget& window);
+// Places a non-modal window and shows it in front.
+void ShowWindow(QWidget& window);
+
 // Handlers are keyed by the window's class name (QMetaObject::className).
 void SetHandler(const QByteArray& className, Handler handler);
 void ClearHandler(const QByteArray& className);

@@ -3,6 +3,7 @@
 #include "cApplication.h"
 #include "cUserManage.h"
 #include "cUserSession.h"
+#include "services/modServices.h"
 #include "windows/frmDBAdmin.h"
 #include "windows/frmXmlEdit.h"
 #include "windows/frmMain.h"
@@ -45,7 +46,7 @@ void Attach(cApplication& app)
             window = new frmXmlEdit;
             window->setAttribute(Qt::WA_DeleteOnClose);
         }
-        window->show();
+        modServices::ShowForm(*window);
         window->raise();
         window->activateWindow();
     });

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "services/modServices.h"
+
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
@@ -32,7 +34,7 @@ W* ShowChild()
         window->setAttribute(Qt::WA_DeleteOnClose);
         QMdiSubWindow* sub = area->addSubWindow(window);
         sub->setAttribute(Qt::WA_DeleteOnClose);
-        window->show();
+        modServices::ShowForm(*window);
     }
     if (auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget()))
         area->setActiveSubWindow(sub);

@@ -3,6 +3,7 @@
 #include "cApplication.h"
 #include "cCalendar.h"
 #include "cDocs.h"
+#include "services/modServices.h"
 #include "windows/frmLocks.h"
 #include "windows/frmMain.h"
 
@@ -24,7 +25,7 @@ void Attach(cApplication& app)
             *open = new frmLocks(app, app.MainWindow());
             (*open)->setAttribute(Qt::WA_DeleteOnClose);
         }
-        (*open)->show();
+        modServices::ShowForm(**open);
         (*open)->raise();
         (*open)->activateWindow();
     });

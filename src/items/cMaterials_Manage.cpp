@@ -84,7 +84,7 @@ void cMaterials::ShowMaterialManage()
         pLoadCategCombo(*frm->cmbCateg);
         m_matList = frm;
     }
-    m_matList->show();
+    modServices::ShowForm(*m_matList);
     m_matList->raise();
     m_matList->activateWindow();
 }
@@ -99,7 +99,7 @@ frmPrzList* cMaterials::OpenPriceEditor(const QString& kind, const QString& capt
     frm->SetListType(kind);
     if (kind == QLatin1String("S"))
         modServices::SetControlTag(frm->cmbBPar, QStringLiteral("0"));
-    frm->show();
+    modServices::ShowForm(*frm);
     return frm;
 }
 

@@ -4,6 +4,7 @@
 #include "cMaterials.h"
 #include "cDocs.h"
 #include "clsDB.h"
+#include "services/modServices.h"
 #include "windows/frmMain.h"
 #include "windows/frmSearchDocs.h"
 
@@ -26,7 +27,7 @@ std::function<void()> OneInstance(cApplication& app)
             *open = new Form(app, app.MainWindow());
             (*open)->setAttribute(Qt::WA_DeleteOnClose);
         }
-        (*open)->show();
+        modServices::ShowForm(**open);
         (*open)->raise();
         (*open)->activateWindow();
     };

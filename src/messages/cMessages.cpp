@@ -145,7 +145,7 @@ void cMessages::ShowFolders(int folder)
         // A window loaded now starts on the new messages by itself.
         if (existed && folder >= 0)
             w->ShowFolder(folder);
-        w->show();
+        modServices::ShowForm(*w);
         w->raise();
         w->activateWindow();
     } catch (...) {
@@ -184,7 +184,7 @@ frmMessage* cMessages::OpenMsg(qint32 msgId)
         w->txtReceiver->setText(row->receiver);
         w->txtObject->setText(row->subject);
         w->txtBody->setPlainText(row->body);
-        w->show();
+        modServices::ShowForm(*w);
         // Only the receiver's opening counts (the sender's leaves it new).
         if (!row->readed)
             store.MarkRead(row->id, user);
@@ -263,7 +263,7 @@ void cMessages::NewMessage(const QString& sReceiver, const QString& sObject, con
         w->txtReceiver->setText(sReceiver);
         w->txtObject->setText(sObject);
         w->txtBody->setPlainText(sBody);
-        w->show();
+        modServices::ShowForm(*w);
         w->raise();
         w->activateWindow();
         FoldersWindow(true)->LoadList();

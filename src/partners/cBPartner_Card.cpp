@@ -365,8 +365,8 @@ void cBPartner::ShowBPManage(qint32 kind)
         list->eType = kind;
         // A sub-window of the main window: the logout closes it.
         if (main && main->mdiArea)
-            main->mdiArea->addSubWindow(list)->show();
-        list->show();
+            main->mdiArea->addSubWindow(list);
+        modServices::ShowForm(*list);
     } catch (...) {
         modMessage::ReportCurrentError(Place("ShowBPManage"));
     }

@@ -1,6 +1,7 @@
 #include "OdpCheckList.h"
 
 #include "modModal.h"
+#include "services/modServices.h"
 #include "windows/frmListDet.h"
 
 #include <QTreeWidget>
@@ -47,5 +48,5 @@ void ShowOdpCheckList(QWidget* owner, int mode, const QString& docNum, const std
         return;
     }
     frm->setAttribute(Qt::WA_DeleteOnClose);
-    frm->show();
+    modServices::ShowForm(*frm);
 }

@@ -93,7 +93,7 @@ void cBillService::ImportDisBas()
         w->InitForm();
         w->setWindowTitle(QStringLiteral("Importazione distinte basi tecniche"));
         cDisBasFile::FillList(*w->lvFile, preview);
-        w->show();
+        modServices::ShowForm(*w);
     } catch (const cDisBasFile::Refused& r) {
         modMessage::Warn(r.message);
     } catch (...) {

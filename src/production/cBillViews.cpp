@@ -10,6 +10,7 @@
 #include "windows/frmMain.h"
 #include "modDBMain.h"
 #include "modModal.h"
+#include "services/modServices.h"
 #include "windows/frmDBas2.h"
 
 #include <QComboBox>
@@ -70,7 +71,7 @@ void ShowExploded(cApplication* app, cBillService& bills, const QString& sMatID,
     }
     frm->setAttribute(Qt::WA_DeleteOnClose);
     frm->setModal(false);
-    owned.release()->show();
+    modServices::ShowForm(*owned.release());
 }
 
 } // namespace

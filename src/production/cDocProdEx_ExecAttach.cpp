@@ -2,6 +2,7 @@
 #include "cDocProdEx.h"
 #include "cSalesDelivery.h"
 #include "modProduction.h"
+#include "services/modServices.h"
 #include "windows/frmConvOdp.h"
 #include "windows/frmMain.h"
 #include "windows/frmODPErr.h"
@@ -14,12 +15,12 @@ void AttachPhasedExecution(cApplication& app)
     app.RegisterFCode(QStringLiteral("ConvOdp"), [&app] {
         auto* w = new frmConvOdp(app.MainWindow(true));
         w->setAttribute(Qt::WA_DeleteOnClose);
-        w->show();
+        modServices::ShowForm(*w);
     });
     app.RegisterFCode(QStringLiteral("ErrOdp"), [&app] {
         auto* w = new frmODPErr(app.MainWindow(true));
         w->setAttribute(Qt::WA_DeleteOnClose);
-        w->show();
+        modServices::ShowForm(*w);
     });
     // A confirmation delivers against its sales order inside its own unit.
     cDocProdEx::SetDeliveryCore([](clsDB& db, const QString& sDocID, const std::vector<cDocProdEx::DeliveryLine>& lines) {

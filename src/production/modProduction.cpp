@@ -11,6 +11,7 @@
 #include "cDisBas.h"
 #include "cMaterials.h"
 #include "cMrpRun.h"
+#include "services/modServices.h"
 #include "windows/frmMRPList.h"
 #include "windows/frmCICList.h"
 #include "windows/frmOdpList.h"
@@ -70,7 +71,7 @@ void AttachPlanning(cApplication& app)
         stock->mrpHooks().Show = [&app, state] {
             try {
                 if (state->window) {
-                    state->window->show();
+                    modServices::ShowForm(*state->window);
                     state->window->raise();
                     state->window->activateWindow();
                     state->window->LoadList(state->window->conditions);
@@ -78,7 +79,7 @@ void AttachPlanning(cApplication& app)
                 }
                 state->window = new frmMRPList(app, state->runId);
                 state->window->setAttribute(Qt::WA_DeleteOnClose);
-                state->window->show();
+                modServices::ShowForm(*state->window);
                 state->window->InitList(nullptr);
             } catch (...) {
                 modMessage::ReportCurrentError(QStringLiteral("Modulo di classe cProdStock->MRP_Show"));
@@ -155,7 +156,7 @@ void AttachOrders(cApplication& app, cProdStock& stock)
         w->setWindowTitle(caption);
         // Filled before it is shown: the bar and the rows are laid out once.
         w->InitList(mode, &conditions);
-        w->show();
+        modServices::ShowForm(*w);
     };
     // A sales order's positions of one delivery date into a production order,
     // inside the sales side's unit; a failure throws to it.
@@ -239,7 +240,7 @@ void Attach(cApplication& app)
         auto* w = new frmCICList(app);
         w->setAttribute(Qt::WA_DeleteOnClose);
         w->InitForm();
-        w->show();
+        modServices::ShowForm(*w);
     };
 }
 

@@ -5,6 +5,7 @@
 #include "cBillService.h"
 #include "cMaterials.h"
 #include "modMessage.h"
+#include "services/modServices.h"
 #include "windows/frmDBasList.h"
 
 namespace modProduction {
@@ -31,7 +32,7 @@ void AttachBillList(cApplication& app)
                 cApplication::ShowNotAvailable();
         };
         w->InitForm();
-        w->show();
+        modServices::ShowForm(*w);
     };
 }
 

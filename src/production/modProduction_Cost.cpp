@@ -3,6 +3,7 @@
 
 #include "cApplication.h"
 #include "modMessage.h"
+#include "services/modServices.h"
 #include "windows/frmCCST.h"
 
 #include <QPointer>
@@ -19,7 +20,7 @@ void AttachStandardCost(cApplication& app)
         try {
             if (!*window)
                 *window = new frmCCST(app);
-            (*window)->show();
+            modServices::ShowForm(**window);
             (*window)->raise();
             (*window)->activateWindow();
         } catch (...) {

@@ -4,6 +4,7 @@
 #include "cApplication.h"
 #include "cBillService.h"
 #include "modMessage.h"
+#include "services/modServices.h"
 #include "windows/frmProdSimu.h"
 
 #include <QPointer>
@@ -34,7 +35,7 @@ void AttachBillFiles(cApplication& app)
                 state->window = new frmProdSimu(app);
                 state->window->setAttribute(Qt::WA_DeleteOnClose);
             }
-            state->window->show();
+            modServices::ShowForm(*state->window);
             state->window->raise();
             state->window->activateWindow();
         } catch (...) {

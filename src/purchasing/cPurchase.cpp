@@ -16,6 +16,7 @@
 #include "modDocPrint.h"
 #include "modMessage.h"
 #include "cConditions.h"
+#include "services/modServices.h"
 #include "windows/frmFatList.h"
 #include "windows/frmOdaList.h"
 
@@ -37,7 +38,7 @@ void cPurchase::ShowInvList()
         auto* frm = new frmFatList(m_app);
         frm->setWindowTitle(QStringLiteral("lista documenti di fatturazione d'acquisto"));
         frm->Init_Form(QStringLiteral("V"), nullptr, 0);
-        frm->show();
+        modServices::ShowForm(*frm);
     } catch (...) {
         modMessage::ReportCurrentError(Place("ShowInvList"));
     }
@@ -119,7 +120,7 @@ void cPurchase::OpenList(const char* member, const QString& caption, bool onlyTy
             frm->cmbFast->setCurrentIndex(3);
             frm->ListKind = QStringLiteral("P");
         }
-        frm->show();
+        modServices::ShowForm(*frm);
     } catch (...) {
         modMessage::ReportCurrentError(Place(member));
     }

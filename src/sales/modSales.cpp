@@ -5,6 +5,7 @@
 #include "cDocs.h"
 #include "cProdStock.h"
 #include "cSalesDelivery.h"
+#include "services/modServices.h"
 #include "windows/frmOdvDoc.h"
 
 #include <QPointer>
@@ -66,7 +67,7 @@ void Attach(cApplication& app)
     app.RegisterFCode(QStringLiteral("SdNew"), [&app, empty] {
         if (!*empty)
             *empty = app.Own(new frmOdvDoc(app));
-        (*empty)->show();
+        modServices::ShowForm(**empty);
         (*empty)->raise();
     });
 

@@ -33,7 +33,7 @@ frmStat* cStat::Stat()
 {
     try {
         auto* w = new frmStat(nullptr);
-        w->show();
+        modServices::ShowForm(*w);
         return w;
     } catch (...) {
         modMessage::ReportCurrentError(Place("Stat"));
@@ -108,7 +108,7 @@ frmStat* cStat::Open(const statdefs::Statistic& def)
     }
     if (def.offerPick)
         w->MapId = pGetStatMap(*w);
-    w->show();
+    modServices::ShowForm(*w);
     return w.release();
 }
 

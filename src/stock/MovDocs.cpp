@@ -156,7 +156,7 @@ void Attach(cApplication& app)
             auto* frm = new frmMovList(app);
             frm->setAttribute(Qt::WA_DeleteOnClose);
             frm->InitList(mode == 1 ? 1 : 0);
-            frm->show();
+            modServices::ShowForm(*frm);
         };
         mat->hooks().PrintMovementDoc = [&app](qint32 docId) {
             try {

@@ -29,7 +29,7 @@ void ShowStockStored(cApplication& app)
         auto* frm = new frmStockList(app);
         frm->setAttribute(Qt::WA_DeleteOnClose);
         frm->InitForm(day.toString(QStringLiteral("dd/MM/yyyy")));
-        frm->show();
+        modServices::ShowForm(*frm);
     } catch (...) {
         modMessage::ReportCurrentError(QStringLiteral("Modulo di classe cMaterials->ShowStockStored"));
     }
@@ -50,7 +50,7 @@ void Attach(cApplication& app)
             (*shared)->setAttribute(Qt::WA_DeleteOnClose);
             (*shared)->InitForm(QString());
         }
-        (*shared)->show();
+        modServices::ShowForm(**shared);
         (*shared)->raise();
         (*shared)->activateWindow();
     });

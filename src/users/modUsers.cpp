@@ -9,6 +9,7 @@
 #include "modDDIC.h"
 #include "modLoginSteps.h"
 #include "modMessage.h"
+#include "modModal.h"
 #include "windows/frmLogOperation.h"
 #include "windows/frmMain.h"
 
@@ -43,7 +44,7 @@ bool UpgradeSchema(clsDB& db, QWidget* owner)
         return true;
     QPointer<frmLogOperation> log = new frmLogOperation(owner);
     log->setAttribute(Qt::WA_DeleteOnClose);
-    log->show();
+    modModal::ShowWindow(*log);
     const modDDIC::UpdateResult r = modDDIC::UpdateDB(db, schema, [log](const QString& text, bool ok) {
         if (!log)
             return;

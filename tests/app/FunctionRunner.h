@@ -14,6 +14,7 @@
 // (modModal::ScopedHandler) before the call: a class handler wins over the
 // runner's, which takes every other class.
 #include "cApplication.h"
+#include "cMenuFile.h"
 #include "modFileDialog.h"
 #include "modMessage.h"
 #include "modModal.h"
@@ -153,6 +154,23 @@ private:
 };
 
 } // namespace function_runner_detail
+
+// The function codes of both shipped menu files, each once, in menu order.
+inline QStringList MenuCodes()
+{
+    QStringList codes;
+    const std::function<void(const QList<cMenuNode>&)> collect = [&](const QList<cMenuNode>& nodes) {
+        for (const cMenuNode& n : nodes) {
+            if (n.IsGroup())
+                collect(n.children);
+            else if (!codes.contains(n.key))
+                codes << n.key;
+        }
+    };
+    collect(cMenuFile::ReadTopMenu(QStringLiteral(TORVIK_TEST_SHARE_DIR "/Mnu1List.txl")));
+    collect(cMenuFile::ReadLeftMenu(QStringLiteral(TORVIK_TEST_SHARE_DIR "/Mnu2List.txl")));
+    return codes;
+}
 
 inline FunctionRun RunFunction(cApplication& app, const QString& code, const WindowVisitor& onEachWindow = {},
                                const QList<modMessage::Result>& answers = {})

@@ -3,7 +3,6 @@
 // not available (that answer is for a hook no area fills).
 #include "FunctionRunner.h"
 #include "ProgramFixture.h"
-#include "cMenuFile.h"
 
 #include <QDialog>
 #include <QMdiArea>
@@ -14,6 +13,7 @@
 #include <QHash>
 
 using program_test::FunctionRun;
+using program_test::MenuCodes;
 using program_test::ProgramTest;
 using program_test::RunFunction;
 
@@ -40,23 +40,6 @@ const QList<Answered> kAnsweredByABox = {
 };
 // The update program is started, not shown.
 const QString kUpdate = QStringLiteral("Update");
-
-// The function codes of both shipped menu files, each once, in menu order.
-QStringList MenuCodes()
-{
-    QStringList codes;
-    const std::function<void(const QList<cMenuNode>&)> collect = [&](const QList<cMenuNode>& nodes) {
-        for (const cMenuNode& n : nodes) {
-            if (n.IsGroup())
-                collect(n.children);
-            else if (!codes.contains(n.key))
-                codes << n.key;
-        }
-    };
-    collect(cMenuFile::ReadTopMenu(QStringLiteral(TORVIK_TEST_SHARE_DIR "/Mnu1List.txl")));
-    collect(cMenuFile::ReadLeftMenu(QStringLiteral(TORVIK_TEST_SHARE_DIR "/Mnu2List.txl")));
-    return codes;
-}
 
 } // namespace
 

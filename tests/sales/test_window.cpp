@@ -323,7 +323,8 @@ TEST_P(SalesWindow, TheWindowsLayoutAndItsResizing)
             for (QWidget* c : lowered)
                 EXPECT_EQ(c->geometry(), at[c].translated(0, dy)) << c->objectName().toStdString();
             EXPECT_EQ(w.vLine->height(), s.got.height());
-            EXPECT_EQ(w.ebcShow->geometry(), at[w.ebcShow]);
+            // The bar takes the window's height.
+            EXPECT_EQ(w.ebcShow->geometry(), QRect(at[w.ebcShow].topLeft(), QSize(at[w.ebcShow].width(), s.got.height())));
         }
         // A section shown after a resize takes the common place and size.
         w.resize(computed + QSize(100, 50));

@@ -181,6 +181,7 @@ TEST_F(FormSettingTest, APlaceOnAScreenNoLongerThereComesOntoAVisibleOne)
     }
     auto w = Window("frmDBas1");
     modServices::LoadFormSetting(*w);
+    modServices::PlaceForm(*w); // as it shows
     const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
     EXPECT_EQ(w->size(), QSize(400, 300));
     EXPECT_TRUE(area.contains(QRect(w->pos(), w->size()))) << w->pos().x() << "," << w->pos().y();

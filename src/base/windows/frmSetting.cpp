@@ -118,12 +118,16 @@ frmSetting::frmSetting(cBase& base, cApplication& app, QWidget* owner)
     for (QLineEdit* s : {txtBcolor, txtBar}) {
         s->setText(QStringLiteral("Esempio"));
         s->setReadOnly(true);
+        // The sample shows its whole word, however long the row's caption.
+        s->setMinimumWidth(s->fontMetrics().horizontalAdvance(s->text()) + 16);
     }
     cmdBColS = Button(Frame1, "cmdBColS", QStringLiteral("S"), QIcon(), QStringLiteral("Colore sfondo"));
     cmdBarS = Button(Frame1, "cmdBarS", QStringLiteral("S"), QIcon(), QStringLiteral("Colore sfondo"));
     cmdBarT = Button(Frame1, "cmdBarT", QStringLiteral("T"), QIcon(), QStringLiteral("Colore testo"));
     {
         auto* f = new QFormLayout(Frame1);
+        // The colour rows' long captions take the whole row, their boxes the next.
+        f->setRowWrapPolicy(QFormLayout::WrapLongRows);
         f->addRow(QStringLiteral("Titolo"), txtTitle);
         f->addRow(QStringLiteral("Descr."), txtText);
         f->addRow(QStringLiteral("Nome DB"), txtDBName);
@@ -242,6 +246,12 @@ frmSetting::frmSetting(cBase& base, cApplication& app, QWidget* owner)
     vLine->setGeometry(BarWidth, 0, 2, height());
 
     pSetCmdBar();
+    // As tall as the bar's commands ask, when they ask for more.
+    if (ebcShow->ContentHeight() > height()) {
+        setFixedSize(width(), ebcShow->ContentHeight());
+        ebcShow->resize(BarWidth, height());
+        vLine->resize(2, height());
+    }
     for (int s = 0; s < 3; ++s)
         SetSampleColor(Sample(s), m_colors[s]);
     pShowFrame(QStringLiteral("Frame1"));

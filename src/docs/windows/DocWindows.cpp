@@ -19,7 +19,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 
 namespace DocWindows {
 
@@ -121,8 +120,7 @@ void AnchorLaidOut(QDialog& window, cAnchor& anchor)
         anchor.SetMinWidth(float(base.width() * t));
         anchor.SetMinHeight(float(base.height() * t));
         anchor.SetMaxWidth(float(base.width() * t) * 1.5f);
-        if (QScreen* screen = QApplication::primaryScreen())
-            anchor.SetMaxHeight(float(screen->availableGeometry().height() * t - 1000));
+        anchor.SetMaxHeight(float(modServices::ScreenArea().height() * t - 1000));
         anchor.SetAnchorForm(window);
     } catch (...) {
         // The layout is cosmetic.

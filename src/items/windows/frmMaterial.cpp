@@ -23,7 +23,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QValidator>
 
 namespace {
@@ -392,9 +391,7 @@ void frmMaterial::pInitLayout()
         m_anchor->SetMinWidth(float(width() * Tw));
         m_anchor->SetMinHeight(float(height() * Tw));
         m_anchor->SetMaxWidth(float(width() * Tw) * 1.5f);
-        const QScreen* screen = QApplication::primaryScreen();
-        if (screen)
-            m_anchor->SetMaxHeight(float(screen->geometry().height() * Tw - 1000));
+        m_anchor->SetMaxHeight(float(modServices::ScreenArea().height() * Tw - 1000));
         m_anchor->SetAnchorForm(*this);
         m_anchor->Anchor(*vLine, 14);
         m_anchor->Anchor(*cmdCancel, 24);

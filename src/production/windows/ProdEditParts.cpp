@@ -135,8 +135,8 @@ void LayOutEditWindow(QDialog& window, cAnchor& anchor, QGroupBox* frame1, QGrou
     });
     step([&] {
         if (frmMain* main = App().MainWindow(false)) {
-            anchor.SetMaxLeft(float(main->LeftBarWidth() * Twips));
-            anchor.SetMaxTop(float(main->LeftBarTop() * Twips));
+            anchor.SetMaxLeft(float(main->LeftBarWidth()));
+            anchor.SetMaxTop(float(main->LeftBarTop()));
         }
     });
     step([&] { frame2->move(frame1->pos()); });

@@ -247,8 +247,8 @@ void frmOdpDoc::InitForm(cDocProduction* doc)
         m_anchor->SetMinHeight(float(h * Twips));
         m_anchor->SetMaxWidth(float(1.5 * w * Twips));
         if (frmMain* main = App().MainWindow(false)) {
-            m_anchor->SetMaxLeft(float(main->LeftBarWidth() * Twips));
-            m_anchor->SetMaxTop(float(main->LeftBarTop() * Twips));
+            m_anchor->SetMaxLeft(float(main->LeftBarWidth()));
+            m_anchor->SetMaxTop(float(main->LeftBarTop()));
         }
         m_anchor->SetAnchorForm(*this);
         const std::pair<QWidget*, int> codes[] = {{vLine, 14}, {cmdCancel, 24}, {cmdOk, 24},    {cmdDel, 12},

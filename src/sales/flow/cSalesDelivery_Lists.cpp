@@ -4,6 +4,7 @@
 #include "cConditions.h"
 #include "cDocs.h"
 #include "modMessage.h"
+#include "services/modServices.h"
 #include "windows/frmDelList.h"
 #include "windows/frmFatList.h"
 #include "windows/frmOdvList.h"
@@ -18,7 +19,7 @@ void OpenList(cApplication& app, const QString& caption, Init&& init)
     auto* frm = new Window(app);
     frm->setWindowTitle(caption);
     init(*frm);
-    frm->show();
+    modServices::ShowForm(*frm);
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "modDBMain.h"
 #include "modDDIC.h"
 #include "modMessage.h"
+#include "services/modServices.h"
 #include "windows/frmListDet.h"
 #include "windows/frmMain.h"
 
@@ -132,7 +133,7 @@ void frmTalmora::ShowWindow(cApplication& app)
             s_instance = new frmTalmora(app, Talmora::ReadSettings(*base));
             s_instance->setAttribute(Qt::WA_DeleteOnClose);
         }
-        s_instance->show();
+        modServices::ShowForm(*s_instance);
         s_instance->raise();
         // Until the parameters are set the lists stay empty: say which one.
         if (const QString missing = Talmora::MissingSetting(s_instance->m_settings, false); loaded && !missing.isEmpty())
@@ -201,7 +202,7 @@ void frmTalmora::pShowCheck(Talmora::CheckList list)
                 item->setTextAlignment(c, Qt::AlignRight | Qt::AlignVCenter);
         }
         lastList = frm;
-        frm->show();
+        modServices::ShowForm(*frm);
     } catch (...) {
         modMessage::ReportCurrentError(QStringLiteral("frmTalmora"));
     }
@@ -237,7 +238,7 @@ void frmTalmora::pShowDeliveries(bool detail)
         for (const QStringList& r : rows)
             new QTreeWidgetItem(frm->lvList, r);
         lastList = frm;
-        frm->show();
+        modServices::ShowForm(*frm);
     } catch (...) {
         modMessage::ReportCurrentError(QStringLiteral("frmTalmora"));
     }

@@ -1,10 +1,9 @@
 #include "controls/cAnchor.h"
 
 #include "controls/modConvert.h"
+#include "services/modServices.h"
 
 #include <QEvent>
-#include <QGuiApplication>
-#include <QScreen>
 #include <algorithm>
 
 using modConvert::ToInt32;
@@ -44,20 +43,22 @@ Switches SwitchesOf(qint32 anchorPoints)
 
 qint32 Sub(qint32 a, qint32 b) { return ToInt32(double(a) - double(b)); }
 
-QScreen* ScreenOf(const QWidget& w)
-{
-    QScreen* s = w.screen();
-    return s ? s : QGuiApplication::primaryScreen();
-}
-
 } // namespace
 
 cAnchor::cAnchor(QObject* parent) : QObject(parent) {}
 
+const cAnchor* cAnchor::Of(const QWidget& form)
+{
+    auto* anchor = qobject_cast<const cAnchor*>(form.property(FormProperty).value<QObject*>());
+    return anchor && anchor->Form() == &form ? anchor : nullptr;
+}
+
 cAnchor::~cAnchor()
 {
-    if (m_form)
+    if (m_form) {
         m_form->removeEventFilter(this);
+        m_form->setProperty(FormProperty, QVariant());
+    }
     m_entries.clear();
 }
 
@@ -94,7 +95,7 @@ void cAnchor::SetMaxTop(float twips)
 
 void cAnchor::SetAnchorForm(QWidget& yourForm)
 {
-    const QRect screen = ScreenOf(yourForm)->geometry();
+    const QRect screen = modServices::ScreenArea();
     if (m_MaxWidth == 0)
         m_MaxWidth = Sub(screen.width(), m_MaxLeft);
     if (m_MaxHeight == 0)
@@ -102,6 +103,7 @@ void cAnchor::SetAnchorForm(QWidget& yourForm)
     if (m_form)
         m_form->removeEventFilter(this);
     m_form = &yourForm;
+    yourForm.setProperty(FormProperty, QVariant::fromValue<QObject*>(this));
     m_ownMinimum = yourForm.minimumSize();
     m_ownMaximum = yourForm.maximumSize();
     m_beside = false;
@@ -172,14 +174,14 @@ QRect cAnchor::MaximizedGeometry() const
 {
     if (!m_form)
         return {};
-    const QRect area = ScreenOf(*m_form)->availableGeometry();
-    qint32 width = Sub(area.width(), m_MaxLeft), height = Sub(area.height(), m_MaxTop);
+    // The screen's free area less the left bar, as every window beside it opens.
+    const QRect area = modServices::AvailableArea(m_form);
+    qint32 width = area.width(), height = area.height();
     if (m_MaxWidth > 0)
         width = std::min(width, m_MaxWidth);
     if (m_MaxHeight > 0)
         height = std::min(height, m_MaxHeight);
-    return QRect(area.x() + std::max(qint32(0), m_MaxLeft), area.y() + std::max(qint32(0), m_MaxTop),
-                 std::max(qint32(0), width), std::max(qint32(0), height));
+    return QRect(area.topLeft(), QSize(std::max(qint32(0), width), std::max(qint32(0), height)));
 }
 
 // Window managers do not let a program say where a maximised window goes: a

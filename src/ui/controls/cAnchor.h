@@ -45,7 +45,7 @@ public:
     float MaxTop() const { return float(m_MaxTop); }
     void SetMaxTop(float twips);
 
-    // Binds the window: a limit not set becomes the screen's size (less
+    // Binds the window: a limit not set becomes the screen's free area (less
     // MaxLeft and MaxTop), and from now on every resize lays the controls out.
     void SetAnchorForm(QWidget& yourForm);
     // Registers a control at its current place, the window's current size being
@@ -64,6 +64,9 @@ public:
     // Name of the window's dynamic property that tells the window-position
     // settings a window is maximised beside the left bar.
     static inline const char* const MaximizedProperty = "cAnchorMaximized";
+    // The anchor bound to the window, if any.
+    static const cAnchor* Of(const QWidget& form);
+    static inline const char* const FormProperty = "cAnchorObject";
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -2,10 +2,13 @@
 
 #include "cImageList.h"
 
+#include <QEvent>
 #include <QFont>
 #include <QHash>
+#include <QLayout>
 #include <QStyle>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
@@ -69,6 +72,10 @@ QSize cExplorerBar::Item::sizeHint() const
     return MeasuredOnce(*this, [this] { return QToolButton::sizeHint(); });
 }
 
+// A caption longer than the panel is wide is cut rather than widening the
+// panel's content past its visible part, which would hide every item's end.
+QSize cExplorerBar::Item::minimumSizeHint() const { return {0, sizeHint().height()}; }
+
 void cExplorerBar::Item::SetIconIndex(int index)
 {
     m_iconIndex = index;
@@ -102,13 +109,15 @@ cExplorerBar::Bar::Bar(cExplorerBar& panel, QString key, const QString& title)
     f.setBold(true);
     m_title->setFont(f);
     connect(m_title, &QToolButton::clicked, this, [this] {
-        if (m_canExpand)
+        if (m_canExpand) {
+            m_panel.m_userFolded = true;
             SetExpanded(!m_expanded);
+        }
     });
 
     m_body = new QWidget(this);
     m_bodyLayout = new QVBoxLayout(m_body);
-    m_bodyLayout->setContentsMargins(6, 2, 2, 4);
+    m_bodyLayout->setContentsMargins(6, 2, 0, 4);
     m_bodyLayout->setSpacing(0);
 
     auto* layout = new QVBoxLayout(this);
@@ -173,6 +182,14 @@ void cExplorerBar::Bar::AddControl(QWidget* control)
 {
     control->setParent(m_body);
     m_bodyLayout->addWidget(control);
+    ++m_controls;
+}
+
+bool cExplorerBar::Bar::HasCommands() const
+{
+    return std::any_of(m_items.begin(), m_items.end(), [](const Item* i) {
+        return i->ItemType() == itLink && !i->Key().isEmpty() && !i->isHidden();
+    });
 }
 
 cExplorerBar::Item* cExplorerBar::Bar::ItemAt(int index) const
@@ -200,12 +217,111 @@ cExplorerBar::cExplorerBar(QWidget* parent) : QScrollArea(parent)
 {
     m_content = new QWidget(this);
     m_layout = new QVBoxLayout(m_content);
-    m_layout->setContentsMargins(4, 4, 4, 4);
+    m_layout->setContentsMargins(2, 4, 2, 4);
     m_layout->setSpacing(8);
     m_layout->addStretch(1);
     setWidget(m_content);
     setWidgetResizable(true);
+    setFrameShape(QFrame::NoFrame);
+    // New bars and items: the panel folds again for its commands.
+    m_content->installEventFilter(this);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    WatchParent();
+}
+
+int cExplorerBar::ContentHeight() const
+{
+    return m_content->sizeHint().height() + 2 * frameWidth();
+}
+
+void cExplorerBar::WatchParent()
+{
+    if (m_watched == parentWidget())
+        return;
+    if (m_watched)
+        m_watched->removeEventFilter(this);
+    m_watched = parentWidget();
+    if (m_watched)
+        m_watched->installEventFilter(this);
+}
+
+namespace {
+bool InLayout(const QLayout* layout, const QWidget* w)
+{
+    if (!layout)
+        return false;
+    for (int i = 0; i < layout->count(); ++i) {
+        QLayoutItem* item = layout->itemAt(i);
+        if (item->widget() == w || InLayout(item->layout(), w))
+            return true;
+    }
+    return false;
+}
+} // namespace
+
+void cExplorerBar::FollowParent()
+{
+    QWidget* p = parentWidget();
+    if (!p || InLayout(p->layout(), this))
+        return;
+    const int h = std::max(0, p->height() - y());
+    if (h != height())
+        resize(width(), h);
+}
+
+bool cExplorerBar::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_watched && (event->type() == QEvent::Resize || event->type() == QEvent::Show))
+        FollowParent();
+    if (watched == m_content && event->type() == QEvent::LayoutRequest && m_shown && !m_userFolded)
+        QMetaObject::invokeMethod(this, &cExplorerBar::FoldToShowCommands, Qt::QueuedConnection);
+    return QScrollArea::eventFilter(watched, event);
+}
+
+void cExplorerBar::showEvent(QShowEvent* event)
+{
+    QScrollArea::showEvent(event);
+    if (!m_shown) {
+        m_shown = true;
+        FoldToShowCommands();
+    }
+}
+
+void cExplorerBar::FoldToShowCommands()
+{
+    if (m_userFolded || !isVisible())
+        return;
+    const int room = viewport()->height();
+    // Where the last visible command ends, from the bars' own heights.
+    auto lastCommand = [this] {
+        const QMargins m = m_layout->contentsMargins();
+        int bottom = m.top(), last = 0;
+        for (const Bar* b : m_bars) {
+            if (b->isHidden())
+                continue;
+            bottom += b->sizeHint().height();
+            if (b->Expanded() && b->HasCommands())
+                last = bottom;
+            bottom += m_layout->spacing();
+        }
+        return last;
+    };
+    int lastBar = int(m_bars.size()) - 1;
+    while (lastBar >= 0 && !(m_bars.at(lastBar)->Expanded() && m_bars.at(lastBar)->HasCommands()))
+        --lastBar;
+    // A bar below the last command would not bring it up.
+    for (int i = lastBar - 1; i >= 0 && lastCommand() > room; --i) {
+        Bar* b = m_bars.at(i);
+        if (!b->isHidden() && !b->IsSpecial() && b->CanExpand() && b->Expanded() && b->HoldsControls())
+            b->SetExpanded(false);
+    }
+}
+
+bool cExplorerBar::event(QEvent* event)
+{
+    if (event->type() == QEvent::ParentChange)
+        WatchParent();
+    return QScrollArea::event(event);
 }
 
 void cExplorerBar::SetImageList(const cImageList* images)

@@ -39,6 +39,7 @@ public:
         QVariant Tag;
         // The button's own size, measured once per text and look in the process.
         QSize sizeHint() const override;
+        QSize minimumSizeHint() const override;
 
     private:
         Bar& m_bar;
@@ -80,6 +81,9 @@ public:
         Item* ItemAt(int index) const;
         Item* ItemByKey(const QString& key) const;
         void ClearItems();
+        // Holds a control of the window (a filter panel); has a link with a key.
+        bool HoldsControls() const { return m_controls > 0; }
+        bool HasCommands() const;
 
     private:
         void ApplyLook();
@@ -94,6 +98,7 @@ public:
         int m_iconIndex = -1;
         bool m_canExpand = true;
         bool m_expanded = true;
+        int m_controls = 0;
     };
 
     explicit cExplorerBar(QWidget* parent = nullptr);
@@ -114,10 +119,29 @@ public:
     void RemoveBar(const QString& key);
     void Clear();
 
+    // The height the bars ask for, all of them shown unscrolled.
+    int ContentHeight() const;
+
 signals:
     void ItemClick(cExplorerBar::Item* item);
 
+protected:
+    // A panel placed by its window rather than by a layout takes the window's
+    // height below its top, so it scrolls only when the window is shorter than its bars.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    bool event(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
 private:
+    void FollowParent();
+    // When the panel first shows shorter than its bars, the bars that hold
+    // controls fold, the last first, until every command can be seen.
+    void FoldToShowCommands();
+    bool m_shown = false;
+    bool m_userFolded = false; // the user folded or unfolded a bar: left as it is
+    void WatchParent();
+    QPointer<QWidget> m_watched;
+
     QWidget* m_content;
     QVBoxLayout* m_layout;
     QList<Bar*> m_bars;

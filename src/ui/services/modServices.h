@@ -4,6 +4,7 @@
 #include <QFont>
 #include <QHash>
 #include <QList>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -12,7 +13,9 @@
 #include <memory>
 #include <optional>
 
+class QAbstractItemView;
 class QBrush;
+class QHeaderView;
 class QPalette;
 class QTreeView;
 class QTreeWidget;
@@ -145,9 +148,48 @@ inline constexpr int TwipsPerPixel = 15;
 // so the last normal place stays.
 void SaveFormSetting(QWidget& frm);
 // When the window loads, before it shows. Nothing stored: it keeps its own
-// place and size. A place on a screen that is no longer there is moved onto
-// a visible one.
+// place and size. PlaceForm brings a stored place back inside the present
+// screen when the window shows.
 void LoadFormSetting(QWidget& frm);
+
+// The window's place came from the store: the placement keeps it when it fits.
+inline const char* const RememberedPlaceProperty = "RememberedPlace";
+
+// ---- Window placement ----------------------------------------------------
+// Every window opens through PlaceForm (a modal one through modModal, whose
+// placer AttachWindowPlacement fills): at the size its controls ask for (its
+// layout's, every explorer bar's commands unscrolled), never smaller than the
+// size it was built at, and wholly inside the available area of the screen
+// that holds the main window, less the left bar for a window that keeps the
+// bar visible (an anchor with MaxLeft or MaxTop). A remembered or chosen place
+// is kept as far as it fits; otherwise the window opens centred over the
+// window it belongs to. A window already shown stays where it is. A
+// sub-window of the main window is fitted into its area the same way.
+void PlaceForm(QWidget& frm);
+// Places the window and shows it in front.
+void ShowForm(QWidget& frm);
+// Routes the modal windows' placement (modModal) here. Once, at start.
+void AttachWindowPlacement();
+// The screen's available area, of the screen that holds the main window;
+// the windows' area is this less the left bar where a window keeps it.
+QRect ScreenArea();
+QRect AvailableArea(const QWidget* frm);
+// Replaces the screen's available area (tests); an empty rectangle gives
+// the screen's own back.
+void SetAvailableAreaOverride(const QRect& area);
+
+// ---- Column widths -------------------------------------------------------
+// Widens every column of the window's lists and grids that is narrower than
+// its header's text, and a column of dates or amounts narrower than its values
+// (of the first rows); never narrows one, and leaves hidden and stretched
+// columns alone. A fitted list is fitted again whenever its rows change.
+// PlaceForm fits every window it places.
+void FitColumns(QWidget& frm);
+void FitViewColumns(QAbstractItemView& view);
+// The column header of a list or grid; null for other views.
+QHeaderView* ColumnHeader(const QAbstractItemView& view);
+// A date ("01/01/2026") or an amount, a quantity or a rate ("-1.234,50", "22%").
+bool IsValueText(const QString& text);
 
 // ---- Row colours ---------------------------------------------------------
 // Colour a row of a list from the user's "ColorList" settings: stripes, then

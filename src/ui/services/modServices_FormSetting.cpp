@@ -5,12 +5,9 @@
 #include "controls/modConvert.h"
 #include "modMessage.h"
 
-#include <QGuiApplication>
 #include <QLocale>
-#include <QScreen>
 #include <QSettings>
 #include <QWidget>
-#include <algorithm>
 
 namespace modServices {
 
@@ -51,6 +48,8 @@ public:
         return f;
     }
 
+    bool Has(const char* key) const { return m_settings.contains(QLatin1String(key)); }
+
 private:
     static QLocale Locale()
     {
@@ -74,24 +73,6 @@ int StateOf(const QWidget& frm)
 float Twips(int pixels) { return float(pixels) * TwipsPerPixel; }
 int Pixels(float twips) { return modConvert::ToInt32(double(twips) / TwipsPerPixel); }
 
-// A window whose place lies on no screen any more comes onto the nearest one.
-void KeepOnScreen(QWidget& frm)
-{
-    const QRect frame(frm.pos(), frm.frameGeometry().size().expandedTo(frm.size()));
-    for (const QScreen* s : QGuiApplication::screens())
-        if (s->availableGeometry().intersects(frame))
-            return;
-    const QScreen* screen = QGuiApplication::screenAt(frame.center());
-    if (!screen)
-        screen = QGuiApplication::primaryScreen();
-    if (!screen)
-        return;
-    const QRect area = screen->availableGeometry();
-    const int x = std::clamp(frame.x(), area.left(), std::max(area.left(), area.right() + 1 - frame.width()));
-    const int y = std::clamp(frame.y(), area.top(), std::max(area.top(), area.bottom() + 1 - frame.height()));
-    frm.move(x, y);
-}
-
 // Left and top place the window's frame, width and height its inside (so
 // that a window placed before it shows, when its frame is not known yet,
 // comes back at the same size). Each missing key keeps the window's own value.
@@ -101,6 +82,8 @@ void RestorePlace(QWidget& frm, cFormStore& store)
     frm.move(frm.x(), Pixels(store.Read("Top", Twips(frm.y()))));
     frm.resize(Pixels(store.Read("Width", Twips(frm.width()))), frm.height());
     frm.resize(frm.width(), Pixels(store.Read("Height", Twips(frm.height()))));
+    if (store.Has("Left") || store.Has("Top"))
+        frm.setProperty(RememberedPlaceProperty, true);
 }
 
 } // namespace
@@ -130,15 +113,14 @@ void LoadFormSetting(QWidget& frm)
         if (state < vbNormal || state > vbMaximized)
             modConvert::RaiseInvalidProperty();
         if (state == vbNormal) {
+            // The placement brings it back inside the screen when it shows.
             RestorePlace(frm, store);
-            KeepOnScreen(frm);
             return;
         }
         // The stored place is the normal one of a window that opens minimised
         // or maximised too: restoring it later shows the last normal place.
         try {
             RestorePlace(frm, store);
-            KeepOnScreen(frm);
         } catch (const TorvikError&) {
             // Not needed to open it in its state; left as far as it got.
         }

@@ -22,7 +22,6 @@
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -30,7 +29,6 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QVBoxLayout>
 
 namespace {
@@ -324,8 +322,7 @@ void frmDelDoc::pLayout()
     m_anchor->SetMinWidth(float(width * Twips));
     m_anchor->SetMinHeight(float(height * Twips));
     m_anchor->SetMaxWidth(float(width * Twips * 3 / 2));
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    m_anchor->SetMaxHeight(float((screen ? screen->availableGeometry().height() : 768) * Twips - 1000));
+    m_anchor->SetMaxHeight(float(modServices::ScreenArea().height() * Twips - 1000));
     m_anchor->SetAnchorForm(*this);
     m_anchor->Anchor(*vLine, 14);
     m_anchor->Anchor(*cmdCancel, 24);

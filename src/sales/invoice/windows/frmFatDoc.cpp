@@ -31,7 +31,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -275,8 +274,7 @@ void frmFatDoc::InitForm(cDocInvoice* doc)
         setMinimumSize(size());
         setMaximumWidth(width() + width() / 2);
         // At most the screen's height less 1000 twips (about 67 pixels).
-        if (const QScreen* s = screen())
-            setMaximumHeight(std::max(height(), s->availableGeometry().height() - 67));
+        setMaximumHeight(std::max(height(), modServices::ScreenArea().height() - 67));
     } catch (...) {
         modMessage::ReportCurrentError(QStringLiteral("Form frmFatDoc->InitForm"));
     }

@@ -20,12 +20,10 @@
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QAction>
 #include <QApplication>
 
@@ -142,11 +140,19 @@ frmOdvDoc::frmOdvDoc(cApplication& app, QWidget* owner) : QDialog(owner), m_app(
         f->addRow(QStringLiteral("N° Documento"), txtDocNum);
         f->addRow(lblDocRif, txtDocRif);
     }
-    // The sub-panels keep their design place and size when the window grows.
-    chkOk->setGeometry(At(135, 300, 7050, 300));
-    fre1->setGeometry(At(135, 660, 3750, 4665));
-    dates->setGeometry(At(3975, 660, 3210, 2760));
-    refs->setGeometry(At(3975, 3480, 3210, 1845));
+    // The sub-panels at their design proportions, each as wide as its labels
+    // and boxes ask: the section grows for them (pLayout).
+    {
+        auto* g = new QGridLayout(Frame1);
+        g->addWidget(chkOk, 0, 0, 1, 2);
+        g->addWidget(fre1, 1, 0, 2, 1);
+        g->addWidget(dates, 1, 1);
+        g->addWidget(refs, 2, 1);
+        g->setColumnStretch(0, 3750);
+        g->setColumnStretch(1, 3210);
+        g->setRowStretch(1, 2760);
+        g->setRowStretch(2, 1845);
+    }
 
     // Section 2.
     Frame2 = SectionPanel(this, "Frame2", QStringLiteral("Dettaglio ordine di vendita"));
@@ -223,8 +229,7 @@ frmOdvDoc::frmOdvDoc(cApplication& app, QWidget* owner) : QDialog(owner), m_app(
     cmdAdd->setGeometry(At(FrameLeft, buttonsTop - 90, 480, 480));
     cmdDel->setGeometry(At(FrameLeft + 570, buttonsTop - 90, 480, 480));
 
-    // The bar is taller than the window can grow on usual screens: it
-    // keeps its place and size, as the window clips it.
+    // The bar takes the window's height as the window is resized.
     ebcShow = new cExplorerBar(this);
     ebcShow->setObjectName(QStringLiteral("ebcShow"));
     ebcShow->setGeometry(At(0, 0, BarWidth, 16200));
@@ -247,6 +252,9 @@ frmOdvDoc::frmOdvDoc(cApplication& app, QWidget* owner) : QDialog(owner), m_app(
     connect(AddAge, &QAction::triggered, this, [this] { pAddRole(QStringLiteral("Age")); });
     connect(cmdFindBB, &QPushButton::clicked, this, [this] { cmdFindBB_Click(); });
     for (cPickCombo* d : {cmbDtOrd, cmbDtCons, cmbDtConsRic}) {
+        // Never narrower than a whole date.
+        d->setMinimumContentsLength(10);
+        d->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
         connect(d, &cPickCombo::dropDown, this, [this, d] { DateDropDown(d); });
         // Typed characters are discarded: the dates change through the dialog only.
         d->lineEdit()->installEventFilter(this);
@@ -295,10 +303,14 @@ void frmOdvDoc::pLayout()
         m = Frame1->y();
         L = Frame1->x();
         for (QGroupBox* f : Frames()) {
+            if (f->layout())
+                f->resize(f->size().expandedTo(f->minimumSizeHint()));
             W = std::max(W, f->width());
             H = std::max(H, f->height());
-            f->move(L, m);
         }
+        // The sections share one place and size.
+        for (QGroupBox* f : Frames())
+            f->setGeometry(L, m, W, H);
     });
     LayoutStep([&] { cmdCancel->move(L + W - cmdCancel->width() - Px(15), 2 * m + H); });
     LayoutStep([&] { cmdOk->move(cmdCancel->x() - cmdCancel->width() - Px(135), cmdCancel->y()); });
@@ -316,9 +328,7 @@ void frmOdvDoc::pLayout()
         m_anchor->SetMinWidth(float(width() * Twips));
         m_anchor->SetMinHeight(float(height() * Twips));
         m_anchor->SetMaxWidth(float(width() * Twips) * 1.5f);
-        const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
-        if (screen)
-            m_anchor->SetMaxHeight(float(screen->availableGeometry().height() * Twips - 1000));
+        m_anchor->SetMaxHeight(float(modServices::ScreenArea().height() * Twips - 1000));
         m_anchor->SetAnchorForm(*this);
     });
     // A panel before the controls inside it: a resize sizes the panel first.
