@@ -6,6 +6,8 @@
 #include "windows/frmWait.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
+#include <QHeaderView>
 #include <QColorDialog>
 #include <QLabel>
 #include <QMdiArea>
@@ -102,6 +104,11 @@ TEST_F(Windows, OperationLogLines)
 
     // Modeless use: "Chiudi" hides the window.
     log.show();
+    // The message column takes the room the empty result column does not need.
+    log.resize(600, 400);
+    QCoreApplication::processEvents();
+    EXPECT_GT(log.lvList->columnWidth(0), 3 * log.lvList->columnWidth(1));
+    EXPECT_GE(log.lvList->columnWidth(1), log.lvList->header()->fontMetrics().horizontalAdvance(QStringLiteral("Esito")));
     QTest::mouseClick(log.cmdCancel, Qt::LeftButton);
     EXPECT_FALSE(log.isVisible());
 }

@@ -37,7 +37,10 @@ frmLogOperation::frmLogOperation(QWidget* owner)
     lvList->setObjectName(QStringLiteral("lvList"));
     lvList->setHeaderLabels({QStringLiteral("Messaggio"), QStringLiteral("Esito")});
     lvList->setRootIsDecorated(false);
+    // The message takes the room; the result is as wide as what it says.
+    lvList->header()->setStretchLastSection(false);
     lvList->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+    lvList->header()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
 
     cmdPrint = new QPushButton(QStringLiteral("Stampa"), this);
     cmdPrint->setObjectName(QStringLiteral("cmdPrint"));
