@@ -9,6 +9,7 @@
 // the same company, for reading back what the program wrote.
 #include "AttachAreas.h"
 #include "TestDatabase.h"
+#include "WindowFit.h"
 #include "cApplication.h"
 #include "cUserManage.h"
 #include "cUserStore.h"
@@ -111,8 +112,34 @@ protected:
         return ws;
     }
 
+    // From here to the test's end, every window the placement opens is checked
+    // as it shows, on a screen whose free area is 1280x800 on SQLite and
+    // 1600x1000 on MariaDB; the test fails at its end with each window's faults.
+    void CheckWindowsFit()
+    {
+        fitArea = IsSQLite() ? QRect(0, 0, 1280, 800) : QRect(0, 0, 1600, 1000);
+        modServices::SetAvailableAreaOverride(fitArea);
+        modServices::SetPlacementObserver([this](QWidget& w) {
+            const QByteArray cls = w.metaObject()->className();
+            if (fitArea.width() < 1600 && !window_fit::TooLargeReason(cls).isEmpty())
+                return;
+            const QStringList faults = window_fit::FitFaults(w, fitArea);
+            const QString entry = QString::fromLatin1(cls) + QStringLiteral(" \"") + w.windowTitle() +
+                                  QStringLiteral("\":\n  ") + faults.join(QStringLiteral("\n  "));
+            if (!faults.isEmpty() && !fitFaults.contains(entry))
+                fitFaults << entry;
+        });
+    }
+
     void TearDown() override
     {
+        if (fitArea.isValid()) {
+            modServices::SetPlacementObserver({});
+            modServices::SetAvailableAreaOverride({});
+            EXPECT_TRUE(fitFaults.isEmpty()) << "windows that do not fit " << fitArea.width() << "x"
+                                             << fitArea.height() << ":\n"
+                                             << fitFaults.join(QStringLiteral("\n")).toStdString();
+        }
         modModal::ClearHandlers();
         app.reset(); // the main window and its sub-windows go with it
         Settle();
@@ -160,6 +187,8 @@ protected:
     QStringList opened;  // files handed to the desktop
     modMessage::ScriptedResponder boxes;
     std::unique_ptr<cApplication> app;
+    QRect fitArea;
+    QStringList fitFaults;
 
 private:
     void CopyShippedFiles()

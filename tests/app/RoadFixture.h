@@ -40,6 +40,7 @@ protected:
         ProgramTest::SetUp();
         if (HasFatalFailure())
             return;
+        CheckWindowsFit();
         Exec({
             "DELETE FROM MCIVA",
             "INSERT INTO MCIVA (IVAID, IVAVL, STEXT) VALUES ('22', 22, 'Iva 22%')",

@@ -38,6 +38,7 @@ protected:
         SalesProgramTest::SetUp();
         if (HasFatalFailure())
             return;
+        CheckWindowsFit();
         ItemAndCustomerRows();
         // An order of 4 ART001 at 10,00 delivered in full, its note dated 10/05 still to be billed.
         for (const char* sql : {

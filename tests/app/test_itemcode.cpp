@@ -35,6 +35,7 @@ protected:
         ProgramTest::SetUp();
         if (HasFatalFailure())
             return;
+        CheckWindowsFit();
         for (const char* sql : {
                  "INSERT INTO BUDM1 (UDMID, UMTYP, STEXT) VALUES ('CF', 'N', 'Cartoni')",
                  "INSERT INTO MCIVA (IVAID, IVAVL, STEXT, LTEXT) VALUES ('22', 22, 'Ordinaria', 'Ordinaria')",

@@ -44,6 +44,14 @@ namespace {
 class SalesRoad : public SalesProgramTest
 {
 protected:
+    void SetUp() override
+    {
+        SalesProgramTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        CheckWindowsFit();
+    }
+
     // "Nuovo articolo": the item's card with its code, text, and each code
     // of its sales data picked from its list; "OK".
     void NewItem()

@@ -1,4 +1,5 @@
 #include "services/modServices.h"
+#include "services/modServices_Placement.h"
 
 #include "cApplication.h"
 #include "controls/cAnchor.h"
@@ -8,6 +9,7 @@
 #include "windows/frmMain.h"
 
 #include <QAbstractItemView>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QLayout>
@@ -29,6 +31,38 @@ QRect& AreaOverride()
 {
     static QRect area;
     return area;
+}
+
+std::function<void(QWidget&)>& Observer()
+{
+    static std::function<void(QWidget&)> observer;
+    return observer;
+}
+
+// Hands the window to the observer at its next showing, after the window's
+// own show handling (which may fill its lists), once.
+class ShownNotice : public QObject
+{
+public:
+    explicit ShownNotice(QWidget& frm) : QObject(&frm) { frm.installEventFilter(this); }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::Show || watched != parent())
+            return false;
+        watched->removeEventFilter(this);
+        watched->event(event);
+        if (Observer())
+            Observer()(*static_cast<QWidget*>(watched));
+        deleteLater();
+        return true;
+    }
+};
+
+void NoticeWhenShown(QWidget& frm)
+{
+    if (Observer() && !frm.findChild<ShownNotice*>(QString(), Qt::FindDirectChildrenOnly))
+        new ShownNotice(frm);
 }
 
 QWidget* MainWindowOf()
@@ -172,6 +206,8 @@ void CheckAfterShow(QWidget& frm)
 
 void SetAvailableAreaOverride(const QRect& area) { AreaOverride() = area; }
 
+void SetPlacementObserver(std::function<void(QWidget&)> observer) { Observer() = std::move(observer); }
+
 QRect ScreenArea()
 {
     if (AreaOverride().isValid())
@@ -208,6 +244,7 @@ void PlaceForm(QWidget& frm)
 {
     if (frm.isVisible())
         return;
+    NoticeWhenShown(frm);
     if (!frm.isWindow()) {
         if (auto* sub = qobject_cast<QMdiSubWindow*>(frm.parentWidget())) {
             FitColumns(frm);

@@ -1,0 +1,155 @@
+#pragma once
+
+// How a window shows on a screen: inside the screen's free area, its commands
+// inside it and unclipped, and no label, button or column header cut. Used by
+// the menus' window test and by the program fixture's check of every window
+// the placement opens.
+#include "controls/cExplorerBar.h"
+#include "services/modServices.h"
+#include "services/modServices_Placement.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QCheckBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QStyle>
+#include <QTextDocument>
+
+#include <algorithm>
+
+namespace window_fit {
+
+// Windows that cannot show whole on the smaller screen at their design size.
+struct TooLarge
+{
+    QByteArray windowClass;
+    QString reason;
+};
+inline const QList<TooLarge> kTooLargeFor1280x800 = {
+};
+
+// Why the window cannot fit 1280x800, empty when it should.
+inline QString TooLargeReason(const QByteArray& windowClass)
+{
+    for (const TooLarge& t : kTooLargeFor1280x800)
+        if (t.windowClass == windowClass)
+            return t.reason;
+    return {};
+}
+
+inline QString Name(const QWidget& w)
+{
+    const QString name = w.objectName();
+    return QString::fromLatin1(w.metaObject()->className()) + (name.isEmpty() ? QString() : u' ' + name);
+}
+
+inline QString Plain(QString text)
+{
+    // A single ampersand marks the shortcut letter and is not drawn.
+    return text.replace(QRegularExpression(QStringLiteral("&(?!&)")), QString()).replace(QStringLiteral("&&"),
+                                                                                       QStringLiteral("&"));
+}
+
+// The part of the control its ancestors up to the window leave visible.
+inline bool Unclipped(const QWidget& control, const QWidget& root)
+{
+    QRect r = control.rect();
+    const QWidget* w = &control;
+    while (w != &root && w->parentWidget()) {
+        r.translate(w->pos());
+        w = w->parentWidget();
+        if (!w->rect().contains(r))
+            return false;
+    }
+    return true;
+}
+
+inline bool IsCommand(const QAbstractButton& b)
+{
+    if (qobject_cast<const QPushButton*>(&b) || qobject_cast<const QCheckBox*>(&b)
+        || qobject_cast<const QRadioButton*>(&b))
+        return true;
+    // The bars' links; their texts and the legend's keyless entries are no commands.
+    auto* item = dynamic_cast<const cExplorerBar::Item*>(&b);
+    return item && item->ItemType() == cExplorerBar::itLink && !item->Key().isEmpty();
+}
+
+inline void CheckColumns(const QAbstractItemView& view, const QWidget& root, QStringList& faults)
+{
+    const QHeaderView* header = modServices::ColumnHeader(view);
+    const QAbstractItemModel* model = view.model();
+    if (!header || !model || !header->isVisibleTo(&root))
+        return;
+    const int margin = 2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+    const QFontMetrics hf(header->font()), cf(view.font());
+    for (int c = 0; c < model->columnCount(); ++c) {
+        const int have = header->sectionSize(c);
+        if (header->isSectionHidden(c) || have <= 0)
+            continue;
+        const QString text = model->headerData(c, Qt::Horizontal).toString();
+        if (hf.horizontalAdvance(text) + margin > have)
+            faults << Name(view) + QStringLiteral(": column \"") + text + QStringLiteral("\" %1 < %2").arg(have).arg(hf.horizontalAdvance(text) + margin);
+        for (int r = 0; r < std::min(model->rowCount(), 50); ++r) {
+            const QString cell = model->index(r, c).data().toString();
+            if (modServices::IsValueText(cell) && cf.horizontalAdvance(cell) + 8 > have) {
+                faults << Name(view) + QStringLiteral(": value \"") + cell + QStringLiteral("\" of \"") + text +
+                              QStringLiteral("\" cut");
+                break;
+            }
+        }
+    }
+}
+
+// What is wrong with how the window shows, one text a fault.
+inline QStringList FitFaults(QWidget& window, const QRect& area)
+{
+    QStringList faults;
+    QWidget* frame = &window;
+    QRect room = area;
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(window.parentWidget())) {
+        frame = sub;
+        room = sub->mdiArea() ? sub->mdiArea()->viewport()->rect() : QRect();
+    }
+    const QRect outer = frame->isWindow() ? frame->frameGeometry() : frame->geometry();
+    if (!room.contains(outer))
+        faults << QStringLiteral("frame %1,%2 %3x%4 outside %5,%6 %7x%8")
+                      .arg(outer.x()).arg(outer.y()).arg(outer.width()).arg(outer.height())
+                      .arg(room.x()).arg(room.y()).arg(room.width()).arg(room.height());
+
+    for (QAbstractButton* b : window.findChildren<QAbstractButton*>()) {
+        if (!b->isVisibleTo(&window) || !IsCommand(*b))
+            continue;
+        if (!Unclipped(*b, window))
+            faults << Name(*b) + QStringLiteral(" \"") + Plain(b->text()) + QStringLiteral("\" clipped");
+        const QString text = Plain(b->text());
+        if (text.isEmpty())
+            continue;
+        int need = b->fontMetrics().horizontalAdvance(text);
+        if (qobject_cast<QPushButton*>(b))
+            need += b->icon().isNull() ? 0 : b->iconSize().width() + 4;
+        else
+            need = b->sizeHint().width();
+        if (b->width() < need)
+            faults << Name(*b) + QStringLiteral(" \"") + text + QStringLiteral("\" %1 < %2").arg(b->width()).arg(need);
+    }
+    for (QLabel* l : window.findChildren<QLabel*>()) {
+        if (!l->isVisibleTo(&window) || l->wordWrap() || l->text().isEmpty() || Qt::mightBeRichText(l->text()))
+            continue;
+        const QString text = Plain(l->text());
+        const int need = l->fontMetrics().horizontalAdvance(text) + 2 * l->margin();
+        if (l->contentsRect().width() < need)
+            faults << Name(*l) + QStringLiteral(" \"") + text + QStringLiteral("\" %1 < %2").arg(l->contentsRect().width()).arg(need);
+    }
+    for (QAbstractItemView* v : window.findChildren<QAbstractItemView*>())
+        if (v->isVisibleTo(&window))
+            CheckColumns(*v, window, faults);
+    return faults;
+}
+
+} // namespace window_fit
