@@ -119,8 +119,16 @@ protected:
     {
         fitArea = IsSQLite() ? QRect(0, 0, 1280, 800) : QRect(0, 0, 1600, 1000);
         modServices::SetAvailableAreaOverride(fitArea);
+        // The main window over the whole area, as the program shows it.
+        if (frmMain* main = app->MainWindow()) {
+            main->setGeometry(fitArea);
+            main->show();
+        }
         modServices::SetPlacementObserver([this](QWidget& w) {
             const QByteArray cls = w.metaObject()->className();
+            // The main window covers the area, placed above.
+            if (qobject_cast<frmMain*>(&w))
+                return;
             if (fitArea.width() < 1600 && !window_fit::TooLargeReason(cls).isEmpty())
                 return;
             const QStringList faults = window_fit::FitFaults(w, fitArea);

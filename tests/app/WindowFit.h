@@ -93,6 +93,11 @@ inline void CheckColumns(const QAbstractItemView& view, const QWidget& root, QSt
         if (header->isSectionHidden(c) || have <= 0)
             continue;
         const QString text = model->headerData(c, Qt::Horizontal).toString();
+        // A column past the view's right edge shows only once the window is widened.
+        if (header->sectionViewportPosition(c) + have > view.viewport()->width())
+            faults << Name(view) + QStringLiteral(": column \"") + text + QStringLiteral("\" past the view's edge (%1 > %2)")
+                                                                    .arg(header->sectionViewportPosition(c) + have)
+                                                                    .arg(view.viewport()->width());
         if (hf.horizontalAdvance(text) + margin > have)
             faults << Name(view) + QStringLiteral(": column \"") + text + QStringLiteral("\" %1 < %2").arg(have).arg(hf.horizontalAdvance(text) + margin);
         for (int r = 0; r < std::min(model->rowCount(), 50); ++r) {

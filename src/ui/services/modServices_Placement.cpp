@@ -39,12 +39,15 @@ std::function<void(QWidget&)>& Observer()
     return observer;
 }
 
-// Hands the window to the observer at its next showing, after the window's
-// own show handling (which may fill its lists), once.
-class ShownNotice : public QObject
+// Runs a step at the window's next showing, after the window's own show
+// handling (which may fill its bars and lists), once.
+class AtShow : public QObject
 {
 public:
-    explicit ShownNotice(QWidget& frm) : QObject(&frm) { frm.installEventFilter(this); }
+    AtShow(QWidget& frm, std::function<void()> step) : QObject(&frm), m_step(std::move(step))
+    {
+        frm.installEventFilter(this);
+    }
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {
@@ -52,17 +55,20 @@ public:
             return false;
         watched->removeEventFilter(this);
         watched->event(event);
-        if (Observer())
-            Observer()(*static_cast<QWidget*>(watched));
+        const std::function<void()> step = std::move(m_step);
         deleteLater();
+        step();
         return true;
     }
+
+private:
+    std::function<void()> m_step;
 };
 
-void NoticeWhenShown(QWidget& frm)
+void TellObserver(QWidget& frm)
 {
-    if (Observer() && !frm.findChild<ShownNotice*>(QString(), Qt::FindDirectChildrenOnly))
-        new ShownNotice(frm);
+    if (Observer())
+        Observer()(frm);
 }
 
 QWidget* MainWindowOf()
@@ -198,7 +204,13 @@ void CheckAfterShow(QWidget& frm)
         if (!area.contains(frame))
             guard->move(Inside(area, frame.topLeft(), frame.size()));
     };
-    QTimer::singleShot(0, &frm, [check] { check(true); });
+    // At the showing itself, so that the window never shows short of its
+    // content, also while a modal window's handler has it.
+    new AtShow(frm, [check, guard] {
+        check(true);
+        if (guard)
+            TellObserver(*guard);
+    });
     QTimer::singleShot(300, &frm, [check] { check(false); });
 }
 
@@ -244,9 +256,13 @@ void PlaceForm(QWidget& frm)
 {
     if (frm.isVisible())
         return;
-    NoticeWhenShown(frm);
     if (!frm.isWindow()) {
         if (auto* sub = qobject_cast<QMdiSubWindow*>(frm.parentWidget())) {
+            QPointer<QWidget> guard(&frm);
+            new AtShow(frm, [guard] {
+                if (guard)
+                    TellObserver(*guard);
+            });
             FitColumns(frm);
             PlaceSubWindow(*sub, frm);
         }
@@ -273,8 +289,10 @@ void PlaceForm(QWidget& frm)
         const QRect ref = over && over != &frm && over->isVisible() ? over->frameGeometry() : area;
         pos = ref.center() - QPoint(outer.width() / 2, outer.height() / 2);
     }
-    frm.resize(inner);
-    frm.move(Inside(area, pos, outer));
+    // The inside's place: a window not shown yet has no frame of its own to
+    // place, and some platforms put its inside where its frame was asked.
+    const QPoint framePos = Inside(area, pos, outer);
+    frm.setGeometry(QRect(framePos + QPoint(border.left(), border.top()), inner));
     CheckAfterShow(frm);
 }
 
