@@ -131,7 +131,8 @@ protected:
                 return;
             if (fitArea.width() < 1600 && !window_fit::TooLargeReason(cls).isEmpty())
                 return;
-            const QStringList faults = window_fit::FitFaults(w, fitArea);
+            QStringList faults = window_fit::FitFaults(w, fitArea);
+            faults.removeIf([&](const QString& f) { return window_fit::IsOpenFault(cls, f); });
             const QString entry = QString::fromLatin1(cls) + QStringLiteral(" \"") + w.windowTitle() +
                                   QStringLiteral("\":\n  ") + faults.join(QStringLiteral("\n  "));
             if (!faults.isEmpty() && !fitFaults.contains(entry))

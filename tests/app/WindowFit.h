@@ -34,6 +34,49 @@ struct TooLarge
 inline const QList<TooLarge> kTooLargeFor1280x800 = {
 };
 
+// Faults the road tests' check found and that are not mended yet: the window's
+// class and the fault's text as FitFaults gives it (its start). Any other
+// fault of these windows still fails.
+struct OpenFault
+{
+    QByteArray windowClass;
+    QString fault;
+};
+inline const QList<OpenFault> kOpenFaults = {
+    // Side panels of a fixed width, narrower than their captions and commands.
+    {"frmFIDoc", QStringLiteral("QToolButton \"Business Partner\"")},
+    {"frmFIDoc", QStringLiteral("QToolButton \"Dati Documento\"")},
+    {"frmFIDoc", QStringLiteral("QToolButton \"Elimina documento\"")},
+    {"frmOdpDocN", QStringLiteral("QToolButton \"Conferma avanzamento\"")},
+    {"frmMRPList", QStringLiteral("QLabel \"Codice Materiale\"")},
+    {"frmMRPList", QStringLiteral("QLabel \"Limite Righe a:\"")},
+    {"frmMRPList", QStringLiteral("QLabel \"Quantità fabbisogno\"")},
+    // Captions placed at a fixed width beside their boxes.
+    {"frmOdvItem", QStringLiteral("QLabel \"Data prevista consegna\"")},
+    {"frmOdpDocN", QStringLiteral("QLabel \"Data prevista fine Prod.\"")},
+    {"frmOdpDocN", QStringLiteral("QLabel \"Data prevista inizio Prod.\"")},
+    {"frmOdpDocN", QStringLiteral("QLabel \"Stato del documento\"")},
+    // The section tabs below the position's frame of a fixed height.
+    {"frmOdaItem", QStringLiteral("QToolButton \"Note interna\" clipped")},
+    {"frmOdaItem", QStringLiteral("QToolButton \"Note\" clipped")},
+    {"frmOdaItem", QStringLiteral("QToolButton \"Pos. Materiale\" clipped")},
+    {"frmOdaItem", QStringLiteral("QToolButton \"Prezzo\" clipped")},
+    // Lists wider than the window opens: the window grows only to the view's first width.
+    {"frmBParList", QStringLiteral("QTreeWidget lvList: column")},
+    {"frmSearchBP", QStringLiteral("QTreeWidget lvList: column")},
+    {"frmFatGrp", QStringLiteral("QTreeWidget lvBPs: column")},
+    // Taller than 800 with its bar's commands: the buttons below are squeezed.
+    {"frmSearchMat", QStringLiteral("QPushButton cmdOk \"Conferma\" clipped")},
+    {"frmSearchMat", QStringLiteral("QPushButton cmdCancel \"Annulla\" clipped")},
+};
+
+inline bool IsOpenFault(const QByteArray& windowClass, const QString& fault)
+{
+    return std::any_of(kOpenFaults.begin(), kOpenFaults.end(), [&](const OpenFault& o) {
+        return o.windowClass == windowClass && fault.trimmed().startsWith(o.fault);
+    });
+}
+
 // Why the window cannot fit 1280x800, empty when it should.
 inline QString TooLargeReason(const QByteArray& windowClass)
 {

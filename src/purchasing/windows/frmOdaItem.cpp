@@ -86,8 +86,8 @@ frmOdaItem::frmOdaItem(QWidget* owner) : QDialog(owner)
     frame1 = Section(this, "frame1", QStringLiteral("Pos. Materiale"));
     Label(frame1, QStringLiteral("Posizione"), {10, 22, 100, 22});
     txtPos = Box(frame1, "txtPos", {114, 22, 60, 22}, true, true);
-    lblDtCons = Label(frame1, QStringLiteral("Data prevista consegna"), {190, 22, 140, 22}, "lblDtCons");
-    cmbDtCons = Pick(frame1, "cmbDtCons", {334, 22, 112, 22});
+    lblDtCons = Label(frame1, QStringLiteral("Data prevista consegna"), {188, 22, 146, 22}, "lblDtCons");
+    cmbDtCons = Pick(frame1, "cmbDtCons", {336, 22, 110, 22});
     Label(frame1, QStringLiteral("Codice Articolo"), {10, 50, 100, 22});
     cmbMatID = Pick(frame1, "cmbMatID", {114, 50, 200, 22});
     lblMatText = Label(frame1, QStringLiteral("Desc Breve"), {114, 74, 330, 20}, "lblMatText");
