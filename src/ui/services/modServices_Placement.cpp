@@ -291,8 +291,12 @@ void PlaceForm(QWidget& frm)
     }
     // The inside's place: a window not shown yet has no frame of its own to
     // place, and some platforms put its inside where its frame was asked.
+    // A kept place that fits stays as the window has it.
     const QPoint framePos = Inside(area, pos, outer);
-    frm.setGeometry(QRect(framePos + QPoint(border.left(), border.top()), inner));
+    if (framePos == frm.pos() && frm.testAttribute(Qt::WA_Moved))
+        frm.resize(inner);
+    else
+        frm.setGeometry(QRect(framePos + QPoint(border.left(), border.top()), inner));
     CheckAfterShow(frm);
 }
 
