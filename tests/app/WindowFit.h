@@ -52,7 +52,6 @@ inline const QList<OpenFault> kOpenFaults = {
     {"frmMRPList", QStringLiteral("QLabel \"Limite Righe a:\"")},
     {"frmMRPList", QStringLiteral("QLabel \"Quantità fabbisogno\"")},
     // Captions placed at a fixed width beside their boxes.
-    {"frmOdvItem", QStringLiteral("QLabel \"Data prevista consegna\"")},
     {"frmOdpDocN", QStringLiteral("QLabel \"Data prevista fine Prod.\"")},
     {"frmOdpDocN", QStringLiteral("QLabel \"Data prevista inizio Prod.\"")},
     {"frmOdpDocN", QStringLiteral("QLabel \"Stato del documento\"")},

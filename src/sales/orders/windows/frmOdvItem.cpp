@@ -136,8 +136,9 @@ frmOdvItem::frmOdvItem(QWidget* owner) : QDialog(owner)
     txtIvaPerc = Box(fraMat, "txtIvaPerc", {330, 152, 60, 22}, true);
     txtIvaPerc->setReadOnly(true);
     modServices::SetControlTag(txtIvaPerc, QStringLiteral("0"));
-    Label(fraMat, QStringLiteral("Data prevista consegna"), {10, 180, 110, 22});
-    cmbDtCons = Pick(fraMat, "cmbDtCons", {124, 180, 120, 22});
+    // The longest caption: its box stands after it, alone on its row.
+    Label(fraMat, QStringLiteral("Data prevista consegna"), {10, 180, 146, 22});
+    cmbDtCons = Pick(fraMat, "cmbDtCons", {160, 180, 120, 22});
     lblCons = Label(fraMat, QStringLiteral("Q.tà Cons."), {10, 208, 110, 22}, "lblCons");
     txtCons = Box(fraMat, "txtCons", {124, 208, 100, 22}, true);
     // Shown by the document only when it opens a position of a delivered document.
