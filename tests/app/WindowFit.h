@@ -47,19 +47,9 @@ inline const QList<OpenFault> kOpenFaults = {
     {"frmFIDoc", QStringLiteral("QToolButton \"Business Partner\"")},
     {"frmFIDoc", QStringLiteral("QToolButton \"Dati Documento\"")},
     {"frmFIDoc", QStringLiteral("QToolButton \"Elimina documento\"")},
-    {"frmOdpDocN", QStringLiteral("QToolButton \"Conferma avanzamento\"")},
     {"frmMRPList", QStringLiteral("QLabel \"Codice Materiale\"")},
     {"frmMRPList", QStringLiteral("QLabel \"Limite Righe a:\"")},
     {"frmMRPList", QStringLiteral("QLabel \"Quantità fabbisogno\"")},
-    // Captions placed at a fixed width beside their boxes.
-    {"frmOdpDocN", QStringLiteral("QLabel \"Data prevista fine Prod.\"")},
-    {"frmOdpDocN", QStringLiteral("QLabel \"Data prevista inizio Prod.\"")},
-    {"frmOdpDocN", QStringLiteral("QLabel \"Stato del documento\"")},
-    // The section tabs below the position's frame of a fixed height.
-    {"frmOdaItem", QStringLiteral("QToolButton \"Note interna\" clipped")},
-    {"frmOdaItem", QStringLiteral("QToolButton \"Note\" clipped")},
-    {"frmOdaItem", QStringLiteral("QToolButton \"Pos. Materiale\" clipped")},
-    {"frmOdaItem", QStringLiteral("QToolButton \"Prezzo\" clipped")},
     // Lists wider than the window opens: the window grows only to the view's first width.
     {"frmBParList", QStringLiteral("QTreeWidget lvList: column")},
     {"frmSearchBP", QStringLiteral("QTreeWidget lvList: column")},

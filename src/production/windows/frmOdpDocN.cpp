@@ -20,6 +20,8 @@
 #include "services/modServices.h"
 #include "windows/DocWindows.h"
 
+#include <algorithm>
+
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -57,6 +59,18 @@ QLineEdit* Box(QWidget* parent, const char* name, QRect at, bool readOnly = fals
     e->setGeometry(at);
     e->setReadOnly(readOnly);
     return e;
+}
+
+// The captions widened to the widest text among them, at least `least`;
+// the width they now have.
+int CaptionWidth(const QList<QLabel*>& captions, int least)
+{
+    int w = least;
+    for (const QLabel* l : captions)
+        w = std::max(w, l->sizeHint().width());
+    for (QLabel* l : captions)
+        l->resize(w, l->height());
+    return w;
 }
 
 cPickCombo* Combo(QWidget* parent, const char* name, QRect at)
@@ -105,13 +119,14 @@ frmOdpDocN::frmOdpDocN(QWidget* owner)
 
     ebcShow = new cExplorerBar(this);
     ebcShow->setObjectName(QStringLiteral("ebcShow"));
-    ebcShow->setGeometry(0, 0, 190, 460);
+    // Wide enough for its longest command, "Conferma avanzamento".
+    ebcShow->setGeometry(0, 0, 196, 460);
     vLine = new Line3D(this);
     vLine->setObjectName(QStringLiteral("vLine"));
-    vLine->setGeometry(190, 0, 2, 460);
+    vLine->setGeometry(196, 0, 2, 460);
 
     frames = new QStackedWidget(this);
-    frames->setGeometry(199, 2, 500, 406);
+    frames->setGeometry(205, 2, 500, 406);
     QWidget *body1 = nullptr, *body2 = nullptr, *body3 = nullptr, *body4 = nullptr, *body5 = nullptr;
     Frame1 = Panel(frames, "Frame1", "Dati Produzione", body1);
     Frame2 = Panel(frames, "Frame2", "Fasi di lavorazione", body2);
@@ -119,27 +134,31 @@ frmOdpDocN::frmOdpDocN(QWidget* owner)
     Frame4 = Panel(frames, "Frame4", "Testo/Note", body4);
     Frame5 = Panel(frames, "Frame5", "Dettaglio distinta Base", body5);
 
-    // Panel 1: the header, in its four groups.
+    // Panel 1: the header, in its four groups. The captions of "Ordine" and
+    // "Riepilogo" take the width their text needs; the boxes follow them.
     auto* gOrd = new QGroupBox(QStringLiteral("Ordine"), body1);
-    gOrd->setGeometry(0, 0, 240, 130);
-    MakeLabel(gOrd, QStringLiteral("Data Documento"), {8, 20, 120, 22});
-    cmbDtOrd = Combo(gOrd, "cmbDtOrd", {130, 20, 100, 22});
-    MakeLabel(gOrd, QStringLiteral("Data prevista fine Prod."), {8, 46, 120, 22});
-    cmbDtConsRic = Combo(gOrd, "cmbDtConsRic", {130, 46, 100, 22});
-    MakeLabel(gOrd, QStringLiteral("Data prevista inizio Prod."), {8, 72, 120, 22});
-    cmbDtCons = Combo(gOrd, "cmbDtCons", {130, 72, 100, 22});
-    MakeLabel(gOrd, QStringLiteral("Ord. Acquisto:"), {8, 98, 120, 22});
-    txtOrdAcq = Box(gOrd, "txtOrdAcq", {130, 98, 100, 22});
+    const QList<QLabel*> ordCaptions = {MakeLabel(gOrd, QStringLiteral("Data Documento"), {8, 20, 120, 22}),
+                                        MakeLabel(gOrd, QStringLiteral("Data prevista fine Prod."), {8, 46, 120, 22}),
+                                        MakeLabel(gOrd, QStringLiteral("Data prevista inizio Prod."), {8, 72, 120, 22}),
+                                        MakeLabel(gOrd, QStringLiteral("Ord. Acquisto:"), {8, 98, 120, 22})};
+    const int ordBoxX = 8 + CaptionWidth(ordCaptions, 120) + 2;
+    cmbDtOrd = Combo(gOrd, "cmbDtOrd", {ordBoxX, 20, 100, 22});
+    cmbDtConsRic = Combo(gOrd, "cmbDtConsRic", {ordBoxX, 46, 100, 22});
+    cmbDtCons = Combo(gOrd, "cmbDtCons", {ordBoxX, 72, 100, 22});
+    txtOrdAcq = Box(gOrd, "txtOrdAcq", {ordBoxX, 98, 100, 22});
     txtOrdAcq->setMaxLength(15);
+    gOrd->setGeometry(0, 0, ordBoxX + 110, 130);
+    // "Riferimenti" takes the rest of the row.
     auto* gRif = new QGroupBox(QStringLiteral("Riferimenti"), body1);
-    gRif->setGeometry(248, 0, 240, 130);
+    const int rifW = 488 - (gOrd->width() + 8);
+    gRif->setGeometry(gOrd->width() + 8, 0, rifW, 130);
     MakeLabel(gRif, QStringLiteral("N° Interno"), {8, 20, 90, 22});
-    txtDocProg = Box(gRif, "txtDocProg", {100, 20, 130, 22}, true);
+    txtDocProg = Box(gRif, "txtDocProg", {100, 20, rifW - 110, 22}, true);
     MakeLabel(gRif, QStringLiteral("N° Documento"), {8, 46, 90, 22});
-    txtDocNum = Box(gRif, "txtDocNum", {100, 46, 130, 22}, true);
+    txtDocNum = Box(gRif, "txtDocNum", {100, 46, rifW - 110, 22}, true);
     lblDocRif = MakeLabel(gRif, QStringLiteral("Doc Riferim."), {8, 72, 90, 22});
-    txtDocRif = Box(gRif, "txtDocRif", {100, 72, 86, 22}, true);
-    txtOrdPos = Box(gRif, "txtOrdPos", {190, 72, 40, 22});
+    txtDocRif = Box(gRif, "txtDocRif", {100, 72, rifW - 154, 22}, true);
+    txtOrdPos = Box(gRif, "txtOrdPos", {rifW - 50, 72, 40, 22});
     auto* gMat = new QGroupBox(QStringLiteral("Dettaglio Materiale"), body1);
     gMat->setGeometry(0, 136, 488, 150);
     MakeLabel(gMat, QStringLiteral("Codice Articolo"), {8, 20, 100, 22});
@@ -160,10 +179,11 @@ frmOdpDocN::frmOdpDocN(QWidget* owner)
     cmdSelect->setGeometry(350, 94, 60, 22);
     auto* gSum = new QGroupBox(QStringLiteral("Riepilogo"), body1);
     gSum->setGeometry(0, 292, 488, 60);
-    MakeLabel(gSum, QStringLiteral("Stato del documento"), {8, 22, 110, 22});
-    txtDocState = Box(gSum, "txtDocState", {120, 22, 120, 22}, true);
-    MakeLabel(gSum, QStringLiteral("N° Conferme"), {250, 22, 90, 22});
-    txtNPos = Box(gSum, "txtNPos", {340, 22, 60, 22}, true);
+    const int sumBoxX =
+        8 + CaptionWidth({MakeLabel(gSum, QStringLiteral("Stato del documento"), {8, 22, 110, 22})}, 110) + 2;
+    txtDocState = Box(gSum, "txtDocState", {sumBoxX, 22, 120, 22}, true);
+    MakeLabel(gSum, QStringLiteral("N° Conferme"), {sumBoxX + 130, 22, 90, 22});
+    txtNPos = Box(gSum, "txtNPos", {sumBoxX + 220, 22, 60, 22}, true);
 
     // Panels 2 to 5.
     grdDet = new cGrid(body2);
@@ -188,18 +208,18 @@ frmOdpDocN::frmOdpDocN(QWidget* owner)
     const cImageList& icons = App().imlBar16();
     cmdOk = new QPushButton(icons.Icon(QStringLiteral("OK")), QStringLiteral("Conferma"), this);
     cmdOk->setObjectName(QStringLiteral("cmdOk"));
-    cmdOk->setGeometry(480, 420, 100, 30);
+    cmdOk->setGeometry(486, 420, 100, 30);
     cmdCancel = new QPushButton(icons.Icon(QStringLiteral("Cancel")), QStringLiteral("Annulla"), this);
     cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
-    cmdCancel->setGeometry(588, 420, 100, 30);
+    cmdCancel->setGeometry(594, 420, 100, 30);
     cmdAdd = new QPushButton(icons.Icon(QStringLiteral("ADD")), QString(), this);
     cmdAdd->setObjectName(QStringLiteral("cmdAdd"));
     cmdAdd->setToolTip(QStringLiteral("Aggiunge riga"));
-    cmdAdd->setGeometry(199, 414, 28, 28);
+    cmdAdd->setGeometry(205, 414, 28, 28);
     cmdDel = new QPushButton(icons.Icon(QStringLiteral("DEL")), QString(), this);
     cmdDel->setObjectName(QStringLiteral("cmdDel"));
     cmdDel->setToolTip(QStringLiteral("Elmina riga"));
-    cmdDel->setGeometry(231, 414, 28, 28);
+    cmdDel->setGeometry(237, 414, 28, 28);
     for (QPushButton* b : {cmdOk, cmdCancel, cmdAdd, cmdDel})
         b->setAutoDefault(false);
 

@@ -79,7 +79,9 @@ frmOdaItem::frmOdaItem(QWidget* owner) : QDialog(owner)
 
     ebcShow = new cExplorerBar(this);
     ebcShow->setObjectName(QStringLiteral("ebcShow"));
-    ebcShow->setGeometry(0, 0, 138, 260);
+    // Wide enough for its tabs beside the bar's margins; the sections and
+    // commands follow its width.
+    ebcShow->setGeometry(0, 0, 160, 260);
     vLine = new Line3D(this);
     vLine->setObjectName(QStringLiteral("vLine"));
 
