@@ -44,13 +44,7 @@ struct OpenFault
 };
 inline const QList<OpenFault> kOpenFaults = {
     // Side panels of a fixed width, narrower than their captions and commands.
-    {"frmFIDoc", QStringLiteral("QToolButton \"Business Partner\"")},
-    {"frmFIDoc", QStringLiteral("QToolButton \"Dati Documento\"")},
-    {"frmFIDoc", QStringLiteral("QToolButton \"Elimina documento\"")},
     {"frmOdpDocN", QStringLiteral("QToolButton \"Conferma avanzamento\"")},
-    {"frmMRPList", QStringLiteral("QLabel \"Codice Materiale\"")},
-    {"frmMRPList", QStringLiteral("QLabel \"Limite Righe a:\"")},
-    {"frmMRPList", QStringLiteral("QLabel \"Quantità fabbisogno\"")},
     // Captions placed at a fixed width beside their boxes.
     {"frmOdpDocN", QStringLiteral("QLabel \"Data prevista fine Prod.\"")},
     {"frmOdpDocN", QStringLiteral("QLabel \"Data prevista inizio Prod.\"")},
