@@ -43,13 +43,6 @@ struct OpenFault
     QString fault;
 };
 inline const QList<OpenFault> kOpenFaults = {
-    // Side panels of a fixed width, narrower than their captions and commands.
-    {"frmFIDoc", QStringLiteral("QToolButton \"Business Partner\"")},
-    {"frmFIDoc", QStringLiteral("QToolButton \"Dati Documento\"")},
-    {"frmFIDoc", QStringLiteral("QToolButton \"Elimina documento\"")},
-    {"frmMRPList", QStringLiteral("QLabel \"Codice Materiale\"")},
-    {"frmMRPList", QStringLiteral("QLabel \"Limite Righe a:\"")},
-    {"frmMRPList", QStringLiteral("QLabel \"Quantità fabbisogno\"")},
     // Lists wider than the window opens: the window grows only to the view's first width.
     {"frmBParList", QStringLiteral("QTreeWidget lvList: column")},
     {"frmSearchBP", QStringLiteral("QTreeWidget lvList: column")},

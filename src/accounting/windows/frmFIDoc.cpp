@@ -21,7 +21,10 @@
 #include "windows/DocWindows.h"
 #include "services/DialogParts.h"
 
+#include <algorithm>
+
 #include <QCloseEvent>
+#include <QStyle>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -320,6 +323,10 @@ void frmFIDoc::pSetCmdBar()
                 ->SetToolTipText(QStringLiteral("Forza la chiusura del documento contabile corrente"));
         }
         ebcShow->setUpdatesEnabled(true);
+        // As wide as its widest command, with room for the scroll bar of a short window.
+        const int need = ebcShow->widget()->sizeHint().width() + 2 * ebcShow->frameWidth()
+                         + ebcShow->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, ebcShow);
+        ebcShow->setFixedWidth(std::max(2070 / cAnchor::TwipsPerPixel, need));
         if (grdRate->Columns() == 0) {
             const struct
             {

@@ -31,6 +31,13 @@
 #include <limits>
 
 namespace {
+// A caption of the filter keeps its whole text however narrow the panel lays it out.
+QLabel* Caption(const QString& text, QWidget* parent)
+{
+    auto* label = new QLabel(text, parent);
+    label->setMinimumWidth(label->sizeHint().width());
+    return label;
+}
 
 constexpr int SortValueRole = cValueSortItem::SortValueRole;
 constexpr int FirstQtyColumn = 2; // "Q.tà Disp."
@@ -89,15 +96,15 @@ frmMRPList::frmMRPList(cApplication& app, QString& runId, QWidget* owner)
     picFilter = new QWidget(this);
     picFilter->setObjectName(QStringLiteral("picFilter"));
     auto* fl = new QGridLayout(picFilter);
-    fl->addWidget(new QLabel(QStringLiteral("Limite Righe a:"), picFilter), 0, 0);
+    fl->addWidget(Caption(QStringLiteral("Limite Righe a:"), picFilter), 0, 0);
     txtNRow = new QLineEdit(picFilter);
     txtNRow->setObjectName(QStringLiteral("txtNRow"));
     fl->addWidget(txtNRow, 0, 1);
-    fl->addWidget(new QLabel(QStringLiteral("Codice Materiale"), picFilter), 1, 0, 1, 2);
+    fl->addWidget(Caption(QStringLiteral("Codice Materiale"), picFilter), 1, 0, 1, 2);
     txtMatCode = new QLineEdit(picFilter);
     txtMatCode->setObjectName(QStringLiteral("txtMatCode"));
     fl->addWidget(txtMatCode, 2, 0, 1, 2);
-    fl->addWidget(new QLabel(QStringLiteral("Quantità fabbisogno"), picFilter), 3, 0, 1, 2);
+    fl->addWidget(Caption(QStringLiteral("Quantità fabbisogno"), picFilter), 3, 0, 1, 2);
     cmbQty = new QComboBox(picFilter);
     cmbQty->setObjectName(QStringLiteral("cmbQty"));
     cmbQty->addItems({QStringLiteral("="), QStringLiteral(">"), QStringLiteral("<"), QStringLiteral(">="),
