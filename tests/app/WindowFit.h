@@ -60,10 +60,7 @@ inline const QList<OpenFault> kOpenFaults = {
     {"frmOdaItem", QStringLiteral("QToolButton \"Note\" clipped")},
     {"frmOdaItem", QStringLiteral("QToolButton \"Pos. Materiale\" clipped")},
     {"frmOdaItem", QStringLiteral("QToolButton \"Prezzo\" clipped")},
-    // Lists wider than the window opens: the window grows only to the view's first width.
-    {"frmBParList", QStringLiteral("QTreeWidget lvList: column")},
-    {"frmSearchBP", QStringLiteral("QTreeWidget lvList: column")},
-    {"frmFatGrp", QStringLiteral("QTreeWidget lvBPs: column")},
+    // Lists that keep their width as the window grows (no layout takes them along).
     {"frmMRPList", QStringLiteral("QTreeWidget lvList: column")},
     {"frmODPErr", QStringLiteral("QTreeWidget lvList: column")},
     // Taller than 800 with its bar's commands: the buttons below are squeezed.
