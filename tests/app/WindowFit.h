@@ -43,10 +43,7 @@ struct OpenFault
     QString fault;
 };
 inline const QList<OpenFault> kOpenFaults = {
-    // Lists wider than the window opens: the window grows only to the view's first width.
-    {"frmBParList", QStringLiteral("QTreeWidget lvList: column")},
-    {"frmSearchBP", QStringLiteral("QTreeWidget lvList: column")},
-    {"frmFatGrp", QStringLiteral("QTreeWidget lvBPs: column")},
+    // Lists that keep their width as the window grows (no layout takes them along).
     {"frmMRPList", QStringLiteral("QTreeWidget lvList: column")},
     {"frmODPErr", QStringLiteral("QTreeWidget lvList: column")},
     // Taller than 800 with its bar's commands: the buttons below are squeezed.

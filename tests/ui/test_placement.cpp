@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QTreeWidget>
+#include <QHBoxLayout>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
@@ -192,4 +193,31 @@ TEST_F(PlacementTest, ColumnsFitTheirHeadersAndTheirDatesAndAmounts)
         EXPECT_TRUE(modServices::IsValueText(QLatin1String(value))) << value;
     for (const char* value : {"", "ABC", "12A", "Data"})
         EXPECT_FALSE(modServices::IsValueText(QLatin1String(value))) << value;
+}
+
+TEST_F(PlacementTest, AWindowGrowsToShowTheColumnsTheFittingWidens)
+{
+    for (const QRect& area : kScreens) {
+        SCOPED_TRACE(area.width());
+        modServices::SetAvailableAreaOverride(area);
+        // The list shares the width with a box beside it, and its columns are
+        // narrower than their headers until the fitting widens them.
+        auto frm = Window("frmWideList", {300, 200});
+        auto* layout = new QHBoxLayout(frm.get());
+        auto* list = new QTreeWidget;
+        list->header()->setStretchLastSection(false);
+        const QStringList labels{QStringLiteral("Ragione sociale del cliente"), QStringLiteral("Partita IVA"),
+                                 QStringLiteral("Codice fiscale"), QStringLiteral("Località di consegna")};
+        list->setHeaderLabels(labels);
+        for (int c = 0; c < labels.size(); ++c)
+            list->setColumnWidth(c, 20);
+        layout->addWidget(list, 1);
+        layout->addWidget(new QLineEdit, 1);
+        modServices::ShowForm(*frm);
+        Settle();
+        EXPECT_TRUE(Inside(area, *frm));
+        const QFontMetrics hm(list->header()->font());
+        EXPECT_GE(list->columnWidth(0), hm.horizontalAdvance(labels[0]));
+        EXPECT_LE(list->header()->length(), list->viewport()->width());
+    }
 }

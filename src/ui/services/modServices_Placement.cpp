@@ -16,6 +16,8 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <QResizeEvent>
+#include <QCoreApplication>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTimer>
@@ -123,6 +125,46 @@ int ColumnsWidth(const QWidget& frm)
     return extra;
 }
 
+// Lays the window out at its present size down to its inner boxes, as its
+// showing would: a hidden box keeps its first layout until then.
+void LayOut(QWidget& frm)
+{
+    QList<QWidget*> widgets{&frm};
+    widgets += frm.findChildren<QWidget*>();
+    for (QWidget* w : widgets) {
+        if (w != &frm && w->window() != frm.window())
+            continue;
+        if (w->testAttribute(Qt::WA_PendingResizeEvent)) {
+            w->setAttribute(Qt::WA_PendingResizeEvent, false);
+            QResizeEvent resized(w->size(), QSize());
+            QCoreApplication::sendEvent(w, &resized);
+        }
+        if (w->layout()) {
+            w->layout()->invalidate();
+            w->layout()->activate();
+        }
+    }
+}
+
+// The layout shares a wider window out among its controls, and the fitting
+// widens columns, so a list may still lack width once laid out: measured
+// again, the window grows by what is missing, as far as the room allows.
+QSize GrownForColumns(QWidget& frm, QSize inner, const QSize& room)
+{
+    for (int i = 0; i < 3; ++i) {
+        if (frm.size() != inner)
+            frm.resize(inner);
+        LayOut(frm);
+        FitColumns(frm);
+        const int missing = ColumnsWidth(frm);
+        const int width = std::min({inner.width() + missing, room.width(), frm.maximumWidth()});
+        if (missing <= 0 || width <= inner.width())
+            break;
+        inner.setWidth(width);
+    }
+    return inner;
+}
+
 // What the window's controls ask for, never less than the size it was built at.
 QSize WantedSize(const QWidget& frm)
 {
@@ -193,13 +235,16 @@ void CheckAfterShow(QWidget& frm)
         const QRect area = AvailableArea(guard);
         const QSize room = Room(area, FrameMargins(*guard));
         QSize inner = guard->size();
-        if (grow && inner == *placed)
+        const bool untouched = inner == *placed;
+        if (grow && untouched)
             inner = inner.expandedTo(WantedSize(*guard));
         inner = Fitted(*guard, inner, room);
         if (inner != guard->size())
             guard->resize(inner);
-        *placed = inner;
         FitColumns(*guard);
+        if (untouched)
+            inner = GrownForColumns(*guard, inner, room);
+        *placed = inner;
         const QRect frame = guard->frameGeometry();
         if (!area.contains(frame))
             guard->move(Inside(area, frame.topLeft(), frame.size()));
@@ -277,7 +322,7 @@ void PlaceForm(QWidget& frm)
     const QMargins border = FrameMargins(frm);
     const QSize room = Room(area, border);
     FitColumns(frm);
-    const QSize inner = Fitted(frm, WantedSize(frm), room);
+    const QSize inner = GrownForColumns(frm, Fitted(frm, WantedSize(frm), room), room);
     const QSize outer(inner.width() + border.left() + border.right(), inner.height() + border.top() + border.bottom());
 
     QPoint pos;
