@@ -80,13 +80,7 @@ protected:
         auto ws = std::make_unique<cApplication>(QStringLiteral("Torvik"), cApplication::DefaultDBName);
         ws->LoadSettings();
         cSetting& s = ws->Setting();
-        const QString c = QStringLiteral("Connection");
-        s.SetElement(QStringLiteral("DBType"), c, IsSQLite() ? cApplication::SQLite : cApplication::MariaDB);
-        s.SetElement(QStringLiteral("DBHost"), c, IsSQLite() ? QStringLiteral("(local)") : testdb::MariaDBSocket());
-        s.SetElement(QStringLiteral("DBUser"), c, IsSQLite() ? QString() : QStringLiteral("root"));
-        s.SetElement(QStringLiteral("DBName"), c, dbName);
-        s.SetElement(QStringLiteral("PwdOpsLimit"), QStringLiteral("Security"), 1);
-        s.SetElement(QStringLiteral("PwdMemLimit"), QStringLiteral("Security"), 8);
+        testdb::PointSettingsAt(s, GetParam(), dbName);
         if (!s.Save()) {
             ADD_FAILURE() << "settings not saved";
             return nullptr;

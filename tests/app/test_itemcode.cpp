@@ -127,13 +127,16 @@ TEST_P(ItemCodeTest, AKnownCodeTypedInAPositionWindowFillsTheItem)
             EXPECT_EQ(box->currentText(), QStringLiteral("ART001"));
             EXPECT_EQ(Shown(*d, host.description), QStringLiteral("Vite M6"));
             EXPECT_EQ(box->toolTip(), QStringLiteral("Vite M6"));
-            if (*host.unit)
+            if (*host.unit) {
                 EXPECT_EQ(Tag(*d, host.unit), QLatin1String(host.unitCode));
-            if (*host.vat)
+            }
+            if (*host.vat) {
                 EXPECT_EQ(Tag(*d, host.vat), QStringLiteral("22"));
+            }
             // Tab goes on from the box.
-            if (k.key == Qt::Key_Tab)
+            if (k.key == Qt::Key_Tab) {
                 EXPECT_NE(d->focusWidget(), box);
+            }
         }
     }
     EXPECT_EQ(modModal::ShownCount("frmSearchMat"), 0);

@@ -176,8 +176,9 @@ TEST_P(AroundRoads, APurchaseInvoiceImportedTwiceFromTheSameWorkbooksIsOneDocume
         EXPECT_EQ(w->grdCons->CellText(1, frmImpFI::ColForFlag) + u'/' + w->grdCons->CellText(1, frmImpFI::ColPagFlag),
                   QStringLiteral("si/si"));
         // The second reading finds the document the first one saved.
-        if (round == 2)
+        if (round == 2) {
             EXPECT_EQ(w->grdCons->CellText(1, frmImpFI::ColDocId), QString::number(docid));
+        }
         w->cmdSave->click();
         EXPECT_EQ(boxes.Prompts(), QStringList{QStringLiteral("Importazione conclusa")});
         EXPECT_EQ(Count(QStringLiteral("DFIN1")), 1);

@@ -66,10 +66,11 @@ TEST_P(ProgramTest, EveryWindowOpensInsideTheScreenWithItsCommandsAndTextsWhole)
                                               << " " << cls.constData() << " \"" << w.windowTitle().toStdString()
                                               << "\":\n  " << faults.join(QStringLiteral("\n  ")).toStdString();
             });
-            if (code.startsWith(u'~'))
+            if (code.startsWith(u'~')) {
                 EXPECT_TRUE(run.windows.join(u';').contains(QStringLiteral("frmDBas1")))
                     << code.toStdString() << ": " << run.windows.join(u';').toStdString() << " / "
                     << run.boxes.join(u';').toStdString();
+            }
         }
         EXPECT_GT(windows, 100);
     }

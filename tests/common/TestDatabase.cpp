@@ -1,6 +1,8 @@
 #include "TestDatabase.h"
 
 #include "TorvikError.h"
+#include "cApplication.h"
+#include "cSetting.h"
 
 #include <QAtomicInt>
 #include <QCoreApplication>
@@ -17,6 +19,18 @@
 #include <unistd.h>
 
 namespace testdb {
+
+void PointSettingsAt(cSetting& s, Backend backend, const QString& dbName)
+{
+    const bool sqlite = backend == Backend::SQLite;
+    const QString c = QStringLiteral("Connection");
+    s.SetElement(QStringLiteral("DBType"), c, sqlite ? cApplication::SQLite : cApplication::MariaDB);
+    s.SetElement(QStringLiteral("DBHost"), c, sqlite ? QStringLiteral("(local)") : MariaDBSocket());
+    s.SetElement(QStringLiteral("DBUser"), c, sqlite ? QString() : QStringLiteral("root"));
+    s.SetElement(QStringLiteral("DBName"), c, dbName);
+    s.SetElement(QStringLiteral("PwdOpsLimit"), QStringLiteral("Security"), 1);
+    s.SetElement(QStringLiteral("PwdMemLimit"), QStringLiteral("Security"), 8);
+}
 
 namespace {
 

@@ -5,6 +5,8 @@
 
 #include <QString>
 #include <QTemporaryDir>
+
+class cSetting;
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -29,6 +31,11 @@ long ErrorNumber(const std::function<void()>& f);
 
 // The socket of the test MariaDB server, started when none answers.
 QString MariaDBSocket();
+
+// A workstation's settings on the company database dbName of backend: the
+// connection (the SQLite file, or the test server as root) and the cheapest
+// password hashes, so that logins in tests are quick.
+void PointSettingsAt(cSetting& settings, Backend backend, const QString& dbName);
 
 class TestDatabase
 {

@@ -62,8 +62,9 @@ TEST(XmlGuard, EveryParserTextSeenIsGivenInItalianAndLogged)
         while (!reader.atEnd())
             reader.readNext();
         EXPECT_TRUE(g_logged[0].endsWith(reader.errorString())) << g_logged[0].toStdString();
-        if (QCoreApplication::translate("QXmlStream", "Start tag expected.") == QLatin1String("Start tag expected."))
+        if (QCoreApplication::translate("QXmlStream", "Start tag expected.") == QLatin1String("Start tag expected.")) {
             EXPECT_TRUE(g_logged[0].contains(QString::fromUtf8(c.english))) << g_logged[0].toStdString();
+        }
     }
     qInstallMessageHandler(previous);
     EXPECT_EQ(XmlGuard::Fault({QStringLiteral("x"), 3, 7}).Text(), QStringLiteral("x (riga 3, colonna 7)"));

@@ -71,13 +71,7 @@ protected:
         app = std::make_unique<cApplication>(QStringLiteral("Torvik"), cApplication::DefaultDBName);
         app->LoadSettings();
         cSetting& s = app->Setting();
-        const QString c = QStringLiteral("Connection");
-        s.SetElement(QStringLiteral("DBType"), c, IsSQLite() ? cApplication::SQLite : cApplication::MariaDB);
-        s.SetElement(QStringLiteral("DBHost"), c, IsSQLite() ? QStringLiteral("(local)") : testdb::MariaDBSocket());
-        s.SetElement(QStringLiteral("DBUser"), c, IsSQLite() ? QString() : QStringLiteral("root"));
-        s.SetElement(QStringLiteral("DBName"), c, dbName);
-        s.SetElement(QStringLiteral("PwdOpsLimit"), QStringLiteral("Security"), 1);
-        s.SetElement(QStringLiteral("PwdMemLimit"), QStringLiteral("Security"), 8);
+        testdb::PointSettingsAt(s, GetParam(), dbName);
         app->SetDBName(dbName);
         modUsers::Attach(*app);
         mgr = app->UsMa();
