@@ -79,8 +79,9 @@ void AttachPlanning(cApplication& app)
                 }
                 state->window = new frmMRPList(app, state->runId);
                 state->window->setAttribute(Qt::WA_DeleteOnClose);
-                modServices::ShowForm(*state->window);
+                // Its columns and bar first: the window opens at the size they ask.
                 state->window->InitList(nullptr);
+                modServices::ShowForm(*state->window);
             } catch (...) {
                 modMessage::ReportCurrentError(QStringLiteral("Modulo di classe cProdStock->MRP_Show"));
             }

@@ -43,12 +43,6 @@ struct OpenFault
     QString fault;
 };
 inline const QList<OpenFault> kOpenFaults = {
-    // Lists that keep their width as the window grows (no layout takes them along).
-    {"frmMRPList", QStringLiteral("QTreeWidget lvList: column")},
-    {"frmODPErr", QStringLiteral("QTreeWidget lvList: column")},
-    // Taller than 800 with its bar's commands: the buttons below are squeezed.
-    {"frmSearchMat", QStringLiteral("QPushButton cmdOk \"Conferma\" clipped")},
-    {"frmSearchMat", QStringLiteral("QPushButton cmdCancel \"Annulla\" clipped")},
 };
 
 inline bool IsOpenFault(const QByteArray& windowClass, const QString& fault)
@@ -153,6 +147,10 @@ inline QStringList FitFaults(QWidget& window, const QRect& area)
         faults << QStringLiteral("frame %1,%2 %3x%4 outside %5,%6 %7x%8")
                       .arg(outer.x()).arg(outer.y()).arg(outer.width()).arg(outer.height())
                       .arg(room.x()).arg(room.y()).arg(room.width()).arg(room.height());
+    // The window manager cuts a caption wider than the frame's title bar.
+    if (frame->isWindow() && window.width() < modServices::TitleWidth(window) && outer.width() < room.width())
+        faults << QStringLiteral("caption \"%1\" %2 < %3").arg(window.windowTitle()).arg(window.width())
+                      .arg(modServices::TitleWidth(window));
 
     for (QAbstractButton* b : window.findChildren<QAbstractButton*>()) {
         if (!b->isVisibleTo(&window) || !IsCommand(*b))

@@ -3,6 +3,7 @@
 #include "controls/cAnchor.h"
 #include "controls/cExplorerBar.h"
 #include "services/modServices.h"
+#include "services/modServices_Placement.h"
 
 #include <QCoreApplication>
 #include <QHeaderView>
@@ -122,6 +123,25 @@ TEST_F(PlacementTest, AWindowThatKeepsTheLeftBarVisibleOpensBesideIt)
     EXPECT_GE(w->frameGeometry().left(), 230);
     EXPECT_TRUE(Inside(QRect(0, 0, 1280, 800), *w));
     EXPECT_EQ(modServices::AvailableArea(w.get()), QRect(230, 0, 1050, 800));
+}
+
+TEST_F(PlacementTest, ADialogOpensWideEnoughForItsWholeCaption)
+{
+    modServices::SetAvailableAreaOverride(QRect(0, 0, 1280, 800));
+    auto w = Window("frmNarrow", {200, 120});
+    w->setWindowTitle(QStringLiteral("Password dell'amministratore[*]"));
+    const int title = modServices::TitleWidth(*w);
+    EXPECT_GT(title, 200);
+    modServices::ShowForm(*w);
+    Settle();
+    EXPECT_EQ(w->width(), title);
+    // Never wider than the area, and no caption asks nothing.
+    auto wide = Window("frmLongCaption", {200, 120});
+    wide->setWindowTitle(QString(400, u'W'));
+    modServices::ShowForm(*wide);
+    Settle();
+    EXPECT_TRUE(Inside(QRect(0, 0, 1280, 800), *wide));
+    EXPECT_EQ(modServices::TitleWidth(QWidget()), 0);
 }
 
 TEST_F(PlacementTest, TheExplorerBarTakesItsWindowsHeightAndShowsItsCommandsAtOpening)

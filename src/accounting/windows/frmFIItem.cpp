@@ -55,7 +55,8 @@ frmFIItem::frmFIItem(cApplication& app, QWidget* owner) : QDialog(owner), m_app(
     modAccWindows::AddOkCancel(app, this, buttons, QStringLiteral("Conferma"), QStringLiteral("Annulla"), cmdOk, cmdCancel);
     cmdOk->setDefault(true);
     layout->addLayout(buttons);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
+    // As high as its rows; wider as the placement asks (its caption shows whole).
+    layout->setSizeConstraint(QLayout::SetMinAndMaxSize);
 
     m_num = new CTexNum(this);
     m_num->FormatMask = QStringLiteral("standard");

@@ -10,6 +10,7 @@
 #include "modMessage.h"
 #include "services/modServices.h"
 
+#include <QBoxLayout>
 #include <QHeaderView>
 #include <QPushButton>
 #include <QTreeWidget>
@@ -21,22 +22,34 @@ frmODPErr::frmODPErr(QWidget* owner) : QDialog(owner)
     resize(520, 380);
     lvList = new QTreeWidget(this);
     lvList->setObjectName(QStringLiteral("lvList"));
-    lvList->setGeometry(10, 10, 500, 320);
+    lvList->setMinimumSize(500, 320);
     lvList->setRootIsDecorated(false);
     lvList->setSelectionMode(QAbstractItemView::SingleSelection);
-    auto button = [this](const char* name, const QString& caption, const char* picture, const QString& tip, int x) {
+    auto button = [this](const char* name, const QString& caption, const char* picture, const QString& tip) {
         auto* b = new QPushButton(caption, this);
         b->setObjectName(QLatin1String(name));
         if (*picture)
             b->setIcon(App().imlBar16().Icon(QLatin1String(picture)));
         b->setToolTip(tip);
-        b->setGeometry(x, 340, 90, 28);
+        b->setMinimumSize(90, 28);
         return b;
     };
-    cmdErrata = button("cmdErrata", QStringLiteral("Correggi"), "", QString(), 10);
-    cmdPrint = button("cmdPrint", QStringLiteral("Stampa"), "PRT", QStringLiteral("Stampa il risultato"), 230);
-    CmdToXls = button("CmdToXls", QStringLiteral("Excel"), "XLS", QStringLiteral("Esporta in Excel"), 325);
-    cmdCancel = button("cmdCancel", QStringLiteral("Chiudi"), "OK", QString(), 420);
+    cmdErrata = button("cmdErrata", QStringLiteral("Correggi"), "", QString());
+    cmdPrint = button("cmdPrint", QStringLiteral("Stampa"), "PRT", QStringLiteral("Stampa il risultato"));
+    CmdToXls = button("CmdToXls", QStringLiteral("Excel"), "XLS", QStringLiteral("Esporta in Excel"));
+    cmdCancel = button("cmdCancel", QStringLiteral("Chiudi"), "OK", QString());
+    // The list takes whatever room the window has; the commands stay below it.
+    auto* commands = new QHBoxLayout;
+    commands->addWidget(cmdErrata);
+    commands->addStretch(1);
+    commands->addWidget(cmdPrint);
+    commands->addWidget(CmdToXls);
+    commands->addWidget(cmdCancel);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(10, 10, 10, 12);
+    layout->setSpacing(10);
+    layout->addWidget(lvList, 1);
+    layout->addLayout(commands);
     auto guarded = [](const char* place, auto step) {
         try {
             step();

@@ -135,9 +135,12 @@ void frmTalmora::ShowWindow(cApplication& app)
         }
         modServices::ShowForm(*s_instance);
         s_instance->raise();
-        // Until the parameters are set the lists stay empty: say which one.
+        // Until the parameters are set the lists stay empty: say which one,
+        // over the window just opened (not yet the active one), which keeps
+        // the front once the box closes.
         if (const QString missing = Talmora::MissingSetting(s_instance->m_settings, false); loaded && !missing.isEmpty())
-            modMessage::Info(missing);
+            modMessage::MsgBox(missing, modMessage::OkOnly | modMessage::Information, modMessage::UserTitle,
+                               s_instance);
     } catch (...) {
         modMessage::ReportCurrentError(QStringLiteral("Form_Load of Form frmTalmora"));
     }

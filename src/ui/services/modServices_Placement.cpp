@@ -10,6 +10,7 @@
 
 #include <QAbstractItemView>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QLayout>
@@ -166,7 +167,7 @@ QSize GrownForColumns(QWidget& frm, QSize inner, const QSize& room)
 }
 
 // What the window's controls ask for, never less than the size it was built at.
-QSize WantedSize(const QWidget& frm)
+QSize WantedSize(const QWidget& frm, bool columns = true)
 {
     QSize s = frm.testAttribute(Qt::WA_Resized) || !frm.sizeHint().isValid() ? frm.size() : QSize(0, 0);
     if (frm.sizeHint().isValid())
@@ -174,7 +175,10 @@ QSize WantedSize(const QWidget& frm)
     if (frm.minimumSizeHint().isValid() && frm.layout())
         s = s.expandedTo(frm.minimumSizeHint());
     s.setHeight(std::max(s.height(), BarsHeight(frm)));
-    s.setWidth(s.width() + ColumnsWidth(frm));
+    if (columns)
+        s.setWidth(s.width() + ColumnsWidth(frm));
+    if (frm.isWindow())
+        s.setWidth(std::max(s.width(), TitleWidth(frm)));
     return s.boundedTo(frm.maximumSize()).expandedTo(frm.minimumSize());
 }
 
@@ -261,6 +265,19 @@ void CheckAfterShow(QWidget& frm)
 
 } // namespace
 
+int TitleWidth(const QWidget& frm)
+{
+    QString title = frm.windowTitle();
+    title.remove(QStringLiteral("[*]"));
+    if (title.trimmed().isEmpty())
+        return 0;
+    QFont bold = QGuiApplication::font();
+    bold.setBold(true);
+    // The bar's icon at the left and three buttons at the right, with their gaps.
+    constexpr int Decoration = 110;
+    return QFontMetrics(bold).horizontalAdvance(title) + Decoration;
+}
+
 void SetAvailableAreaOverride(const QRect& area) { AreaOverride() = area; }
 
 void SetPlacementObserver(std::function<void(QWidget&)> observer) { Observer() = std::move(observer); }
@@ -322,7 +339,9 @@ void PlaceForm(QWidget& frm)
     const QMargins border = FrameMargins(frm);
     const QSize room = Room(area, border);
     FitColumns(frm);
-    const QSize inner = GrownForColumns(frm, Fitted(frm, WantedSize(frm), room), room);
+    // The lists of a window not laid out yet have no width to measure: the
+    // window grows for their columns once laid out at its size.
+    const QSize inner = GrownForColumns(frm, Fitted(frm, WantedSize(frm, false), room), room);
     const QSize outer(inner.width() + border.left() + border.right(), inner.height() + border.top() + border.bottom());
 
     QPoint pos;

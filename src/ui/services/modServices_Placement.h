@@ -10,4 +10,9 @@ namespace modServices {
 // showing (tests check how each window opens); an empty function ends it.
 void SetPlacementObserver(std::function<void(QWidget&)> observer);
 
+// How wide a window must be for the window manager's title bar to show its
+// whole caption: the caption in a bold face of the program's font, with room
+// for the bar's icon and buttons. 0 for a window without a caption.
+int TitleWidth(const QWidget& frm);
+
 } // namespace modServices
