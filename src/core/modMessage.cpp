@@ -117,7 +117,7 @@ void ReportCurrentError(const QString& place)
     ReportError(place, TorvikError::FromCurrent());
 }
 
-void Info(const QString& text) { MsgBox(text, OkOnly | Information, UserTitle); }
+void Info(const QString& text, QWidget* owner) { MsgBox(text, OkOnly | Information, UserTitle, owner); }
 
 void Warn(const QString& text) { MsgBox(text, OkOnly | Exclamation, UserTitle); }
 

@@ -65,7 +65,7 @@ void ReportErrorEn(const QString& place, const TorvikError& err);
 // Reports the failure being handled (call inside a catch block).
 void ReportCurrentError(const QString& place);
 
-void Info(const QString& text);
+void Info(const QString& text, QWidget* owner = nullptr);
 void Warn(const QString& text);
 bool Ask(const QString& text, bool defaultNo = false);
 

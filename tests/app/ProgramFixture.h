@@ -43,14 +43,9 @@ protected:
         BothBackends::SetUp();
         ASSERT_TRUE(Database().ApplyShippedSchema().ok) << Boxes();
         ASSERT_TRUE(program.isValid() && ownUserDir.isValid());
-        if (IsSQLite()) {
-            const QFileInfo file(Database().Name());
-            userDir = file.absolutePath();
-            dbName = file.completeBaseName();
-        } else {
-            userDir = ownUserDir.path();
-            dbName = Database().Name();
-        }
+        const testdb::TestDatabase::Workplace place = Database().WorkplaceFor(ownUserDir.path());
+        userDir = place.folder;
+        dbName = place.company;
         CopyShippedFiles();
         modEnvironment::SetUserDataFolder(userDir);
         modEnvironment::SetProgramFolder(program.path());

@@ -171,6 +171,14 @@ modDDIC::UpdateResult TestDatabase::ApplyShippedSchema()
     return modDDIC::UpdateDB(*m_db, modDDIC::LoadSchema(QStringLiteral(TORVIK_TEST_SHARE_DIR "/dbschema.xml")));
 }
 
+TestDatabase::Workplace TestDatabase::WorkplaceFor(const QString& serverFolder) const
+{
+    if (m_backend != Backend::SQLite)
+        return {serverFolder, m_name};
+    const QFileInfo file(m_name);
+    return {file.absolutePath(), file.completeBaseName()};
+}
+
 std::unique_ptr<clsDB> TestDatabase::OpenAnother() const
 {
     auto db = std::make_unique<clsDB>();

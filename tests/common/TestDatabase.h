@@ -52,6 +52,15 @@ public:
 
     // Runs the shipped dbschema.xml, as a new company database gets it.
     modDDIC::UpdateResult ApplyShippedSchema();
+    // Where a workstation on this database keeps its files, and the name it
+    // gives the company: the SQLite file's folder and base name; on MariaDB
+    // the folder given and the database's name.
+    struct Workplace
+    {
+        QString folder;
+        QString company;
+    };
+    Workplace WorkplaceFor(const QString& serverFolder) const;
     // A second connection to the same database, as another workstation has.
     std::unique_ptr<clsDB> OpenAnother() const;
     // MariaDB: db's session killed from another connection, as a restart or the

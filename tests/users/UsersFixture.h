@@ -14,7 +14,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -33,14 +32,9 @@ protected:
     {
         BothBackends::SetUp();
         ASSERT_TRUE(Database().ApplyShippedSchema().ok);
-        if (IsSQLite()) {
-            const QFileInfo file(Database().Name());
-            userDir = file.absolutePath();
-            dbName = file.completeBaseName();
-        } else {
-            userDir = ownUserDir.path();
-            dbName = Database().Name();
-        }
+        const testdb::TestDatabase::Workplace place = Database().WorkplaceFor(ownUserDir.path());
+        userDir = place.folder;
+        dbName = place.company;
         modEnvironment::SetUserDataFolder(userDir);
         modEnvironment::SetProgramFolder(program.path());
         modShell::SetStarter([](const QString&, const QStringList&, bool) { return true; });

@@ -139,8 +139,7 @@ void frmTalmora::ShowWindow(cApplication& app)
         // over the window just opened (not yet the active one), which keeps
         // the front once the box closes.
         if (const QString missing = Talmora::MissingSetting(s_instance->m_settings, false); loaded && !missing.isEmpty())
-            modMessage::MsgBox(missing, modMessage::OkOnly | modMessage::Information, modMessage::UserTitle,
-                               s_instance);
+            modMessage::Info(missing, s_instance);
     } catch (...) {
         modMessage::ReportCurrentError(QStringLiteral("Form_Load of Form frmTalmora"));
     }
