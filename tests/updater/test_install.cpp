@@ -207,10 +207,10 @@ TEST_F(InstallTest, AJournalLeftBehindIsRestoredAtTheNextStart)
 {"target":"%1/sub/terzo.txt","staged":"%1/sub/.caskel-new-3-terzo.txt","backup":"%1/sub/.caskel-old-3-terzo.txt","existed":false}],
 "folders":["%1/sub"]})").arg(App());
     WriteFile(modUpdate::JournalPath(), journal.toUtf8());
-    EXPECT_TRUE(modUpdate::RecoverJournal());
+    EXPECT_TRUE(modUpdate::RecoverJournal().left);
     EXPECT_EQ(Tree().keys(), (QStringList{"/dati.xml", "/update.pub"}));
     EXPECT_EQ(ReadFile(App() + "/dati.xml"), QByteArray("vecchi dati"));
-    EXPECT_FALSE(modUpdate::RecoverJournal()); // nothing left to do
+    EXPECT_FALSE(modUpdate::RecoverJournal().left); // nothing left to do
 }
 
 TEST_F(InstallTest, EveryStateACrashLeavesIsUndoneOrFinishedByTheNextRun)
@@ -314,7 +314,7 @@ TEST_F(InstallTest, LeftoversOfEarlierRunsDoNotStopTheNextInstall)
         // The next start settles it: nothing of the engine's own stays.
         OldFolder();
         c.leave();
-        EXPECT_TRUE(modUpdate::RecoverJournal()) << c.name;
+        EXPECT_TRUE(modUpdate::RecoverJournal().left) << c.name;
         EXPECT_EQ(Tree().keys(), settled) << c.name;
         EXPECT_EQ(ReadFile(a + "/dati.xml"), c.recovered) << c.name;
 
