@@ -81,8 +81,9 @@ bool StartUp(const QStringList& arguments, int& status)
         // The command line and the local script.
         const tCommandLine c = ParseCommandLine(arguments);
         r.ScriptSetup.RunMode = c.RunMode;
-        // An interrupted update that failed is told once, with the wizard.
-        if (!recovery.failure.isEmpty() && c.RunMode == 0)
+        // An interrupted update that failed is told once, with the wizard; what
+        // blocks the next one is told by the installation it stops.
+        if (!recovery.failure.isEmpty() && !recovery.blocked && c.RunMode == 0)
             MsgBox(QStringLiteral("Novalink"), recovery.failure, vbOKOnly, vbExclamation);
         if (!c.ScriptPath.isEmpty()) {
             const qsizetype slash = c.ScriptPath.lastIndexOf(QLatin1Char('/'));
