@@ -471,6 +471,14 @@ struct Journal
     QStringList folders;
 };
 
+// A target inside the folder and the engine's own names beside it, as a batch writes them.
+bool MadeOut(const JournalFile& o)
+{
+    const auto s = LeftoverOf(o.staged), b = LeftoverOf(o.backup);
+    return IsValidPath(o.target) && s && !s->backup && s->target == o.target && b && b->backup && b->target == o.target
+        && b->staged == o.staged;
+}
+
 // The journal as the batch wrote it (the same layout since the first journal);
 // nothing when it cannot be read to its end or a file in it cannot be made out.
 std::optional<Journal> ReadJournal()
@@ -495,6 +503,8 @@ std::optional<Journal> ReadJournal()
         if (!target.isString() || !staged.isString() || !backup.isString() || !existed.isBool())
             return std::nullopt;
         j.files.append({target.toString(), staged.toString(), backup.toString(), existed.toBool()});
+        if (!MadeOut(j.files.last()))
+            return std::nullopt;
     }
     for (const QJsonValue& v : folders.toArray()) {
         if (!v.isString())
@@ -507,10 +517,8 @@ std::optional<Journal> ReadJournal()
 // Undoes one file of an interrupted batch from what its journal says and what is on disk.
 void UndoFromJournal(const JournalFile& o)
 {
-    // The journal names only a target inside the folder and the engine's own files beside it.
-    const auto s = LeftoverOf(o.staged), b = LeftoverOf(o.backup);
-    if (!IsValidPath(o.target) || !NoLinkOnTheWay(o.target) || !s || s->backup || s->target != o.target || !b
-        || !b->backup || b->target != o.target)
+    // Nothing behind a link that came since.
+    if (!NoLinkOnTheWay(o.target))
         return;
     Point();
     // The backup comes after every file is staged, and the staged copy goes only

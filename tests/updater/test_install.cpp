@@ -270,6 +270,8 @@ TEST_F(InstallTest, AJournalCutShortPutsEveryBackupBackAndTheUpdateFails)
         {"a file's name replaced by a number", [](const QByteArray& j) {
              return QByteArray(j).replace(QByteArray("\"staged\": \""), QByteArray("\"staged\": 7, \"x\": \""));
          }},
+        {"a backup's number changed",
+         [](const QByteArray& j) { return QByteArray(j).replace(".caskel-old-1-", ".caskel-old-9-"); }},
     };
     int mixed = 0; // the crash that left one file replaced and two staged
     for (int k = 1; k <= points; ++k) {
