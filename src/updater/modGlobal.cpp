@@ -158,6 +158,13 @@ QString TrimBlanks(const QString& s)
 }
 } // namespace
 
+namespace {
+QString IniKey(const QString& section, const QString& key)
+{
+    return section.toCaseFolded() + QLatin1Char('\n') + key.toCaseFolded(); // no name holds a line break
+}
+} // namespace
+
 cIniText::cIniText(const QString& text)
 {
     QString section;
@@ -180,32 +187,29 @@ cIniText::cIniText(const QString& text)
             && ((value.startsWith(QLatin1Char('"')) && value.endsWith(QLatin1Char('"')))
                 || (value.startsWith(QLatin1Char('\'')) && value.endsWith(QLatin1Char('\'')))))
             value = value.mid(1, value.size() - 2);
-        m_entries.push_back({section, TrimBlanks(line.left(eq)), value.left(2047)});
+        const QString k = IniKey(section, TrimBlanks(line.left(eq)));
+        if (!m_values.contains(k)) // the first one counts
+            m_values.insert(k, value.left(2047));
     }
 }
 
 QString cIniText::Value(const QString& section, const QString& key, const QString& def) const
 {
-    for (const Entry& e : m_entries)
-        if (e.section.compare(section, Qt::CaseInsensitive) == 0 && e.key.compare(key, Qt::CaseInsensitive) == 0)
-            return e.value;
-    return def.left(2047);
+    const auto it = m_values.constFind(IniKey(section, key));
+    return it != m_values.cend() ? *it : def.left(2047);
 }
 
-bool cIniText::Has(const QString& section, const QString& key) const
+bool cIniText::Has(const QString& section, const QString& key) const { return m_values.contains(IniKey(section, key)); }
+
+cIniText ReadIniFile(const QString& file)
 {
-    for (const Entry& e : m_entries)
-        if (e.section.compare(section, Qt::CaseInsensitive) == 0 && e.key.compare(key, Qt::CaseInsensitive) == 0)
-            return true;
-    return false;
+    QFile f(file);
+    return cIniText(f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.read(1 << 20)) : QString());
 }
 
 QString ReadIniValue(const QString& section, const QString& key, const QString& def, const QString& file)
 {
-    QFile f(file);
-    if (!f.open(QIODevice::ReadOnly))
-        return def.left(2047);
-    return cIniText(QString::fromLatin1(f.read(1 << 20))).Value(section, key, def);
+    return ReadIniFile(file).Value(section, key, def);
 }
 
 // --- paths -------------------------------------------------------------------
@@ -328,14 +332,15 @@ void RebootWindows()
     WaitFor(g_goneMs, [&] { return gone = !AnyInstanceRunning(); });
     if (!gone)
         return; // as without the right to restart: nothing happens, nothing is shown
-    const modUpdate::BatchOutcome outcome = modUpdate::InstallWaiting();
-    if (outcome == modUpdate::BatchOutcome::RolledBack) {
+    const modUpdate::BatchResult batch = modUpdate::InstallWaiting();
+    if (batch.outcome == modUpdate::BatchOutcome::RolledBack) {
         MsgBox(QStringLiteral("Novalink"),
-               QStringLiteral("Aggiornamento annullato: i file originali sono stati ripristinati."), vbOKOnly,
-               vbExclamation);
+               batch.failure.isEmpty() ? QStringLiteral("Aggiornamento annullato: i file originali sono stati ripristinati.")
+                                       : batch.failure,
+               vbOKOnly, vbExclamation);
         return;
     }
-    if (outcome == modUpdate::BatchOutcome::Installed && !g_run.ScriptSetup.LaunchIfKilled.isEmpty())
+    if (batch.outcome == modUpdate::BatchOutcome::Installed && !g_run.ScriptSetup.LaunchIfKilled.isEmpty())
         modUpdate::StartLaunchIfKilled();
 }
 

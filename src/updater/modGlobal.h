@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <exception>
@@ -160,10 +161,11 @@ public:
     bool Has(const QString& section, const QString& key) const;
 
 private:
-    struct Entry { QString section, key, value; };
-    std::vector<Entry> m_entries;
+    // The first value of each section and key, under their case-folded names.
+    QHash<QString, QString> m_values;
 };
-// Reads the file as 8-bit text, one byte per character.
+// Reads the file as 8-bit text, one byte per character (an unreadable file reads as empty).
+cIniText ReadIniFile(const QString& file);
 QString ReadIniValue(const QString& section, const QString& key, const QString& def, const QString& file);
 
 // --- paths -------------------------------------------------------------------

@@ -14,6 +14,7 @@
 #include <sodium.h>
 
 #include <limits>
+#include <optional>
 
 namespace modScript {
 
@@ -292,7 +293,8 @@ QString ExpandPathTokens(const QString& text)
 
 void CompareVersions()
 {
-    const QString local = Run().ScriptSetup.ScriptPath;
+    // The local script is read once, and only when a file needs its version.
+    std::optional<cIniText> local;
     for (tScriptFile& f : Run().ScriptFiles) {
         const QString ext = modUpdate::GetFileExtension(f.InstallPath);
         const bool exists = !f.InstallPath.isEmpty() && QFileInfo::exists(f.InstallPath);
@@ -300,8 +302,11 @@ void CompareVersions()
             f.InstalledVersion = GetFileVersion(f.InstallPath);
         else
             f.InstalledVersion = QStringLiteral("0.0.0.0");
-        if (exists && f.InstalledVersion == QLatin1String("0.0.0.0"))
-            f.InstalledVersion = ReadIniValue(QStringLiteral("Files"), f.Description, QStringLiteral("0.0.0.0"), local);
+        if (exists && f.InstalledVersion == QLatin1String("0.0.0.0")) {
+            if (!local)
+                local = ReadIniFile(Run().ScriptSetup.ScriptPath);
+            f.InstalledVersion = local->Value(QStringLiteral("Files"), f.Description, QStringLiteral("0.0.0.0"));
+        }
         if (f.Status == 11)
             continue;
         // In order of weight: the first part that differs decides, so an

@@ -95,14 +95,17 @@ struct Leftover
 {
     bool backup = false;
     QString target;
+    QString staged; // for a backup: the staged copy of the same file
 };
 std::optional<Leftover> LeftoverOf(const QString& path)
 {
-    static const QRegularExpression pattern(QStringLiteral("^\\.caskel-(new|old)-[0-9]{1,9}-(.+)$"));
+    static const QRegularExpression pattern(QStringLiteral("^\\.caskel-(new|old)-([0-9]{1,9})-(.+)$"));
     const QRegularExpressionMatch m = pattern.match(NameOf(path));
     if (!m.hasMatch())
         return std::nullopt;
-    return Leftover{m.captured(1) == QLatin1String("old"), FolderOf(path) + m.captured(2)};
+    const QString folder = FolderOf(path);
+    return Leftover{m.captured(1) == QLatin1String("old"), folder + m.captured(3),
+                    folder + kStagedPrefix + m.captured(2) + QLatin1Char('-') + m.captured(3)};
 }
 
 // The entry itself, a link not followed.
@@ -116,16 +119,18 @@ void Unlink(const QString& path) { ::unlink(QFile::encodeName(path).constData())
 
 // The backup goes back over its target. Two names of one file (a crash came
 // between the hard link and the rename) is an old target already in place:
-// rename would leave both names, so the backup's name goes.
-void PutBack(const QString& backup, const QString& target)
+// rename would leave both names, so the backup's name goes. True when the
+// backup's name is gone.
+bool PutBack(const QString& backup, const QString& target)
 {
     struct stat b, t;
     if (!Lstat(backup, b))
-        return;
+        return true;
     if (!S_ISREG(b.st_mode) || (Lstat(target, t) && b.st_dev == t.st_dev && b.st_ino == t.st_ino))
         Unlink(backup);
     else
         ::rename(QFile::encodeName(backup).constData(), QFile::encodeName(target).constData());
+    return !Present(backup);
 }
 
 struct Item
@@ -454,80 +459,205 @@ int InstallFile(const QString& downloaded, const QString& target)
 }
 
 namespace {
-// Undoes one file of an interrupted batch from what its journal says and what is on disk.
-void UndoFromJournal(const QJsonObject& o)
+// One file of a journal, as the batch wrote it.
+struct JournalFile
 {
-    const QString target = o.value(QStringLiteral("target")).toString();
-    const QString staged = o.value(QStringLiteral("staged")).toString();
-    const QString backup = o.value(QStringLiteral("backup")).toString();
-    // The journal names only a target inside the folder and the engine's own files beside it.
-    const auto s = LeftoverOf(staged), b = LeftoverOf(backup);
-    if (!IsValidPath(target) || !NoLinkOnTheWay(target) || !s || s->backup || s->target != target || !b || !b->backup
-        || b->target != target)
+    QString target, staged, backup;
+    bool existed = false;
+};
+struct Journal
+{
+    QList<JournalFile> files;
+    QStringList folders;
+};
+
+// A target inside the folder and the engine's own names beside it, as a batch writes them.
+bool MadeOut(const JournalFile& o)
+{
+    const auto s = LeftoverOf(o.staged), b = LeftoverOf(o.backup);
+    return IsValidPath(o.target) && s && !s->backup && s->target == o.target && b && b->backup && b->target == o.target
+        && b->staged == o.staged;
+}
+
+// The journal as the batch wrote it (the same layout since the first journal);
+// nothing when it cannot be read to its end or a file in it cannot be made out.
+std::optional<Journal> ReadJournal()
+{
+    QFile f(JournalPath());
+    if (!f.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QByteArray text = f.read(kJournalCap + 1);
+    if (f.error() != QFileDevice::NoError || text.size() > kJournalCap)
+        return std::nullopt;
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(text, &error);
+    const QJsonValue files = doc.object().value(QStringLiteral("files"));
+    const QJsonValue folders = doc.object().value(QStringLiteral("folders"));
+    if (error.error != QJsonParseError::NoError || !files.isArray() || !(folders.isArray() || folders.isUndefined()))
+        return std::nullopt;
+    Journal j;
+    for (const QJsonValue& v : files.toArray()) {
+        const QJsonObject o = v.toObject();
+        const QJsonValue target = o.value(QStringLiteral("target")), staged = o.value(QStringLiteral("staged")),
+                         backup = o.value(QStringLiteral("backup")), existed = o.value(QStringLiteral("existed"));
+        if (!target.isString() || !staged.isString() || !backup.isString() || !existed.isBool())
+            return std::nullopt;
+        j.files.append({target.toString(), staged.toString(), backup.toString(), existed.toBool()});
+        if (!MadeOut(j.files.last()))
+            return std::nullopt;
+    }
+    for (const QJsonValue& v : folders.toArray()) {
+        if (!v.isString())
+            return std::nullopt;
+        j.folders.append(v.toString());
+    }
+    return j;
+}
+
+// Undoes one file of an interrupted batch from what its journal says and what is on disk.
+void UndoFromJournal(const JournalFile& o)
+{
+    // Nothing behind a link that came since.
+    if (!NoLinkOnTheWay(o.target))
         return;
     Point();
     // The backup comes after every file is staged, and the staged copy goes only
     // by its rename onto the target: a staged copy still there means the old file
     // is still in place.
-    const bool stagedLeft = Present(staged);
-    if (o.value(QStringLiteral("existed")).toBool()) {
+    const bool stagedLeft = Present(o.staged);
+    if (o.existed) {
         if (stagedLeft)
-            Unlink(backup);
+            Unlink(o.backup);
         else
-            PutBack(backup, target);
+            PutBack(o.backup, o.target);
     } else if (!stagedLeft) {
-        Unlink(target); // renamed in: it did not exist before
+        Unlink(o.target); // renamed in: it did not exist before
     }
     Point();
-    Unlink(staged);
+    Unlink(o.staged);
+}
+
+// The staged copies and backups below the program folder.
+QList<std::pair<QString, Leftover>> Leftovers()
+{
+    QList<std::pair<QString, Leftover>> found;
+    QDirIterator it(AppFolder(), {kStagedPrefix + QLatin1Char('*'), kBackupPrefix + QLatin1Char('*')},
+                    QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        if (const auto l = LeftoverOf(path))
+            found.append({path, *l});
+    }
+    return found;
 }
 
 // Staged copies and backups no journal names: left by a crash after a commit,
-// or by an earlier run. A staged copy is only ever a copy of a download; a backup
-// whose target is there is the file the commit replaced.
+// or by an earlier run. A staged copy is only ever a copy of a download, and a
+// backup the commit no longer needs: none goes over a target, so that a name
+// no update made never becomes a program file.
 bool SweepLeftovers()
 {
-    QStringList found;
-    QDirIterator it(AppFolder(), {kStagedPrefix + QLatin1Char('*'), kBackupPrefix + QLatin1Char('*')},
-                    QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
-    while (it.hasNext())
-        found.append(it.next());
-    bool any = false;
-    for (const QString& path : found) {
-        const auto l = LeftoverOf(path);
-        if (!l)
-            continue;
-        any = true;
+    const auto found = Leftovers();
+    for (const auto& [path, l] : found) {
         Point();
-        if (l->backup && !Present(l->target) && IsValidPath(l->target) && NoLinkOnTheWay(l->target))
-            PutBack(path, l->target);
-        else
-            Unlink(path);
+        Unlink(path);
     }
-    return any;
+    return !found.isEmpty();
 }
 
-bool Recover()
+// The journal of the interrupted batch cannot be read to its end: which of its
+// files were replaced is unknown, so every backup goes back over its target,
+// unless the staged copy beside it shows the old file still in place; the
+// staged copies go after the backups. The backups whose names are still there.
+QStringList RestoreEveryBackup()
 {
-    bool any = false;
-    QFile f(JournalPath());
-    if (f.open(QIODevice::ReadOnly)) {
-        any = true;
-        // A journal cut short by a crash was being written before anything was staged.
-        const QJsonObject doc = QJsonDocument::fromJson(f.read(kJournalCap)).object();
-        f.close();
-        const QJsonArray files = doc.value(QStringLiteral("files")).toArray();
-        for (qsizetype i = files.size() - 1; i >= 0; --i)
-            UndoFromJournal(files[i].toObject());
+    const auto found = Leftovers();
+    QStringList kept;
+    for (const auto& [path, l] : found) {
+        if (!l.backup)
+            continue;
+        Point();
+        if (!IsTarget(l.target))
+            Unlink(path); // beside a name no batch installs: no backup of one
+        else if (Present(l.staged) && Present(l.target))
+            Unlink(path);
+        else if (!PutBack(path, l.target))
+            kept.append(path);
+    }
+    for (const auto& [path, l] : found) {
+        if (l.backup)
+            continue;
+        Point();
+        Unlink(path);
+    }
+    return kept;
+}
+
+Recovery Recover()
+{
+    Recovery r;
+    const QString journal = JournalPath();
+    struct stat st;
+    if (!Lstat(journal, st)) {
+        r.left = SweepLeftovers();
+        return r;
+    }
+    r.left = true;
+    if (!S_ISREG(st.st_mode)) {
+        // No journal of a batch: cleared like a leftover, a folder only when empty.
+        Point();
+        if (S_ISDIR(st.st_mode))
+            ::rmdir(QFile::encodeName(journal).constData());
+        else
+            Unlink(journal);
+        SweepLeftovers();
+        if (Present(journal)) {
+            r.blocked = true;
+            r.failure = QStringLiteral("Al posto del registro degli aggiornamenti (%1) c'è una cartella non vuota o un "
+                                       "altro oggetto che non è stato possibile rimuovere: nessun aggiornamento è "
+                                       "possibile finché non viene rimosso.")
+                            .arg(journal);
+        }
+        return r;
+    }
+    if (const std::optional<Journal> j = ReadJournal()) {
+        for (qsizetype i = j->files.size() - 1; i >= 0; --i)
+            UndoFromJournal(j->files[i]);
         QStringList folders;
-        for (const QJsonValue& v : doc.value(QStringLiteral("folders")).toArray())
-            if (IsValidPath(v.toString()))
-                folders.append(v.toString());
+        for (const QString& f : j->folders)
+            if (IsValidPath(f))
+                folders.append(f);
         RemoveEmptyFolders(folders);
         Point();
-        QFile::remove(JournalPath());
+        QFile::remove(journal);
+        SweepLeftovers();
+        if (Present(journal)) {
+            r.blocked = true;
+            r.failure = QStringLiteral("Il registro degli aggiornamenti (%1) non può essere rimosso: nessun "
+                                       "aggiornamento è possibile finché non viene rimosso.")
+                            .arg(journal);
+        }
+        return r;
     }
-    return SweepLeftovers() || any;
+    // The journal stays until every backup is back, so that no later run deletes one.
+    const QStringList kept = RestoreEveryBackup();
+    if (kept.isEmpty()) {
+        Point();
+        QFile::remove(journal);
+    }
+    r.failure = QStringLiteral("Un aggiornamento interrotto non è riuscito: il suo registro (%1) è danneggiato. ").arg(journal);
+    if (kept.isEmpty() && !Present(journal)) {
+        r.failure += QStringLiteral("I file originali trovati sono stati ripristinati; ripetere l'aggiornamento.");
+    } else {
+        r.blocked = true;
+        r.failure += kept.isEmpty()
+            ? QStringLiteral("I file originali trovati sono stati ripristinati, ma il registro non può essere "
+                             "rimosso: nessun aggiornamento è possibile finché non viene rimosso.")
+            : QStringLiteral("Queste copie dei file originali non sono tornate al loro posto: %1. Nessun "
+                             "aggiornamento è possibile finché non vi tornano.")
+                  .arg(kept.join(QStringLiteral(", ")));
+    }
+    return r;
 }
 
 BatchResult Batch(const QList<int>& fileNumbers)
@@ -555,7 +685,11 @@ BatchResult Batch(const QList<int>& fileNumbers)
     if (AnyInstanceRunning())
         return finish(BatchOutcome::Waiting, 0, 0);
     // What an interrupted batch left is settled first: its names are this batch's.
-    Recover();
+    const Recovery recovery = Recover();
+    if (recovery.blocked) {
+        result.failure = recovery.failure;
+        return finish(BatchOutcome::RolledBack, 0, 5);
+    }
 
     QList<Item> items;
     for (int no : fileNumbers) {
@@ -660,26 +794,26 @@ BatchResult InstallReady()
     return InstallBatch(files);
 }
 
-BatchOutcome InstallWaiting()
+BatchResult InstallWaiting()
 {
     QList<int> files;
     for (int i = 1; i <= FileCount(); ++i)
         if (File(i)->Status == 9)
             files.append(i);
-    const BatchOutcome outcome = InstallBatch(files).outcome;
-    if (outcome == BatchOutcome::Installed)
+    const BatchResult result = InstallBatch(files);
+    if (result.outcome == BatchOutcome::Installed)
         Run().RebootPending = false;
-    return outcome;
+    return result;
 }
 
 QString JournalPath() { return AppFolder() + QLatin1Char('/') + kJournalName; }
 
-bool RecoverJournal()
+Recovery RecoverJournal()
 {
     try {
         return Recover();
     } catch (const Crashed&) {
-        return false;
+        return {};
     }
 }
 

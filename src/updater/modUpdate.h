@@ -36,19 +36,30 @@ struct BatchResult
 {
     BatchOutcome outcome = BatchOutcome::Nothing;
     QMap<int, int> results; // file number -> InstallFile's code
+    // Why the batch could not start: what an interrupted one left could not be cleared (for the user).
+    QString failure;
 };
 // Installs the given files as one batch and sets their status (8, 9, 6 or 7).
 BatchResult InstallBatch(const QList<int>& fileNumbers);
 // Every file with status 10.
 BatchResult InstallReady();
 // Every file with status 9 (those that waited for the application to end).
-BatchOutcome InstallWaiting();
+BatchResult InstallWaiting();
 
 // What a batch interrupted by a crash left is settled: a batch its journal
-// names is undone, and a staged copy or backup no journal names is finished
-// (the commit had happened). True when anything was left. Every batch does it first.
+// names is undone, and a staged copy or backup no journal names is removed
+// (only a journal puts a backup back). A journal that cannot be read to its
+// end lets no backup go: every backup found goes back over its target and the
+// interrupted update is reported failed. A journal that is not a file is
+// removed like a leftover (a folder only when empty). Every batch does it first.
+struct Recovery
+{
+    bool left = false;    // an interrupted batch or an earlier run had left something
+    QString failure;      // the interrupted update failed, or what blocks the next one (for the user)
+    bool blocked = false; // the journal is still there: no batch can start
+};
 QString JournalPath();
-bool RecoverJournal();
+Recovery RecoverJournal();
 
 // "LaunchIfKilled" when it is an executable file inside the program folder.
 bool IsLaunchable(const QString& path);

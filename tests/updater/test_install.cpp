@@ -8,6 +8,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QWidget>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace modGlobal;
@@ -207,10 +208,10 @@ TEST_F(InstallTest, AJournalLeftBehindIsRestoredAtTheNextStart)
 {"target":"%1/sub/terzo.txt","staged":"%1/sub/.caskel-new-3-terzo.txt","backup":"%1/sub/.caskel-old-3-terzo.txt","existed":false}],
 "folders":["%1/sub"]})").arg(App());
     WriteFile(modUpdate::JournalPath(), journal.toUtf8());
-    EXPECT_TRUE(modUpdate::RecoverJournal());
+    EXPECT_TRUE(modUpdate::RecoverJournal().left);
     EXPECT_EQ(Tree().keys(), (QStringList{"/dati.xml", "/update.pub"}));
     EXPECT_EQ(ReadFile(App() + "/dati.xml"), QByteArray("vecchi dati"));
-    EXPECT_FALSE(modUpdate::RecoverJournal()); // nothing left to do
+    EXPECT_FALSE(modUpdate::RecoverJournal().left); // nothing left to do
 }
 
 TEST_F(InstallTest, EveryStateACrashLeavesIsUndoneOrFinishedByTheNextRun)
@@ -248,6 +249,173 @@ TEST_F(InstallTest, EveryStateACrashLeavesIsUndoneOrFinishedByTheNextRun)
         }
     }
     modUpdate::SetCrashAtPoint(0);
+}
+
+TEST_F(InstallTest, AJournalCutShortPutsEveryBackupBackAndTheUpdateFails)
+{
+    ThreeFiles();
+    const QMap<QString, QString> before = Tree();
+    modUpdate::SetCrashAtPoint(0);
+    ASSERT_EQ(modUpdate::InstallReady().outcome, BatchOutcome::Installed);
+    const int points = modUpdate::CrashPointCount();
+    const QString failed = QStringLiteral("Un aggiornamento interrotto non è riuscito: il suo registro (%1) è "
+                                          "danneggiato. I file originali trovati sono stati ripristinati; ripetere "
+                                          "l'aggiornamento.")
+                               .arg(modUpdate::JournalPath());
+    struct Cut { const char* name; std::function<QByteArray(const QByteArray&)> cut; };
+    const Cut cuts[] = {
+        {"its second half lost", [](const QByteArray& j) { return j.left(j.size() / 2); }},
+        {"its last brace lost", [](const QByteArray& j) { return j.left(j.lastIndexOf('}')); }},
+        {"empty", [](const QByteArray&) { return QByteArray(); }},
+        {"a file's name replaced by a number", [](const QByteArray& j) {
+             return QByteArray(j).replace(QByteArray("\"staged\": \""), QByteArray("\"staged\": 7, \"x\": \""));
+         }},
+        {"a backup's number changed",
+         [](const QByteArray& j) { return QByteArray(j).replace(".caskel-old-1-", ".caskel-old-9-"); }},
+    };
+    int mixed = 0; // the crash that left one file replaced and two staged
+    for (int k = 1; k <= points; ++k) {
+        for (const Cut& c : cuts) {
+            // The crash, the journal damaged, then the next start's recovery,
+            // itself stopped at each of its own points.
+            for (int j = 1;; ++j) {
+                OldFolder();
+                modUpdate::SetCrashAtPoint(k);
+                modUpdate::InstallReady();
+                const QByteArray journal = ReadFile(modUpdate::JournalPath());
+                if (journal.isEmpty())
+                    break; // no journal: nothing of it to lose
+                const bool oneReplaced = ReadFile(App() + "/dati.xml") == "nuovi dati"
+                    && QFile::exists(App() + "/res/nuova/.caskel-new-2-icona.png");
+                WriteFile(modUpdate::JournalPath(), c.cut(journal));
+                modUpdate::SetCrashAtPoint(j);
+                modUpdate::Recovery first = modUpdate::RecoverJournal();
+                const bool recoveryCrashed = modUpdate::CrashPointCount() >= j;
+                modUpdate::SetCrashAtPoint(0);
+                const modUpdate::Recovery second = modUpdate::RecoverJournal();
+                const modUpdate::Recovery& settling = recoveryCrashed ? second : first;
+                const std::string at = std::string("crash at ") + std::to_string(k) + ", journal " + c.name
+                    + ", recovery at " + std::to_string(j);
+                // The old file is back, nothing of the engine's own stays, the update failed.
+                const QMap<QString, QString> settled = Tree();
+                EXPECT_EQ(settled.value("/dati.xml"), before.value("/dati.xml")) << at;
+                for (const QString& name : settled.keys())
+                    EXPECT_TRUE(before.contains(name) || (name.startsWith("/res") && !name.contains(".caskel-")))
+                        << at << " " << name.toStdString();
+                EXPECT_EQ(settling.failure, failed) << at;
+                EXPECT_FALSE(settling.blocked) << at;
+                EXPECT_TRUE(second.failure.isEmpty() || recoveryCrashed) << at;
+                if (oneReplaced) {
+                    // All old again (the folders the batch made stay, empty: no journal names them now).
+                    ++mixed;
+                    QMap<QString, QString> files = settled;
+                    files.removeIf([](const auto& e) { return e.value() == QLatin1String("<dir>"); });
+                    EXPECT_EQ(files, before) << at;
+                }
+                if (recoveryCrashed)
+                    continue;
+                // The next install of the same files succeeds and leaves only them.
+                for (int i = 1; i <= 3; ++i)
+                    File(i)->Status = 10;
+                const modUpdate::BatchResult r = modUpdate::InstallReady();
+                EXPECT_EQ(r.results, (QMap<int, int>{{1, 0}, {2, 0}, {3, 0}})) << at;
+                break;
+            }
+        }
+    }
+    EXPECT_GT(mixed, 0);
+    modUpdate::SetCrashAtPoint(0);
+}
+
+TEST_F(InstallTest, OnlyAJournalPutsABackupBack)
+{
+    const QString a = App();
+    // A whole journal naming one file: its backup goes back over the target it moved.
+    const QByteArray journal = QStringLiteral(
+        R"({"files":[{"target":"%1/dati.xml","staged":"%1/.caskel-new-1-dati.xml","backup":"%1/.caskel-old-1-dati.xml","existed":true}],"folders":[]})")
+                                   .arg(a)
+                                   .toUtf8();
+    struct Case { const char* name; bool journal; };
+    for (const Case c : {Case{"without a journal", false}, Case{"beside a journal of another file", true}}) {
+        OldFolder();
+        // Backup names of files no update named, their targets missing.
+        WriteFile(a + "/app/.caskel-old-3-nuovo.so", "piantato");
+        WriteFile(a + "/res/.caskel-old-1-KelvraTool", "#!/bin/sh\n");
+        WriteFile(a + "/res/.caskel-new-4-altro", "piantato");
+        if (c.journal) {
+            ASSERT_TRUE(QFile::rename(a + "/dati.xml", a + "/.caskel-old-1-dati.xml"));
+            WriteFile(modUpdate::JournalPath(), journal);
+        }
+        const modUpdate::Recovery r = modUpdate::RecoverJournal();
+        EXPECT_TRUE(r.left) << c.name;
+        EXPECT_TRUE(r.failure.isEmpty()) << c.name;
+        EXPECT_EQ(Tree().keys(), (QStringList{"/app", "/dati.xml", "/res", "/update.pub"})) << c.name;
+        EXPECT_EQ(ReadFile(a + "/dati.xml"), QByteArray("vecchi dati")) << c.name;
+    }
+}
+
+TEST_F(InstallTest, AJournalThatIsNotAFileIsClearedOrNamed)
+{
+    const QString a = App();
+    const QString journal = modUpdate::JournalPath();
+    // Outside the folder, a journal that would put a planted backup over the data file.
+    const QString elsewhere = QFileInfo(Work()).absolutePath() + "/altrove.json";
+    WriteFile(elsewhere, QStringLiteral(R"({"files":[{"target":"%1/dati.xml","staged":"%1/.caskel-new-1-dati.xml",)"
+                                        R"("backup":"%1/.caskel-old-1-dati.xml","existed":true}],"folders":[]})")
+                             .arg(a)
+                             .toUtf8());
+    const QString blocked = QStringLiteral("Al posto del registro degli aggiornamenti (%1) c'è una cartella non vuota "
+                                           "o un altro oggetto che non è stato possibile rimuovere: nessun "
+                                           "aggiornamento è possibile finché non viene rimosso.")
+                                .arg(journal);
+    struct Case { const char* name; std::function<void()> make; bool cleared; };
+    const Case cases[] = {
+        {"an empty folder", [&] { QDir().mkdir(journal); }, true},
+        {"a link to a journal elsewhere",
+         [&] {
+             WriteFile(a + "/.caskel-old-1-dati.xml", "piantato");
+             ASSERT_EQ(::symlink(elsewhere.toLocal8Bit().constData(), journal.toLocal8Bit().constData()), 0);
+         },
+         true},
+        {"a pipe", [&] { ASSERT_EQ(::mkfifo(journal.toLocal8Bit().constData(), 0600), 0); }, true},
+        {"a folder holding a file", [&] { WriteFile(journal + "/di qualcuno.txt", "x"); }, false},
+    };
+    AddFile("dati.xml", "nuovi dati");
+    for (const Case& c : cases) {
+        OldFolder();
+        c.make();
+        const QMap<QString, QString> before = c.cleared ? QMap<QString, QString>() : Tree(); // a pipe is not read
+        const modUpdate::Recovery r = modUpdate::RecoverJournal();
+        EXPECT_TRUE(r.left) << c.name;
+        EXPECT_EQ(ReadFile(a + "/dati.xml"), QByteArray("vecchi dati")) << c.name;
+        if (c.cleared) {
+            // Reported once, then gone: the next install goes through.
+            EXPECT_TRUE(r.failure.isEmpty()) << c.name;
+            EXPECT_FALSE(r.blocked) << c.name;
+            EXPECT_EQ(Tree().keys(), (QStringList{"/dati.xml", "/update.pub"})) << c.name;
+            EXPECT_FALSE(modUpdate::RecoverJournal().left) << c.name;
+            EXPECT_EQ(modUpdate::InstallReady().outcome, BatchOutcome::Installed) << c.name;
+            EXPECT_EQ(ReadFile(a + "/dati.xml"), QByteArray("nuovi dati")) << c.name;
+        } else {
+            // Left as it is, and named wherever an install fails on it.
+            EXPECT_EQ(r.failure, blocked) << c.name;
+            EXPECT_TRUE(r.blocked) << c.name;
+            EXPECT_EQ(Tree(), before) << c.name;
+            const modUpdate::BatchResult b = modUpdate::InstallReady();
+            EXPECT_EQ(b.outcome, BatchOutcome::RolledBack) << c.name;
+            EXPECT_EQ(b.results, (QMap<int, int>{{1, 5}})) << c.name;
+            EXPECT_EQ(b.failure, blocked) << c.name;
+            EXPECT_EQ(Tree(), before) << c.name;
+            // And at the restart, in its box.
+            File(1)->Status = 9;
+            modGlobal::Run().RebootPending = true;
+            RebootWindows();
+            ASSERT_EQ(m_boxes.size(), 1u) << c.name;
+            EXPECT_EQ(m_boxes[0].text, blocked) << c.name;
+            EXPECT_EQ(Tree(), before) << c.name;
+        }
+    }
+    EXPECT_EQ(ReadFile(elsewhere).left(10), QByteArray("{\"files\":["));
 }
 
 TEST_F(InstallTest, LeftoversOfEarlierRunsDoNotStopTheNextInstall)
@@ -314,7 +482,7 @@ TEST_F(InstallTest, LeftoversOfEarlierRunsDoNotStopTheNextInstall)
         // The next start settles it: nothing of the engine's own stays.
         OldFolder();
         c.leave();
-        EXPECT_TRUE(modUpdate::RecoverJournal()) << c.name;
+        EXPECT_TRUE(modUpdate::RecoverJournal().left) << c.name;
         EXPECT_EQ(Tree().keys(), settled) << c.name;
         EXPECT_EQ(ReadFile(a + "/dati.xml"), c.recovered) << c.name;
 

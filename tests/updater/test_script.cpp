@@ -296,3 +296,26 @@ TEST_F(ScriptTest, MoreFilesThanTheListShows)
         EXPECT_EQ(modGlobal::Run().ListOverflow, c.overflow) << c.files;
     }
 }
+
+TEST_F(ScriptTest, AScriptOfManySectionsIsReadWhole)
+{
+    // As many sections as the cap admits, each file installed, half of them older than offered.
+    constexpr int kFiles = 4000;
+    QByteArray script = Setup(), local = "[Files]\r\n";
+    for (int i = 1; i <= kFiles; ++i) {
+        const QString rel = QStringLiteral("d/%1.xml").arg(i);
+        script += FileSection(i, QStringLiteral("Dati %1").arg(i), "1.0.0.1", "<ap>/" + rel, "x");
+        local += QStringLiteral("Dati %1=1.0.0.%2\r\n").arg(i).arg(i % 2).toLatin1();
+        WriteFile(App() + "/" + rel, "vecchio");
+    }
+    ASSERT_LE(script.size(), modScript::kScriptCap);
+    WriteFile(App() + "/update.csk", local);
+    ASSERT_EQ(ReadScript(PutScript(script)), 0);
+    ASSERT_EQ(FileCount(), kFiles);
+    for (int i : {1, 2, kFiles / 2 + 1, kFiles - 1, kFiles}) {
+        EXPECT_EQ(File(i)->Description, QStringLiteral("Dati %1").arg(i));
+        EXPECT_EQ(File(i)->InstallPath, App() + QStringLiteral("/d/%1.xml").arg(i));
+        EXPECT_EQ(File(i)->InstalledVersion, QStringLiteral("1.0.0.%1").arg(i % 2)) << i;
+        EXPECT_EQ(File(i)->Status, i % 2 ? 0 : 1) << i;
+    }
+}

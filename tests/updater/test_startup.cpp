@@ -125,3 +125,32 @@ TEST_F(StartUpTest, AShortNameIsCutToFifteenAndASecondStartEndsAtOnce)
     EXPECT_TRUE(m_boxes.empty());
     EXPECT_FALSE(AcquireInstance());
 }
+
+TEST_F(StartUpTest, AnInterruptedUpdateWithADamagedJournalIsToldOnceAndOnlyWhenInteractive)
+{
+    WriteLocalScript(m_server->Url("/version.csu"));
+    const QString journal = App() + "/.caskel-journal";
+    const QString told = QStringLiteral("Un aggiornamento interrotto non è riuscito: il suo registro (%1) è danneggiato. "
+                                        "I file originali trovati sono stati ripristinati; ripetere l'aggiornamento.")
+                             .arg(journal);
+    for (const char* mode : {"/a", ""}) {
+        // One file replaced, its backup beside it, the journal cut in a line.
+        WriteFile(App() + "/dati.xml", "nuovi dati");
+        WriteFile(App() + "/.caskel-old-1-dati.xml", "vecchi dati");
+        WriteFile(journal, QStringLiteral("{\n    \"files\": [\n        {\n            \"backup\": \"%1/.caskel-o")
+                               .arg(App())
+                               .toUtf8());
+        const QStringList args = *mode ? QStringList{QString::fromLatin1(mode)} : QStringList{};
+        ASSERT_NE(Start(args), nullptr) << mode;
+        EXPECT_EQ(ReadFile(App() + "/dati.xml"), QByteArray("vecchi dati")) << mode;
+        EXPECT_FALSE(QFileInfo::exists(journal)) << mode;
+        ReleaseInstance();
+    }
+    ASSERT_EQ(m_boxes.size(), 1u);
+    EXPECT_EQ(m_boxes[0].title, QStringLiteral("Novalink"));
+    EXPECT_EQ(m_boxes[0].text, told);
+    EXPECT_EQ(m_boxes[0].icon, vbExclamation);
+    // Settled: the next start says nothing.
+    ASSERT_NE(Start(), nullptr);
+    EXPECT_EQ(m_boxes.size(), 1u);
+}

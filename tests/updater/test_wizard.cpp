@@ -467,6 +467,29 @@ TEST_F(Wizard, AFailedInstallationLeavesTheProgramAsItWas)
     }
 }
 
+TEST_F(Wizard, AnInstallationStoppedByTheJournalsPlaceNamesIt)
+{
+    WriteFile(App() + kInstalled, "vecchi dati");
+    WriteFile(App() + "/.caskel-journal/appunti.txt", "di qualcuno");
+    Publish({File("Dati", "nuovi dati", "dati.xml")});
+    frmMain* w = CheckInteractive();
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(m_boxes.empty()); // not at the start: the installation says it
+    w->cmdNext->PerformClick();
+    ASSERT_TRUE(WaitPage(w, "F2"));
+    ASSERT_EQ(m_boxes.size(), 1u);
+    EXPECT_EQ(m_boxes[0].title, QStringLiteral("Novalink"));
+    EXPECT_EQ(m_boxes[0].text, QStringLiteral("Al posto del registro degli aggiornamenti (%1/.caskel-journal) c'è una "
+                                              "cartella non vuota o un altro oggetto che non è stato possibile "
+                                              "rimuovere: nessun aggiornamento è possibile finché non viene rimosso.")
+                                   .arg(App()));
+    EXPECT_EQ(m_boxes[0].icon, vbExclamation);
+    EXPECT_EQ(w->RowStatus(1), QStringLiteral("Aggiornamento Fallito"));
+    EXPECT_EQ(w->FrameCaption(), QStringLiteral("Aggiornamento annullato: i file originali sono stati ripristinati."));
+    EXPECT_EQ(ReadFile(App() + kInstalled), "vecchi dati");
+    EXPECT_EQ(ReadFile(App() + "/.caskel-journal/appunti.txt"), "di qualcuno");
+}
+
 TEST_F(Wizard, TheRunningApplicationIsClosedThenStartedAgain)
 {
     Executable("KelvraProject");

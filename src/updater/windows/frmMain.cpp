@@ -740,6 +740,8 @@ void frmMain::InstallUpdates()
         if (TestInstallFiles()) {
             // One batch: all in place, or all as they were.
             const modUpdate::BatchResult batch = modUpdate::InstallReady();
+            if (!batch.failure.isEmpty() && s.RunMode == 0)
+                MsgBox(QStringLiteral("Novalink"), batch.failure, vbOKOnly, vbExclamation);
             for (auto it = batch.results.cbegin(); it != batch.results.cend(); ++it) {
                 const int i = it.key();
                 const tScriptFile* f = File(i);

@@ -75,12 +75,16 @@ bool StartUp(const QStringList& arguments, int& status)
     // One instance; an interrupted installation is put right first, under the lock.
     if (!AcquireInstance())
         return false;
-    modUpdate::RecoverJournal();
+    const modUpdate::Recovery recovery = modUpdate::RecoverJournal();
     tRunState& r = Run();
     try {
         // The command line and the local script.
         const tCommandLine c = ParseCommandLine(arguments);
         r.ScriptSetup.RunMode = c.RunMode;
+        // An interrupted update that failed is told once, with the wizard; what
+        // blocks the next one is told by the installation it stops.
+        if (!recovery.failure.isEmpty() && !recovery.blocked && c.RunMode == 0)
+            MsgBox(QStringLiteral("Novalink"), recovery.failure, vbOKOnly, vbExclamation);
         if (!c.ScriptPath.isEmpty()) {
             const qsizetype slash = c.ScriptPath.lastIndexOf(QLatin1Char('/'));
             if (slash < 0)
