@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <QXmlStreamReader>
 
 namespace XmlGuard {
@@ -76,6 +77,12 @@ QString TooDeep(int maxDepth)
     return QStringLiteral("ha elementi annidati oltre %1 livelli").arg(maxDepth);
 }
 
+QString TooMany(qint64 max, const QString& what)
+{
+    return QStringLiteral("ha più di %1 %2, il massimo per questo tipo di file")
+        .arg(QLocale(QLocale::Italian, QLocale::Italy).toString(max), what);
+}
+
 QString ParserError(const QXmlStreamReader& reader, const QString& file)
 {
     TorvikLog::Detail(file, QStringLiteral("riga %1, colonna %2: %3")
@@ -85,16 +92,25 @@ QString ParserError(const QXmlStreamReader& reader, const QString& file)
     return Italian(reader.error(), reader.errorString());
 }
 
-Fault Check(const QByteArray& xml, qint64 maxBytes, const QString& file, int maxDepth)
+Fault Check(const QByteArray& xml, const Limits& limits, const QString& file)
 {
-    if (xml.size() > maxBytes)
-        return {TooLarge(maxBytes), 0, 0, Fault::TooLarge};
+    if (xml.size() > limits.bytes)
+        return {TooLarge(limits.bytes), 0, 0, Fault::TooLarge};
     QXmlStreamReader x(xml);
     int depth = 0;
+    qint64 elements = 0, attributes = 0;
     while (!x.atEnd()) {
         const QXmlStreamReader::TokenType t = x.readNext();
-        if (t == QXmlStreamReader::StartElement && ++depth > maxDepth)
-            return {TooDeep(maxDepth), x.lineNumber(), x.columnNumber(), Fault::TooDeep};
+        if (t == QXmlStreamReader::StartElement) {
+            if (++depth > limits.depth)
+                return {TooDeep(limits.depth), x.lineNumber(), x.columnNumber(), Fault::TooDeep};
+            if (++elements > limits.elements)
+                return {TooMany(limits.elements, QStringLiteral("elementi")), x.lineNumber(), x.columnNumber(),
+                        Fault::TooMany};
+            if ((attributes += x.attributes().size()) > limits.attributes)
+                return {TooMany(limits.attributes, QStringLiteral("attributi")), x.lineNumber(), x.columnNumber(),
+                        Fault::TooMany};
+        }
         if (t == QXmlStreamReader::EndElement)
             --depth;
     }
@@ -103,16 +119,16 @@ Fault Check(const QByteArray& xml, qint64 maxBytes, const QString& file, int max
     return {};
 }
 
-Fault ReadFile(const QString& path, qint64 maxBytes, QByteArray& bytes, int maxDepth)
+Fault ReadFile(const QString& path, const Limits& limits, QByteArray& bytes)
 {
     bytes.clear();
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         return {TorvikLog::FileError(f, TorvikLog::Access::Reading), 0, 0, Fault::NotWellFormed};
-    if (f.size() > maxBytes)
-        return {TooLarge(maxBytes), 0, 0, Fault::TooLarge};
-    bytes = f.read(maxBytes + 1);
-    return Check(bytes, maxBytes, QFileInfo(path).fileName(), maxDepth);
+    if (f.size() > limits.bytes)
+        return {TooLarge(limits.bytes), 0, 0, Fault::TooLarge};
+    bytes = f.read(limits.bytes + 1);
+    return Check(bytes, limits, QFileInfo(path).fileName());
 }
 
 } // namespace XmlGuard

@@ -215,8 +215,10 @@ std::optional<QVariant> ParseValue(const QString& text, const FieldInfo& f)
                 return QVariant::fromValue(*v);
             bool good = false;
             const double d = t.toDouble(&good); // an exponent form
-            return good && std::isfinite(d) ? std::optional<QVariant>(QVariant::fromValue(Fixed<S>::FromDouble(d)))
-                                            : std::nullopt;
+            // A number beyond the field's range is a bad value, like any other.
+            if (!good || !std::isfinite(d) || std::fabs(d) * double(Fixed<S>::Unit) >= 9.2e18)
+                return std::nullopt;
+            return QVariant::fromValue(Fixed<S>::FromDouble(d));
         };
         return f.kind == ColumnKind::Decimal4 ? parse(Fixed<4>()) : f.kind == ColumnKind::Decimal6 ? parse(Fixed<6>())
                                                                                                    : parse(Fixed<9>());
@@ -762,6 +764,11 @@ private:
 
     Row ReadRow(const ReadRowset& schema)
     {
+        // Each row holds a value for every field, given or not: a crowd of
+        // empty rows over many fields costs as much as full ones.
+        m_values += qint64(schema.fields.size());
+        if (m_values > XmlGuard::RecordsetValues)
+            Fail(XmlGuard::TooMany(XmlGuard::RecordsetValues, QStringLiteral("valori")));
         Row row;
         row.cells.resize(schema.fields.size(), Null());
         row.children.resize(schema.fields.size());
@@ -808,6 +815,8 @@ private:
         core->fabricated = true;
         core->updatable = true;
         core->reshapeName = schema.shapeName;
+        core->cells.reserve(rows.size() * schema.fields.size());
+        core->deleted.reserve(rows.size());
         for (Row& r : rows) {
             const int row = core->AppendRow();
             for (int c = 0; c < core->Cols(); ++c) {
@@ -816,6 +825,7 @@ private:
                 else
                     core->Cell(row, c) = std::move(r.cells[size_t(c)]);
             }
+            r = Row(); // the copy read goes as the set fills
         }
         return std::make_shared<Recordset>(core);
     }
@@ -823,6 +833,7 @@ private:
     QXmlStreamReader m_xml;
     QString m_origin;
     QMultiHash<const ReadRowset*, int> m_base64; // fields written as base64
+    qint64 m_values = 0;                         // the values of the rows read so far
 };
 
 } // namespace
@@ -879,10 +890,10 @@ void Save(Recordset& rs, const QString& path)
 
 RecordsetPtr Read(const QByteArray& xml, const QString& origin)
 {
-    // Chapters nest as deep as the file: the depth is held to the limit before any is read.
+    // Chapters nest as deep as the file, and each row costs far more than its text: the
+    // depth, the rows and the values are held to the limits before any is read.
     // Malformed text is left to the reading, which names what it expected there.
-    if (const XmlGuard::Fault fault = XmlGuard::Check(xml, XmlGuard::RecordsetBytes, origin);
-        fault.cause == XmlGuard::Fault::TooDeep || fault.cause == XmlGuard::Fault::TooLarge)
+    if (const XmlGuard::Fault fault = XmlGuard::Check(xml, XmlGuard::Recordset, origin); fault.OverLimit())
         Bad(origin, fault.Text());
     return Parser(xml, origin).Run();
 }
@@ -893,8 +904,8 @@ RecordsetPtr Open(const QString& path)
     if (!f.open(QIODevice::ReadOnly))
         DataError::Throw(DataError::FileAccess, Source,
                          QStringLiteral("Impossibile leggere il file %1: %2").arg(path, TorvikLog::FileError(f, TorvikLog::Access::Reading)));
-    if (f.size() > XmlGuard::RecordsetBytes)
-        Bad(QFileInfo(path).fileName(), XmlGuard::TooLarge(XmlGuard::RecordsetBytes));
+    if (f.size() > XmlGuard::Recordset.bytes)
+        Bad(QFileInfo(path).fileName(), XmlGuard::TooLarge(XmlGuard::Recordset.bytes));
     return Read(f.readAll(), QFileInfo(path).fileName());
 }
 
