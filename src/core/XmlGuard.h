@@ -26,6 +26,9 @@ struct Limits
     qint64 bytes = 0;
     qint64 elements = 0;
     qint64 attributes = 0;
+    // In one element: the parser compares each attribute with every other
+    // one of its element, so a crowd of them in one element takes minutes.
+    qint64 attributesPerElement = 256;
     int depth = MaxDepth;
 };
 
@@ -38,10 +41,10 @@ inline constexpr Limits Schema{16LL << 20, 40000, 120000};
 inline constexpr Limits ReportTemplate{4LL << 20, 40000, 120000};
 // Saved recordsets (bill-of-materials files) hold a row per element and a
 // value per attribute; a firm's whole set of bills is some tens of thousands
-// of rows. Their reader also caps the values its rows hold (rows times
-// fields, the absent ones included).
-inline constexpr Limits Recordset{64LL << 20, 400000, 4000000};
-inline constexpr qint64 RecordsetValues = 8000000;
+// of rows of a few dozen fields. Their reader also caps the values its rows
+// hold (a value for each field of each row, given or not).
+inline constexpr Limits Recordset{24LL << 20, 200000, 1000000};
+inline constexpr qint64 RecordsetValues = 2500000;
 
 // Why a document cannot be read: an Italian reason and, where the parser
 // knows it, the line and the column (0 when not known).
@@ -60,8 +63,31 @@ struct Fault
     QString Text() const;
 };
 
-// An empty fault when the document is within the limits and well formed.
-// file names the document in the detail log.
+// The caps seen on the bytes alone, before any parser takes them, in a
+// moment: the size, the attributes of one element, the nesting (a first look:
+// entities are not expanded). An empty fault when within them.
+Fault Scan(const QByteArray& xml, const Limits& limits);
+
+// The caps counted token by token, by Check or by a reader that builds as it
+// reads: Start at each start element, End at each end element.
+class Counter
+{
+public:
+    explicit Counter(const Limits& limits) : m_limits(limits) {}
+    // An empty fault while the document is within the caps.
+    Fault Start(const QXmlStreamReader& reader);
+    void End() { --m_depth; }
+
+private:
+    Limits m_limits;
+    int m_depth = 0;
+    qint64 m_elements = 0;
+    qint64 m_attributes = 0;
+};
+
+// An empty fault when the document is within the limits and well formed: the
+// scan, then one pass of the parser counting. file names the document in the
+// detail log.
 Fault Check(const QByteArray& xml, const Limits& limits, const QString& file);
 
 // Reads the file whole into bytes (nothing when it is over the byte cap) and checks it.
@@ -75,5 +101,6 @@ QString ParserError(const QXmlStreamReader& reader, const QString& file);
 QString TooLarge(qint64 maxBytes);
 QString TooDeep(int maxDepth);
 QString TooMany(qint64 max, const QString& what);
+QString TooCrowded(qint64 maxAttributes);
 
 } // namespace XmlGuard
