@@ -19,8 +19,7 @@ inline constexpr int MaxDepth = 256;
 // What a document of one kind of file may hold. A tree costs far more than
 // its text (a small element and its attribute take kilobytes once built), so
 // the elements and the attributes are capped as well as the bytes: any file
-// within all of them is read or refused in a couple of seconds and within a
-// few hundred megabytes.
+// within all of them is read or refused within 2 s and 256 MB.
 struct Limits
 {
     qint64 bytes = 0;
@@ -34,16 +33,18 @@ struct Limits
 
 // Each kind far above the program's own files: a menu of 130 elements and 490
 // attributes (15 KB), settings of a dozen elements, a schema of 250 elements
-// and 700 attributes (85 KB), report templates of 170 elements (11 KB).
+// and 700 attributes (85 KB), report templates of 170 elements (11 KB). At
+// the caps a tree takes some tens of megabytes, a schema about a hundred.
 inline constexpr Limits Menu{1LL << 20, 20000, 60000};
 inline constexpr Limits Settings{1LL << 20, 20000, 60000};
-inline constexpr Limits Schema{16LL << 20, 40000, 120000};
+inline constexpr Limits Schema{8LL << 20, 20000, 60000};
 inline constexpr Limits ReportTemplate{4LL << 20, 40000, 120000};
 // Saved recordsets (bill-of-materials files) hold a row per element and a
 // value per attribute; a firm's whole set of bills is some tens of thousands
-// of rows of a few dozen fields. Their reader also caps the values its rows
-// hold (a value for each field of each row, given or not).
-inline constexpr Limits Recordset{24LL << 20, 200000, 1000000};
+// of rows of about twenty fields (some ten megabytes). Their reader also caps
+// the values its rows hold (one for each field of each row, given or not),
+// each taking some tens of bytes once read.
+inline constexpr Limits Recordset{24LL << 20, 200000, 1000000, 128};
 inline constexpr qint64 RecordsetValues = 2500000;
 
 // Why a document cannot be read: an Italian reason and, where the parser

@@ -536,7 +536,6 @@ public:
     }
 
 private:
-
     // Names where the reader stands: the end of the element just read.
     [[noreturn]] void Fail(const QString& why)
     {

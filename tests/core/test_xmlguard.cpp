@@ -15,8 +15,6 @@
 #include <QXmlStreamReader>
 #include <gtest/gtest.h>
 
-#include <iostream>
-
 namespace {
 
 QStringList g_logged;
@@ -172,7 +170,6 @@ TEST(XmlGuard, SettingsAndMenusAtTheirCapsAreReadOrRefusedWithinTimeAndMemory)
             EXPECT_GE(cost.megabytes, 0) << k.root << ", " << c.what;
             EXPECT_TRUE(c.refusal.isEmpty() ? cost.result.isEmpty() : cost.result.contains(c.refusal))
                 << k.root << ", " << c.what << ": " << cost.result.toStdString();
-            std::cout << k.root << ", " << c.what << ": " << cost.milliseconds << " ms, " << cost.megabytes << " MB, " << c.xml.size() << " bytes\n";
         }
     }
 }

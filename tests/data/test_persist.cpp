@@ -15,8 +15,6 @@
 #include <QXmlStreamReader>
 #include <gtest/gtest.h>
 
-#include <iostream>
-
 using testdb::ErrorNumber;
 
 namespace {
@@ -407,6 +405,15 @@ TEST_F(Files, ACorruptOrTruncatedFileIsRefusedClearly)
         {"other root", "<Recordset><row/></Recordset>", "manca l'elemento radice"},
         {"no schema", "<xml xmlns:rs='urn:schemas-microsoft-com:rowset'><rs:data/></xml>", "i dati precedono lo schema"},
         {"bad number", QByteArray(good).replace("POSNR='20'", "POSNR='venti'"), "valore non valido \"venti\" per il campo POSNR"},
+        // Numbers beyond what the field holds, in every form.
+        {"number too large", QByteArray(good).replace("DBQTY='1'", "DBQTY='1e30'"),
+         "valore non valido \"1e30\" per il campo DBQTY", "DBQTY='1e30'"},
+        {"number far too large", QByteArray(good).replace("DBQTY='1'", "DBQTY='-1e308'"),
+         "valore non valido \"-1e308\" per il campo DBQTY", "DBQTY='-1e308'"},
+        {"number of too many digits", QByteArray(good).replace("DBQTY='1'", "DBQTY='99999999999999999999'"),
+         "valore non valido \"99999999999999999999\" per il campo DBQTY", "DBQTY='9999"},
+        {"number too large by its exponent", QByteArray(good).replace("DBQTY='1'", "DBQTY='9.3E12'"),
+         "valore non valido \"9.3E12\" per il campo DBQTY", "DBQTY='9.3E12'"},
         {"unknown field", QByteArray(good).replace("DBQTY='1'", "DBQTX='1'"), "non corrisponde a un campo"},
         {"too long", QByteArray(good).replace("MATID='SEDIA'", "MATID='SEDIA_CON_UN_CODICE_LUNGO'"), "supera la lunghezza"},
         // Parts that would be left unread.
@@ -519,7 +526,7 @@ TEST_F(Files, ASetAtItsCapsIsReadOrRefusedWithinTimeAndMemory)
     const QString valuesOver = XmlGuard::TooMany(values, QStringLiteral("valori"));
     // As many fields as the rows at their cap may have within the values' cap.
     const int fields = int(values / caps.elements);
-    const FlatSet full = FlatSchema(fields), wide = FlatSchema(500), crowded = FlatSchema(200), chapter = FlatSchema(1, 200),
+    const FlatSet full = FlatSchema(fields), wide = FlatSchema(500), crowded = FlatSchema(100), chapter = FlatSchema(1, 200),
                   small = FlatSchema(1, 1);
     const qint64 rows = caps.elements - full.elements;
     // A row with a chapter costs its two fields, and its empty set of the chapter 32 values and 4 for each field.
@@ -534,7 +541,7 @@ TEST_F(Files, ASetAtItsCapsIsReadOrRefusedWithinTimeAndMemory)
         {"rows, values, attributes and bytes at their caps", full, rows, caps.attributes - full.attributes, caps.bytes, {}},
         {"values at their cap in empty rows", wide, wideRows, 0, 0, {}},
         {"a row more", full, rows + 1, 0, 0, elementsOver},
-        {"an attribute more", crowded, (caps.attributes - crowded.attributes) / 200 + 1, caps.attributes - crowded.attributes + 1,
+        {"an attribute more", crowded, (caps.attributes - crowded.attributes) / 100 + 1, caps.attributes - crowded.attributes + 1,
          0, attributesOver},
         {"a value more", wide, wideRows + 1, 0, 0, valuesOver},
         {"a row of a chapter more", small, smallRows + 1, 0, 0, valuesOver},
@@ -564,7 +571,6 @@ TEST_F(Files, ASetAtItsCapsIsReadOrRefusedWithinTimeAndMemory)
                                                    .arg(DataError::BadFile)
                                                    .arg(c.refusal)))
                 << c.what << ": " << cost.result.toStdString();
-        std::cout << c.what << ": " << cost.milliseconds << " ms, " << cost.megabytes << " MB, " << xml.size() << " bytes\n";
     }
 }
 
