@@ -105,6 +105,14 @@ TEST(XmlGuard, ElementsAndAttributesAreCountedToTheirCaps)
          {QStringLiteral("ha più di 100 elementi, il massimo per questo tipo di file"), 1, 1003, XmlGuard::Fault::TooMany}},
         {hostile::Flat("<r a='1'>", "</r>", 10, 300),
          {QStringLiteral("ha più di 300 attributi, il massimo per questo tipo di file"), 1, 2049, XmlGuard::Fault::TooMany}},
+        // A crowd in one element is seen on the bytes, before the parser would compare each with every other.
+        {hostile::Flat("<r>\n", "</r>", 1, 257),
+         {QStringLiteral("ha un elemento con più di 256 attributi, il massimo per questo tipo di file"), 2, 1948,
+          XmlGuard::Fault::TooMany}},
+        // Markup inside comments, character data and declarations is no element.
+        {"<!DOCTYPE r [<!ENTITY e '<x>'>]><r><!--" + QByteArray(300, '<') + "a b='1'-->" + hostile::Nested("<![CDATA[", "]]>", 300)
+             + "</r>",
+         {}},
     };
     for (const auto& c : cases) {
         const XmlGuard::Fault f = XmlGuard::Check(c.xml, limits, QStringLiteral("x"));
