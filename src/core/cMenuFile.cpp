@@ -18,7 +18,7 @@ QDomElement ReadRootOnce(const QString& path, const QString& rootName, QString& 
     if (!QFile::exists(path))
         return {};
     QByteArray bytes;
-    if (const XmlGuard::Fault fault = XmlGuard::ReadFile(path, XmlGuard::MenuBytes, bytes); !fault.IsEmpty()) {
+    if (const XmlGuard::Fault fault = XmlGuard::ReadFile(path, XmlGuard::Menu, bytes); !fault.IsEmpty()) {
         why = fault.Text();
         return {};
     }

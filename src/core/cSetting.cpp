@@ -33,7 +33,7 @@ QString cSetting::Read(const QString& path, QDomDocument& doc)
 {
     doc = QDomDocument();
     QByteArray bytes;
-    if (const XmlGuard::Fault fault = XmlGuard::ReadFile(path, XmlGuard::SettingsBytes, bytes); !fault.IsEmpty())
+    if (const XmlGuard::Fault fault = XmlGuard::ReadFile(path, XmlGuard::Settings, bytes); !fault.IsEmpty())
         return fault.Text();
     if (!doc.setContent(bytes))
         return QStringLiteral("non è un documento XML ben formato");

@@ -8,6 +8,7 @@
 #include "Variant.h"
 #include "XmlGuard.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -215,8 +216,10 @@ std::optional<QVariant> ParseValue(const QString& text, const FieldInfo& f)
                 return QVariant::fromValue(*v);
             bool good = false;
             const double d = t.toDouble(&good); // an exponent form
-            return good && std::isfinite(d) ? std::optional<QVariant>(QVariant::fromValue(Fixed<S>::FromDouble(d)))
-                                            : std::nullopt;
+            // A number beyond the field's range is a bad value, like any other.
+            if (!good || !std::isfinite(d) || std::fabs(d) * double(Fixed<S>::Unit) >= 9.2e18)
+                return std::nullopt;
+            return QVariant::fromValue(Fixed<S>::FromDouble(d));
         };
         return f.kind == ColumnKind::Decimal4 ? parse(Fixed<4>()) : f.kind == ColumnKind::Decimal6 ? parse(Fixed<6>())
                                                                                                    : parse(Fixed<9>());
@@ -473,12 +476,25 @@ struct ReadRowset
     std::vector<std::shared_ptr<ReadRowset>> chapters; // per field
 };
 
+// What a row's chapter costs beside its values, in values: each row holds a
+// set of its own for each chapter (whether or not it has child rows), and
+// each set a copy of the child's fields.
+constexpr qint64 ChapterSetValues = 32;
+constexpr qint64 FieldValues = 4;
+
 bool IsTrue(const QStringView v) { return v.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0 || v == u"1" || v == u"-1"; }
 
 class Parser
 {
 public:
-    Parser(const QByteArray& xml, const QString& origin) : m_xml(xml), m_origin(origin) {}
+    // Read through a device, a piece at a time: the reader would otherwise
+    // decode the whole text at once, twice its size again.
+    Parser(const QByteArray& xml, const QString& origin) : m_origin(origin)
+    {
+        m_buffer.setData(xml);
+        m_buffer.open(QIODevice::ReadOnly);
+        m_xml.setDevice(&m_buffer);
+    }
 
     RecordsetPtr Run()
     {
@@ -505,7 +521,7 @@ public:
         Check();
         // Nothing but white space after the root: a second document there would be left unread.
         while (!m_xml.atEnd()) {
-            const QXmlStreamReader::TokenType t = m_xml.readNext();
+            const QXmlStreamReader::TokenType t = Next();
             if (t == QXmlStreamReader::EndDocument || t == QXmlStreamReader::Invalid)
                 break;
             if (t != QXmlStreamReader::Characters || !m_xml.isWhitespace())
@@ -514,20 +530,12 @@ public:
         Check();
         if (!schema)
             Fail(QStringLiteral("manca lo schema del rowset"));
-        if (!result) {
-            std::vector<Row> none;
-            result = Build(*schema, none);
-        }
+        if (!result)
+            result = Finish(*schema, nullptr);
         return result;
     }
 
 private:
-    struct Row
-    {
-        std::vector<QVariant> cells;
-        std::vector<std::vector<Row>> children; // per chapter field
-    };
-
     // Names where the reader stands: the end of the element just read.
     [[noreturn]] void Fail(const QString& why)
     {
@@ -550,11 +558,34 @@ private:
         }
     }
 
+    // Every token goes through here: the elements and attributes are counted
+    // to the kind's caps as they come, so that what is built stays within them.
+    QXmlStreamReader::TokenType Next()
+    {
+        const QXmlStreamReader::TokenType t = m_xml.readNext();
+        if (t == QXmlStreamReader::StartElement) {
+            if (const XmlGuard::Fault fault = m_counter.Start(m_xml); !fault.IsEmpty())
+                Fail(fault.reason);
+        } else if (t == QXmlStreamReader::EndElement) {
+            m_counter.End();
+        }
+        return t;
+    }
+
+    // Past the end of the current element, its content counted.
+    void Skip()
+    {
+        for (int depth = 1; depth > 0 && !m_xml.atEnd();) {
+            const QXmlStreamReader::TokenType t = Next();
+            depth += t == QXmlStreamReader::StartElement ? 1 : t == QXmlStreamReader::EndElement ? -1 : 0;
+        }
+    }
+
     // The next start element inside the current one; false at its end.
     bool NextStart()
     {
         while (!m_xml.atEnd()) {
-            const QXmlStreamReader::TokenType t = m_xml.readNext();
+            const QXmlStreamReader::TokenType t = Next();
             if (t == QXmlStreamReader::StartElement)
                 return true;
             if (t == QXmlStreamReader::EndElement)
@@ -571,7 +602,7 @@ private:
             if (m_xml.namespaceUri() == NsSchema && m_xml.name() == u"ElementType" && !top)
                 top = ReadElementType();
             else
-                m_xml.skipCurrentElement();
+                Skip();
         }
         Check();
         if (!top)
@@ -589,7 +620,7 @@ private:
             Fail(QStringLiteral("un tipo di riga senza nome"));
         while (NextStart()) {
             if (m_xml.namespaceUri() != NsSchema) {
-                m_xml.skipCurrentElement();
+                Skip();
                 continue;
             }
             if (m_xml.name() == u"AttributeType") {
@@ -603,7 +634,7 @@ private:
                     fieldName = child->elementName;
                 AddChapter(*rowset, fieldName, child, relation);
             } else {
-                m_xml.skipCurrentElement();
+                Skip();
             }
         }
         Check();
@@ -654,7 +685,7 @@ private:
         while (NextStart()) {
             if (m_xml.namespaceUri() == NsSchema && m_xml.name() == u"datatype")
                 takeType(m_xml.attributes());
-            m_xml.skipCurrentElement();
+            Skip();
         }
         Check();
         if (t.maxLength >= (1 << 30))
@@ -720,26 +751,53 @@ private:
         AddField(rowset, elementName, std::move(f), std::move(child));
     }
 
-    RecordsetPtr ReadData(const ReadRowset& schema)
+    // A set being read: its rows' values, a row after the other.
+    struct Filling
     {
-        std::vector<Row> rows;
-        ReadRows([&]() -> RowTarget {
-            if (m_xml.namespaceUri() == NsRow && m_xml.name() == schema.elementName)
-                return {&schema, &rows};
-            return {};
-        });
-        return Build(schema, rows);
+        const ReadRowset* schema = nullptr;
+        std::vector<QVariant> cells;
+        int rows = 0;
+    };
+
+    // The set of the rows read. Each row of a parent has a set of its own for
+    // each chapter: they are copies of a first one, sharing its index of
+    // field names until one changes.
+    RecordsetPtr Finish(const ReadRowset& schema, Filling* filled)
+    {
+        std::shared_ptr<const RecordsetCore>& first = m_emptySets[&schema];
+        if (!first) {
+            auto core = std::make_shared<RecordsetCore>();
+            core->fields = schema.fields;
+            core->Index();
+            core->fabricated = true;
+            core->updatable = true;
+            core->reshapeName = schema.shapeName;
+            first = core;
+        }
+        auto core = std::make_shared<RecordsetCore>(*first);
+        if (filled) {
+            core->cells = std::move(filled->cells);
+            core->rows = filled->rows;
+            core->deleted.assign(size_t(filled->rows), 0);
+        }
+        return std::make_shared<Recordset>(core);
     }
 
-    // The rowset of a row element and the rows it joins; none for an element
-    // that is not a row there.
-    using RowTarget = std::pair<const ReadRowset*, std::vector<Row>*>;
+    RecordsetPtr ReadData(const ReadRowset& schema)
+    {
+        Filling rows{&schema};
+        ReadRows([&]() -> Filling* {
+            return m_xml.namespaceUri() == NsRow && m_xml.name() == schema.elementName ? &rows : nullptr;
+        });
+        return Finish(schema, &rows);
+    }
 
     // The rows inside rs:data or a parent row: each element a row the schema
     // declares there, or rs:insert holding rows added before the set was saved,
     // or rs:delete holding rows removed (not part of the set). Anything else
     // would be left out, so the file is refused.
-    void ReadRows(const std::function<RowTarget()>& targetOf)
+    // targetOf: the set a row element joins; none for an element that is not a row there.
+    void ReadRows(const std::function<Filling*()>& targetOf)
     {
         while (NextStart()) {
             if (m_xml.namespaceUri() == NsRowset && m_xml.name() == u"insert") {
@@ -747,24 +805,40 @@ private:
                 continue;
             }
             if (m_xml.namespaceUri() == NsRowset && m_xml.name() == u"delete") {
-                m_xml.skipCurrentElement();
+                Skip();
                 continue;
             }
             if (m_xml.namespaceUri() == NsRowset && m_xml.name() == u"update")
                 Fail(QStringLiteral("il file contiene modifiche in sospeso (rs:update), che non si possono leggere"));
-            const RowTarget target = targetOf();
-            if (!target.first)
+            Filling* const target = targetOf();
+            if (!target)
                 FailUnexpected();
-            target.second->push_back(ReadRow(*target.first));
+            ReadRow(*target);
         }
         Check();
     }
 
-    Row ReadRow(const ReadRowset& schema)
+    // What a row of the rowset costs, in values: one per field, given or not,
+    // and a set of its own for each chapter, child rows or none, holding a copy
+    // of the child's fields.
+    static qint64 RowCost(const ReadRowset& schema)
     {
-        Row row;
-        row.cells.resize(schema.fields.size(), Null());
-        row.children.resize(schema.fields.size());
+        qint64 cost = qint64(schema.fields.size());
+        for (const auto& chapter : schema.chapters)
+            if (chapter)
+                cost += ChapterSetValues + qint64(chapter->fields.size()) * FieldValues;
+        return cost;
+    }
+
+    void ReadRow(Filling& set)
+    {
+        const ReadRowset& schema = *set.schema;
+        m_values += RowCost(schema);
+        if (m_values > XmlGuard::RecordsetValues)
+            Fail(XmlGuard::TooMany(XmlGuard::RecordsetValues, QStringLiteral("valori")));
+        const size_t row = set.cells.size();
+        set.cells.resize(row + schema.fields.size(), Null());
+        ++set.rows;
         std::vector<char> given(schema.fields.size(), 0);
         for (const QXmlStreamAttribute& a : m_xml.attributes()) {
             if (!a.namespaceUri().isEmpty())
@@ -782,47 +856,37 @@ private:
                 Fail(QStringLiteral("valore non valido \"%1\" per il campo %2").arg(a.value().left(40)).arg(f.name));
             if (IsTextKind(f.kind) && f.definedSize > 0 && v->toString().size() > f.definedSize)
                 Fail(QStringLiteral("il valore del campo %1 supera la lunghezza dichiarata").arg(f.name));
-            row.cells[size_t(*it)] = *v;
+            set.cells[row + size_t(*it)] = std::move(*v);
             given[size_t(*it)] = 1;
         }
         for (size_t i = 0; i < schema.fields.size(); ++i)
             if (!given[i] && !schema.chapters[i] && !schema.fields[i].nullable)
                 Fail(QStringLiteral("manca il valore del campo %1, che non ammette valori nulli").arg(schema.fields[i].name));
         // Child rows are unqualified elements named after their chapter.
-        ReadRows([&]() -> RowTarget {
+        std::vector<std::unique_ptr<Filling>> children(schema.fields.size());
+        ReadRows([&]() -> Filling* {
             if (!m_xml.namespaceUri().isEmpty() && m_xml.namespaceUri() != NsRow)
-                return {};
+                return nullptr;
             const auto it = schema.byElement.constFind(m_xml.name().toString());
             if (it == schema.byElement.constEnd())
-                return {};
-            return {schema.chapters[size_t(*it)].get(), &row.children[size_t(*it)]};
+                return nullptr;
+            std::unique_ptr<Filling>& child = children[size_t(*it)];
+            if (!child)
+                child = std::make_unique<Filling>(Filling{schema.chapters[size_t(*it)].get()});
+            return child.get();
         });
-        return row;
+        for (size_t c = 0; c < schema.fields.size(); ++c)
+            if (schema.chapters[c])
+                set.cells[row + c] = QVariant::fromValue(Finish(*schema.chapters[c], children[c].get()));
     }
 
-    RecordsetPtr Build(const ReadRowset& schema, std::vector<Row>& rows)
-    {
-        auto core = std::make_shared<RecordsetCore>();
-        core->fields = schema.fields;
-        core->Index();
-        core->fabricated = true;
-        core->updatable = true;
-        core->reshapeName = schema.shapeName;
-        for (Row& r : rows) {
-            const int row = core->AppendRow();
-            for (int c = 0; c < core->Cols(); ++c) {
-                if (schema.chapters[size_t(c)])
-                    core->Cell(row, c) = QVariant::fromValue(Build(*schema.chapters[size_t(c)], r.children[size_t(c)]));
-                else
-                    core->Cell(row, c) = std::move(r.cells[size_t(c)]);
-            }
-        }
-        return std::make_shared<Recordset>(core);
-    }
-
+    QBuffer m_buffer;
     QXmlStreamReader m_xml;
+    XmlGuard::Counter m_counter{XmlGuard::Recordset};
     QString m_origin;
     QMultiHash<const ReadRowset*, int> m_base64; // fields written as base64
+    QHash<const ReadRowset*, std::shared_ptr<const RecordsetCore>> m_emptySets;
+    qint64 m_values = 0;                         // what the rows read so far cost, in values
 };
 
 } // namespace
@@ -879,10 +943,11 @@ void Save(Recordset& rs, const QString& path)
 
 RecordsetPtr Read(const QByteArray& xml, const QString& origin)
 {
-    // Chapters nest as deep as the file: the depth is held to the limit before any is read.
+    // Chapters nest as deep as the file, and each row costs far more than its text: a
+    // first look at the bytes, then the reading counts the depth, the rows, the
+    // attributes and the values to the caps as it goes, in one pass.
     // Malformed text is left to the reading, which names what it expected there.
-    if (const XmlGuard::Fault fault = XmlGuard::Check(xml, XmlGuard::RecordsetBytes, origin);
-        fault.cause == XmlGuard::Fault::TooDeep || fault.cause == XmlGuard::Fault::TooLarge)
+    if (const XmlGuard::Fault fault = XmlGuard::Scan(xml, XmlGuard::Recordset); !fault.IsEmpty())
         Bad(origin, fault.Text());
     return Parser(xml, origin).Run();
 }
@@ -893,8 +958,8 @@ RecordsetPtr Open(const QString& path)
     if (!f.open(QIODevice::ReadOnly))
         DataError::Throw(DataError::FileAccess, Source,
                          QStringLiteral("Impossibile leggere il file %1: %2").arg(path, TorvikLog::FileError(f, TorvikLog::Access::Reading)));
-    if (f.size() > XmlGuard::RecordsetBytes)
-        Bad(QFileInfo(path).fileName(), XmlGuard::TooLarge(XmlGuard::RecordsetBytes));
+    if (f.size() > XmlGuard::Recordset.bytes)
+        Bad(QFileInfo(path).fileName(), XmlGuard::TooLarge(XmlGuard::Recordset.bytes));
     return Read(f.readAll(), QFileInfo(path).fileName());
 }
 

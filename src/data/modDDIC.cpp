@@ -75,15 +75,15 @@ SchemaFile LoadSchema(const QString& path)
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         Bad(QStringLiteral("Il file dello schema %1 non si può leggere: %2").arg(path, TorvikLog::FileError(f, TorvikLog::Access::Reading)));
-    if (f.size() > XmlGuard::SchemaBytes)
-        Bad(QStringLiteral("Il file dello schema %1 non è valido: %2").arg(path, XmlGuard::TooLarge(XmlGuard::SchemaBytes)));
+    if (f.size() > XmlGuard::Schema.bytes)
+        Bad(QStringLiteral("Il file dello schema %1 non è valido: %2").arg(path, XmlGuard::TooLarge(XmlGuard::Schema.bytes)));
     return ParseSchema(f.readAll(), path);
 }
 
 SchemaFile ParseSchema(const QByteArray& xml, const QString& origin)
 {
-    // Checked before the tree is built: a deep or malformed file is refused in one pass.
-    if (const XmlGuard::Fault fault = XmlGuard::Check(xml, XmlGuard::SchemaBytes, origin); !fault.IsEmpty())
+    // Checked before the tree is built: a deep, crowded or malformed file is refused in one pass.
+    if (const XmlGuard::Fault fault = XmlGuard::Check(xml, XmlGuard::Schema, origin); !fault.IsEmpty())
         Bad(QStringLiteral("Il file dello schema %1 non è valido (riga %2, colonna %3): %4")
                 .arg(origin).arg(fault.line).arg(fault.column).arg(fault.reason));
     QDomDocument doc;

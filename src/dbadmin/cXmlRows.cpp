@@ -42,12 +42,12 @@ QString cXmlRows::Load(const QString& path)
         return QStringLiteral("Il file '%1' non esiste.").arg(path);
     if (!f.open(QIODevice::ReadOnly))
         return QStringLiteral("Il file '%1' non è un file XML valido: %2 (riga 0, colonna 0).").arg(path, TorvikLog::FileError(f, TorvikLog::Access::Reading));
-    // The kind's cap and the nesting limit before the tree is built.
-    const qint64 cap = m_kind == Schema ? XmlGuard::SchemaBytes : XmlGuard::MenuBytes;
-    if (f.size() > cap)
-        return QStringLiteral("Il file '%1' non è un file XML valido: %2 (riga 0, colonna 0).").arg(path, XmlGuard::TooLarge(cap));
+    // The kind's caps and the nesting limit before the tree is built.
+    const XmlGuard::Limits& limits = m_kind == Schema ? XmlGuard::Schema : XmlGuard::Menu;
+    if (f.size() > limits.bytes)
+        return QStringLiteral("Il file '%1' non è un file XML valido: %2 (riga 0, colonna 0).").arg(path, XmlGuard::TooLarge(limits.bytes));
     m_loadedBytes = f.readAll();
-    if (const XmlGuard::Fault fault = XmlGuard::Check(m_loadedBytes, cap, path); !fault.IsEmpty())
+    if (const XmlGuard::Fault fault = XmlGuard::Check(m_loadedBytes, limits, path); !fault.IsEmpty())
         return QStringLiteral("Il file '%1' non è un file XML valido: %2 (riga %3, colonna %4).")
             .arg(path, fault.reason).arg(fault.line).arg(fault.column);
     QDomDocument doc;

@@ -587,9 +587,8 @@ TemplateDef ReadTemplate(const QByteArray& bytes, const QString& fileName)
         Refuse(fileName, {}, QStringLiteral("il file è vuoto"));
     if (bytes.contains('\0'))
         Refuse(fileName, {}, QStringLiteral("il file non è un testo (contiene byte binari)"));
-    // Sections nest as deep as the file: the depth is held to the limit before any is read.
-    if (const XmlGuard::Fault fault = XmlGuard::Check(bytes, MaxTemplateBytes, fileName);
-        fault.cause == XmlGuard::Fault::TooDeep || fault.cause == XmlGuard::Fault::TooLarge)
+    // Sections nest as deep as the file: the depth and the elements are held to the limits before any is read.
+    if (const XmlGuard::Fault fault = XmlGuard::Check(bytes, XmlGuard::ReportTemplate, fileName); fault.OverLimit())
         Refuse(fileName, {fault.line, fault.column}, fault.reason);
     try {
         Reader(bytes, def).Read();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "XmlGuard.h"
 #include "cReportExpr.h"
 
 #include <QList>
@@ -133,7 +134,7 @@ struct TemplateDef
 // The error number of a refused or missing template.
 inline constexpr long ErrTemplate = 31001;
 // A template larger than this is not a template.
-inline constexpr qint64 MaxTemplateBytes = 4 * 1024 * 1024;
+inline constexpr qint64 MaxTemplateBytes = XmlGuard::ReportTemplate.bytes;
 
 // Reads the file's bytes as a template; fileName is the name the messages give.
 TemplateDef ReadTemplate(const QByteArray& bytes, const QString& fileName);

@@ -1,9 +1,18 @@
 #pragma once
 
 #include <QByteArray>
+#include <QElapsedTimer>
+#include <QString>
 
-// XML that a reader must refuse quickly: elements nested without end, and
-// documents far larger than their kind of file.
+#include <functional>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+// XML that a reader must refuse quickly: elements nested without end,
+// documents far larger than their kind of file, and flat crowds of small
+// elements whose tree costs far more than their text.
 namespace hostile {
 
 // open + depth times "<e>" + depth times "</e>" + close: at 100,000 levels, about 1.4 MB.
@@ -24,6 +33,97 @@ inline QByteArray Nested(const QByteArray& open, const QByteArray& close, int de
 inline QByteArray Oversized(const QByteArray& open, const QByteArray& close, qint64 bytes)
 {
     return open + "<!--" + QByteArray(bytes, 'x') + "-->" + close;
+}
+
+// open + elements times <element a0="…" a1="…"/> + close: the attributes
+// spread evenly over the elements, their values padded with 'x' so that the
+// whole is about bytes long (never longer). A million elements take about 10 MB.
+inline QByteArray Flat(const QByteArray& open, const QByteArray& close, qint64 elements, qint64 attributes,
+                       qint64 bytes = 0, const QByteArray& element = "q")
+{
+    const qint64 each = elements > 0 ? attributes / elements : 0, extra = elements > 0 ? attributes % elements : 0;
+    auto nameSize = [](qint64 i) { return qint64(QByteArray::number(i).size()) + 5; }; // ' a' + i + '=""'
+    qint64 skeleton = open.size() + close.size() + elements * (element.size() + 3);
+    for (qint64 i = 0; i < each + (extra > 0); ++i)
+        skeleton += nameSize(i) * (i < each ? elements : extra);
+    const qint64 pad = attributes > 0 && bytes > skeleton ? (bytes - skeleton) / attributes : 0;
+    const QByteArray value(pad, 'x');
+    QByteArray out = open;
+    out.reserve(skeleton + pad * attributes);
+    for (qint64 e = 0; e < elements; ++e) {
+        out += '<' + element;
+        for (qint64 i = 0; i < each + (e < extra); ++i)
+            out += " a" + QByteArray::number(i) + "=\"" + value + '"';
+        out += "/>";
+    }
+    return out + close;
+}
+
+// What a reading cost: run in a child process, so that nothing the test did
+// before counts, with the growth of its peak memory and its time. A child
+// that takes more than 2 GB more than it had is stopped by the system.
+struct Cost
+{
+    qint64 milliseconds = -1;
+    qint64 megabytes = -1;
+    QString result; // what the reading returned: a refusal, or empty
+};
+
+inline Cost Measure(const std::function<QString()>& reading)
+{
+    int pipeEnds[2];
+    if (pipe(pipeEnds) != 0)
+        return {};
+    const pid_t child = fork();
+    if (child == 0) {
+        close(pipeEnds[0]);
+        long pages = 0;
+        if (FILE* statm = fopen("/proc/self/statm", "r")) {
+            if (fscanf(statm, "%ld", &pages) != 1)
+                pages = 0;
+            fclose(statm);
+        }
+        const rlim_t room = rlim_t(pages) * rlim_t(sysconf(_SC_PAGESIZE)) + (rlim_t(2) << 30);
+        const rlimit cap{room, room};
+        setrlimit(RLIMIT_AS, &cap);
+        rusage before{}, after{};
+        getrusage(RUSAGE_SELF, &before);
+        QElapsedTimer clock;
+        clock.start();
+        QString result;
+        try {
+            result = reading();
+        } catch (...) {
+            result = QStringLiteral("eccezione");
+        }
+        const qint64 ms = clock.elapsed();
+        getrusage(RUSAGE_SELF, &after);
+        const QByteArray out = QByteArray::number(ms) + ' ' + QByteArray::number((after.ru_maxrss - before.ru_maxrss) >> 10)
+                               + ' ' + result.toUtf8();
+        for (qsizetype at = 0; at < out.size();) {
+            const ssize_t n = write(pipeEnds[1], out.constData() + at, size_t(out.size() - at));
+            if (n <= 0)
+                break;
+            at += n;
+        }
+        _exit(0);
+    }
+    close(pipeEnds[1]);
+    QByteArray in;
+    char buffer[4096];
+    for (ssize_t n; (n = read(pipeEnds[0], buffer, sizeof buffer)) > 0;)
+        in.append(buffer, n);
+    close(pipeEnds[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    Cost cost;
+    const qsizetype first = in.indexOf(' '), second = in.indexOf(' ', first + 1);
+    if (child < 0 || first < 0 || second < 0)
+        return cost;
+    cost.milliseconds = in.left(first).toLongLong();
+    cost.megabytes = in.mid(first + 1, second - first - 1).toLongLong();
+    cost.result = QString::fromUtf8(in.mid(second + 1));
+    return cost;
 }
 
 } // namespace hostile

@@ -196,7 +196,7 @@ TEST_F(Menus, ADeepOrOversizedMenuFileGivesWayToTheShippedOne)
          "ha elementi annidati oltre 256 livelli"},
         {"oversized", hostile::Oversized("<TopMenu>", "</TopMenu>", 5 << 20),
          hostile::Oversized("<LeftMenu>", "</LeftMenu>", 5 << 20),
-         "supera la dimensione massima di 4 MB per questo tipo di file"},
+         "supera la dimensione massima di 1 MB per questo tipo di file"},
         {"cut short", QByteArray(kTop).left(60), QByteArray(kLeft).left(60),
          "il documento è incompleto: finisce prima della chiusura dei suoi elementi"},
     };

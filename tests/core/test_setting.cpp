@@ -95,7 +95,7 @@ TEST_F(SettingTest, ADeepOrOversizedFileGivesWayToTheProgramFolderOne)
     } cases[] = {
         {"nested", hostile::Nested("<KelvraProject>", "</KelvraProject>"), "ha elementi annidati oltre 256 livelli"},
         {"oversized", hostile::Oversized("<KelvraProject>", "</KelvraProject>", 5 << 20),
-         "supera la dimensione massima di 4 MB per questo tipo di file"},
+         "supera la dimensione massima di 1 MB per questo tipo di file"},
         {"two roots", "<KelvraProject/><KelvraProject/>", "contiene altro dopo la fine dell'elemento radice"},
     };
     for (const auto& c : cases) {

@@ -6,11 +6,13 @@
 #include "TestDatabase.h"
 #include "TorvikError.h"
 #include "Variant.h"
+#include "XmlGuard.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QXmlStreamReader>
 #include <gtest/gtest.h>
 
 using testdb::ErrorNumber;
@@ -403,6 +405,15 @@ TEST_F(Files, ACorruptOrTruncatedFileIsRefusedClearly)
         {"other root", "<Recordset><row/></Recordset>", "manca l'elemento radice"},
         {"no schema", "<xml xmlns:rs='urn:schemas-microsoft-com:rowset'><rs:data/></xml>", "i dati precedono lo schema"},
         {"bad number", QByteArray(good).replace("POSNR='20'", "POSNR='venti'"), "valore non valido \"venti\" per il campo POSNR"},
+        // Numbers beyond what the field holds, in every form.
+        {"number too large", QByteArray(good).replace("DBQTY='1'", "DBQTY='1e30'"),
+         "valore non valido \"1e30\" per il campo DBQTY", "DBQTY='1e30'"},
+        {"number far too large", QByteArray(good).replace("DBQTY='1'", "DBQTY='-1e308'"),
+         "valore non valido \"-1e308\" per il campo DBQTY", "DBQTY='-1e308'"},
+        {"number of too many digits", QByteArray(good).replace("DBQTY='1'", "DBQTY='99999999999999999999'"),
+         "valore non valido \"99999999999999999999\" per il campo DBQTY", "DBQTY='9999"},
+        {"number too large by its exponent", QByteArray(good).replace("DBQTY='1'", "DBQTY='9.3E12'"),
+         "valore non valido \"9.3E12\" per il campo DBQTY", "DBQTY='9.3E12'"},
         {"unknown field", QByteArray(good).replace("DBQTY='1'", "DBQTX='1'"), "non corrisponde a un campo"},
         {"too long", QByteArray(good).replace("MATID='SEDIA'", "MATID='SEDIA_CON_UN_CODICE_LUNGO'"), "supera la lunghezza"},
         // Parts that would be left unread.
@@ -465,6 +476,102 @@ TEST_F(Files, ACorruptOrTruncatedFileIsRefusedClearly)
     // What was open before stays as it was.
     EXPECT_EQ(current->RecordCount(), 2);
     EXPECT_EQ(ErrorNumber([&] { RecordsetXml::Open(Path(QStringLiteral("missing.tbk"))); }), DataError::FileAccess);
+}
+
+// The schema of a saved set of text fields a0, a1, … and, given child fields,
+// a chapter "c" of that many; open ends at rs:data, close closes it.
+struct FlatSet
+{
+    QByteArray open, close = "</rs:data></xml>";
+    qint64 elements = 0, attributes = 0; // of open and close
+};
+
+FlatSet FlatSchema(int fields, int childFields = 0)
+{
+    auto attributeTypes = [](int n) {
+        QByteArray out;
+        for (int i = 0; i < n; ++i)
+            out += "<s:AttributeType name='a" + QByteArray::number(i) + "' rs:number='" + QByteArray::number(i + 1)
+                   + "' rs:nullable='true'><s:datatype dt:type='string' dt:maxLength='255'/></s:AttributeType>";
+        return out;
+    };
+    FlatSet set;
+    set.open = "<xml xmlns:s='uuid:BDC6E3F0-6DA3-11d1-A2A3-00AA00C14882' xmlns:dt='uuid:C2F41010-65B3-11d1-A29F-00AA00C14882' "
+               "xmlns:rs='urn:schemas-microsoft-com:rowset' xmlns:z='#RowsetSchema'><s:Schema id='RowsetSchema'>"
+               "<s:ElementType name='row' content='eltOnly'>"
+               + attributeTypes(fields);
+    if (childFields > 0)
+        set.open += "<s:ElementType name='c' content='eltOnly'>" + attributeTypes(childFields)
+                    + "<s:extends type='rs:rowbase'/></s:ElementType>";
+    set.open += "<s:extends type='rs:rowbase'/></s:ElementType></s:Schema><rs:data>";
+    QXmlStreamReader counting(set.open + set.close);
+    while (!counting.atEnd())
+        if (counting.readNext() == QXmlStreamReader::StartElement) {
+            ++set.elements;
+            set.attributes += counting.attributes().size();
+        }
+    return set;
+}
+
+// Saved sets at every cap of their kind at once are read within 2 s and
+// 256 MB; one row, one attribute or one value more is refused as soon as it is
+// counted, saying which cap. A value is what a row holds for a field, given or
+// not, and a row's set for a chapter costs its fields too.
+TEST_F(Files, ASetAtItsCapsIsReadOrRefusedWithinTimeAndMemory)
+{
+    const XmlGuard::Limits& caps = XmlGuard::Recordset;
+    const qint64 values = XmlGuard::RecordsetValues;
+    const QString elementsOver = XmlGuard::TooMany(caps.elements, QStringLiteral("elementi"));
+    const QString attributesOver = XmlGuard::TooMany(caps.attributes, QStringLiteral("attributi"));
+    const QString valuesOver = XmlGuard::TooMany(values, QStringLiteral("valori"));
+    // As many fields as the rows at their cap may have within the values' cap.
+    const int fields = int(values / caps.elements);
+    const FlatSet full = FlatSchema(fields), wide = FlatSchema(500), crowded = FlatSchema(100), chapter = FlatSchema(1, 200),
+                  small = FlatSchema(1, 1);
+    const qint64 rows = caps.elements - full.elements;
+    // A row with a chapter costs its two fields, and its empty set of the chapter 32 values and 4 for each field.
+    const qint64 wideRows = values / 500, chapterRows = values / (2 + 32 + 4 * 200), smallRows = values / (2 + 32 + 4);
+    const struct
+    {
+        const char* what;
+        FlatSet set;
+        qint64 rows, attributes, bytes;
+        QString refusal; // empty: read, all rows
+    } cases[] = {
+        {"rows, values, attributes and bytes at their caps", full, rows, caps.attributes - full.attributes, caps.bytes, {}},
+        {"values at their cap in empty rows", wide, wideRows, 0, 0, {}},
+        {"a row more", full, rows + 1, 0, 0, elementsOver},
+        {"an attribute more", crowded, (caps.attributes - crowded.attributes) / 100 + 1, caps.attributes - crowded.attributes + 1,
+         0, attributesOver},
+        {"a value more", wide, wideRows + 1, 0, 0, valuesOver},
+        {"a row of a chapter more", small, smallRows + 1, 0, 0, valuesOver},
+        {"rows of wide empty chapters", chapter, chapterRows, 0, 0, {}},
+        {"rows of small empty chapters", small, smallRows, 0, 0, {}},
+        {"a crowd of attributes in a row", wide, 2, 1000, 0, XmlGuard::TooCrowded(caps.attributesPerElement)},
+    };
+    for (const auto& c : cases) {
+        const QByteArray xml = hostile::Flat(c.set.open, c.set.close, c.rows, c.attributes, c.bytes, "z:row");
+        ASSERT_LE(xml.size(), caps.bytes) << c.what;
+        WriteFile(QStringLiteral("flat.tbk"), xml);
+        const hostile::Cost cost = hostile::Measure([&]() -> QString {
+            try {
+                const RecordsetPtr rs = RecordsetXml::Open(Path(QStringLiteral("flat.tbk")));
+                return rs->RecordCount() == c.rows ? QString() : QStringLiteral("%1 righe").arg(rs->RecordCount());
+            } catch (const TorvikError& e) {
+                return QStringLiteral("%1 %2").arg(e.Number()).arg(e.Description());
+            }
+        });
+        EXPECT_LT(cost.milliseconds, 2000) << c.what;
+        EXPECT_LT(cost.megabytes, 256) << c.what;
+        EXPECT_GE(cost.megabytes, 0) << c.what;
+        if (c.refusal.isEmpty())
+            EXPECT_TRUE(cost.result.isEmpty()) << c.what << ": " << cost.result.toStdString();
+        else
+            EXPECT_TRUE(cost.result.startsWith(QStringLiteral("%1 Il file flat.tbk non è un recordset salvato valido: %2 (riga 1, colonna ")
+                                                   .arg(DataError::BadFile)
+                                                   .arg(c.refusal)))
+                << c.what << ": " << cost.result.toStdString();
+    }
 }
 
 TEST_F(Files, AFailedSaveLeavesTheOldFile)

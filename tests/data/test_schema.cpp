@@ -2,6 +2,7 @@
 #include "HostileXml.h"
 #include "TestDatabase.h"
 #include "TorvikError.h"
+#include "XmlGuard.h"
 #include "modDDIC.h"
 #include "SqlText.h"
 
@@ -386,7 +387,7 @@ TEST(SchemaFile, ADeepOrOversizedOrBrokenFileIsRefusedAtOnceInItalian)
         const char* says;
     } cases[] = {
         {"nested", hostile::Nested(open, close, 100000, "Group"), "ha elementi annidati oltre 256 livelli"},
-        {"oversized", hostile::Oversized(open, close, 65 << 20), "supera la dimensione massima di 64 MB per questo tipo di file"},
+        {"oversized", hostile::Oversized(open, close, 9 << 20), "supera la dimensione massima di 8 MB per questo tipo di file"},
         {"cut short", "<DBSchema><Schema", "il documento è incompleto: finisce prima della chiusura dei suoi elementi"},
         {"badly encoded", "<?xml version=\"1.0\" encoding=\"UTF-8\"?><DBSchema>\xFF\xFE</DBSchema>",
          "contiene caratteri con una codifica non valida"},
@@ -410,5 +411,59 @@ TEST(SchemaFile, ADeepOrOversizedOrBrokenFileIsRefusedAtOnceInItalian)
             EXPECT_TRUE(e.Description().endsWith(QString::fromUtf8(c.says))) << e.Description().toStdString();
         }
         EXPECT_LT(clock.elapsed(), 1000) << c.what;
+    }
+}
+
+// A schema at every cap of its kind at once (elements, attributes, bytes: a
+// script each) is read within 2 s and 256 MB; one element or one attribute
+// more, or a crowd of attributes in one element, is refused as soon as it is
+// counted, saying which cap.
+TEST(SchemaFile, ASchemaAtItsCapsIsReadOrRefusedWithinTimeAndMemory)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("dbschema.xml"));
+    const XmlGuard::Limits& caps = XmlGuard::Schema;
+    const QByteArray open = "<DBSchema><Schema Type=\"Update\" Ver=\"1.0\">", close = "</Schema></DBSchema>";
+    const qint64 scripts = caps.elements - 2, attributes = caps.attributes - 2; // the root's and the schema's
+    const struct
+    {
+        const char* what;
+        QByteArray xml;
+        QString refusal; // empty: read, every script
+    } cases[] = {
+        {"at the caps", hostile::Flat(open, close, scripts, attributes, caps.bytes, "Script"), {}},
+        {"an element more", hostile::Flat(open, close, scripts + 1, 0, 0, "Script"),
+         XmlGuard::TooMany(caps.elements, QStringLiteral("elementi"))},
+        {"an attribute more", hostile::Flat(open, close, 1000, attributes + 1, 0, "Script"),
+         XmlGuard::TooMany(caps.attributes, QStringLiteral("attributi"))},
+        {"a crowd of attributes in one element", hostile::Flat(open, close, 1, 100000, 0, "Script"),
+         XmlGuard::TooCrowded(caps.attributesPerElement)},
+    };
+    for (const auto& c : cases) {
+        ASSERT_LE(c.xml.size(), caps.bytes) << c.what;
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(c.xml);
+        f.close();
+        const hostile::Cost cost = hostile::Measure([&]() -> QString {
+            try {
+                const modDDIC::SchemaFile file = modDDIC::LoadSchema(path);
+                return file.schemas.size() == 1 && qint64(file.schemas[0].scripts.size()) == scripts ? QString()
+                                                                                                      : QStringLiteral("letto male");
+            } catch (const TorvikError& e) {
+                return QStringLiteral("%1 %2").arg(e.Number()).arg(e.Description());
+            }
+        });
+        EXPECT_LT(cost.milliseconds, 2000) << c.what;
+        EXPECT_LT(cost.megabytes, 256) << c.what;
+        EXPECT_GE(cost.megabytes, 0) << c.what;
+        if (c.refusal.isEmpty())
+            EXPECT_TRUE(cost.result.isEmpty()) << c.what << ": " << cost.result.toStdString();
+        else
+            EXPECT_TRUE(cost.result.startsWith(QStringLiteral("%1 Il file dello schema %2 non è valido (riga 1, colonna ")
+                                                   .arg(DataError::Schema)
+                                                   .arg(path))
+                        && cost.result.endsWith(c.refusal))
+                << c.what << ": " << cost.result.toStdString();
     }
 }

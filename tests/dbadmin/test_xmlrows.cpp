@@ -1,5 +1,6 @@
 #include "HostileXml.h"
 #include "TorvikError.h"
+#include "XmlGuard.h"
 #include "cMenuFile.h"
 #include "cXmlRows.h"
 #include "modDDIC.h"
@@ -194,9 +195,9 @@ TEST_F(XmlRows, DeepAndOversizedFilesAreRefusedAtOnce)
         QByteArray root;
         int megabytes; // the kind's cap
     } kinds[] = {
-        {cXmlRows::TopMenu, "TopMenu", 4},
-        {cXmlRows::LeftMenu, "LeftMenu", 4},
-        {cXmlRows::Schema, "DBSchema", 64},
+        {cXmlRows::TopMenu, "TopMenu", 1},
+        {cXmlRows::LeftMenu, "LeftMenu", 1},
+        {cXmlRows::Schema, "DBSchema", 8},
     };
     const QString path = dir.filePath(QStringLiteral("hostile.xml"));
     for (const auto& k : kinds) {
@@ -221,6 +222,59 @@ TEST_F(XmlRows, DeepAndOversizedFilesAreRefusedAtOnce)
             EXPECT_TRUE(error.startsWith(QStringLiteral("Il file '%1' non è un file XML valido: %2").arg(path, c.says)))
                 << error.toStdString();
             EXPECT_FALSE(rows.Loaded());
+        }
+    }
+}
+
+// A file of each kind at every cap of the kind at once (elements, attributes,
+// bytes) loads into rows within 2 s and 256 MB; one element or one attribute
+// more is refused as soon as it is counted, saying which cap.
+TEST_F(XmlRows, FilesAtTheirCapsLoadOrAreRefusedWithinTimeAndMemory)
+{
+    const struct
+    {
+        cXmlRows::Kind kind;
+        QByteArray open, close;
+        qint64 elements, attributes; // of open and close
+        XmlGuard::Limits caps;
+    } kinds[] = {
+        {cXmlRows::TopMenu, "<TopMenu>", "</TopMenu>", 1, 0, XmlGuard::Menu},
+        {cXmlRows::LeftMenu, "<LeftMenu>", "</LeftMenu>", 1, 0, XmlGuard::Menu},
+        {cXmlRows::Schema, "<DBSchema><Schema Type=\"Update\" Ver=\"1.0\">", "</Schema></DBSchema>", 2, 2, XmlGuard::Schema},
+    };
+    const QString path = dir.filePath(QStringLiteral("flat.xml"));
+    for (const auto& k : kinds) {
+        const qint64 elements = k.caps.elements - k.elements, attributes = k.caps.attributes - k.attributes;
+        const QByteArray element = k.kind == cXmlRows::Schema ? "Script" : "q";
+        const struct
+        {
+            const char* what;
+            QByteArray xml;
+            QString refusal; // empty: loaded
+        } cases[] = {
+            {"at the caps", hostile::Flat(k.open, k.close, elements, attributes, k.caps.bytes, element), {}},
+            {"an element more", hostile::Flat(k.open, k.close, elements + 1, 0, 0, element),
+             XmlGuard::TooMany(k.caps.elements, QStringLiteral("elementi"))},
+            {"an attribute more", hostile::Flat(k.open, k.close, 1000, attributes + 1, 0, element),
+             XmlGuard::TooMany(k.caps.attributes, QStringLiteral("attributi"))},
+        };
+        for (const auto& c : cases) {
+            ASSERT_LE(c.xml.size(), k.caps.bytes) << k.open.constData() << ", " << c.what;
+            Write(path, c.xml);
+            const hostile::Cost cost = hostile::Measure([&]() -> QString {
+                cXmlRows rows(k.kind);
+                const QString error = rows.Load(path);
+                return error.isEmpty() && !rows.Loaded() ? QStringLiteral("non caricato") : error;
+            });
+            EXPECT_LT(cost.milliseconds, 2000) << k.open.constData() << ", " << c.what;
+            EXPECT_LT(cost.megabytes, 256) << k.open.constData() << ", " << c.what;
+            EXPECT_GE(cost.megabytes, 0) << k.open.constData() << ", " << c.what;
+            if (c.refusal.isEmpty())
+                EXPECT_TRUE(cost.result.isEmpty()) << k.open.constData() << ", " << c.what << ": " << cost.result.toStdString();
+            else
+                EXPECT_TRUE(cost.result.startsWith(
+                    QStringLiteral("Il file '%1' non è un file XML valido: %2 (riga 1, colonna ").arg(path, c.refusal)))
+                    << k.open.constData() << ", " << c.what << ": " << cost.result.toStdString();
         }
     }
 }

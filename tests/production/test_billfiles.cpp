@@ -288,6 +288,8 @@ TEST_P(BillFiles, BadFilesOpenNoWindowAndWriteNothing)
                 R"(\1dt:type="string" dt:maxLength="20"/>)");
     xml.replace(QRegularExpression(R"( MAQTY="[^"]*")"), R"( MAQTY="abc")");
     Put(File("abc.tbk"), xml.toUtf8());
+    // A quantity beyond what the field holds.
+    Put(File("huge.tbk"), Bytes(File("good.tbk")).replace("DBQTY=\"2\"", "DBQTY=\"1e30\""));
     Empty();
 
     const QString error = "nella procedura Modulo di classe cMaterials->ImportDisBas";
@@ -307,6 +309,7 @@ TEST_P(BillFiles, BadFilesOpenNoWindowAndWriteNothing)
         {"xx.tbk", cDisBasFile::WrongTypeText, true},
         {"zero.tbk", "Quantità non valida nel file per il materiale C1: importazione annullata.", true},
         {"abc.tbk", "Quantità non valida nel file per il materiale C1: importazione annullata.", true},
+        {"huge.tbk", error, false},
     };
     for (const Case& c : cases) {
         boxes.Clear();
@@ -319,6 +322,11 @@ TEST_P(BillFiles, BadFilesOpenNoWindowAndWriteNothing)
             EXPECT_EQ(m.title, modMessage::UserTitle);
         } else {
             EXPECT_TRUE(m.prompt.endsWith(c.prompt)) << c.file << ": " << m.prompt.toStdString();
+        }
+        if (QByteArray(c.file) == "huge.tbk") {
+            static const QRegularExpression refusal(
+                R"(^Errore 3801 \(Il file huge\.tbk non è un recordset salvato valido: valore non valido "1e30" per il campo DBQTY \(riga \d+, colonna \d+\)\) )");
+            EXPECT_TRUE(refusal.match(m.prompt).hasMatch()) << m.prompt.toStdString();
         }
     }
     EXPECT_EQ(Count("MMAT1"), 0);

@@ -5,6 +5,8 @@
 #include "HostileXml.h"
 #include "Recordset.h"
 #include "TorvikError.h"
+#include "XmlGuard.h"
+#include "cReportTemplate.h"
 #include "cReportJob.h"
 #include "modModal.h"
 #include "modReportFormat.h"
@@ -400,6 +402,57 @@ TEST_F(ReportLayer, DamagedAndUnsafeTemplatesAreRefused)
     job.SetConnection(QStringLiteral("BRANTEL"), DB());
     job.SetTemplateFile(QStringLiteral("good.rep"));
     EXPECT_FALSE(Print(job).isEmpty());
+}
+
+// A template at the caps of its kind (elements and bytes: a header of lines
+// of one text each) is read within 2 s and 256 MB; one element more, or a
+// crowd of attributes in one element, is refused as soon as it is counted.
+TEST(ReportTemplateFile, ATemplateAtItsCapsIsReadOrRefusedWithinTimeAndMemory)
+{
+    const XmlGuard::Limits& caps = XmlGuard::ReportTemplate;
+    const QByteArray open = "<report version=\"1\"><styles><style name=\"n\"/></styles><reportheader>",
+                     close = "</reportheader></report>";
+    const QByteArray line = "<line><text left=\"0\" width=\"10\" style=\"n\">''</text></line>";
+    // Four elements around the lines, two in each.
+    auto header = [&](qint64 lines, qint64 bytes) {
+        const qint64 width = bytes > 0 ? (bytes - open.size() - close.size()) / lines - line.size() : 0;
+        const QByteArray text = "'" + QByteArray(qMax<qint64>(width, 0), 'x') + "'";
+        QByteArray out = open;
+        for (qint64 i = 0; i < lines; ++i)
+            out += "<line><text left=\"0\" width=\"10\" style=\"n\">" + text + "</text></line>";
+        return out + close;
+    };
+    const qint64 lines = (caps.elements - 4) / 2;
+    const struct
+    {
+        const char* what;
+        QByteArray xml;
+        QString refusal; // empty: read, every line
+    } cases[] = {
+        {"at the caps", header(lines, caps.bytes), {}},
+        {"an element more", header(lines + 1, 0), XmlGuard::TooMany(caps.elements, QStringLiteral("elementi"))},
+        {"a crowd of attributes in one element", hostile::Flat(open, close, 1, 100000), XmlGuard::TooCrowded(caps.attributesPerElement)},
+    };
+    for (const auto& c : cases) {
+        ASSERT_LE(c.xml.size(), caps.bytes) << c.what;
+        const hostile::Cost cost = hostile::Measure([&]() -> QString {
+            try {
+                const report::TemplateDef def = report::ReadTemplate(c.xml, QStringLiteral("piatto.rep"));
+                return def.body.isEmpty() ? QStringLiteral("letto male") : QString();
+            } catch (const TorvikError& e) {
+                return e.Description();
+            }
+        });
+        EXPECT_LT(cost.milliseconds, 2000) << c.what;
+        EXPECT_LT(cost.megabytes, 256) << c.what;
+        EXPECT_GE(cost.megabytes, 0) << c.what;
+        if (c.refusal.isEmpty())
+            EXPECT_TRUE(cost.result.isEmpty()) << c.what << ": " << cost.result.toStdString();
+        else
+            EXPECT_TRUE(cost.result.startsWith(QStringLiteral("Modello di stampa non valido: piatto.rep, riga 1, colonna "))
+                        && cost.result.endsWith(c.refusal))
+                << c.what << ": " << cost.result.toStdString();
+    }
 }
 
 } // namespace
