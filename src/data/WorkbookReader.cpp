@@ -10,9 +10,8 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <cmath>
-#include <optional>
-#include <variant>
 
 namespace {
 
@@ -87,11 +86,10 @@ public:
             m_z.avail_out = uInt(room);
             const int rc = inflate(&m_z, Z_NO_FLUSH);
             piece.resize(qsizetype(room - m_z.avail_out));
+            // Short of its end with nothing more to give: cut short.
             if (rc == Z_STREAM_END)
                 m_ended = true;
-            else if (rc != Z_OK && !(rc == Z_BUF_ERROR && piece.size() > 0))
-                throw Damaged();
-            if (!m_ended && piece.isEmpty())
+            else if (rc != Z_OK || piece.isEmpty())
                 throw Damaged();
         } else {
             throw Damaged();
@@ -124,8 +122,9 @@ private:
     uLong m_crc = crc32(0L, Z_NULL, 0);
 };
 
-// The parts of a zip archive, the file mapped (or, where it cannot be, read
-// into memory; the file cap keeps it small). Stored and deflated parts,
+// The parts of a zip archive, the archive read whole into memory (the file
+// cap keeps it small; a mapped file would fault if cut short meanwhile) and
+// its parts inflated from there as they are read. Stored and deflated parts,
 // without the 64-bit extension. A part is held to the limits by the size its
 // entry declares before anything of it is inflated.
 class ZipArchive
@@ -136,17 +135,16 @@ public:
     // An empty reason when the file is a zip archive within the limits.
     QString Open(const QString& path)
     {
-        m_file.setFileName(path);
-        if (!m_file.open(QIODevice::ReadOnly))
+        QFile f(path);
+        if (!f.open(QIODevice::ReadOnly))
             return QStringLiteral("non può essere aperto");
-        if (m_file.size() > m_limits.maxFileBytes)
+        if (f.size() > m_limits.maxFileBytes)
             return WorkbookReader::FileTooLarge(m_limits);
-        if (m_file.size() < 22)
+        m_bytes = f.read(m_limits.maxFileBytes + 1);
+        if (m_bytes.size() > m_limits.maxFileBytes)
+            return WorkbookReader::FileTooLarge(m_limits);
+        if (m_bytes.size() < 22)
             return NotABook();
-        if (const uchar* mapped = m_file.map(0, m_file.size()))
-            m_bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(mapped), qsizetype(m_file.size()));
-        else
-            m_bytes = m_file.readAll();
         // The end record: its signature, searched from the end past a comment.
         const qsizetype floor = qMax<qsizetype>(0, m_bytes.size() - 22 - 65535);
         qsizetype end = -1;
@@ -220,8 +218,7 @@ private:
     quint32 U32(qsizetype at) const { return U16(at) | U16(at + 2) << 16; }
 
     WorkbookLimits m_limits;
-    QFile m_file;
-    QByteArray m_bytes; // over the mapped file, which outlives it
+    QByteArray m_bytes;
     QHash<QString, Entry> m_entries;
     qint64 m_inflated = 0;
 };
@@ -332,6 +329,7 @@ private:
             target = target.startsWith(u'/') ? target.mid(1) : QStringLiteral("xl/") + target;
             ReadSheet(Part(target), sheet);
             sheets.push_back(std::move(sheet));
+            Count(qsizetype(sheets.size()), MaxEntries, workbookPart, "fogli");
             if (firstWorksheetOnly)
                 break;
         }
@@ -677,7 +675,7 @@ private:
     QHash<int, QString> m_formats;
     std::vector<Style> m_styles;
     qint64 m_held = 0; // cells and rows of all sheets read
-    // Far more relationships, formats or styles than a workbook has.
+    // Far more relationships, formats, styles or sheets than a workbook has.
     static constexpr qint64 MaxEntries = 65536;
 };
 

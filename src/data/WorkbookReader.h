@@ -56,7 +56,7 @@ struct WorkbookLimits
     qint64 maxFileBytes = 64LL << 20;
     qint64 maxPartBytes = 32LL << 20;   // one part read, inflated
     qint64 maxTotalBytes = 32LL << 20;  // all parts read, inflated
-    int maxRows = 1048576;              // rows one sheet holds, wherever they lie
+    int maxRows = 1048576;              // rows one sheet has, whatever their numbers
     // Cells held by all sheets read, the blanks before each row's last cell
     // and the rows before each sheet's last row counted as cells; also the
     // most texts the shared texts may hold.

@@ -675,6 +675,12 @@ TEST(ImportWorkbook, HostileWorkbooksAreRefusedAtTheirCapsInLittleTimeAndMemory)
         book(Repeated(sheetPart, open, "<!-- padding -->", 900000, close),
              {Repeated(QStringLiteral("xl/sharedStrings.xml"), "<sst>", "<!-- padding -->", 900000, "</sst>")});
 
+    // Seventy thousand sheets, each the same empty one.
+    std::vector<Part> sheetsParts = Book(SheetXml({}));
+    sheetsParts[0].data = "<workbook xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">"
+                          "<sheets>" + QByteArray("<sheet name=\"S\" r:id=\"rId1\"/>").repeated(70000) + "</sheets></workbook>";
+    const QByteArray sheets = Zip(sheetsParts);
+
     const QString import = QStringLiteral("import");
     const struct
     {
@@ -693,6 +699,7 @@ TEST(ImportWorkbook, HostileWorkbooksAreRefusedAtTheirCapsInLittleTimeAndMemory)
          QStringLiteral("la parte xl/sharedStrings.xml supera il limite di 1300000 testi")},
         {"parts together past the workbook's", together, import,
          QStringLiteral("le parti lette superano insieme la dimensione massima di 24 MB")},
+        {"sheets past the reader's", sheets, {}, QStringLiteral("la parte xl/workbook.xml supera il limite di 65536 fogli")},
     };
     for (const auto& c : cases) {
         const QString path = dir.filePath(QStringLiteral("hostile.xlsx"));
