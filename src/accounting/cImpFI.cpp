@@ -235,6 +235,10 @@ WorkbookSheet ReadSheet(const QString& role, const QString& path)
     WorkbookLimits limits;
     limits.lastRow = LastRow - 1;
     limits.lastColumn = (role == RoleLedger ? Ledger::Supplier : role == RoleVat ? Vat::Amount : Partners::FiscalCode) - 1;
+    limits.maxRows = LastRow;
+    limits.maxCells = qint64(LastRow) * (limits.lastColumn + 2); // the window and its rows
+    limits.maxPartBytes = MaxSheetBytes;
+    limits.maxTotalBytes = MaxWorkbookBytes;
     if (path.trimmed().isEmpty())
         Refuse(role, QString(), QStringLiteral("nessun file scelto"));
     try {

@@ -99,8 +99,13 @@ inline const QString RoleLedger = QStringLiteral("mastrino");
 inline const QString RoleVat = QStringLiteral("IVA");
 inline const QString RolePartners = QStringLiteral("clienti/fornitori");
 
-// The rows a workbook is read to, counted from 1: row 1 is the heading.
+// The rows a workbook is read to, counted from 1: row 1 is the heading. A
+// sheet with rows beyond is refused, not cut short.
 inline constexpr int LastRow = 65000;
+// What one workbook of the import may inflate to: its workbooks are a few
+// thousand rows, far less than this.
+inline constexpr qint64 MaxSheetBytes = 16LL << 20;
+inline constexpr qint64 MaxWorkbookBytes = 24LL << 20;
 
 // A cell's text: a number without grouping and with a decimal comma, a date
 // as "dd/mm/yyyy", a text as it is, empty for a blank cell.

@@ -119,13 +119,22 @@ public:
         qint64 code = 0;
     };
 
-    // False when malformed; else the sheet, or the reader's refusal in refusal.kind.
-    bool Parse(WorkbookSheet& sheet, Refusal& refusal)
+    // False when malformed or past a cap (then capPassed says which); else
+    // the sheet, or the reader's refusal in refusal.kind.
+    bool Parse(WorkbookSheet& sheet, Refusal& refusal, QString& capPassed)
     {
         QByteArray line;
         if (!Line(line) || line != "TorvikXls 1")
             return false;
-        qint64 cells = 0, lastRow = -1, lastCol = -1;
+        qint64 cells = 0, lastRow = -1, lastCol = -1, held = 0, rows = 0;
+        // Rows before a row and blanks before a cell cost memory as cells do.
+        const auto hold = [&](qint64 more) {
+            held += more;
+            if (held <= m_limits.maxCells)
+                return true;
+            capPassed = WorkbookReader::TooManyCells(m_limits, sheet.name);
+            return false;
+        };
         bool named = false;
         while (Line(line)) {
             const QList<QByteArray> f = line.split(' ');
@@ -147,11 +156,20 @@ public:
                 const std::optional<QVariant> value = Value(f.at(3).at(0), bytes);
                 if (!value)
                     return false;
+                if (*row != lastRow && ++rows > m_limits.maxRows) {
+                    capPassed = WorkbookReader::TooManyRows(m_limits, sheet.name);
+                    return false;
+                }
                 lastRow = *row;
                 lastCol = *col;
-                if (sheet.rows.size() <= size_t(*row))
+                if (sheet.rows.size() <= size_t(*row)) {
+                    if (!hold(*row + 1 - qint64(sheet.rows.size())))
+                        return false;
                     sheet.rows.resize(size_t(*row) + 1);
+                }
                 auto& inRow = sheet.rows[size_t(*row)];
+                if (!hold(*col + 1 - qint64(inRow.size())))
+                    return false;
                 inRow.resize(size_t(*col) + 1);
                 inRow[size_t(*col)].value = *value;
                 ++cells;
@@ -257,7 +275,10 @@ WorkbookSheet ReadXls(const QString& path, const WorkbookLimits& limits)
         Refuse(path, UnreadableReason);
     WorkbookSheet sheet;
     ReaderOutput::Refusal refusal;
-    if (!ReaderOutput(*out, limits).Parse(sheet, refusal)) {
+    QString capPassed;
+    if (!ReaderOutput(*out, limits).Parse(sheet, refusal, capPassed)) {
+        if (!capPassed.isEmpty())
+            Refuse(path, capPassed);
         TorvikLog::Detail(QFileInfo(path).fileName(), QStringLiteral("lettore .xls: risposta non valida"));
         Refuse(path, UnreadableReason);
     }
@@ -290,7 +311,7 @@ WorkbookSheet ReadFirstSheet(const QString& path, const WorkbookLimits& limits)
     if (!f.open(QIODevice::ReadOnly))
         Refuse(path, QStringLiteral("non può essere aperto"));
     if (f.size() > limits.maxFileBytes)
-        Refuse(path, QStringLiteral("è troppo grande"));
+        Refuse(path, WorkbookReader::FileTooLarge(limits));
     const QByteArray head = f.read(8);
     f.close();
     if (head.startsWith(ZipMagic) || head.startsWith(ZipEmpty))

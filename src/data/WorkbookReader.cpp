@@ -10,47 +10,139 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <cmath>
-#include <optional>
-#include <variant>
 
 namespace {
 
 const QString Source = QStringLiteral("Workbook");
 const QString NsRelationships = QStringLiteral("http://schemas.openxmlformats.org/officeDocument/2006/relationships");
 
-// Why a part or the archive cannot be read; empty when it can.
-struct ZipFault
+// Why a part or the archive cannot be read.
+struct PartFault
 {
     QString reason;
 };
 
+QString Megabytes(qint64 bytes) { return QString::number(qMax<qint64>(1, bytes >> 20)); }
+
+// One part of the archive where it lies in the file, with what its directory
+// entry declares.
+struct PartPlace
+{
+    QString name;
+    const char* data = nullptr;
+    quint16 method = 0;
+    quint32 crc = 0, packed = 0, size = 0;
+};
+
+// A part inflated in steps as its reader asks: it is never held whole, never
+// inflated past its declared size, and checked whole once read to its end.
+class PartStream
+{
+public:
+    explicit PartStream(const PartPlace& at) : m_at(at)
+    {
+        if (m_at.method == 8 && inflateInit2(&m_z, -MAX_WBITS) != Z_OK)
+            throw Damaged();
+        m_open = m_at.method == 8;
+        m_z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(m_at.data));
+        m_z.avail_in = uInt(m_at.packed);
+    }
+    ~PartStream()
+    {
+        if (m_open)
+            inflateEnd(&m_z);
+    }
+    PartStream(const PartStream&) = delete;
+    PartStream& operator=(const PartStream&) = delete;
+
+    bool AtEnd() const { return m_done; }
+
+    // The next piece; empty once the part is read whole and found intact.
+    QByteArray Next()
+    {
+        if (m_done)
+            return {};
+        if (m_ended) {
+            m_done = true;
+            return {};
+        }
+        constexpr qint64 Step = 1 << 20;
+        QByteArray piece;
+        if (m_at.method == 0) {
+            if (m_at.packed != m_at.size)
+                throw Damaged();
+            const qint64 n = qMin<qint64>(Step, qint64(m_at.size) - m_read);
+            piece = QByteArray(m_at.data + m_read, qsizetype(n));
+            if (m_read + n == qint64(m_at.size))
+                m_ended = true;
+        } else if (m_at.method == 8) {
+            // Up to the declared size and one byte beyond it: a part that
+            // inflates to more than it declares is refused, not allocated.
+            const qint64 room = qMin<qint64>(Step, qint64(m_at.size) + 1 - m_read);
+            piece.resize(qsizetype(room));
+            m_z.next_out = reinterpret_cast<Bytef*>(piece.data());
+            m_z.avail_out = uInt(room);
+            const int rc = inflate(&m_z, Z_NO_FLUSH);
+            piece.resize(qsizetype(room - m_z.avail_out));
+            // Short of its end with nothing more to give: cut short.
+            if (rc == Z_STREAM_END)
+                m_ended = true;
+            else if (rc != Z_OK || piece.isEmpty())
+                throw Damaged();
+        } else {
+            throw Damaged();
+        }
+        m_read += piece.size();
+        m_crc = crc32(m_crc, reinterpret_cast<const Bytef*>(piece.constData()), uInt(piece.size()));
+        if (m_read > qint64(m_at.size) || (m_ended && (m_read != qint64(m_at.size) || m_crc != m_at.crc)))
+            throw Damaged();
+        if (piece.isEmpty())
+            m_done = true;
+        return piece;
+    }
+
+    // The rest of the part, only to find whether it is intact.
+    void Drain()
+    {
+        while (!m_done)
+            Next();
+    }
+
+    PartFault Damaged() const { return {QStringLiteral("la parte %1 è danneggiata").arg(m_at.name)}; }
+
+private:
+    PartPlace m_at;
+    z_stream m_z{};
+    bool m_open = false;
+    bool m_ended = false; // the last byte inflated
+    bool m_done = false;  // and handed out
+    qint64 m_read = 0;
+    uLong m_crc = crc32(0L, Z_NULL, 0);
+};
+
 // The parts of a zip archive, the archive read whole into memory (the file
-// cap keeps it small). Stored and deflated parts, without the 64-bit
-// extension. Parts are inflated in steps, never past their declared size,
-// and the declared and real sizes are held to the limits.
+// cap keeps it small; a mapped file would fault if cut short meanwhile) and
+// its parts inflated from there as they are read. Stored and deflated parts,
+// without the 64-bit extension. A part is held to the limits by the size its
+// entry declares before anything of it is inflated.
 class ZipArchive
 {
 public:
     explicit ZipArchive(const WorkbookLimits& limits) : m_limits(limits) {}
 
-    // An empty reason when the bytes are a zip archive within the limits.
+    // An empty reason when the file is a zip archive within the limits.
     QString Open(const QString& path)
     {
         QFile f(path);
         if (!f.open(QIODevice::ReadOnly))
             return QStringLiteral("non può essere aperto");
         if (f.size() > m_limits.maxFileBytes)
-            return TooBig();
-        m_bytes = f.readAll();
-        return Open(m_bytes);
-    }
-
-    QString Open(const QByteArray& bytes)
-    {
-        m_bytes = bytes;
+            return WorkbookReader::FileTooLarge(m_limits);
+        m_bytes = f.read(m_limits.maxFileBytes + 1);
         if (m_bytes.size() > m_limits.maxFileBytes)
-            return TooBig();
+            return WorkbookReader::FileTooLarge(m_limits);
         if (m_bytes.size() < 22)
             return NotABook();
         // The end record: its signature, searched from the end past a comment.
@@ -65,7 +157,6 @@ public:
             return NotABook();
         const quint32 count = U16(end + 10);
         qsizetype at = qsizetype(U32(end + 16));
-        qint64 declared = 0;
         for (quint32 i = 0; i < count; ++i) {
             if (at < 0 || at + 46 > m_bytes.size() || U32(at) != 0x02014b50)
                 return Damaged();
@@ -78,80 +169,46 @@ public:
             e.local = U32(at + 42);
             if (at + 46 + nameLen > m_bytes.size())
                 return Damaged();
-            if (qint64(e.size) > m_limits.maxPartBytes)
-                return TooBig();
-            declared += e.size;
-            m_entries.insert(QString::fromUtf8(m_bytes.constData() + at + 46, nameLen), e);
+            // No part the reader looks for has a longer name.
+            if (nameLen <= MaxNameBytes)
+                m_entries.insert(QString::fromUtf8(m_bytes.constData() + at + 46, nameLen), e);
             at += 46 + nameLen + extraLen + commentLen;
         }
-        if (declared > m_limits.maxTotalBytes)
-            return TooBig();
         return QString();
     }
 
     bool Contains(const QString& name) const { return m_entries.contains(name); }
 
-    // The part's bytes, or the reason it cannot be read back intact.
-    std::variant<QByteArray, ZipFault> Read(const QString& name)
+    // Where the part lies, checked against the file and the limits; its
+    // declared size counts towards the total as soon as it is opened.
+    PartPlace Place(const QString& name)
     {
         const auto it = m_entries.constFind(name);
         if (it == m_entries.constEnd())
-            return ZipFault{QStringLiteral("manca la parte %1").arg(name)};
+            throw PartFault{QStringLiteral("manca la parte %1").arg(name)};
         const Entry& e = *it;
-        const ZipFault damaged{QStringLiteral("la parte %1 è danneggiata").arg(name)};
+        const PartFault damaged{QStringLiteral("la parte %1 è danneggiata").arg(name)};
+        if (qint64(e.size) > m_limits.maxPartBytes)
+            throw PartFault{QStringLiteral("la parte %1 supera la dimensione massima di %2 MB")
+                                .arg(name, Megabytes(m_limits.maxPartBytes))};
+        if (m_inflated + qint64(e.size) > m_limits.maxTotalBytes)
+            throw PartFault{QStringLiteral("le parti lette superano insieme la dimensione massima di %1 MB")
+                                .arg(Megabytes(m_limits.maxTotalBytes))};
         const qsizetype local = qsizetype(e.local);
         if (local + 30 > m_bytes.size() || U32(local) != 0x04034b50)
-            return damaged;
+            throw damaged;
         const qsizetype data = local + 30 + U16(local + 26) + U16(local + 28);
         if (data + qsizetype(e.packed) > m_bytes.size())
-            return damaged;
-        if (m_inflated + qint64(e.size) > m_limits.maxTotalBytes)
-            return ZipFault{TooBig()};
-        QByteArray out;
-        if (e.method == 0) {
-            if (e.packed != e.size)
-                return damaged;
-            out = m_bytes.mid(data, qsizetype(e.packed));
-        } else if (e.method == 8) {
-            // In steps, up to the declared size and one byte beyond it: a part
-            // that inflates to more than it declares is refused, not allocated.
-            z_stream z{};
-            if (inflateInit2(&z, -MAX_WBITS) != Z_OK)
-                return damaged;
-            z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(m_bytes.constData() + data));
-            z.avail_in = uInt(e.packed);
-            constexpr qsizetype Step = 1 << 20;
-            int rc = Z_OK;
-            while (rc == Z_OK) {
-                const qsizetype room = qMin<qsizetype>(Step, qsizetype(e.size) + 1 - out.size());
-                if (room <= 0)
-                    break;
-                const qsizetype had = out.size();
-                out.resize(had + room);
-                z.next_out = reinterpret_cast<Bytef*>(out.data() + had);
-                z.avail_out = uInt(room);
-                rc = inflate(&z, Z_NO_FLUSH);
-                out.resize(had + room - qsizetype(z.avail_out));
-                if (rc == Z_BUF_ERROR && z.avail_in == 0)
-                    break;
-            }
-            inflateEnd(&z);
-            if (rc != Z_STREAM_END || out.size() != qsizetype(e.size))
-                return damaged;
-        } else {
-            return damaged;
-        }
-        if (crc32(0L, reinterpret_cast<const Bytef*>(out.constData()), uInt(out.size())) != e.crc)
-            return damaged;
-        m_inflated += out.size();
-        return out;
+            throw damaged;
+        m_inflated += e.size;
+        return {name, m_bytes.constData() + data, e.method, e.crc, e.packed, e.size};
     }
 
-    static QString TooBig() { return QStringLiteral("è troppo grande"); }
     static QString NotABook() { return QStringLiteral("non è una cartella di lavoro"); }
     static QString Damaged() { return QStringLiteral("l'archivio è danneggiato"); }
 
 private:
+    static constexpr quint16 MaxNameBytes = 1024;
     struct Entry
     {
         quint16 method = 0;
@@ -166,18 +223,46 @@ private:
     qint64 m_inflated = 0;
 };
 
-// Every token of a part; a document type declaration refuses it, so that no
-// entity is declared, let alone expanded.
+// Every token of a part, the part inflated as the parser needs more of it; a
+// document type declaration refuses it, so that no entity is declared, let
+// alone expanded.
 struct DoctypeFound
 {
 };
-QXmlStreamReader::TokenType Next(QXmlStreamReader& x)
+class PartXml
 {
-    const auto t = x.readNext();
-    if (t == QXmlStreamReader::DTD || t == QXmlStreamReader::EntityReference)
-        throw DoctypeFound{};
-    return t;
-}
+public:
+    explicit PartXml(const PartPlace& at) : m_stream(at) {}
+
+    QXmlStreamReader::TokenType Next()
+    {
+        for (;;) {
+            const auto t = m_x.readNext();
+            if (t == QXmlStreamReader::DTD || t == QXmlStreamReader::EntityReference)
+                throw DoctypeFound{};
+            if (m_x.error() != QXmlStreamReader::PrematureEndOfDocumentError || m_stream.AtEnd())
+                return t;
+            if (const QByteArray piece = m_stream.Next(); !piece.isEmpty())
+                m_x.addData(piece);
+        }
+    }
+    bool AtEnd() const { return m_x.atEnd(); }
+    QXmlStreamReader& Xml() { return m_x; }
+    // Passes over the element the reader is on, to its end.
+    void Skip()
+    {
+        for (int depth = 1; depth > 0 && !AtEnd();) {
+            const auto t = Next();
+            depth += t == QXmlStreamReader::StartElement ? 1 : t == QXmlStreamReader::EndElement ? -1 : 0;
+        }
+    }
+    // Read to its end: the rest of the part only to find whether it is intact.
+    void Finish() { m_stream.Drain(); }
+
+private:
+    PartStream m_stream;
+    QXmlStreamReader m_x;
+};
 
 struct Style
 {
@@ -200,6 +285,8 @@ public:
             return ReadSheets(firstWorksheetOnly);
         } catch (const DoctypeFound&) {
             Fail(QStringLiteral("contiene una dichiarazione DOCTYPE"));
+        } catch (const PartFault& f) {
+            Fail(f.reason);
         }
     }
 
@@ -210,17 +297,19 @@ private:
             Fail(why);
         if (m_zip.Contains(QStringLiteral("xl/workbook.bin")))
             Fail(QStringLiteral("il formato .xlsb non è supportato"));
-        const QHash<QString, Relationship> targets =
-            Relationships(Entry(QStringLiteral("xl/_rels/workbook.xml.rels"), true));
-        const QByteArray workbook = Entry(QStringLiteral("xl/workbook.xml"), true);
-        if (const auto strings = Entry(QStringLiteral("xl/sharedStrings.xml"), false); !strings.isEmpty())
-            SharedStrings(strings);
-        if (const auto styles = Entry(QStringLiteral("xl/styles.xml"), false); !styles.isEmpty())
-            Styles(styles);
+        const QString workbookPart = QStringLiteral("xl/workbook.xml");
+        const QHash<QString, Relationship> targets = Relationships(Part(QStringLiteral("xl/_rels/workbook.xml.rels")));
+        if (!m_zip.Contains(workbookPart))
+            Fail(QStringLiteral("manca la parte %1").arg(workbookPart));
+        if (m_zip.Contains(QStringLiteral("xl/sharedStrings.xml")))
+            SharedStrings(Part(QStringLiteral("xl/sharedStrings.xml")));
+        if (m_zip.Contains(QStringLiteral("xl/styles.xml")))
+            Styles(Part(QStringLiteral("xl/styles.xml")));
         std::vector<WorkbookSheet> sheets;
-        QXmlStreamReader x(workbook);
-        while (!x.atEnd()) {
-            if (Next(x) != QXmlStreamReader::StartElement)
+        PartXml book(Part(workbookPart));
+        QXmlStreamReader& x = book.Xml();
+        while (!book.AtEnd()) {
+            if (book.Next() != QXmlStreamReader::StartElement)
                 continue;
             if (x.name() == u"workbookPr") {
                 const auto v = x.attributes().value(QStringLiteral("date1904"));
@@ -238,12 +327,13 @@ private:
             if (firstWorksheetOnly && !rel.type.endsWith(QLatin1String("/worksheet")))
                 continue;
             target = target.startsWith(u'/') ? target.mid(1) : QStringLiteral("xl/") + target;
-            ReadSheet(Entry(target, true), sheet);
+            ReadSheet(Part(target), sheet);
             sheets.push_back(std::move(sheet));
+            Count(qsizetype(sheets.size()), MaxEntries, workbookPart, "fogli");
             if (firstWorksheetOnly)
                 break;
         }
-        Check(x, QStringLiteral("xl/workbook.xml"));
+        Check(book, workbookPart);
         if (firstWorksheetOnly && sheets.empty())
             Fail(QStringLiteral("non contiene fogli di lavoro"));
         return sheets;
@@ -251,8 +341,12 @@ private:
 
     [[noreturn]] void Fail(const QString& why) { throw WorkbookRefusal(QFileInfo(m_path).fileName(), why); }
     // part names a part of the archive; a sheet is named by its name instead.
-    void Check(const QXmlStreamReader& x, const QString& part, bool sheet = false)
+    // A part read to its end is checked whole first: a damaged part says so,
+    // not what its damage did to the XML.
+    void Check(PartXml& xml, const QString& part, bool sheet = false)
     {
+        xml.Finish();
+        const QXmlStreamReader& x = xml.Xml();
         if (!x.hasError())
             return;
         const QString what = sheet ? QStringLiteral("il foglio %1").arg(part) : QStringLiteral("la parte %1").arg(part);
@@ -269,44 +363,44 @@ private:
         return letters + QString::number(row + 1);
     }
 
-    QByteArray Entry(const QString& name, bool required)
+    PartPlace Part(const QString& name) { return m_zip.Place(name); }
+
+    // More entries of a kind than any workbook has refuse the part.
+    void Count(qsizetype n, qint64 cap, const QString& part, const char* what)
     {
-        if (!m_zip.Contains(name)) {
-            if (required)
-                Fail(QStringLiteral("manca la parte %1").arg(name));
-            return {};
-        }
-        auto bytes = m_zip.Read(name);
-        if (auto* fault = std::get_if<ZipFault>(&bytes))
-            Fail(fault->reason);
-        return std::get<QByteArray>(std::move(bytes));
+        if (n > cap)
+            Fail(QStringLiteral("la parte %1 supera il limite di %2 %3").arg(part).arg(cap).arg(QLatin1String(what)));
     }
 
     struct Relationship
     {
         QString target, type;
     };
-    QHash<QString, Relationship> Relationships(const QByteArray& xml)
+    QHash<QString, Relationship> Relationships(const PartPlace& at)
     {
         QHash<QString, Relationship> out;
-        QXmlStreamReader x(xml);
-        while (!x.atEnd())
-            if (Next(x) == QXmlStreamReader::StartElement && x.name() == u"Relationship")
+        PartXml xml(at);
+        QXmlStreamReader& x = xml.Xml();
+        while (!xml.AtEnd())
+            if (xml.Next() == QXmlStreamReader::StartElement && x.name() == u"Relationship") {
                 out.insert(x.attributes().value(QStringLiteral("Id")).toString(),
                            {x.attributes().value(QStringLiteral("Target")).toString(),
                             x.attributes().value(QStringLiteral("Type")).toString()});
-        Check(x, QStringLiteral("xl/_rels/workbook.xml.rels"));
+                Count(out.size(), MaxEntries, at.name, "relazioni");
+            }
+        Check(xml, at.name);
         return out;
     }
 
     // The text of the element the reader is on, its runs joined (phonetic runs left out).
-    static QString Text(QXmlStreamReader& x)
+    static QString Text(PartXml& xml)
     {
+        const QXmlStreamReader& x = xml.Xml();
         QString text;
         int depth = 1;
         bool skip = false;
-        while (depth > 0 && !x.atEnd()) {
-            switch (Next(x)) {
+        while (depth > 0 && !xml.AtEnd()) {
+            switch (xml.Next()) {
             case QXmlStreamReader::StartElement:
                 ++depth;
                 if (x.name() == u"rPh")
@@ -327,16 +421,19 @@ private:
         return text;
     }
 
-    void SharedStrings(const QByteArray& xml)
+    // No more texts than a sheet may hold cells.
+    void SharedStrings(const PartPlace& at)
     {
-        QXmlStreamReader x(xml);
-        while (!x.atEnd())
-            if (Next(x) == QXmlStreamReader::StartElement && x.name() == u"si")
-                m_strings << Text(x);
-        Check(x, QStringLiteral("xl/sharedStrings.xml"));
+        PartXml xml(at);
+        while (!xml.AtEnd())
+            if (xml.Next() == QXmlStreamReader::StartElement && xml.Xml().name() == u"si") {
+                m_strings << Text(xml);
+                Count(m_strings.size(), m_limits.maxCells, at.name, "testi");
+            }
+        Check(xml, at.name);
     }
 
-    void Styles(const QByteArray& xml)
+    void Styles(const PartPlace& at)
     {
         struct Border { int sides = 0; };
         std::vector<bool> bold;
@@ -344,9 +441,10 @@ private:
         std::vector<Border> borders;
         QString section; // the child of the style sheet being read
         int depth = 0;
-        QXmlStreamReader x(xml);
-        while (!x.atEnd()) {
-            const auto t = Next(x);
+        PartXml xml(at);
+        QXmlStreamReader& x = xml.Xml();
+        while (!xml.AtEnd()) {
+            const auto t = xml.Next();
             if (t == QXmlStreamReader::EndElement)
                 --depth;
             if (t != QXmlStreamReader::StartElement)
@@ -356,8 +454,10 @@ private:
             const QXmlStreamAttributes a = x.attributes();
             if (depth == 2)
                 section = n.toString();
-            else if (section == u"numFmts" && n == u"numFmt")
+            else if (section == u"numFmts" && n == u"numFmt") {
                 m_formats.insert(a.value(QStringLiteral("numFmtId")).toInt(), a.value(QStringLiteral("formatCode")).toString());
+                Count(m_formats.size(), MaxEntries, at.name, "formati");
+            }
             else if (section == u"fonts" && n == u"font")
                 bold.push_back(false);
             else if (section == u"fonts" && n == u"b" && !bold.empty())
@@ -385,9 +485,10 @@ private:
                 s.fill = fill < fills.size() ? fills[fill].second : 0;
                 s.bordered = border < borders.size() && borders[border].sides == 4;
                 m_styles.push_back(s);
+                Count(qsizetype(m_styles.size()), MaxEntries, at.name, "stili");
             }
         }
-        Check(x, QStringLiteral("xl/styles.xml"));
+        Check(xml, at.name);
     }
 
     QString FormatCode(int id) const
@@ -455,26 +556,36 @@ private:
         return true;
     }
 
-    void ReadSheet(const QByteArray& xml, WorkbookSheet& sheet)
+    // The rows and the cells a sheet holds are counted as they are read, and
+    // the sheet refused as soon as it passes a cap.
+    void ReadSheet(const PartPlace& at, WorkbookSheet& sheet)
     {
-        QXmlStreamReader x(xml);
-        int nextRow = -1, lastCol = -1;
-        while (!x.atEnd()) {
-            if (Next(x) != QXmlStreamReader::StartElement)
+        PartXml xml(at);
+        QXmlStreamReader& x = xml.Xml();
+        int nextRow = -1, lastCol = -1, lastWidth = 0;
+        qint64 rows = 0;
+        while (!xml.AtEnd()) {
+            if (xml.Next() != QXmlStreamReader::StartElement)
                 continue;
             const QXmlStreamAttributes a = x.attributes();
             if (x.name() == u"col") {
-                const int from = a.value(QStringLiteral("min")).toInt(), to = a.value(QStringLiteral("max")).toInt();
-                for (int c = qMax(from, 1); c <= to && c <= m_limits.lastColumn + 1; ++c) {
-                    if (sheet.columnWidths.size() < size_t(c))
-                        sheet.columnWidths.resize(size_t(c), 0.0);
-                    sheet.columnWidths[size_t(c - 1)] = a.value(QStringLiteral("width")).toDouble();
-                }
+                // In the order of the columns; one that goes back is passed over.
+                const int from = qMax(a.value(QStringLiteral("min")).toInt(), lastWidth + 1);
+                const int to = qMin(a.value(QStringLiteral("max")).toInt(), m_limits.lastColumn + 1);
+                if (from > to)
+                    continue;
+                if (sheet.columnWidths.size() < size_t(to))
+                    sheet.columnWidths.resize(size_t(to), 0.0);
+                std::fill(sheet.columnWidths.begin() + (from - 1), sheet.columnWidths.begin() + to,
+                          a.value(QStringLiteral("width")).toDouble());
+                lastWidth = to;
             } else if (x.name() == u"row") {
                 // Rows and cells may leave out their reference: they follow the previous one.
                 nextRow = a.hasAttribute(QStringLiteral("r")) ? a.value(QStringLiteral("r")).toInt() - 1 : nextRow + 1;
                 if (a.hasAttribute(QStringLiteral("r")) && (nextRow < 0 || nextRow >= 1048576))
                     Fail(QStringLiteral("riferimento di riga non valido \"%1\"").arg(a.value(QStringLiteral("r"))));
+                if (++rows > m_limits.maxRows)
+                    Fail(WorkbookReader::TooManyRows(m_limits, sheet.name));
                 lastCol = -1;
             } else if (x.name() == u"c") {
                 int row = nextRow, col = lastCol + 1;
@@ -483,36 +594,50 @@ private:
                 lastCol = col;
                 // Outside the window: passed over, the rows never grow for it.
                 if (row < 0 || row > m_limits.lastRow || col > m_limits.lastColumn) {
-                    x.skipCurrentElement();
+                    xml.Skip();
                     continue;
                 }
-                ReadCell(x, a, sheet, row, col);
+                ReadCell(xml, a, sheet, row, col);
             }
         }
-        Check(x, sheet.name, true);
+        Check(xml, sheet.name, true);
     }
 
-    void ReadCell(QXmlStreamReader& x, const QXmlStreamAttributes& a, WorkbookSheet& sheet, int row, int col)
+    // The blanks before a cell, and the rows before a row, cost memory as
+    // cells do: they count towards the cap of the whole workbook.
+    void Hold(const WorkbookSheet& sheet, qint64 more)
     {
+        m_held += more;
+        if (m_held > m_limits.maxCells)
+            Fail(WorkbookReader::TooManyCells(m_limits, sheet.name));
+    }
+
+    void ReadCell(PartXml& xml, const QXmlStreamAttributes& a, WorkbookSheet& sheet, int row, int col)
+    {
+        const QXmlStreamReader& x = xml.Xml();
         const QString type = a.value(QStringLiteral("t")).toString();
         const size_t styleIndex = a.value(QStringLiteral("s")).toUInt();
         const Style style = styleIndex < m_styles.size() ? m_styles[styleIndex] : Style{};
         QString v;
         bool hasValue = false;
-        while (!x.atEnd()) {
-            const auto t = Next(x);
+        while (!xml.AtEnd()) {
+            const auto t = xml.Next();
             if (t == QXmlStreamReader::EndElement && x.name() == u"c")
                 break;
             if (t == QXmlStreamReader::StartElement && (x.name() == u"v" || x.name() == u"is")) {
-                v = Text(x);
+                v = Text(xml);
                 hasValue = true;
             }
         }
-        if (sheet.rows.size() <= size_t(row))
+        if (sheet.rows.size() <= size_t(row)) {
+            Hold(sheet, qint64(row) + 1 - qint64(sheet.rows.size()));
             sheet.rows.resize(size_t(row) + 1);
+        }
         auto& cells = sheet.rows[size_t(row)];
-        if (cells.size() <= size_t(col))
+        if (cells.size() <= size_t(col)) {
+            Hold(sheet, qint64(col) + 1 - qint64(cells.size()));
             cells.resize(size_t(col) + 1);
+        }
         WorkbookCell& cell = cells[size_t(col)];
         cell.numberFormat = FormatCode(style.numFmt);
         cell.bold = style.bold;
@@ -549,6 +674,9 @@ private:
     QStringList m_strings;
     QHash<int, QString> m_formats;
     std::vector<Style> m_styles;
+    qint64 m_held = 0; // cells and rows of all sheets read
+    // Far more relationships, formats, styles or sheets than a workbook has.
+    static constexpr qint64 MaxEntries = 65536;
 };
 
 } // namespace
@@ -592,6 +720,21 @@ WorkbookSheet ReadFirstWorksheet(const QString& path, const WorkbookLimits& limi
 {
     std::vector<WorkbookSheet> sheets = Book(path, limits).Read(true);
     return std::move(sheets.front());
+}
+
+QString FileTooLarge(const WorkbookLimits& limits)
+{
+    return QStringLiteral("supera la dimensione massima di %1 MB").arg(Megabytes(limits.maxFileBytes));
+}
+
+QString TooManyRows(const WorkbookLimits& limits, const QString& sheet)
+{
+    return QStringLiteral("il foglio %1 supera il limite di %2 righe").arg(sheet).arg(limits.maxRows);
+}
+
+QString TooManyCells(const WorkbookLimits& limits, const QString& sheet)
+{
+    return QStringLiteral("supera il limite di %1 celle (nel foglio %2)").arg(limits.maxCells).arg(sheet);
 }
 
 } // namespace WorkbookReader

@@ -32,8 +32,9 @@ struct WorkbookSheet
     double ColumnWidth(int column) const;
 };
 
-// A workbook refused: DataError::BadFile, with the plain reason ("è troppo
-// grande", "la parte xl/workbook.xml è danneggiata") beside the full text.
+// A workbook refused: DataError::BadFile, with the plain reason ("supera la
+// dimensione massima di 64 MB", "la parte xl/workbook.xml è danneggiata")
+// beside the full text.
 class WorkbookRefusal : public TorvikError
 {
 public:
@@ -44,14 +45,22 @@ private:
     QString m_reason;
 };
 
-// What a reading may take from a file. The caps are checked before anything
-// is allocated: a file, a part or all parts together that would exceed them
-// refuse the workbook. Cells outside the window are skipped.
+// What a reading may take from a file, so that a hostile one is refused in
+// little time and memory. The byte caps are checked against what a part
+// declares before any of it is inflated, and no part is inflated past what it
+// declares; the rows and cells are counted while a sheet is read. Any cap
+// passed refuses the workbook with a reason that names it. Cells outside the
+// window are skipped.
 struct WorkbookLimits
 {
     qint64 maxFileBytes = 64LL << 20;
-    qint64 maxPartBytes = 256LL << 20;   // one part, inflated
-    qint64 maxTotalBytes = 512LL << 20;  // all parts read, inflated
+    qint64 maxPartBytes = 32LL << 20;   // one part read, inflated
+    qint64 maxTotalBytes = 32LL << 20;  // all parts read, inflated
+    int maxRows = 1048576;              // rows one sheet has, whatever their numbers
+    // Cells held by all sheets read, the blanks before each row's last cell
+    // and the rows before each sheet's last row counted as cells; also the
+    // most texts the shared texts may hold.
+    qint64 maxCells = 1000000;
     int lastRow = 1048575;   // from 0
     int lastColumn = 16383;  // from 0
 };
@@ -65,5 +74,10 @@ namespace WorkbookReader {
 std::vector<WorkbookSheet> Read(const QString& path, const WorkbookLimits& limits = {});
 // The first worksheet by position only (chart sheets are no worksheets).
 WorkbookSheet ReadFirstWorksheet(const QString& path, const WorkbookLimits& limits = {});
+
+// The reasons of the caps, for a reader of another kind of workbook.
+QString FileTooLarge(const WorkbookLimits& limits);
+QString TooManyRows(const WorkbookLimits& limits, const QString& sheet);
+QString TooManyCells(const WorkbookLimits& limits, const QString& sheet);
 
 } // namespace WorkbookReader

@@ -19,44 +19,90 @@ int PagolyError::LibraryNumber() const
     return 0;
 }
 
-PagolyError PagolyError::InvalidCall(const QString& source)
+QString PagolyError::PlatformText(int number)
 {
-    return PagolyError(5, source, QStringLiteral("Invalid procedure call or argument"));
+    static const struct
+    {
+        int number;
+        const char* text;
+    } texts[] = {
+        {5, "Chiamata di routine o argomento non validi"},
+        {6, "Overflow"},
+        {9, "Indice non incluso nell'intervallo"},
+        {11, "Divisione per zero"},
+        {13, "Tipo non corrispondente"},
+        {53, "Impossibile trovare il file"},
+        {75, "Errore di accesso al percorso o al file"},
+        {321, "Formato di file non valido"},
+        {326, "Impossibile trovare la risorsa"},
+        {457, "Chiave già associata a un elemento dell'insieme"},
+        {481, "Immagine non valida"},
+    };
+    for (const auto& t : texts)
+        if (t.number == number)
+            return QString::fromUtf8(t.text);
+    return QString();
+}
+
+PagolyError PagolyError::Platform(int number, const QString& source, const QString& detail)
+{
+    const QString text = PlatformText(number);
+    return PagolyError(number, source, detail.isEmpty() ? text : text + QStringLiteral(": ") + detail);
+}
+
+PagolyError PagolyError::WithDetail(const QString& detail) const
+{
+    return PagolyError(m_number, m_source, m_description + QStringLiteral(": ") + detail);
+}
+
+PagolyError PagolyError::InvalidCall(const QString& source, const QString& detail)
+{
+    return Platform(5, source, detail);
 }
 
 PagolyError PagolyError::Overflow(const QString& source)
 {
-    return PagolyError(6, source, QStringLiteral("Overflow"));
+    return Platform(6, source);
 }
 
 PagolyError PagolyError::SubscriptOutOfRange(const QString& source)
 {
-    return PagolyError(9, source, QStringLiteral("Subscript out of range"));
+    return Platform(9, source);
 }
 
 PagolyError PagolyError::DivisionByZero(const QString& source)
 {
-    return PagolyError(11, source, QStringLiteral("Division by zero"));
+    return Platform(11, source);
 }
 
 PagolyError PagolyError::TypeMismatch(const QString& source)
 {
-    return PagolyError(13, source, QStringLiteral("Type mismatch"));
+    return Platform(13, source);
 }
 
-PagolyError PagolyError::FileError(const QString& source, const QString& description)
+PagolyError PagolyError::FileNotFound(const QString& source, const QString& path)
 {
-    return PagolyError(75, source, description);
+    return Platform(53, source, path);
 }
 
-PagolyError PagolyError::InvalidPicture(const QString& source)
+PagolyError PagolyError::FileError(const QString& source, const QString& detail)
 {
-    return PagolyError(481, source, QStringLiteral("Invalid picture"));
+    return Platform(75, source, detail);
+}
+
+PagolyError PagolyError::BadFileFormat(const QString& source, const QString& detail)
+{
+    return Platform(321, source, detail);
+}
+
+PagolyError PagolyError::InvalidPicture(const QString& source, const QString& detail)
+{
+    return Platform(481, source, detail);
 }
 
 PagolyError PagolyError::DuplicateKey(const QString& source)
 {
-    return PagolyError(457, source, QStringLiteral("This key is already associated with an element of this collection"));
+    return Platform(457, source);
 }
 
 namespace PagolyErrors {

@@ -20,15 +20,24 @@ public:
     // A numbered error of the library: base + number.
     static PagolyError Library(int number, const QString& source, const QString& description);
 
-    // Platform-style errors with their usual numbers.
-    static PagolyError InvalidCall(const QString& source);        // 5
+    // Platform-style errors with their usual numbers, described in Italian
+    // as the rest of the program describes them; a detail, when given,
+    // follows the description after a colon.
+    static PagolyError Platform(int number, const QString& source, const QString& detail = {});
+    // The description of a platform-style number; empty for one the library never raises.
+    static QString PlatformText(int number);
+    static PagolyError InvalidCall(const QString& source, const QString& detail = {}); // 5
     static PagolyError Overflow(const QString& source);           // 6
     static PagolyError SubscriptOutOfRange(const QString& source); // 9
     static PagolyError DivisionByZero(const QString& source);     // 11
     static PagolyError TypeMismatch(const QString& source);       // 13
-    static PagolyError FileError(const QString& source, const QString& description); // 75
-    static PagolyError InvalidPicture(const QString& source);     // 481
+    static PagolyError FileNotFound(const QString& source, const QString& path); // 53
+    static PagolyError FileError(const QString& source, const QString& detail); // 75
+    static PagolyError BadFileFormat(const QString& source, const QString& detail = {}); // 321
+    static PagolyError InvalidPicture(const QString& source, const QString& detail = {}); // 481
     static PagolyError DuplicateKey(const QString& source);       // 457
+    // The same error, its description followed by a detail (a file's name).
+    PagolyError WithDetail(const QString& detail) const;
 
     // The number as the client sees it (signed 32 bits, as automation errors are).
     qint32 Number() const { return m_number; }

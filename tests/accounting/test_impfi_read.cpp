@@ -6,6 +6,7 @@
 
 #include <QElapsedTimer>
 
+#include <malloc.h>
 #include <zlib.h>
 
 using namespace imptest;
@@ -121,7 +122,7 @@ TEST_P(Reading, TheListsFollowTheEndsGroupingVatAndAccounts)
     EXPECT_EQ(Count(QStringLiteral("CIMPFI")), 5);
 }
 
-TEST_P(Reading, RowOneAndRowsBeyond65000AreNotRead)
+TEST_P(Reading, RowOneAndRowsBeyond65000AreNotReadAndAFileOfMoreRowsIsRefused)
 {
     std::vector<Cells> rows;
     rows.reserve(70000);
@@ -133,12 +134,23 @@ TEST_P(Reading, RowOneAndRowsBeyond65000AreNotRead)
     ASSERT_EQ(lists.invoices.size(), 1u);
     EXPECT_EQ(lists.invoices[0].cnt, 64999);
 
-    // Through a file: the sheet of 70,000 rows is read to row 65000 only.
+    // Through a file: a sheet of 65,000 rows is read whole; one row more
+    // refuses it, not cut short.
     const QString path = Path("big.xlsx");
-    WriteXlsx(ledger, path);
+    WorkbookSheet few = Sheet(std::vector<Cells>(64999, Cells{{3, QVariant(1.0)}}));
+    WriteXlsx(few, path);
     const WorkbookSheet read = modImpFI::ReadSheet(modImpFI::RoleLedger, path);
     EXPECT_EQ(read.RowCount(), 65000);
-    EXPECT_LE(read.ColumnCount(), 19);
+    EXPECT_EQ(read.Value(64999, 2), QVariant(1.0));
+    few.rows.push_back(few.rows.back());
+    WriteXlsx(few, path);
+    try {
+        modImpFI::ReadSheet(modImpFI::RoleLedger, path);
+        ADD_FAILURE() << "read";
+    } catch (const cImportRefusal& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("Impossibile importare il file mastrino 'big.xlsx':\n"
+                                              "il foglio Foglio1 supera il limite di 65000 righe"));
+    }
 }
 
 TEST_P(Reading, SuppliersMatchByAFixedPriorityAndNeverByAnEmptyValue)
@@ -291,13 +303,14 @@ struct Part
     bool deflate = true;
     std::optional<quint32> declared; // the size the directory claims
     std::optional<quint32> crc;
+    std::optional<QByteArray> packed; // deflated already, with its size and checksum given
 };
 QByteArray Zip(const std::vector<Part>& parts)
 {
     QByteArray out, dir;
     for (const Part& p : parts) {
-        QByteArray packed = p.data;
-        if (p.deflate) {
+        QByteArray packed = p.packed.value_or(p.data);
+        if (p.deflate && !p.packed) {
             packed.resize(qsizetype(compressBound(uLong(p.data.size()))) + 16);
             z_stream z{};
             deflateInit2(&z, 9, Z_DEFLATED, -MAX_WBITS, 9, Z_DEFAULT_STRATEGY);
@@ -391,7 +404,7 @@ TEST_P(Hostile, EveryWrongWorkbookIsRefusedByNameBeforeAnythingIsWritten)
         {"not a workbook", "just some text, no archive at all", {}, "non è una cartella di lavoro"},
         {"truncated zip", truncated, {}, "non è una cartella di lavoro"},
         {"checksum mismatch", Zip(badCrc), {}, "la parte xl/worksheets/sheet1.xml è danneggiata"},
-        {"a part of 4 GB", Zip(fourGb), {}, "è troppo grande"},
+        {"a part of 4 GB", Zip(fourGb), {}, "la parte xl/worksheets/sheet1.xml supera la dimensione massima di 16 MB"},
         {"a zip bomb", Zip(bomb), {}, "la parte xl/worksheets/sheet1.xml è danneggiata"},
         {"overflowing reference",
          Zip(Book(SheetXml("<row r=\"2\"><c r=\"AAAAAAAAAAAAAAA99999999999999999999\"><v>1</v></c></row>"))), {},
@@ -405,7 +418,7 @@ TEST_P(Hostile, EveryWrongWorkbookIsRefusedByNameBeforeAnythingIsWritten)
         {"text in an amount", {}, QString(), "riga 3, colonna 15: \"dodici\" non è un importo"},
         {"a reference of 21 characters", {}, QString(),
          "riga 2: il riferimento \"123456789012345678901\" supera i 20 caratteri"},
-        {"over the file cap", QByteArray((64 << 20) + 1, 'x'), {}, "è troppo grande"},
+        {"over the file cap", QByteArray((64 << 20) + 1, 'x'), {}, "supera la dimensione massima di 64 MB"},
         // The parser's words stay in the log: the reason says it in Italian, with the place.
         {"a badly encoded sheet", Zip(Book("<?xml version=\"1.0\" encoding=\"UTF-8\"?><worksheet>\xFF\xFE</worksheet>")), {},
          "il foglio S non è leggibile: contiene caratteri con una codifica non valida (riga 1, colonna 38)"},
@@ -571,6 +584,205 @@ TEST_P(Hostile, ReferencesOutsideTheWindowAreSkippedWithoutGrowingTheSheet)
     const cImportLists lists = modImpFI::ReadSheets(DB(), ImpMode::LedgerOnly, s, nullptr, nullptr);
     ASSERT_EQ(lists.invoices.size(), 1u);
     EXPECT_EQ(lists.invoices[0].imp, acctest::C("5"));
+}
+
+// A sheet of count repeats of a row, deflated as it is made: the sheet itself
+// is never held whole.
+Part Repeated(const QString& name, const QByteArray& head, const QByteArray& unit, qint64 count, const QByteArray& tail)
+{
+    Part p(name, {});
+    QByteArray packed;
+    z_stream z{};
+    deflateInit2(&z, 9, Z_DEFLATED, -MAX_WBITS, 9, Z_DEFAULT_STRATEGY);
+    uLong crc = crc32(0L, Z_NULL, 0);
+    qint64 size = 0;
+    QByteArray chunk;
+    const auto feed = [&](const QByteArray& in, int flush) {
+        crc = crc32(crc, reinterpret_cast<const Bytef*>(in.constData()), uInt(in.size()));
+        size += in.size();
+        z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in.constData()));
+        z.avail_in = uInt(in.size());
+        char out[1 << 16];
+        do {
+            z.next_out = reinterpret_cast<Bytef*>(out);
+            z.avail_out = sizeof out;
+            deflate(&z, flush);
+            packed.append(out, qsizetype(sizeof out - z.avail_out));
+        } while (z.avail_out == 0);
+    };
+    feed(head, Z_NO_FLUSH);
+    const qint64 perChunk = qMax<qint64>(1, (1 << 20) / unit.size());
+    for (qint64 done = 0; done < count; done += perChunk)
+        feed(unit.repeated(qsizetype(qMin(perChunk, count - done))), Z_NO_FLUSH);
+    feed(tail, Z_FINISH);
+    deflateEnd(&z);
+    p.packed = packed;
+    p.crc = quint32(crc);
+    p.declared = quint32(size);
+    return p;
+}
+
+// Resident memory from /proc, in bytes: the present ("VmRSS") or the peak since the last reset ("VmHWM").
+qint64 Resident(const char* key)
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (line.startsWith(key))
+            return line.mid(qsizetype(qstrlen(key)) + 1).trimmed().split(' ').value(0).toLongLong() * 1024;
+    return -1;
+}
+// Freed memory goes back to the system first, so that the peak counts what is taken anew.
+void ResetPeak()
+{
+    malloc_trim(0);
+    QFile f(QStringLiteral("/proc/self/clear_refs"));
+    if (f.open(QIODevice::WriteOnly))
+        f.write("5");
+}
+
+// Hostile workbooks through the import's limits and through the reader's
+// own: each is refused while it is read, within 2 s and 256 MB, and the
+// reason names the cap it passed.
+TEST(ImportWorkbook, HostileWorkbooksAreRefusedAtTheirCapsInLittleTimeAndMemory)
+{
+    QTemporaryDir dir;
+    const QByteArray open = "<worksheet><sheetData>", close = "</sheetData></worksheet>";
+    const QString sheetPart = QStringLiteral("xl/worksheets/sheet1.xml");
+    const auto book = [&](Part sheet, std::vector<Part> more = {}) {
+        std::vector<Part> parts = Book({});
+        parts[2] = std::move(sheet);
+        parts.insert(parts.end(), more.begin(), more.end());
+        return Zip(parts);
+    };
+    // Ten million one-cell rows, 250 MB inflated from well under 1 MB.
+    const QByteArray bomb = book(Repeated(sheetPart, open, "<row><c><v>1</v></c></row>", 10000000, close));
+    ASSERT_LT(bomb.size(), 1 << 20);
+    // The same rows, few enough to pass the import's size cap, not its rows.
+    const QByteArray manyRows = book(Repeated(sheetPart, open, "<row><c><v>1</v></c></row>", 200000, close));
+    // A cell in column XFD on 2,000 rows: each row widens to 16,384 cells.
+    QByteArray wide;
+    for (int r = 1; r <= 2000; ++r)
+        wide += QByteArray("<row r=\"%1\"><c r=\"XFD%1\"><v>1</v></c></row>").replace("%1", QByteArray::number(r));
+    const QByteArray wideBook = book(Part(sheetPart, open + wide + close));
+    ASSERT_LT(wideBook.size(), 16 << 10);
+    // Two million empty shared texts.
+    const QByteArray texts = book(Part(sheetPart, open + close),
+                                  {Repeated(QStringLiteral("xl/sharedStrings.xml"), "<sst>", "<si/>", 2000000, "</sst>")});
+    // Two parts each under the import's part cap, together over its cap for a workbook.
+    const QByteArray together =
+        book(Repeated(sheetPart, open, "<!-- padding -->", 900000, close),
+             {Repeated(QStringLiteral("xl/sharedStrings.xml"), "<sst>", "<!-- padding -->", 900000, "</sst>")});
+
+    // Seventy thousand sheets, each the same empty one.
+    std::vector<Part> sheetsParts = Book(SheetXml({}));
+    sheetsParts[0].data = "<workbook xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">"
+                          "<sheets>" + QByteArray("<sheet name=\"S\" r:id=\"rId1\"/>").repeated(70000) + "</sheets></workbook>";
+    const QByteArray sheets = Zip(sheetsParts);
+
+    const QString import = QStringLiteral("import");
+    const struct
+    {
+        const char* what;
+        const QByteArray& bytes;
+        QString through; // the import's ledger, or the reader's defaults
+        QString reason;
+    } cases[] = {
+        {"the bomb through the import", bomb, import,
+         QStringLiteral("la parte xl/worksheets/sheet1.xml supera la dimensione massima di 16 MB")},
+        {"the bomb through the defaults", bomb, {},
+         QStringLiteral("la parte xl/worksheets/sheet1.xml supera la dimensione massima di 32 MB")},
+        {"rows past the import's", manyRows, import, QStringLiteral("il foglio S supera il limite di 65000 righe")},
+        {"column XFD on 2,000 rows", wideBook, {}, QStringLiteral("supera il limite di 1000000 celle (nel foglio S)")},
+        {"shared texts past the cells", texts, import,
+         QStringLiteral("la parte xl/sharedStrings.xml supera il limite di 1300000 testi")},
+        {"parts together past the workbook's", together, import,
+         QStringLiteral("le parti lette superano insieme la dimensione massima di 24 MB")},
+        {"sheets past the reader's", sheets, {}, QStringLiteral("la parte xl/workbook.xml supera il limite di 65536 fogli")},
+    };
+    for (const auto& c : cases) {
+        const QString path = dir.filePath(QStringLiteral("hostile.xlsx"));
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(c.bytes);
+        f.close();
+        ResetPeak();
+        const qint64 before = Resident("VmRSS:");
+        QElapsedTimer clock;
+        clock.start();
+        QString reason;
+        try {
+            if (c.through == import)
+                modImpFI::ReadSheet(modImpFI::RoleLedger, path);
+            else
+                WorkbookReader::Read(path);
+            ADD_FAILURE() << c.what << ": read";
+        } catch (const cImportRefusal& e) {
+            EXPECT_EQ(e.Message(), QStringLiteral("Impossibile importare il file mastrino 'hostile.xlsx':\n") + c.reason)
+                << c.what;
+        } catch (const WorkbookRefusal& e) {
+            EXPECT_EQ(e.Reason(), c.reason) << c.what;
+            EXPECT_EQ(e.Description(),
+                      QStringLiteral("Il file hostile.xlsx non è una cartella di lavoro valida: ") + c.reason);
+        }
+        EXPECT_LT(clock.elapsed(), 2000) << c.what;
+        const qint64 peak = Resident("VmHWM:");
+        if (before > 0 && peak > 0)
+            EXPECT_LT(peak - before, 256LL << 20) << c.what;
+    }
+}
+
+
+// An .xls reader's cells are held to the same caps as the .xlsx reader's.
+TEST(ImportWorkbook, XlsCellsPastTheCapsAreRefusedByName)
+{
+    QTemporaryDir dir;
+    const QString script = dir.filePath(QStringLiteral("wide.sh"));
+    QFile f(script);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    // One cell in the last column on each of 100 rows: 1,638,400 cells held.
+    f.write("#!/bin/sh\nprintf 'TorvikXls 1\\nN 1\\nW\\n'\ni=0\nwhile [ $i -lt 100 ]; do printf 'C %d 16383 T 1\\nx\\n' $i; "
+            "i=$((i+1)); done\nprintf 'END 100\\n'\n");
+    f.close();
+    QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    ReaderSwap swap({script, 10000, 1LL << 30});
+    const QString xls = QStringLiteral(TORVIK_IMPFI_FIXTURES "/ledger.xls");
+    try {
+        WorkbookFile::ReadFirstSheet(xls);
+        ADD_FAILURE() << "read";
+    } catch (const WorkbookRefusal& e) {
+        EXPECT_EQ(e.Reason(), QStringLiteral("supera il limite di 1000000 celle (nel foglio W)"));
+    }
+    WorkbookLimits fewRows;
+    fewRows.maxRows = 50;
+    try {
+        WorkbookFile::ReadFirstSheet(xls, fewRows);
+        ADD_FAILURE() << "read";
+    } catch (const WorkbookRefusal& e) {
+        EXPECT_EQ(e.Reason(), QStringLiteral("il foglio W supera il limite di 50 righe"));
+    }
+}
+
+// The last row and column of the import's window are read.
+TEST(ImportWorkbook, TheLastRowAndColumnOfTheWindowAreRead)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("full.xlsx"));
+    std::vector<Part> parts = Book({});
+    // Row 65000 with its 19 columns, each cell in the window.
+    QByteArray row = "<row r=\"65000\">";
+    for (const char* col : {"A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "K", "L", "M", "N", "O", "P", "Q", "R", "S"})
+        row += QByteArray("<c r=\"") + col + "65000\"><v>1</v></c>";
+    parts[2] = Part(QStringLiteral("xl/worksheets/sheet1.xml"), SheetXml(row + "</row>"));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(Zip(parts));
+    f.close();
+    const WorkbookSheet s = modImpFI::ReadSheet(modImpFI::RoleLedger, path);
+    EXPECT_EQ(s.RowCount(), 65000);
+    EXPECT_EQ(s.ColumnCount(), 19);
+    EXPECT_EQ(s.Value(64999, 18), QVariant(1.0));
 }
 
 TEST(ImportWorkbook, OnlyTheFirstWorksheetIsReadAndDate1904IsHonoured)

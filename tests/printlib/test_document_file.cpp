@@ -15,6 +15,8 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
+#include <functional>
+
 using namespace modDeclare;
 
 namespace {
@@ -420,30 +422,91 @@ TEST_F(DocumentFile, DamagedFilesAreRefused)
     const QByteArray badPart = PackBytes(zCodePage::ToCp1252(text));
     QByteArray badValue = good.left(11) + LongToBytes(badPart.size()) + good.mid(15, textAt - 15) + badPart +
                           good.mid(textAt + textLength);
-    const QList<QByteArray> damaged = {
-        good.left(10),
-        good.left(15),
-        good.left(textAt + 4),
-        good.left(good.size() - 1),
-        good + "x",
-        with(7, LongToBytes(0x7FFFFFFF)),
-        with(11, LongToBytes(0x7FFFFFF0)),
-        with(15, LongToBytes(-1)),
-        with(15 + 4 * n, "\n"),
-        with(textAt + 3, "\x07"),
-        with(textAt + 7, LongToBytes(0x00FFFFFF)),
-        with(good.size() - 8, QByteArray(8, '\xAB')),
-        badValue,
+    // The bank key of the banked image, changed in the text part: the image names a picture the bank lacks.
+    QString otherKey = zCodePage::FromCp1252(UnpackBytes(good.mid(textAt, textLength)));
+    ASSERT_EQ(otherKey.count(QStringLiteral("\r\nlogo\r\n")), 1);
+    otherKey.replace(QStringLiteral("\r\nlogo\r\n"), QStringLiteral("\r\nfoto\r\n"));
+    const QByteArray otherPart = PackBytes(zCodePage::ToCp1252(otherKey));
+    const QByteArray missingKey = good.left(11) + LongToBytes(otherPart.size()) + good.mid(15, textAt - 15) +
+                                  otherPart + good.mid(textAt + textLength);
+    // The last picture part replaced by bytes that are no picture.
+    const int lastPicture = BytesToLong(good, 15 + 4 * (n - 1));
+    const QByteArray notAPicture = PackBytes("no picture here");
+    QByteArray badPicture = good.left(good.size() - lastPicture) + notAPicture;
+    badPicture.replace(15 + 4 * (n - 1), 4, LongToBytes(notAPicture.size()));
+
+    const QString name = QFileInfo(path).fileName();
+    const QString format = QStringLiteral("Formato di file non valido: ") + name;
+    const struct
+    {
+        const char* what;
+        QByteArray bytes;
+        qint32 number;
+        QString text;
+    } damaged[] = {
+        {"cut in the header", good.left(10), 321, format},
+        {"cut after the lengths", good.left(15), 321, format},
+        {"cut in the text part", good.left(textAt + 4), 321, format},
+        {"one byte short", good.left(good.size() - 1), 321, format},
+        {"one byte more", good + "x", 321, format},
+        {"a picture count past the file", with(7, LongToBytes(0x7FFFFFFF)), 321, format},
+        {"a text length past the file", with(11, LongToBytes(0x7FFFFFF0)), 321, format},
+        {"a negative part length", with(15, LongToBytes(-1)), 321, format},
+        {"no carriage return after the lengths", with(15 + 4 * n, "\n"), 321, format},
+        {"a damaged compression header", with(textAt + 3, "\x07"), 321, format},
+        {"a damaged expanded length", with(textAt + 7, LongToBytes(0x00FFFFFF)), 321, format},
+        {"a damaged last picture part", with(good.size() - 8, QByteArray(8, '\xAB')), 321, format},
+        {"a bad value in the text", badValue, 321, format},
+        {"an image of a key the bank lacks", missingKey, 5,
+         QStringLiteral("Chiamata di routine o argomento non validi: nessuna immagine della raccolta ha la chiave \"foto\"")},
+        {"a picture part that is no picture", badPicture, 481, QStringLiteral("Immagine non valida: ") + name},
     };
-    for (int k = 0; k < damaged.size(); ++k) {
-        Write(damaged[k]);
+    for (const auto& c : damaged) {
+        Write(c.bytes);
         zcDocument doc;
         Build(doc);
-        EXPECT_THROW((void)doc.Load(path), PagolyError) << "case " << k;
+        try {
+            (void)doc.Load(path);
+            ADD_FAILURE() << c.what << ": read";
+        } catch (const PagolyError& e) {
+            EXPECT_EQ(e.Number(), c.number) << c.what;
+            EXPECT_EQ(e.Description(), c.text) << c.what;
+        }
         ExpectEmpty(doc);
     }
     EXPECT_TRUE(boxes.isEmpty());
-    EXPECT_THROW((void)source.Load(dir.filePath("missing.pgd")), PagolyError);
+
+    // Missing files and unwritable places: the platform's file errors, in Italian, with the path.
+    const QString missing = dir.filePath("missing.pgd");
+    const QString unwritable = dir.filePath("no/such/folder/doc.pgd");
+    const struct
+    {
+        const char* what;
+        std::function<void()> act;
+        qint32 number;
+        QString text;
+    } files[] = {
+        {"load a missing file", [&] { (void)source.Load(missing); }, 53,
+         QStringLiteral("Impossibile trovare il file: ") + missing},
+        {"save where no folder is", [&] { (void)source.Save(unwritable); }, 75,
+         QStringLiteral("Errore di accesso al percorso o al file: ") + unwritable},
+        {"a picture from a missing file", [&] { source.AddBankImage("x", QImage(), missing); }, 53,
+         QStringLiteral("Impossibile trovare il file: ") + missing},
+        {"a picture from a file that is no picture", [&] { source.AddBankImage("y", QImage(), path); }, 481,
+         QStringLiteral("Immagine non valida: ") + path},
+        {"a bank key no picture bears", [&] { (void)source.BankImages().Item("nessuna"); }, 5,
+         QStringLiteral("Chiamata di routine o argomento non validi: nessuna immagine della raccolta ha la chiave "
+                        "\"nessuna\"")},
+    };
+    for (const auto& c : files) {
+        try {
+            c.act();
+            ADD_FAILURE() << c.what << ": no error";
+        } catch (const PagolyError& e) {
+            EXPECT_EQ(e.Number(), c.number) << c.what;
+            EXPECT_EQ(e.Description(), c.text) << c.what;
+        }
+    }
 }
 
 TEST_F(DocumentFile, SaveToAnUnwritablePlaceFails)

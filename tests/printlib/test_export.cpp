@@ -251,7 +251,7 @@ TEST_F(ListViews, WhatIsNotAListViewAddsNothing)
         ADD_FAILURE();
     } catch (const PagolyError& e) {
         EXPECT_EQ(e.Number(), 11);
-        EXPECT_EQ(e.Description(), "Division by zero");
+        EXPECT_EQ(e.Description(), "Divisione per zero");
     }
 }
 

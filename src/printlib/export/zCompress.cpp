@@ -19,7 +19,7 @@ constexpr qint64 MaxExpanded = qint64(1) << 30;
 
 PagolyError Corrupt()
 {
-    return PagolyError(321, QStringLiteral("Pagoly"), QStringLiteral("Invalid file format"));
+    return PagolyError::BadFileFormat(QStringLiteral("Pagoly"));
 }
 
 struct Pair {
@@ -194,7 +194,7 @@ QByteArray ReadAll(const QString& path)
 {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
-        throw PagolyError(53, QStringLiteral("Pagoly"), QStringLiteral("File not found"));
+        throw PagolyError::FileNotFound(QStringLiteral("Pagoly"), path);
     return f.readAll();
 }
 
@@ -202,7 +202,7 @@ void WriteAll(const QString& path, const QByteArray& bytes)
 {
     QSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
-        throw PagolyError::FileError(QStringLiteral("Pagoly"), QStringLiteral("Path/File access error"));
+        throw PagolyError::FileError(QStringLiteral("Pagoly"), path);
 }
 
 } // namespace

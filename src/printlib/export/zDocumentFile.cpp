@@ -33,7 +33,7 @@ constexpr qint64 MaxDocumentBytes = 512LL << 20;
 
 PagolyError Corrupt()
 {
-    return PagolyError(321, QStringLiteral("Pagoly"), QStringLiteral("Invalid file format"));
+    return PagolyError::BadFileFormat(QStringLiteral("Pagoly"));
 }
 
 QString Number(float v)
@@ -368,7 +368,7 @@ bool zcDocument::Save(const QString& Filename)
     // The old file stays whole until the new one is complete.
     QSaveFile out(Filename);
     if (!out.open(QIODevice::WriteOnly) || out.write(file) != file.size() || !out.commit())
-        throw PagolyError::FileError(QStringLiteral("Pagoly"), QStringLiteral("Path/File access error"));
+        throw PagolyError::FileError(QStringLiteral("Pagoly"), Filename);
     return true;
 }
 
@@ -377,10 +377,10 @@ bool zcDocument::Load(const QString& Filename)
     Reset();
     QFile in(Filename);
     if (!in.open(QIODevice::ReadOnly))
-        throw PagolyError(53, QStringLiteral("Pagoly"), QStringLiteral("File not found"));
+        throw PagolyError::FileNotFound(QStringLiteral("Pagoly"), Filename);
     // Far above any document the library writes: a larger file is not read into memory.
     if (in.size() > MaxDocumentBytes)
-        throw Corrupt();
+        throw Corrupt().WithDetail(QFileInfo(Filename).fileName());
     const QByteArray file = in.readAll();
     in.close();
     if (!file.startsWith(FileTag)) {
@@ -511,8 +511,13 @@ bool zcDocument::Load(const QString& Filename)
             for (qint32 k = 1; k <= list->Count(); ++k)
                 if (auto* img = dynamic_cast<zcImage*>(list->At(k)); img && img->UseImageBank())
                     img->SetBankPicture(m_bank.Item(img->ImageBankKey())->Picture());
+    } catch (const PagolyError& e) {
+        // Never a half-read document; a damaged one is named.
+        Reset();
+        if (e.Number() == 321 || e.Number() == 481)
+            throw e.WithDetail(QFileInfo(Filename).fileName());
+        throw;
     } catch (...) {
-        // Never a half-read document.
         Reset();
         throw;
     }

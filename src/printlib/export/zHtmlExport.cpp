@@ -24,7 +24,7 @@ const QString CRLF = QStringLiteral("\r\n");
 
 PagolyError FileFailure(const QString& what)
 {
-    return PagolyError::FileError(QStringLiteral("Pagoly"), QStringLiteral("Path/File access error: ") + what);
+    return PagolyError::FileError(QStringLiteral("Pagoly"), what);
 }
 
 int Pixels(float twips, bool vertical)
@@ -306,7 +306,7 @@ void zcPrinter::HTMExport(const QString& sPath, const QString& sName)
             if (img->UseImageBank()) {
                 const auto it = bankFiles.constFind(img->ImageBankKey().toLower());
                 if (it == bankFiles.constEnd())
-                    throw PagolyError::InvalidCall(QStringLiteral("Pagoly"));
+                    throw zcImageBankList::Missing(img->ImageBankKey());
                 file = it.value();
             } else {
                 const QString key = img->Key().isEmpty() ? QString::number(i) : img->Key();

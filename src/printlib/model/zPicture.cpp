@@ -39,11 +39,11 @@ float HeightTwips(const QImage& image)
 QImage Load(const QString& path)
 {
     if (!QFileInfo::exists(path))
-        throw PagolyError(53, QStringLiteral("Pagoly"), QStringLiteral("File not found"));
+        throw PagolyError::FileNotFound(QStringLiteral("Pagoly"), path);
     QImageReader reader(path);
     QImage image = reader.read();
     if (image.isNull())
-        throw PagolyError::InvalidPicture(QStringLiteral("Pagoly"));
+        throw PagolyError::InvalidPicture(QStringLiteral("Pagoly"), path);
     return image;
 }
 

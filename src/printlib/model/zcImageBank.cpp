@@ -54,8 +54,14 @@ std::shared_ptr<zcImageBank> zcImageBankList::Item(const QString& key) const
 {
     const auto it = m_index.constFind(key.toLower());
     if (it == m_index.constEnd())
-        throw PagolyError::InvalidCall(QStringLiteral("Pagoly"));
+        throw Missing(key);
     return m_items[static_cast<size_t>(it.value() - 1)];
+}
+
+PagolyError zcImageBankList::Missing(const QString& key)
+{
+    return PagolyError::InvalidCall(QStringLiteral("Pagoly"),
+                                    QStringLiteral("nessuna immagine della raccolta ha la chiave \"%1\"").arg(key));
 }
 
 void zcImageBankList::Clear()

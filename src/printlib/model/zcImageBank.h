@@ -1,5 +1,6 @@
 #pragma once
 
+#include "PagolyError.h"
 #include "PagolyExport.h"
 #include "model/zcObject.h"
 
@@ -51,6 +52,8 @@ public:
     void Add(std::shared_ptr<zcImageBank> bank, const QString& key);
     // A key not held fails with the invalid-argument error.
     std::shared_ptr<zcImageBank> Item(const QString& key) const;
+    // The error of a key no picture of the bank bears (5).
+    static PagolyError Missing(const QString& key);
     bool Exists(const QString& key) const { return m_index.contains(key.toLower()); }
     qint32 Count() const { return static_cast<qint32>(m_items.size()); }
     // 1 to Count.

@@ -40,8 +40,7 @@ QString Load(int number)
 {
     const auto it = Table().constFind(number);
     if (it == Table().constEnd())
-        throw PagolyError(326, QStringLiteral("Pagoly"),
-                          QStringLiteral("Resource with identifier '%1' not found").arg(number));
+        throw PagolyError::Platform(326, QStringLiteral("Pagoly"), QStringLiteral("identificativo %1").arg(number));
     return it.value();
 }
 
