@@ -168,7 +168,7 @@ TEST_P(Numbering, AHeldNumberLeavesTheOlderDocumentsFreeAndTheNextUnitQueues)
         {cDocNumbering::kInvoice, QStringLiteral("C"),
          "INSERT INTO DFAT1 (DOCID, DOCTP, DOCST, FTYPE, DOCYE, DOCNR) VALUES (?, 'FAT', 'CL', 'C', 2026, ?)",
          "UPDATE DFAT1 SET HTEXT = 'cambiato' WHERE DOCID = ?",
-         "INSERT INTO DFAT1 (DOCTP, DOCST, FTYPE, DOCYE, DOCNR) VALUES ('FAT', 'OP', 'C', 2026, 0)"},
+         "INSERT INTO DFAT1 (DOCID, DOCTP, DOCST, FTYPE, DOCYE, DOCNR) VALUES (99, 'FAT', 'OP', 'C', 2026, 0)"},
     };
     const std::unique_ptr<clsDB> second = Database().OpenAnother();
     second->Exec(QStringLiteral("SET SESSION innodb_lock_wait_timeout = 1"));
@@ -182,9 +182,9 @@ TEST_P(Numbering, AHeldNumberLeavesTheOlderDocumentsFreeAndTheNextUnitQueues)
         std::atomic<bool> committed{false};
         qint32 queued = 0;
         std::thread next;
-        {
+        try {
             TransactionScope held(DB(), TransactionScope::Immediate);
-            ASSERT_EQ(cDocNumbering::Next(DB(), 2026, k.kind, k.cls), 4);
+            EXPECT_EQ(cDocNumbering::Next(DB(), 2026, k.kind, k.cls), 4);
             QElapsedTimer waited;
             waited.start();
             for (int docid : {11, 12})
@@ -209,8 +209,11 @@ TEST_P(Numbering, AHeldNumberLeavesTheOlderDocumentsFreeAndTheNextUnitQueues)
             DB().Exec(QLatin1String(k.insert), {14, 4});
             committed = true;
             held.Commit();
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << e.what();
         }
-        next.join();
+        if (next.joinable())
+            next.join();
         EXPECT_EQ(queued, 5);
         if (k.other)
             DB().Exec(QStringLiteral("DELETE FROM %1 WHERE DOCNR IS NULL OR DOCNR = 0").arg(table));
