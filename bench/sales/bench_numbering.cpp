@@ -5,10 +5,12 @@
 // (the number shown first, the date check, then the posting's unit with a
 // stand-in for accounting that writes nothing), each into a year that holds
 // no document of its kind and then one that holds 60,000 (rows inserted
-// directly). The reference: the same statements by plain prepared queries
-// (the series' highest read through its key, locked on MariaDB, and the
-// rows written), one transaction per document. Goal: each kind's 60,000
-// case within 1.3 times its empty case; the run ends with that table.
+// directly, in a database of its own). The reference: the same statements by
+// plain prepared queries (the series' highest read through its key, locked on
+// MariaDB, and the rows written), one transaction per document. Goal: each
+// kind's 60,000 case within 1.3 times its empty case ("growth"; the
+// reference's own as "plain_growth"). On MariaDB the run first shows the plan
+// of the series' reads and the rows each statement of one document examined.
 // Run: build/bench/bench_numbering (a MariaDB server is started for the run).
 #include "BenchCompare.h"
 #include "BenchPlainDb.h"
@@ -38,7 +40,7 @@
 #include <map>
 #include <memory>
 #include <string>
-#include <tuple>
+#include <utility>
 #include <vector>
 
 using testdb::Backend;
@@ -62,9 +64,10 @@ struct BenchDb
     std::vector<qint32> invoices, plainInvoices;
 };
 
-std::map<Backend, BenchDb>& Dbs()
+// One company database per backend and size of year.
+std::map<std::pair<Backend, int>, BenchDb>& Dbs()
 {
-    static std::map<Backend, BenchDb> dbs;
+    static std::map<std::pair<Backend, int>, BenchDb> dbs;
     return dbs;
 }
 
@@ -100,9 +103,12 @@ QString Numbers(int n)
         .arg(n);
 }
 
-BenchDb& Get(Backend b)
+bool Prepare(BenchDb& d, Kind kind, int n);
+
+// The database of b whose year holds filled documents of each kind.
+BenchDb& Get(Backend b, int filled)
 {
-    BenchDb& d = Dbs()[b];
+    BenchDb& d = Dbs()[{b, filled}];
     if (d.db)
         return d;
     d.db = std::make_unique<testdb::TestDatabase>(b);
@@ -117,7 +123,7 @@ BenchDb& Get(Backend b)
     cSalesDelivery::Hooks& h = d.app->SD()->hooks();
     h.PrepareInvoicePosting = [](const QString&, qint32 docid) { return std::make_shared<int>(docid); };
     h.WriteInvoicePosting = [](const QString&, qint32, const std::shared_ptr<void>&) {};
-    d.plain = bench::PlainConnection(*d.db, QStringLiteral("plain_numbering_%1").arg(int(b)));
+    d.plain = bench::PlainConnection(*d.db, QStringLiteral("plain_numbering_%1_%2").arg(int(b)).arg(filled));
     if (b == Backend::SQLite && !SqliteCollation::Register(d.plain))
         std::abort();
     QSqlDatabase& p = d.plain;
@@ -134,6 +140,8 @@ BenchDb& Get(Backend b)
                       {Year}, nullptr, &id);
             set->push_back(id.toInt());
         }
+    for (Kind k : {Orders, Notes, Invoices})
+        ok = ok && Prepare(d, k, filled);
     if (!ok)
         std::abort();
     return d;
@@ -268,10 +276,10 @@ bool PlainDocs(BenchDb& d, Kind kind)
     return true;
 }
 
-bool ProgramDocs(BenchDb& d, Kind kind)
+bool ProgramDocs(BenchDb& d, Kind kind, int docs)
 {
-    clsDB& db = d.db->DB();
-    for (int i = 0; i < Docs; ++i) {
+    clsDB& db = *d.app->DB();
+    for (int i = 0; i < docs; ++i) {
         switch (kind) {
         case Orders: {
             OrderInput in;
@@ -313,26 +321,22 @@ bool ProgramDocs(BenchDb& d, Kind kind)
     return true;
 }
 
-// The medians of each case, for the table at the end.
-std::map<std::tuple<Backend, Kind, int>, std::pair<double, double>>& Figures()
-{
-    static std::map<std::tuple<Backend, Kind, int>, std::pair<double, double>> f;
-    return f;
-}
-
-// MariaDB's plan of the program's reads of the series in a full year: the
-// highest, the lock of that entry, the read above it (and for invoices the
-// date check), each named with the key it uses and the rows it expects.
+// The plan of the program's reads of the series in a full year: the
+// highest, on MariaDB the lock of that entry and the read above it, and for
+// invoices the date check; each with the key it uses (MariaDB: and the rows
+// it expects before its LIMIT).
 void Explain(BenchDb& d, Kind kind)
 {
-    const QString series = kind == Orders   ? QStringLiteral("DODV1 WHERE (DOCYE = 2026 AND DOCNR > 0)")
-                           : kind == Notes  ? QStringLiteral("DDEL1 WHERE (DOCYE = 2026 AND DOCNR > 0)")
-                                            : QStringLiteral("DFAT1 WHERE (FTYPE = 'C' AND DOCYE = 2026 AND DOCNRQ > 0)");
-    const QString column = kind == Invoices ? QStringLiteral("DOCNRQ") : QStringLiteral("DOCNR");
-    QStringList reads{
-        QStringLiteral("SELECT %1 FROM %2 ORDER BY %1 DESC LIMIT 1").arg(column, series),
-        QStringLiteral("SELECT %1 FROM %2 AND %1 = %3 FOR UPDATE").arg(column, series).arg(Filled),
-        QStringLiteral("SELECT %1 FROM %2 AND %1 > %3 ORDER BY %1 LIMIT 1 FOR UPDATE").arg(column, series).arg(Filled)};
+    const bool maria = IsMaria(d);
+    const QString column = kind == Invoices && maria ? QStringLiteral("DOCNRQ") : QStringLiteral("DOCNR");
+    const QString series = kind == Orders  ? QStringLiteral("DODV1 WHERE (DOCYE = 2026 AND DOCNR > 0)")
+                           : kind == Notes ? QStringLiteral("DDEL1 WHERE (DOCYE = 2026 AND DOCNR > 0)")
+                           : maria         ? QStringLiteral("DFAT1 WHERE (FTYPE = 'C' AND DOCYE = 2026 AND DOCNRQ > 0)")
+                                   : QStringLiteral("DFAT1 WHERE (FTYPE = 'C' AND DOCYE = 2026 AND DOCNR <> 0 AND DOCNR > 0)");
+    QStringList reads{QStringLiteral("SELECT %1 FROM %2 ORDER BY %1 DESC LIMIT 1").arg(column, series)};
+    if (maria)
+        reads << QStringLiteral("SELECT %1 FROM %2 AND %1 = %3 FOR UPDATE").arg(column, series).arg(Filled)
+              << QStringLiteral("SELECT %1 FROM %2 AND %1 > %3 ORDER BY %1 LIMIT 1 FOR UPDATE").arg(column, series).arg(Filled);
     if (kind == Invoices)
         reads << QString(DateCheck).replace(QStringLiteral("DOCYE = ?"), QStringLiteral("DOCYE = 2026"))
                      .replace(QStringLiteral("CONDT > ?"), QStringLiteral("CONDT > '2026-05-12'"))
@@ -340,50 +344,81 @@ void Explain(BenchDb& d, Kind kind)
     for (const QString& sql : reads) {
         std::printf("EXPLAIN %s\n", qPrintable(sql));
         QSqlQuery q(d.plain);
-        if (!q.exec(QStringLiteral("EXPLAIN ") + sql)) {
+        if (!q.exec((maria ? QStringLiteral("EXPLAIN ") : QStringLiteral("EXPLAIN QUERY PLAN ")) + sql)) {
             std::printf("  %s\n", qPrintable(q.lastError().text()));
             continue;
         }
         while (q.next())
-            std::printf("  type=%s key=%s rows=%s extra=%s\n", qPrintable(q.value(QStringLiteral("type")).toString()),
-                        qPrintable(q.value(QStringLiteral("key")).toString()),
-                        qPrintable(q.value(QStringLiteral("rows")).toString()),
-                        qPrintable(q.value(QStringLiteral("Extra")).toString()));
+            if (maria)
+                std::printf("  type=%s key=%s rows=%s extra=%s\n", qPrintable(q.value(QStringLiteral("type")).toString()),
+                            qPrintable(q.value(QStringLiteral("key")).toString()),
+                            qPrintable(q.value(QStringLiteral("rows")).toString()),
+                            qPrintable(q.value(QStringLiteral("Extra")).toString()));
+            else
+                std::printf("  %s\n", qPrintable(q.value(QStringLiteral("detail")).toString()));
     }
 }
 
-void Numbering(benchmark::State& state, Backend b, Kind kind, int filled)
+bool ProgramDocs(BenchDb& d, Kind kind, int docs);
+
+// The statements of one document of kind in a full year that examined any
+// row, from MariaDB's slow log (every statement logged), the most first.
+void Examined(BenchDb& d, Kind kind)
 {
-    BenchDb& d = Get(b);
-    if (IsMaria(d) && filled == Filled && Prepare(d, kind, filled))
-        Explain(d, kind);
-    std::vector<double> plain, program, ratio;
-    for (auto _ : state) {
-        if (!Prepare(d, kind, filled)) {
-            state.SkipWithError("set-up failed");
-            return;
-        }
-        const double p = bench::ElapsedMs([&] {
-            if (!PlainDocs(d, kind))
-                state.SkipWithError("plain statements failed");
-        });
-        if (!Prepare(d, kind, filled)) {
-            state.SkipWithError("set-up failed");
-            return;
-        }
-        bool ok = true;
-        const double t = bench::ElapsedMs([&] { ok = ProgramDocs(d, kind); });
-        if (!ok)
-            state.SkipWithError("program failed");
-        plain.push_back(p);
-        program.push_back(t);
-        ratio.push_back(t / p);
+    QSqlQuery q(d.plain);
+    if (!q.exec(QStringLiteral("SET GLOBAL log_output = 'TABLE', long_query_time = 0, slow_query_log = 1"))
+        || !q.exec(QStringLiteral("TRUNCATE TABLE mysql.slow_log")))
+        return;
+    {
+        // A connection of its own, which takes the logging settings.
+        const std::unique_ptr<clsDB> logged = d.db->OpenAnother();
+        logged->SetAuditUser(QStringLiteral("vendite"));
+        d.app->SetDB(logged.get());
+        ProgramDocs(d, kind, 1);
+        d.app->SetDB(&d.db->DB());
     }
-    Prepare(d, kind, filled);
-    state.counters["plain_ms"] = bench::Median(plain);
-    state.counters["torvik_ms"] = bench::Median(program);
-    state.counters["ratio"] = bench::Median(ratio);
-    Figures()[{b, kind, filled}] = {bench::Median(plain), bench::Median(program)};
+    q.exec(QStringLiteral("SET GLOBAL slow_query_log = 0, long_query_time = 10"));
+    q.exec(QStringLiteral("SELECT rows_examined, CAST(sql_text AS CHAR(150)) FROM mysql.slow_log WHERE db = DATABASE() AND rows_examined > 0 "
+                          "ORDER BY rows_examined DESC LIMIT 12"));
+    std::printf("rows examined by one document (the most first):\n");
+    while (q.next())
+        std::printf("  %6d  %s\n", q.value(0).toInt(), qPrintable(q.value(1).toString()));
+}
+
+// Each iteration times the reference and the program in the empty year,
+// then both in the full one, so a busy machine slows all four alike.
+void Numbering(benchmark::State& state, Backend b, Kind kind)
+{
+    BenchDb& empty = Get(b, 0);
+    BenchDb& full = Get(b, Filled);
+    if (Prepare(full, kind, Filled)) {
+        Explain(full, kind);
+        if (IsMaria(full))
+            Examined(full, kind);
+    }
+    std::map<int, std::vector<double>> plain, program;
+    std::vector<double> growth, plainGrowth;
+    for (auto _ : state) {
+        for (BenchDb* d : {&empty, &full}) {
+            const int filled = d == &empty ? 0 : Filled;
+            bool ok = Prepare(*d, kind, filled);
+            plain[filled].push_back(bench::ElapsedMs([&] { ok = ok && PlainDocs(*d, kind); }));
+            ok = ok && Prepare(*d, kind, filled);
+            program[filled].push_back(bench::ElapsedMs([&] { ok = ok && ProgramDocs(*d, kind, Docs); }));
+            if (!ok)
+                state.SkipWithError("a run failed");
+        }
+        growth.push_back(program[Filled].back() / program[0].back());
+        plainGrowth.push_back(plain[Filled].back() / plain[0].back());
+    }
+    Prepare(empty, kind, 0);
+    Prepare(full, kind, Filled);
+    state.counters["torvik_0_ms"] = bench::Median(program[0]);
+    state.counters["torvik_60k_ms"] = bench::Median(program[Filled]);
+    state.counters["growth"] = bench::Median(growth);
+    state.counters["plain_0_ms"] = bench::Median(plain[0]);
+    state.counters["plain_60k_ms"] = bench::Median(plain[Filled]);
+    state.counters["plain_growth"] = bench::Median(plainGrowth);
 }
 
 } // namespace
@@ -393,30 +428,13 @@ int main(int argc, char** argv)
     QCoreApplication qapp(argc, argv);
     QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
     for (Backend b : {Backend::SQLite, Backend::MariaDB})
-        for (Kind k : {Orders, Notes, Invoices})
-            for (int filled : {0, Filled}) {
-                const std::string name = std::string(KindName[k]) + "/" + std::to_string(filled) + "/"
-                                         + (b == Backend::SQLite ? "SQLite" : "MariaDB");
-                benchmark::RegisterBenchmark(name.c_str(), Numbering, b, k, filled)
-                    ->Unit(benchmark::kMillisecond)
-                    ->Iterations(3);
-            }
+        for (Kind k : {Orders, Notes, Invoices}) {
+            const std::string name = std::string(KindName[k]) + "/" + (b == Backend::SQLite ? "SQLite" : "MariaDB");
+            benchmark::RegisterBenchmark(name.c_str(), Numbering, b, k)->Unit(benchmark::kMillisecond)->Iterations(b == Backend::SQLite ? 9 : 5);
+        }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    std::printf("\n%-9s %-8s %12s %12s %8s   %12s %12s %8s\n", "kind", "backend", "torvik 0", "torvik 60k", "growth",
-                "plain 0", "plain 60k", "growth");
-    for (Backend b : {Backend::SQLite, Backend::MariaDB})
-        for (Kind k : {Orders, Notes, Invoices}) {
-            const auto empty = Figures().find({b, k, 0});
-            const auto full = Figures().find({b, k, Filled});
-            if (empty == Figures().end() || full == Figures().end())
-                continue;
-            std::printf("%-9s %-8s %9.1f ms %9.1f ms %7.2fx   %9.1f ms %9.1f ms %7.2fx\n", KindName[k],
-                        b == Backend::SQLite ? "SQLite" : "MariaDB", empty->second.second, full->second.second,
-                        full->second.second / empty->second.second, empty->second.first, full->second.first,
-                        full->second.first / empty->second.first);
-        }
     Dbs().clear();
     return 0;
 }
