@@ -6,6 +6,7 @@
 #include <QRandomGenerator>
 
 #include <chrono>
+#include <optional>
 #include <thread>
 
 namespace RetryingUnit {
@@ -32,42 +33,87 @@ void PauseBeforeRetry(int attempt)
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
 
+namespace {
+
+QString SeriesSelect(const QString& table, const QString& column, const QString& where)
+{
+    QString select = QStringLiteral("SELECT %1 FROM %2").arg(column, table);
+    if (!where.isEmpty())
+        select += QStringLiteral(" WHERE (%1)").arg(where);
+    return select;
+}
+
+// The first column of the one row sql reads, if any.
+std::optional<long long> ReadNumber(clsDB& db, const QString& sql, const QVariantList& params)
+{
+    std::optional<long long> number;
+    db.ReadRows(sql, params, [&number](const QVariantList& row) {
+        if (!row.isEmpty() && !row.front().isNull())
+            number = row.front().toLongLong();
+    });
+    return number;
+}
+
+std::optional<long long> Highest(clsDB& db, const QString& select, const QString& column, const QVariantList& params)
+{
+    return ReadNumber(db, db.Dialect().LimitRows(select + QStringLiteral(" ORDER BY %1 DESC").arg(column), 1), params);
+}
+
+} // namespace
+
 long long NextNumber(clsDB& db, const QString& table, const QString& column, const QString& where,
                      const QVariantList& params)
 {
     if (db.TransactionDepth() == 0)
         DataError::Throw(DataError::Refused, QStringLiteral("RetryingUnit::NextNumber"),
                          QStringLiteral("Il numero di %1 va preso dentro la transazione che lo scrive").arg(table));
-    QString select = QStringLiteral("SELECT %1 FROM %2").arg(column, table);
-    if (!where.isEmpty())
-        select += QStringLiteral(" WHERE ") + where;
-    const bool maria = db.Dialect().Kind() == DbKind::MariaDB;
-    if (maria) {
-        // The series' first row, locked before the highest is read: units of
-        // one series then queue on that one row. Two units that both held only
-        // the gap at the end of the index would each wait for the other's
-        // insert there, a deadlock, each time several number at once; left
-        // to that are only the first numbers of an empty series.
-        // The first numbers of an empty series would still meet in that gap,
-        // so a unit that finds the series empty first queues on the one row of
-        // BDBIV: the first of them writes number 1, the others then find it
-        // and queue on it as above.
-        const QString ordered = db.Dialect().LimitRows(select + QStringLiteral(" ORDER BY %1").arg(column), 1);
-        bool empty = true;
-        db.ReadRows(ordered, params, [&empty](const QVariantList&) { empty = false; });
-        if (empty && db.TableExists(QStringLiteral("BDBIV")))
-            db.ReadRows(QStringLiteral("SELECT DBVER FROM BDBIV FOR UPDATE"), {}, [](const QVariantList&) {});
-        db.ReadRows(ordered + QStringLiteral(" FOR UPDATE"), params, [](const QVariantList&) {});
+    const QString select = SeriesSelect(table, column, where);
+    std::optional<long long> highest = Highest(db, select, column, params);
+    if (db.Dialect().Kind() != DbKind::MariaDB)
+        return highest.value_or(0) + 1;
+
+    // The highest entry the snapshot shows, locked alone (an equality on the
+    // whole key): units of one series queue there and hold no gap while they
+    // wait. Were they to wait on a read that also locks the gap after the
+    // highest, each would wait for the other's insert into that gap, a
+    // deadlock each time several number at once. An empty series has no entry
+    // to queue on: its first numbers queue on the one row of BDBIV instead.
+    const QString prefix = where.isEmpty() ? select + QStringLiteral(" WHERE ") : select + QStringLiteral(" AND ");
+    const auto withNumber = [&params](long long n) {
+        QVariantList p = params;
+        p << n;
+        return p;
+    };
+    if (highest && !ReadNumber(db, prefix + QStringLiteral("%1 = ? FOR UPDATE").arg(column), withNumber(*highest)))
+        // Deleted since the snapshot: the highest that is left, locked with
+        // the gap after it (only here may two units meet in that gap; the
+        // deadlock is then retried).
+        highest = ReadNumber(db, db.Dialect().LimitRows(select + QStringLiteral(" ORDER BY %1 DESC").arg(column), 1)
+                                     + QStringLiteral(" FOR UPDATE"),
+                             params);
+    if (!highest && db.TableExists(QStringLiteral("BDBIV")))
+        db.ReadRows(QStringLiteral("SELECT DBVER FROM BDBIV FOR UPDATE"), {}, [](const QVariantList&) {});
+    // Then up the key from there, locked, to the end of the series: the
+    // numbers committed since the snapshot (by the units this one waited
+    // for), and at the end the gap where this unit's number goes.
+    const QString first = db.Dialect().LimitRows(prefix + QStringLiteral("%1 IS NOT NULL ORDER BY %1").arg(column), 1)
+                          + QStringLiteral(" FOR UPDATE");
+    const QString above = db.Dialect().LimitRows(prefix + QStringLiteral("%1 > ? ORDER BY %1").arg(column), 1)
+                          + QStringLiteral(" FOR UPDATE");
+    for (;;) {
+        const std::optional<long long> next =
+            highest ? ReadNumber(db, above, withNumber(*highest)) : ReadNumber(db, first, params);
+        if (!next)
+            break;
+        highest = next;
     }
-    QString sql = db.Dialect().LimitRows(select + QStringLiteral(" ORDER BY %1 DESC").arg(column), 1);
-    if (maria)
-        sql += QStringLiteral(" FOR UPDATE");
-    long long highest = 0;
-    db.ReadRows(sql, params, [&](const QVariantList& row) {
-        if (!row.isEmpty() && !row.front().isNull())
-            highest = row.front().toLongLong();
-    });
-    return highest + 1;
+    return highest.value_or(0) + 1;
+}
+
+long long PeekNumber(clsDB& db, const QString& table, const QString& column, const QString& where,
+                     const QVariantList& params)
+{
+    return Highest(db, SeriesSelect(table, column, where), column, params).value_or(0) + 1;
 }
 
 } // namespace RetryingUnit

@@ -65,13 +65,23 @@ void Run(clsDB& db, Unit&& unit, int attempts = kAttempts)
 
 // The next number of a series, read inside the caller's transaction: the
 // highest value of column among the rows of where (bound params) plus one, 1
-// for an empty series. On MariaDB the read locks the series' last index entry
-// (FOR UPDATE), so concurrent units of one series queue instead of colliding;
+// for an empty series. The series' key must start with the columns where
+// fixes and end with column, so that the highest is one step down the key and
+// the cost of a number does not grow with the series. On MariaDB the unit
+// queues on the series' highest entry alone (a locking read of that one row)
+// and then holds the gap after it, so concurrent units of one series queue
+// instead of colliding while the older documents of the series stay free;
 // SQLite's immediate transaction already holds the write lock. The unique key
-// of the series stays the guard: a number taken twice is refused there and the
-// unit runs again. Throws outside a transaction, since the number would not
-// be held.
+// of the series stays the guard: a number taken twice is refused there and
+// the unit runs again. Throws outside a transaction, since the number would
+// not be held.
 long long NextNumber(clsDB& db, const QString& table, const QString& column, const QString& where,
+                     const QVariantList& params = {});
+
+// The number NextNumber would give now, read through the same key without a
+// lock and without a transaction: only shown, never written, since another
+// workstation may take it first.
+long long PeekNumber(clsDB& db, const QString& table, const QString& column, const QString& where,
                      const QVariantList& params = {});
 
 } // namespace RetryingUnit

@@ -171,6 +171,37 @@ TEST_P(NumberedUnit, WorkstationsNumberingAtOnceNeverShareANumberNorLeaveAGap)
     EXPECT_EQ(*numbers.rbegin(), kStations * kEach);
 }
 
+// On MariaDB a unit reads the highest from its snapshot and corrects it with
+// the locking reads: what other workstations committed after the snapshot
+// was taken counts.
+TEST_P(NumberedUnit, ASnapshotOlderThanTheSeriesIsCorrectedByTheLockingReads)
+{
+    if (GetParam() == Backend::SQLite)
+        GTEST_SKIP() << "the immediate transaction reads the file as it is";
+    const struct
+    {
+        const char* what;
+        const char* meanwhile;
+        long long expected;
+    } cases[] = {
+        {"numbers committed since", "INSERT INTO TNUM (DOCID, DOCYE, DOCNR) VALUES (4, 2026, 4), (5, 2026, 5)", 6},
+        {"the highest deleted since", "DELETE FROM TNUM WHERE DOCNR = 3", 3},
+        {"the series emptied since", "DELETE FROM TNUM", 1},
+    };
+    const std::unique_ptr<clsDB> other = Database().OpenAnother();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        DB().Exec(QStringLiteral("DELETE FROM TNUM"));
+        DB().Exec(QStringLiteral("INSERT INTO TNUM (DOCID, DOCYE, DOCNR) VALUES (1, 2026, 1), (2, 2026, 2), (3, 2026, 3)"));
+        TransactionScope unit(DB(), TransactionScope::Immediate);
+        EXPECT_EQ(Count(), 3); // the snapshot is taken here
+        other->Exec(QLatin1String(c.meanwhile));
+        EXPECT_EQ(RetryingUnit::NextNumber(DB(), QStringLiteral("TNUM"), QStringLiteral("DOCNR"),
+                                           QStringLiteral("DOCYE = ?"), {2026}),
+                  c.expected);
+    }
+}
+
 TEST_P(NumberedUnit, AfterCommitRunsOnceAfterTheOutermostCommitAndNeverAfterARollback)
 {
     QStringList ran;

@@ -3,9 +3,14 @@
 #include "DataError.h"
 #include "SalesFixture.h"
 #include "TransactionScope.h"
+#include "cDocNumbering.h"
 #include "cSalesDelivery.h"
 
+#include <QElapsedTimer>
+
+#include <atomic>
 #include <optional>
+#include <thread>
 
 using namespace sales_test;
 
@@ -106,6 +111,9 @@ TEST_P(Numbering, EachSeriesCountsFromOneWithinItsYear)
             DB().Exec(QStringLiteral("DELETE FROM ") + QLatin1String(table));
         for (const char* sql : c.rows)
             DB().Exec(QLatin1String(sql));
+        // The number shown before a posting, read without a lock, is the one the unit would take.
+        EXPECT_EQ(cDocNumbering::Peek(DB(), cDocNumbering::YearOf(QLatin1String(c.year)), c.kind, c.cls), c.expected);
+        EXPECT_EQ(DB().TransactionDepth(), 0);
         EXPECT_EQ(Next(QLatin1String(c.year), c.kind, c.cls), c.expected);
     }
 }
@@ -131,6 +139,85 @@ TEST_P(Numbering, AFailedNumberingThrowsAndNeverGivesZero)
     // Outside a write transaction the number would not be held: refused.
     EXPECT_EQ(testdb::ErrorNumber([&] { sd->GetNextDocID(QStringLiteral("2026"), 0); }), DataError::Refused);
     EXPECT_TRUE(boxes.Messages().isEmpty());
+}
+
+// Two workstations on MariaDB, the second with a lock wait of one second:
+// while the first holds the next number of a series inside its unit, the
+// second saves changes to the older documents of that series and year (and,
+// for invoices, writes a new one not yet numbered) without waiting; a second
+// unit numbering the series waits for the first and takes the number after
+// its number.
+TEST_P(Numbering, AHeldNumberLeavesTheOlderDocumentsFreeAndTheNextUnitQueues)
+{
+    if (IsSQLite())
+        GTEST_SKIP() << "one writer at a time on an embedded file";
+    const struct
+    {
+        qint32 kind;
+        std::optional<QString> cls;
+        const char* insert; // DOCID and DOCNR bound
+        const char* change; // DOCID bound
+        const char* other;  // another write that must not wait, or nullptr
+    } kinds[] = {
+        {cDocNumbering::kSales, {}, "INSERT INTO DODV1 (DOCID, DOCTP, DOCST, DOCYE, DOCNR) VALUES (?, 'ODV', 'OP', 2026, ?)",
+         "UPDATE DODV1 SET HTEXT = 'cambiato' WHERE DOCID = ?", nullptr},
+        {cDocNumbering::kDelivery, {}, "INSERT INTO DDEL1 (DOCID, DOCTP, DOCST, DOCYE, DOCNR) VALUES (?, 'CON', 'OP', 2026, ?)",
+         "UPDATE DDEL1 SET HTEXT = 'cambiato' WHERE DOCID = ?", nullptr},
+        {cDocNumbering::kTransport, {}, "INSERT INTO DDEL3 (DOCID, DOCYE, DOCNR) VALUES (?, 2026, ?)",
+         "UPDATE DDEL3 SET STSTA = 'cambiato' WHERE DOCID = ?", "INSERT INTO DDEL3 (DOCID) VALUES (99)"},
+        {cDocNumbering::kInvoice, QStringLiteral("C"),
+         "INSERT INTO DFAT1 (DOCID, DOCTP, DOCST, FTYPE, DOCYE, DOCNR) VALUES (?, 'FAT', 'CL', 'C', 2026, ?)",
+         "UPDATE DFAT1 SET HTEXT = 'cambiato' WHERE DOCID = ?",
+         "INSERT INTO DFAT1 (DOCID, DOCTP, DOCST, FTYPE, DOCYE, DOCNR) VALUES (99, 'FAT', 'OP', 'C', 2026, 0)"},
+    };
+    const std::unique_ptr<clsDB> second = Database().OpenAnother();
+    second->Exec(QStringLiteral("SET SESSION innodb_lock_wait_timeout = 1"));
+    for (const auto& k : kinds) {
+        const QString table = cDocNumbering::TableOf(k.kind);
+        SCOPED_TRACE(table.toStdString());
+        DB().Exec(QStringLiteral("DELETE FROM ") + table);
+        for (int nr = 1; nr <= 3; ++nr)
+            DB().Exec(QLatin1String(k.insert), {10 + nr, nr});
+
+        std::atomic<bool> committed{false};
+        qint32 queued = 0;
+        std::thread next;
+        try {
+            TransactionScope held(DB(), TransactionScope::Immediate);
+            EXPECT_EQ(cDocNumbering::Next(DB(), 2026, k.kind, k.cls), 4);
+            QElapsedTimer waited;
+            waited.start();
+            for (int docid : {11, 12})
+                EXPECT_EQ(second->Exec(QLatin1String(k.change), {docid}), 1) << docid;
+            if (k.other)
+                second->Exec(QLatin1String(k.other));
+            EXPECT_LT(waited.elapsed(), 500);
+
+            next = std::thread([&] {
+                try {
+                    const std::unique_ptr<clsDB> db = Database().OpenAnother();
+                    TransactionScope tx(*db, TransactionScope::Immediate);
+                    queued = cDocNumbering::Next(*db, 2026, k.kind, k.cls);
+                    EXPECT_TRUE(committed.load());
+                    db->Exec(QLatin1String(k.insert), {20, queued});
+                    tx.Commit();
+                } catch (const std::exception& e) {
+                    ADD_FAILURE() << e.what();
+                }
+            });
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            DB().Exec(QLatin1String(k.insert), {14, 4});
+            committed = true;
+            held.Commit();
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << e.what();
+        }
+        if (next.joinable())
+            next.join();
+        EXPECT_EQ(queued, 5);
+        if (k.other)
+            DB().Exec(QStringLiteral("DELETE FROM %1 WHERE DOCNR IS NULL OR DOCNR = 0").arg(table));
+    }
 }
 
 TORVIK_ON_BOTH_BACKENDS(Numbering);

@@ -1,12 +1,18 @@
 // Posting an invoice to accounting from its window, and posting it again,
 // with a recording stand-in for the accounting side.
 #include "InvoicingFixture.h"
+#include "TransactionScope.h"
 #include "cDocInvoice.h"
+#include "cDocNumbering.h"
 #include "cSalesDelivery.h"
 #include "windows/frmFatDoc.h"
 
 #include <QLineEdit>
 #include <QPushButton>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 using namespace sales_test;
 
@@ -253,6 +259,39 @@ TEST_P(Posting, ReplaceRemovesAndPostsAgainUnderTheSameNumber)
     EXPECT_FALSE(Pick(QStringLiteral("RepFI"), {modMessage::Yes}));
     EXPECT_EQ(Invoice(), QStringLiteral("OP 1/2026"));
     EXPECT_EQ(Markers(), 0);
+}
+
+// Another workstation holds the invoice series past this one's lock wait
+// (one second), then lets it go: the check before the due dates reads the
+// number without waiting, the posting's unit waits, is run again and posts.
+TEST_P(Posting, ASeriesHeldPastTheLockWaitIsWaitedForNotReported)
+{
+    if (IsSQLite())
+        GTEST_SKIP() << "one writer at a time on an embedded file";
+    accounting.Install(*app);
+    ClosedInvoice(1, QDate(2026, 1, 2));
+    DB().Exec(QStringLiteral("SET SESSION innodb_lock_wait_timeout = 1"));
+    std::atomic<bool> held{false};
+    std::thread other([&] {
+        try {
+            const std::unique_ptr<clsDB> db = Database().OpenAnother();
+            TransactionScope tx(*db, TransactionScope::Immediate);
+            EXPECT_EQ(cDocNumbering::Next(*db, 2026, cDocNumbering::kInvoice, QStringLiteral("C")), 2);
+            held = true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1600));
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << e.what();
+            held = true;
+        }
+    });
+    while (!held)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    const bool closed = Pick(QStringLiteral("2FI"));
+    other.join();
+    EXPECT_TRUE(closed);
+    EXPECT_TRUE(boxes.Messages().isEmpty()) << boxes.Prompts().join(u'\n').toStdString();
+    EXPECT_EQ(Invoice(), QStringLiteral("CL 2/2026"));
+    EXPECT_EQ(Markers(), 1);
 }
 
 TORVIK_ON_BOTH_BACKENDS(Posting);

@@ -7,11 +7,12 @@
 class clsDB;
 
 // The yearly document numbers: the highest number of the series plus one,
-// from 1, read inside the caller's write transaction with a locking read so
-// that workstations numbering one series at once queue. The unique key of
-// each series refuses what still slips through (the first number of a new
-// year); the caller's unit then runs again (RetryingUnit). A deleted last
-// number is given again; inner gaps are never filled.
+// from 1, read through the series' key inside the caller's write transaction
+// with a locking read of the highest entry, so that workstations numbering
+// one series at once queue. The unique key of each series refuses what still
+// slips through (the first number of a new year); the caller's unit then runs
+// again (RetryingUnit). A deleted last number is given again; inner gaps are
+// never filled.
 namespace cDocNumbering {
 
 // The numbering kinds: the table of each series.
@@ -25,5 +26,8 @@ int YearOf(const QString& year);
 // FTYPE "C" or "V") the series of that class. Throws on an unknown kind, outside
 // a transaction and on any database failure: never 0.
 qint32 Next(clsDB& db, int year, int kind, const std::optional<QString>& invoiceClass = std::nullopt);
+// The number Next would give now, read without a lock and without a
+// transaction: only shown, never written (another workstation may take it).
+qint32 Peek(clsDB& db, int year, int kind, const std::optional<QString>& invoiceClass = std::nullopt);
 
 } // namespace cDocNumbering

@@ -5,7 +5,6 @@
 #include "DataError.h"
 #include "RetryingUnit.h"
 #include "TorvikError.h"
-#include "TransactionScope.h"
 #include "Variant.h"
 #include "cApplication.h"
 #include "cCalendar.h"
@@ -47,16 +46,18 @@ bool HooksFilled(const cSalesDelivery* sd)
 QString cDocInvoice::DateOrderRefusal(clsDB& db, const QString& fType, qint32 year, qint32 number, const QDate& date,
                                       bool locking)
 {
-    // Read through the series' key; inside the posting a locking read, since
-    // the snapshot may be older than the postings that held the series before.
+    // Read through the closed invoices' date key (IX_DFAT1_DATE), so that only
+    // the invoices dated after this one are looked at; inside the posting a
+    // locking read, since the snapshot may be older than the postings that
+    // held the series before.
     QString sql = db.Dialect().LimitRows(
-        QStringLiteral("SELECT CONDT FROM DFAT1 WHERE FTYPE = ? AND DOCYE = ? AND DOCNR > 0 AND DOCNR < ? "
-                       "AND DOCST = 'CL' AND CONDT > ? ORDER BY CONDT DESC"),
+        QStringLiteral("SELECT CONDT FROM DFAT1 WHERE FTYPE = ? AND DOCYE = ? AND DOCST = 'CL' AND CONDT > ? "
+                       "AND DOCNR > 0 AND DOCNR < ? ORDER BY CONDT DESC"),
         1);
     if (locking && db.Kind() == DbKind::MariaDB)
         sql += QStringLiteral(" LOCK IN SHARE MODE");
     QDate later;
-    db.ReadRows(sql, {fType, year, number, date}, [&later](const QVariantList& r) {
+    db.ReadRows(sql, {fType, year, date, number}, [&later](const QVariantList& r) {
         if (HasValue(r.value(0)))
             later = r[0].toDate();
     });
@@ -154,11 +155,11 @@ bool cDocInvoice::DocToFI()
             }
             qint32 number = m_docNumber;
             qint32 year = m_docNumber > 0 ? m_docYear.toInt() : date.year();
-            if (number == 0) {
-                // The number it would receive; nothing is kept.
-                TransactionScope look(db);
-                number = sd->GetNextDocIDInv(QString::number(year), cDocNumbering::kInvoice, fType);
-            }
+            if (number == 0)
+                // The number it would receive, read without a lock: it only
+                // places the date check, which the posting's unit makes again
+                // with the number it takes.
+                number = cDocNumbering::Peek(db, year, cDocNumbering::kInvoice, fType);
             const QString refusal = DateOrderRefusal(db, fType, year, number, date, false);
             if (!refusal.isEmpty()) {
                 Inform(refusal);
