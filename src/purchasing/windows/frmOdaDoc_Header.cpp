@@ -62,9 +62,10 @@ void frmOdaDoc::txtBPSID_Entered()
         pLoadPartner(id);
     } else {
         txtBPSID->setText(shown);
+        const QString unknown = supplier ? QStringLiteral("Fornitore N° %1 non trovato.")
+                                         : QStringLiteral("Cliente N° %1 non trovato.");
         if (!typed.isEmpty())
-            modMessage::MsgBox((supplier ? QStringLiteral("Fornitore N° %1 non trovato.") : QStringLiteral("Cliente N° %1 non trovato.")).arg(typed),
-                               modMessage::Exclamation, modMessage::UserTitle);
+            modMessage::MsgBox(unknown.arg(typed), modMessage::Exclamation, modMessage::UserTitle);
     }
     m_enteringPartner = false;
 }
