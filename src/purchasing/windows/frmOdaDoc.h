@@ -142,5 +142,4 @@ private:
     cApplication& m_app;
     cDocPurch* m_doc = nullptr;
     cAnchor* m_anchor = nullptr;
-    bool m_enteringPartner = false; // the refusal's box takes the focus from the box
 };

@@ -42,32 +42,12 @@ void frmOdaDoc::cmdFindBB_Click()
 
 void frmOdaDoc::txtBPSID_Entered()
 {
-    if (txtBPSID->isReadOnly() || m_enteringPartner)
-        return;
-    const QString typed = txtBPSID->text().trimmed();
     const QString shown = rsBPS && !rsBPS->Eof() ? modDBMain::NullToStr(rsBPS->Value(QStringLiteral("BPSID"))).trimmed()
                                                  : QString();
-    if (typed == shown)
-        return;
-    // The box is the partner's: a refused number is said once, and the box
-    // shows the partner the window has (none: empty) again.
-    m_enteringPartner = true;
     const bool supplier = sBParType == u"F";
-    bool number = false;
-    const qint32 id = typed.toInt(&number);
-    const bool known = number && id > 0
-                    && m_app.DB()->RecordExist(QStringLiteral("MBPS1"), QStringLiteral("BPSID = ? AND BPTYP = ?"),
-                                               {id, supplier ? QStringLiteral("S") : QStringLiteral("C")});
-    if (known) {
-        pLoadPartner(id);
-    } else {
-        txtBPSID->setText(shown);
-        const QString unknown = supplier ? QStringLiteral("Fornitore N° %1 non trovato.")
-                                         : QStringLiteral("Cliente N° %1 non trovato.");
-        if (!typed.isEmpty())
-            modMessage::MsgBox(unknown.arg(typed), modMessage::Exclamation, modMessage::UserTitle);
-    }
-    m_enteringPartner = false;
+    DocWindows::PartnerNumberEntered(*txtBPSID, shown, supplier ? QStringLiteral("S") : QStringLiteral("C"),
+                                     supplier ? QStringLiteral("Fornitore") : QStringLiteral("Cliente"),
+                                     [this](qint32 id) { pLoadPartner(id); });
 }
 
 void frmOdaDoc::pLoadPartner(qint32 id)
