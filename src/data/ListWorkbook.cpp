@@ -70,6 +70,20 @@ QVariant CellValue(const QString& text, int sortKind)
     return text;
 }
 
+Cell ListCell(const QString& text, int sortKind, int cellKind)
+{
+    switch (cellKind) {
+    case CellText: return {text.trimmed().isEmpty() ? QVariant() : QVariant(text), {}};
+    case CellNumber: return {CellValue(text, SortNumber), {}};
+    case CellAmount: {
+        const QVariant v = CellValue(text, SortNumber);
+        return {v, v.typeId() == QMetaType::Double ? QString::fromLatin1(AmountFormat) : QString()};
+    }
+    case CellDate: return {CellValue(text, SortDate), {}};
+    default: return {CellValue(text, sortKind), {}};
+    }
+}
+
 std::optional<double> ReadNumber(const QString& text)
 {
     const QString t = text.trimmed();
@@ -98,7 +112,7 @@ Sheet FromList(const ListSheet& list, const QString& sheetName)
         std::vector<Cell>& row = sheet.rows.emplace_back(list.columns.size());
         for (size_t c = 0; c < list.columns.size(); ++c) {
             const QString text = c < size_t(texts.size()) ? texts[qsizetype(c)] : QString();
-            row[c].value = CellValue(text, list.columns[c].sortKind);
+            row[c] = ListCell(text, list.columns[c].sortKind, list.columns[c].cellKind);
             widths[c] = std::max(widths[c], TextWidth(text, false));
         }
     }

@@ -15,6 +15,8 @@ struct ListSheet
     {
         QString title;
         int sortKind = 0;
+        // What the cells are (ListWorkbook::CellKind); -1: as the sort kind says.
+        int cellKind = -1;
     };
     std::vector<Column> columns;
     std::vector<QStringList> rows;
@@ -23,11 +25,17 @@ struct ListSheet
 // Writes a list into a new .xlsx workbook of one sheet: a bold, bordered,
 // coloured header row, then one row per list row. A column of sort kind 0 is
 // text, of kind 3 a date shown "dd/mm/yyyy", of any other kind a number; a cell
-// whose text is no date or number stays text, an empty one stays blank. The
-// columns are as wide as their longest text.
+// whose text is no date or number stays text, an empty one stays blank. A
+// column may declare what its cells are apart from how it sorts: a document
+// number ("12.2026") sorts as a number and is written as text, an amount is
+// written as a number in the amount format. The columns are as wide as their
+// longest text.
 namespace ListWorkbook {
 
 enum SortKind { SortText = 0, SortNumber = 2, SortDate = 3 };
+// CellNumber in the general format, CellAmount in AmountFormat.
+enum CellKind { CellText = 0, CellNumber = 1, CellAmount = 2, CellDate = 3 };
+inline const char* const AmountFormat = "#,##0.00";
 
 // The rows a sheet holds, its heading row included.
 inline constexpr int MaxRows = 1048576;
@@ -60,6 +68,8 @@ QString SheetName(const QString& title);
 // The value a list text gives in a column of that sort kind: a QString, a
 // double, a QDate or QDateTime, or Empty for a blank cell.
 QVariant CellValue(const QString& text, int sortKind);
+// The cell a list text gives in a column of that sort kind and cell kind (-1: none declared).
+Cell ListCell(const QString& text, int sortKind, int cellKind);
 
 // A number as the lists show it (the Italian way, or plainly "1234.5").
 std::optional<double> ReadNumber(const QString& text);

@@ -109,6 +109,9 @@ UpdateResult UpdateDB(clsDB& db, const ReportSink& report = {});
 // set counts as text) is a value of the column's header item under this role,
 // put there by the list windows through the form services.
 inline constexpr int ListSortKindRole = Qt::UserRole + 40;
+// What the column's cells are in the export, when the list says it apart from
+// the sort kind (a ListWorkbook::CellKind), on the same header item.
+inline constexpr int ListCellKindRole = Qt::UserRole + 43;
 // A row that titles a group of a grouped list (true on its first column): the
 // print and the export walk into it for its rows and leave the title out.
 inline constexpr int ListGroupTitleRole = Qt::UserRole + 42;

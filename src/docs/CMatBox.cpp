@@ -152,7 +152,8 @@ void CMatBox::pChetMat()
     if (code.isEmpty())
         return;
     if (Docs().CheckMaterial(code)) {
-        MatID = code;
+        // The codes compare in any case: the box takes the code as stored.
+        MatID = Docs().StoredMaterialCode(code);
         if (pFoundMat())
             Flash();
         return;

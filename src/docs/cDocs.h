@@ -172,6 +172,8 @@ public:
     using ShowStockItemFn = std::function<void(const QString& sMatID)>;
     using CheckMaterialFn = std::function<bool(const QString& sMatID)>;
     using GetMaterialAttrFn = std::function<QVariant(int attr, const QString& sMatID)>;
+    // The code of the item as the item master stores it ("BUL-M8" for "bul-m8").
+    using StoredMaterialCodeFn = std::function<QString(const QString& sMatID)>;
     // Search type, caption (empty: the search's own), a number, conditions;
     // the chosen code, empty when cancelled.
     using SearchMaterialFn =
@@ -181,6 +183,7 @@ public:
     void SetShowStockItem(ShowStockItemFn fn) { m_matHooks.showStockItem = std::move(fn); }
     void SetCheckMaterial(CheckMaterialFn fn) { m_matHooks.checkMaterial = std::move(fn); }
     void SetGetMaterialAttr(GetMaterialAttrFn fn) { m_matHooks.getMaterialAttr = std::move(fn); }
+    void SetStoredMaterialCode(StoredMaterialCodeFn fn) { m_matHooks.storedMaterialCode = std::move(fn); }
     void SetSearchMaterial(SearchMaterialFn fn) { m_matHooks.searchMaterial = std::move(fn); }
     struct MaterialHooks
     {
@@ -190,6 +193,7 @@ public:
         CheckMaterialFn checkMaterial;
         GetMaterialAttrFn getMaterialAttr;
         SearchMaterialFn searchMaterial;
+        StoredMaterialCodeFn storedMaterialCode;
     };
     const MaterialHooks& materialHooks() const { return m_matHooks; }
     void ShowMaterial(const QString& sMatID, bool bEdit) const;
@@ -199,6 +203,8 @@ public:
     // Attribute 0 the description, 6 the base unit, 10 the sales VAT code,
     // 11 the purchase one; Null when the item has no such row.
     QVariant GetMaterialAttr(int attr, const QString& sMatID) const;
+    // The code as stored; the code given when no hook says otherwise.
+    QString StoredMaterialCode(const QString& sMatID) const;
     QString SearchMaterial(int searchType, const QString& caption, int number, const cConditions* cond) const;
     // ==== Printed document header (bodies in cDocs_Header.cpp) ===========
     // The eight letterhead templates, added to the printer's document; called

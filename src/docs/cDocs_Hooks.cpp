@@ -41,6 +41,12 @@ QVariant cDocs::GetMaterialAttr(int attr, const QString& sMatID) const
     return m_matHooks.getMaterialAttr ? m_matHooks.getMaterialAttr(attr, sMatID) : QVariant();
 }
 
+QString cDocs::StoredMaterialCode(const QString& sMatID) const
+{
+    const QString stored = m_matHooks.storedMaterialCode ? m_matHooks.storedMaterialCode(sMatID) : QString();
+    return stored.isEmpty() ? sMatID : stored;
+}
+
 QString cDocs::SearchMaterial(int searchType, const QString& caption, int number, const cConditions* cond) const
 {
     if (!m_matHooks.searchMaterial) {

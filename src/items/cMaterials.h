@@ -131,6 +131,9 @@ public:
     static QString CodeMatVers(const QString& sMatID);
     // The code exactly as given (a leading blank counts); false after a failure (reported).
     bool CheckMaterial(const QString& sMatID);
+    // The item's code as stored (the codes compare in any case); empty for an
+    // unknown item or after a failure (reported).
+    QString StoredMaterialCode(const QString& sMatID);
     // The rows of the kind's view meeting the conditions, read-only; null for
     // a kind without view. Failures pass to the caller.
     RecordsetPtr GetMatList(qint32 eType, const cConditions* oConditions = nullptr, const cRsFields* oFields = nullptr);

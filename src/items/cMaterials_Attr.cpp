@@ -112,6 +112,15 @@ bool cMaterials::CheckMaterial(const QString& sMatID)
     });
 }
 
+QString cMaterials::StoredMaterialCode(const QString& sMatID)
+{
+    return Handled<QString>("StoredMaterialCode", [&] {
+        const QVariant v = DB().GetFieldVal(QStringLiteral("MMAT1"), QStringLiteral("MATID"), QStringLiteral("MATID = ?"),
+                                            QString(), {sMatID});
+        return IsEmpty(v) ? QString() : modDBMain::NullToStr(v);
+    });
+}
+
 QString cMaterials::GetViewName(qint32 kind)
 {
     switch (kind) {

@@ -46,6 +46,7 @@ void Attach(cApplication& app)
     if (cDocs* docs = app.Docs()) {
         docs->SetCheckMaterial([mat](const QString& id) { return mat->CheckMaterial(id); });
         docs->SetGetMaterialAttr([mat](int attr, const QString& id) { return mat->GetMaterialAttr(attr, id); });
+        docs->SetStoredMaterialCode([mat](const QString& id) { return mat->StoredMaterialCode(id); });
         // The number the callers pass has no meaning for the search.
         docs->SetSearchMaterial([mat](int kind, const QString& caption, int, const cConditions* cond) {
             return mat->SearchMaterial(kind, caption, cond);

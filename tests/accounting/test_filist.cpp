@@ -2,9 +2,11 @@
 // filters and their reset, the row limit, sorting and opening.
 #include "FIDocFixture.h"
 
+#include "ListWorkbook.h"
 #include "cUserSession.h"
 #include "controls/cExplorerBar.h"
 #include "controls/cPickCombo.h"
+#include "modDDIC.h"
 #include "windows/frmFIList.h"
 
 #include <QApplication>
@@ -250,6 +252,23 @@ TEST_P(FIList, OpeningAndSorting)
         l->SortColumn(6);
         EXPECT_EQ(Column(*l, 6), expected);
     }
+}
+
+// The export of the list: the number with its year is text (it was written
+// as a decimal number, 12.2026 shown as "12,2026"), the amount a number in
+// the amount format.
+TEST_P(FIList, TheExportWritesTheNumberAsTextAndTheAmountAsAnAmount)
+{
+    Document("G", "OP", "GE", "A", {}, {{D1, "1234,5"}});
+    frmFIList* l = Open(2);
+    ASSERT_EQ(l->lvList->topLevelItemCount(), 1);
+    const ListWorkbook::Sheet sheet = ListWorkbook::FromList(modDDIC::ListViewSheet(*l->lvList), QStringLiteral("Lista"));
+    ASSERT_EQ(sheet.rows.size(), 1u);
+    const std::vector<ListWorkbook::Cell>& row = sheet.rows[0];
+    EXPECT_EQ(row[0].value, QVariant(l->lvList->topLevelItem(0)->text(0)));
+    EXPECT_TRUE(l->lvList->topLevelItem(0)->text(0).contains(u'.'));
+    EXPECT_EQ(row[6].value, QVariant(1234.5));
+    EXPECT_EQ(row[6].numberFormat, QString::fromLatin1(ListWorkbook::AmountFormat));
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "windows/frmImpFI.h"
 #include "windows/frmSearchBP.h"
 
+#include <QFile>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -178,7 +179,7 @@ TEST_P(ImportWindow, FilesEnableImportAndAReadingWithoutInvoicesLeavesSaveOff)
     EXPECT_TRUE(f->cmdXLS->isEnabled());
     EXPECT_FALSE(f->cmdSave->isEnabled());
 
-    // A refused workbook: one warning, and the window as it was.
+    // A refused workbook: one warning, nothing to save.
     f->txtFile1->setText(Path("missing.xlsx"));
     f->cmdOk->click();
     ASSERT_EQ(boxes.Messages().size(), 1);
@@ -326,6 +327,54 @@ TEST_P(ImportWindow, TheAccountCommandEditsTheOfficesAccounts)
     f->cmdCnt->click();
     EXPECT_TRUE(shown);
     EXPECT_EQ(boxes.Prompts(), QStringList());
+}
+
+// A good reading, then a refused one: the refusal once left the first
+// reading's invoices in the grid with "Salva" enabled, ready to be saved as if
+// they came from the refused files.
+TEST_P(ImportWindow, ARefusedReadingLeavesNothingOfTheEarlierOne)
+{
+    {
+        QFile damaged(Path("rotto.xlsx"));
+        ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+        damaged.write("PK\x03\x04 non una cartella di lavoro");
+    }
+    struct Case
+    {
+        const char* name;
+        QLineEdit* frmImpFI::*box;
+        const char* file;
+    };
+    const Case cases[] = {
+        {"damaged ledger", &frmImpFI::txtFile1, "rotto.xlsx"},
+        {"missing ledger", &frmImpFI::txtFile1, "missing.xlsx"},
+        {"damaged VAT book", &frmImpFI::txtFile2, "rotto.xlsx"},
+        {"damaged partner book", &frmImpFI::txtFile3, "rotto.xlsx"},
+    };
+    auto f = Window();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        boxes.Clear();
+        Import(*f);
+        ASSERT_EQ(Marks(*f), (QStringList{"Z1:si/si", "A2:/", "S3:/"})) << boxes.Prompts().join(u'\n').toStdString();
+        ASSERT_TRUE(f->cmdSave->isEnabled());
+        Select(*f, RowOf(*f, "A2"));
+        ASSERT_TRUE(f->cmdFor->isEnabled());
+
+        (f.get()->*c.box)->setText(Path(c.file));
+        f->cmdOk->click();
+        ASSERT_EQ(boxes.Messages().size(), 1);
+        EXPECT_TRUE(boxes.Messages()[0].prompt.startsWith(QStringLiteral("Impossibile importare il file")))
+            << boxes.Messages()[0].prompt.toStdString();
+        EXPECT_EQ(boxes.Messages()[0].style, modMessage::Exclamation);
+        EXPECT_EQ(f->grdCons->Rows(), 0);
+        EXPECT_TRUE(f->Lists().invoices.empty());
+        EXPECT_TRUE(f->Lists().partners.empty());
+        for (QPushButton* b : {f->cmdSave, f->cmdFor, f->cmdPag, f->cmdXLS})
+            EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
+        EXPECT_TRUE(f->cmdOk->isEnabled());
+    }
+    EXPECT_EQ(Count(QStringLiteral("DFIN1")), 0);
 }
 
 TEST_P(ImportWindow, TheSingleWorkbookWindowNeedsOneFile)

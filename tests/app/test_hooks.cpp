@@ -112,6 +112,7 @@ static_assert(kStockPlanning.size() == HookCount<cProdStock::MrpHooks>());
 constexpr std::array kDocsItems{
     HOOK_ROW(DocsItems, showMaterial),  HOOK_ROW(DocsItems, showDisBas),      HOOK_ROW(DocsItems, showStockItem),
     HOOK_ROW(DocsItems, checkMaterial), HOOK_ROW(DocsItems, getMaterialAttr), HOOK_ROW(DocsItems, searchMaterial),
+    HOOK_ROW(DocsItems, storedMaterialCode),
 };
 static_assert(kDocsItems.size() == HookCount<cDocs::MaterialHooks>());
 

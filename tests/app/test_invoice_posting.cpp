@@ -153,6 +153,117 @@ TEST_P(InvoicePosting, PostedFromItsWindowAndPostedAgain)
     EXPECT_EQ(Count(QStringLiteral("DFIN5")), 0);
 }
 
+// "Correggi contabilità" given again in the invoice's window after its due
+// dates were cancelled: the window knows that its own first command left the
+// invoice open, and posts it. It once blamed another workstation and left the
+// invoice open without accounting until the window was opened again.
+TEST_P(InvoicePosting, CorrectingAgainInTheSameWindowFollowsItsOwnFirstCommand)
+{
+    ASSERT_TRUE(Post());
+    const QString question = QStringLiteral(
+        "Attenzione: questa operazione elimina e ricrea la contabilizzazione della fattura.\nSarà eliminato il "
+        "documento contabile e tutti gli eventuali pagamenti/incassi\nL'azione non può essere annullata. Si è sicuri "
+        "di volere continuare?");
+    struct Step
+    {
+        bool yes;
+        bool datesConfirmed;
+    };
+    struct Case
+    {
+        const char* name;
+        std::vector<Step> steps;
+        bool windowClosed;
+        const char* invoice;
+        int documents;
+    };
+    // The last case leaves the invoice open, as a refused posting does.
+    const Case cases[] = {
+        {"cancelled, then confirmed", {{true, false}, {true, true}}, true, "CL|1|2026", 1},
+        {"cancelled twice, then confirmed", {{true, false}, {true, false}, {true, true}}, true, "CL|1|2026", 1},
+        {"answered No, then confirmed", {{false, false}, {true, true}}, true, "CL|1|2026", 1},
+        {"confirmed at once", {{true, true}}, true, "CL|1|2026", 1},
+        {"cancelled, then the window closed", {{true, false}}, false, "OP|1|2026", 0},
+    };
+    std::vector<bool> dates;
+    grid.reset();
+    grid = std::make_unique<modModal::ScopedHandler<frmRating>>([&](frmRating& f) {
+        const bool confirm = !dates.empty() && dates.front();
+        if (!dates.empty())
+            dates.erase(dates.begin());
+        (confirm ? f.cmdOk : f.cmdCancel)->click();
+    });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        boxes.Clear();
+        QStringList asked;
+        bool hidden = false;
+        window.reset();
+        window = std::make_unique<modModal::ScopedHandler<frmFatDoc>>([&](frmFatDoc& w) {
+            for (const Step& step : c.steps) {
+                boxes.Queue(step.yes ? modMessage::Yes : modMessage::No);
+                if (step.yes)
+                    dates.push_back(step.datesConfirmed);
+                asked << question;
+                Command(*w.ebcShow, QStringLiteral("RepFI"), QStringLiteral("Correggi contabilità"));
+            }
+            hidden = w.isHidden();
+            if (!hidden)
+                w.cmdCancel->click();
+        });
+        app->SD()->ShowInvoice(QString::number(invoice), true);
+        EXPECT_EQ(hidden, c.windowClosed);
+        EXPECT_TRUE(dates.empty());
+        EXPECT_EQ(boxes.Prompts(), asked) << Boxes();
+        EXPECT_EQ(Invoice(), QString::fromUtf8(c.invoice));
+        EXPECT_EQ(Count(QStringLiteral("DFIN1")), c.documents);
+        if (c.documents > 0) {
+            EXPECT_EQ(Accounting(), kPosted);
+        }
+    }
+}
+
+// Another workstation posted the invoice after this window's cancelled
+// correction had opened it: the window's next correction is refused with the
+// other workstation's message and leaves the other's accounting alone.
+TEST_P(InvoicePosting, ACorrectionAfterAnotherWorkstationPostedIsRefused)
+{
+    ASSERT_TRUE(Post());
+    const std::unique_ptr<cApplication> other = StartWorkstation();
+    ASSERT_TRUE(other && other->DB() && other->DB() != app->DB());
+    bool firstDates = true;
+    grid.reset();
+    grid = std::make_unique<modModal::ScopedHandler<frmRating>>([&](frmRating& f) {
+        const bool confirm = !std::exchange(firstDates, false);
+        (confirm ? f.cmdOk : f.cmdCancel)->click();
+    });
+    bool hidden = true;
+    window.reset();
+    window = std::make_unique<modModal::ScopedHandler<frmFatDoc>>([&](frmFatDoc& w) {
+        boxes.Queue(modMessage::Yes);
+        Command(*w.ebcShow, QStringLiteral("RepFI"), QStringLiteral("Correggi contabilità"));
+        // Open now and without accounting: the other workstation posts it.
+        EXPECT_EQ(Invoice(), QStringLiteral("OP|1|2026"));
+        const std::shared_ptr<void> plan = other->SD()->hooks().PrepareInvoicePosting(QStringLiteral("C"), invoice);
+        ASSERT_TRUE(plan);
+        cDocInvoice::PostInvoice(*other, invoice, QStringLiteral("C"), 1, plan);
+        ASSERT_EQ(Invoice(), QStringLiteral("CL|1|2026"));
+        boxes.Queue(modMessage::Yes);
+        Command(*w.ebcShow, QStringLiteral("RepFI"), QStringLiteral("Correggi contabilità"));
+        hidden = w.isHidden();
+        if (!hidden)
+            w.cmdCancel->click();
+    });
+    boxes.Clear();
+    app->SD()->ShowInvoice(QString::number(invoice), true);
+    EXPECT_FALSE(hidden);
+    ASSERT_EQ(boxes.Prompts().size(), 3) << Boxes();
+    EXPECT_EQ(boxes.Prompts()[2], kChangedElsewhere);
+    EXPECT_EQ(Invoice(), QStringLiteral("CL|1|2026"));
+    EXPECT_EQ(Accounting(), kPosted);
+    EXPECT_EQ(Count(QStringLiteral("DFIN1")), 1);
+}
+
 // A refusal of the accounting side reaches the user as its message, and the
 // unit writes nothing: the invoice keeps no number, its window stays open.
 TEST_P(InvoicePosting, TheAccountingRefusalIsShownAndNothingIsWritten)

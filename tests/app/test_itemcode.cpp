@@ -143,6 +143,25 @@ TEST_P(ItemCodeTest, AKnownCodeTypedInAPositionWindowFillsTheItem)
     EXPECT_TRUE(boxes.Prompts().isEmpty()) << Boxes();
 }
 
+// The codes compare in any case: a code typed in another case ("art001")
+// found the item but stayed in the box, and so in the position, as typed.
+TEST_P(ItemCodeTest, ACodeTypedInAnotherCaseTakesTheCodeAsStored)
+{
+    modModal::ScopedHandler<frmSearchMat> search([](frmSearchMat& s) { s.cmdCancel_Click(); });
+    for (const Host& host : kHosts) {
+        for (const char* typed : {"art001", "Art001"}) {
+            SCOPED_TRACE(std::string(host.name) + ", " + typed);
+            std::unique_ptr<QDialog> d = TypeCode(host, QString::fromLatin1(typed));
+            auto* box = d->findChild<cPickCombo*>(QStringLiteral("cmbMatID"));
+            QTest::keyClick(d->focusWidget(), Qt::Key_Return);
+            EXPECT_EQ(box->currentText(), QStringLiteral("ART001"));
+            EXPECT_EQ(Shown(*d, host.description), QStringLiteral("Vite M6"));
+        }
+    }
+    EXPECT_EQ(modModal::ShownCount("frmSearchMat"), 0);
+    EXPECT_TRUE(boxes.Prompts().isEmpty()) << Boxes();
+}
+
 TEST_P(ItemCodeTest, AnUnknownCodeOpensTheItemSearchAndTheChoiceFillsTheItem)
 {
     QStringList titles;

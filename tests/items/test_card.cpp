@@ -440,6 +440,58 @@ TEST_P(ItemCard, ACopyStartsFromTheSourceWithTheDefaults)
     EXPECT_TRUE(boxes.Messages().isEmpty()) << boxes.Prompts().join(u'\n').toStdString();
 }
 
+// The number boxes of the card, typed and left with Tab as a user does: a
+// formatted one showed "2,000,00" for 2 (its format written in the shown
+// notation) and, reformatted on leaving, lost its edit: the column stayed Null.
+TEST_P(ItemCard, TheFormattedNumbersShowTheirFormatAndAreSaved)
+{
+    Run({"UPDATE MMAT1 SET CSTH2 = 1234.5, UPCST = 1000 WHERE MATID = 'A1'"});
+    struct Case
+    {
+        const char* panel;
+        QLineEdit* frmMaterial::*box;
+        const char* column;
+        const char* typed;
+        const char* shown; // after Tab
+        const char* stored;
+    };
+    const Case cases[] = {
+        {"VIEW9", &frmMaterial::Text21, "CSTH1", "2", "2,00", "2"},
+        {"VIEW9", &frmMaterial::Text20, "CSTH2", "10", "10,00", "10"},
+        {"VIEW9", &frmMaterial::Text19, "CSTH3", "1234,125", "1.234,13", "1234,125"},
+        {"VIEW9", &frmMaterial::Text1, "UPCST", "2500", "2.500", "2500"},
+        {"VIEW2", &frmMaterial::Text4, "MISEXT", "0,5", "0,50", "0,5"},
+        {"VIEW2", &frmMaterial::Text7, "PESMT", "12", "12,00", "12"},
+        {"VIEW3", &frmMaterial::Text8, "LOTMM", "3,25", "3,25", "3,25"}, // no format
+    };
+    Edit("A1", true, [&](frmMaterial& frm) {
+        // The stored numbers come in their formats.
+        EXPECT_EQ(frm.Text20->text(), QStringLiteral("1.234,50"));
+        EXPECT_EQ(frm.Text1->text(), QStringLiteral("1.000"));
+        EXPECT_EQ(frm.Text21->text(), QString());
+        frm.show();
+        frm.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&frm));
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.column);
+            frm.ItemClick(QLatin1String(c.panel));
+            QLineEdit* box = frm.*c.box;
+            box->setFocus();
+            EXPECT_EQ(box->text().contains(u'.'), false) << "the box shows the plain number while typed";
+            box->selectAll();
+            QTest::keyClick(box, Qt::Key_Delete);
+            QTest::keyClicks(box, QString::fromUtf8(c.typed));
+            QTest::keyClick(box, Qt::Key_Tab);
+            EXPECT_EQ(box->text(), QString::fromUtf8(c.shown));
+        }
+        Press(frm.cmdOk);
+        EXPECT_TRUE(frm.OK);
+    });
+    for (const Case& c : cases)
+        EXPECT_EQ(Col("A1", c.column), QString::fromUtf8(c.stored)) << c.column;
+    EXPECT_TRUE(boxes.Messages().isEmpty()) << boxes.Prompts().join(u'\n').toStdString();
+}
+
 // An edit could empty a required column (a pick confirmed without a row) and
 // was saved so.
 TEST_P(ItemCard, AnEditedItemKeepsItsRequiredColumns)

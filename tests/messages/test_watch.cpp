@@ -5,8 +5,11 @@
 #include "modTickClock.h"
 #include "windows/frmMessages.h"
 
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPixmap>
+#include <QPointer>
+#include <QScreen>
 #include <QTest>
 
 namespace {
@@ -175,6 +178,48 @@ TEST_P(RealPopup, AClickOnTheDescriptionShowsTheMailboxOnItsNewMessagesReloaded)
     EXPECT_EQ(box->CurrentFolder(), cMessageStore::NewMessages);
     EXPECT_EQ(box->ShownIds(), QList<qint32>{id});
     EXPECT_TRUE(box->isVisible());
+}
+
+// A message stored at another workstation (the fixture's own connection)
+// for the user logged in here: this workstation's next check claims it and
+// its popup rises in front at the bottom right of the screen's free area,
+// stays there for its display time, sinks back and closes.
+TEST_P(RealPopup, AMessageFromAnotherWorkstationShowsInFrontForItsDisplayTime)
+{
+    ASSERT_TRUE(LoginAs(User1, Pwd));
+    const qint32 id = Post(Admin, User1, QStringLiteral("Da un'altra postazione"));
+    EXPECT_EQ(Col(id, "NOTIFY").toInt(), 1);
+    CheckAgain();
+    EXPECT_EQ(Col(id, "NOTIFY").toInt(), 0);
+    QWidget* popup = Popup();
+    ASSERT_NE(popup, nullptr);
+    EXPECT_TRUE(popup->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    EXPECT_TRUE(popup->isWindow());
+    EXPECT_EQ(popup->findChild<QLabel*>(QStringLiteral("lblDescription"))->text(),
+              QStringLiteral("Nuovo messaggio arrivato da: ADMIN"));
+    // Risen whole: at the right end of the free area, its bottom edge on the area's bottom.
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    int risen = 0;
+    while (popup->property("HeightTwips").toInt() < 690 && risen < 2000) {
+        modTickClock::Advance(15);
+        risen += 15;
+    }
+    ASSERT_EQ(popup->property("HeightTwips").toInt(), 690);
+    EXPECT_TRUE(area.contains(popup->geometry())) << popup->geometry().x() << "," << popup->geometry().y();
+    EXPECT_EQ(popup->geometry().bottom(), area.bottom());
+    EXPECT_GT(popup->geometry().left(), area.center().x());
+    // Held for its display time, then gone.
+    modTickClock::Advance(4900);
+    EXPECT_TRUE(popup->isVisible());
+    EXPECT_EQ(popup->property("HeightTwips").toInt(), 690);
+    QPointer<QWidget> watched(popup);
+    modTickClock::Advance(2000);
+    EXPECT_TRUE(watched.isNull() || !watched->isVisible());
+    // Announced once: the next check stays silent.
+    CheckAgain();
+    modTickClock::Advance(2000);
+    for (QWidget* w : QApplication::topLevelWidgets())
+        EXPECT_FALSE(w->objectName() == QLatin1String("frmNotification") && w->isVisible());
 }
 
 TEST_P(RealPopup, AClickOnAnotherKindOfNoticeOpensNothing)

@@ -313,9 +313,16 @@ TEST_P(Card, SideBarPagesPickersAndPrivacy)
         EXPECT_FALSE(card.cmbDtPriv->isEnabled());
         EXPECT_FALSE(card.cmbDtPriv->currentText().isEmpty());
         card.chkPrivacy->click();
-        // The credit line is a number with decimals.
+        // The credit line is a number with decimals, typed and left with Tab:
+        // shown in its format, saved as typed (its format once hid the edit).
         card.ItemClick(QStringLiteral("VIEW2"));
-        Type(card.Text9, QStringLiteral("1500,5"));
+        card.show();
+        card.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&card));
+        card.Text9->setFocus();
+        QTest::keyClicks(card.Text9, QStringLiteral("1500,5"));
+        QTest::keyClick(card.Text9, Qt::Key_Tab);
+        EXPECT_EQ(card.Text9->text(), QStringLiteral("1.500,50"));
         card.cmdOk->click();
     });
     EXPECT_TRUE(boxes.Messages().isEmpty()) << boxes.Prompts().join(u'\n').toStdString();

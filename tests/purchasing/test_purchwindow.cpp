@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTest>
 
 using namespace purch_test;
 
@@ -238,6 +239,49 @@ TEST_P(PurchWindow, AnOrderEnteredThroughTheWindowIsSavedWhole)
     EXPECT_EQ(Currency::Parse(Value(QStringLiteral("SELECT TOTVL FROM DODA1")).toString())->ToString(),
               QStringLiteral("6.6700"));
     EXPECT_EQ(Count(QStringLiteral("DODA3"), QStringLiteral("PAYID IS NULL AND BNKID = 5")), 1);
+}
+
+// The partner box "N°": a supplier's number typed and entered fills the
+// supplier. The box once took no keys and filled nothing; a number that is no
+// supplier of the company's is said, and the box keeps the supplier it has.
+TEST_P(PurchWindow, ASupplierNumberTypedIntoTheBoxFillsTheSupplier)
+{
+    struct Case
+    {
+        const char* typed;
+        Qt::Key key;
+        const char* number; // the box afterwards
+        const char* name;
+        const char* said;
+    };
+    const Case cases[] = {
+        {"99", Qt::Key_Return, "", "", "Fornitore N° 99 non trovato."}, // none chosen yet: the box empties
+        {"3", Qt::Key_Return, "3", "Bulloneria Srl", nullptr},
+        {"2", Qt::Key_Tab, "2", "Acciai Spa", nullptr}, // leaving the box enters it too
+        {"99", Qt::Key_Enter, "2", "Acciai Spa", "Fornitore N° 99 non trovato."},
+        {"1", Qt::Key_Return, "2", "Acciai Spa", "Fornitore N° 1 non trovato."}, // a customer
+        {"tre", Qt::Key_Return, "2", "Acciai Spa", "Fornitore N° tre non trovato."},
+    };
+    modModal::ScopedHandler<frmOdaDoc> user([&](frmOdaDoc& w) {
+        w.show();
+        w.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+        EXPECT_FALSE(w.txtBPSID->isReadOnly());
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.typed));
+            boxes.Clear();
+            w.txtBPSID->setFocus();
+            w.txtBPSID->selectAll();
+            QTest::keyClicks(w.txtBPSID, QString::fromUtf8(c.typed));
+            QTest::keyClick(w.txtBPSID, c.key);
+            EXPECT_EQ(w.txtBPSID->text(), QString::fromUtf8(c.number));
+            EXPECT_EQ(w.txtBPName->text(), QString::fromUtf8(c.name));
+            EXPECT_EQ(boxes.Prompts(), c.said ? QStringList{QString::fromUtf8(c.said)} : QStringList());
+        }
+        w.cmdCancel->click();
+    });
+    app->RunFCode(QStringLiteral("NAcq"));
+    EXPECT_EQ(Count(QStringLiteral("DODA1")), 0);
 }
 
 TEST_P(PurchWindow, TheDialogChecksInTheirOrder)

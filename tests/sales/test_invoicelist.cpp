@@ -180,10 +180,50 @@ TEST_P(InvoiceList, PositionsFilterSortOpenAndExport)
     const std::vector<WorkbookSheet> sheets = WorkbookReader::Read(exported.opened[0]);
     ASSERT_EQ(sheets.size(), 1u);
     EXPECT_EQ(sheets[0].Value(0, 0).toString(), QStringLiteral("N°Doc."));
-    EXPECT_EQ(sheets[0].Value(1, 0).typeId(), QMetaType::Double);
+    EXPECT_EQ(sheets[0].Value(1, 0), QVariant(QStringLiteral("3.2026")));
     EXPECT_EQ(sheets[0].Value(1, 3).typeId(), QMetaType::QDate);
     EXPECT_EQ(sheets[0].Value(1, 7).toDouble(), 10.0);
     EXPECT_TRUE(boxes.Messages().size() == 1) << boxes.Prompts().join(u'\n').toStdString();
+}
+
+// The export of the invoice list read back: "N°Doc." (number and year, sorted
+// by its number) was written as the decimal number 1.2026, which a
+// spreadsheet shows as "1,2026" (10.2020 as "10,202"); the amounts came in
+// the general format.
+TEST_P(InvoiceList, TheExportWritesEachColumnAsItDeclaresItsCells)
+{
+    Invoice("C", "OP", 1, 2026, "2026-05-02", "1234.5");
+    Invoice("C", "OP", 10, 2020, "2020-05-04", "200");
+    std::unique_ptr<frmFatList> frm = Opened<frmFatList>(QStringLiteral("InvLst"));
+    ASSERT_TRUE(frm);
+    frm->txtYear->clear();
+    SetFast(*frm, QStringLiteral("Tutti i documenti!"));
+    ASSERT_EQ(frm->lvList->topLevelItemCount(), 2) << boxes.Prompts().join(u'\n').toStdString();
+    emit frm->lvList->header()->sectionClicked(0); // by number: 1.2026 before 10.2020
+
+    ScopedExport exported;
+    frm->ItemClick(QStringLiteral("2XLS"));
+    ASSERT_EQ(exported.opened.size(), 1);
+    const WorkbookSheet sheet = WorkbookReader::Read(exported.opened[0]).at(0);
+    struct Case
+    {
+        int column;
+        const char* title;
+        QVariant first, second;
+        const char* format;
+    };
+    const Case cases[] = {
+        {0, "N°Doc.", QStringLiteral("1.2026"), QStringLiteral("10.2020"), "General"},
+        {3, "Dt Doc.", QDate(2026, 5, 2), QDate(2020, 5, 4), "dd/mm/yyyy"},
+        {6, "Importo", 1234.5, 200.0, "#,##0.00"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        EXPECT_EQ(sheet.Value(0, c.column), QVariant(QString::fromUtf8(c.title)));
+        EXPECT_EQ(sheet.Value(1, c.column), c.first);
+        EXPECT_EQ(sheet.Value(2, c.column), c.second);
+        EXPECT_EQ(sheet.Cell(1, c.column).numberFormat, QString::fromUtf8(c.format));
+    }
 }
 
 TEST_P(InvoiceList, WithoutALimitTheRowsComeInPagesAndSortingTakesThemAll)

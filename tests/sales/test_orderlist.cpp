@@ -153,7 +153,9 @@ TEST_P(OrderList, TheLimitAndLastModeAndThePriceRestriction)
     for (int c = 0; c < sheets[0].ColumnCount(); ++c)
         heads << sheets[0].Value(0, c).toString();
     EXPECT_EQ(heads, (QStringList{"N°Doc.", "Tipo Doc.", "Stato", "Dt Doc.", "Cliente", "Rif.Acq.", "Priorità"}));
-    EXPECT_EQ(sheets[0].Value(1, 0).typeId(), QMetaType::Double);
+    // The number with its year is text, as the list shows it.
+    EXPECT_EQ(sheets[0].Value(1, 0).typeId(), QMetaType::QString);
+    EXPECT_EQ(sheets[0].Value(1, 0).toString(), frm->lvList->topLevelItem(0)->text(0));
     frm->ItemClick(QStringLiteral("CMD3"));
     EXPECT_EQ(boxes.Prompts(), QStringList{QStringLiteral("Non si dispone delle autorizzazioni necessarie per l'operazione "
                                                           "richiesta.Contattare l'amministratore di sistema")});

@@ -32,6 +32,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QTest>
 #include <QTreeWidget>
 
 using namespace sales_test;
@@ -474,6 +475,70 @@ TEST_P(SalesWindow, TheCustomerByKeyAndItsTermsAndAnAgentLine)
         w.cmdCancel->click();
     });
     app->RunFCode(QStringLiteral("NOrd"));
+}
+
+// The customer's number typed into the partner box: in a new order a
+// customer's number fills the customer, any other is said and the box keeps
+// the customer it has; a stored order keeps its customer (the typed number
+// was once saved as the order's customer without being read).
+TEST_P(SalesWindow, ACustomerNumberTypedIntoThePartnerBox)
+{
+    DB().Exec(QStringLiteral("INSERT INTO MBPS1 (BPSID, BPTYP, NAME1, VALEN, BPDEF) VALUES (5, 'S', 'Fornitore', 0, 0), "
+                             "(7, 'C', 'Zeta Uno', 0, 0)"));
+    struct Case
+    {
+        const char* typed;
+        Qt::Key key;
+        const char* number;
+        const char* name;
+        const char* said;
+    };
+    const Case cases[] = {
+        {"7", Qt::Key_Return, "7", "Zeta Uno", nullptr},
+        {"5", Qt::Key_Return, "7", "Zeta Uno", "Cliente N° 5 non trovato."}, // a supplier
+        {"1", Qt::Key_Tab, "1", "Alfa Spa", nullptr},
+        {"99", Qt::Key_Enter, "1", "Alfa Spa", "Cliente N° 99 non trovato."},
+    };
+    auto type = [](QLineEdit* box, const char* text, Qt::Key key) {
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClicks(box, QString::fromUtf8(text));
+        QTest::keyClick(box, key);
+    };
+    {
+        modModal::ScopedHandler<frmOdvDoc> user([&](frmOdvDoc& w) {
+            w.show();
+            w.activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+            for (const Case& c : cases) {
+                SCOPED_TRACE(std::string(c.typed));
+                boxes.Clear();
+                type(w.txtBPSID, c.typed, c.key);
+                EXPECT_EQ(w.txtBPSID->text(), QString::fromUtf8(c.number));
+                EXPECT_EQ(w.txtBPName->text(), QString::fromUtf8(c.name));
+                EXPECT_EQ(boxes.Prompts(), c.said ? QStringList{QString::fromUtf8(c.said)} : QStringList());
+            }
+            w.cmdCancel->click();
+        });
+        app->RunFCode(QStringLiteral("NOrd"));
+    }
+    cPositionSet stored;
+    AddPosition(stored, QStringLiteral("A1"), QStringLiteral("2"), QStringLiteral("10"), QStringLiteral("2.2"));
+    const qint32 docid = cOrderStore(DB()).SaveNew(Input(stored)).docid;
+    boxes.Clear();
+    modModal::ScopedHandler<frmOdvDoc> user([&](frmOdvDoc& w) {
+        w.show();
+        w.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+        type(w.txtBPSID, "7", Qt::Key_Return);
+        EXPECT_EQ(w.txtBPSID->text(), QStringLiteral("1"));
+        EXPECT_EQ(w.txtBPName->text(), QStringLiteral("Alfa Spa"));
+        w.cmdCancel->click();
+    });
+    bool edit = true;
+    app->SD()->showDoc(QString::number(docid), edit);
+    EXPECT_TRUE(boxes.Prompts().isEmpty()) << boxes.Prompts().join(u'\n').toStdString();
+    EXPECT_EQ(Value(QStringLiteral("SELECT BPSID FROM DODV1 WHERE DOCID = ?"), {docid}).toInt(), 1);
 }
 
 // The contact and partner-address lists offer the customer's own entries of

@@ -172,6 +172,25 @@ TEST_F(Windows, TheMenuTreeAndTheStartState)
     EXPECT_GT(w->Cube().height(), 500);
 }
 
+// The menu bar drew a title with a picture as the picture alone: "File" and
+// "Strumenti" (where the export is) showed no word.
+TEST_F(Windows, TheMenuBarTitlesShowTheirCaptions)
+{
+    std::unique_ptr<frmStat> w(new frmStat(nullptr));
+    w->show();
+    QApplication::processEvents();
+    const QFontMetrics fm(w->tbrMenu->font());
+    for (QAction* a : w->tbrMenu->actions()) {
+        SCOPED_TRACE(a->text().toStdString());
+        EXPECT_TRUE(a->icon().isNull());
+        const QString caption = QString(a->text()).remove(u'&');
+        EXPECT_GE(w->tbrMenu->actionGeometry(a).width(), fm.horizontalAdvance(caption));
+    }
+    // Their items keep their pictures.
+    EXPECT_FALSE(w->Item("XLS")->icon().isNull());
+    EXPECT_EQ(w->Item("XLS")->text(), QStringLiteral("Excel"));
+}
+
 TEST_F(Windows, FieldsMoveAndFilterAsTheUserDoesIt)
 {
     std::unique_ptr<frmStat> w(Filled());

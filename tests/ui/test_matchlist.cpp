@@ -254,6 +254,47 @@ TEST_P(MatchList, ADoubleClickConfirmsThatRowAfterTheTimer)
     EXPECT_EQ(def.sText, QStringLiteral("Pezzi"));
 }
 
+// With the keyboard: Enter picks the selected row as a double click does
+// (it once did nothing), Esc closes without a pick.
+TEST_P(MatchList, EnterPicksTheSelectedRowAndEscCloses)
+{
+    const cRsFields order = ByCode();
+    struct Case
+    {
+        const char* current;
+        std::vector<Qt::Key> keys;
+        bool picked;
+        const char* code;
+        int warnings;
+    };
+    const Case cases[] = {
+        {"KG", {Qt::Key_Return}, true, "KG", 0},
+        {"KG", {Qt::Key_Down, Qt::Key_Return}, true, "MT", 0},
+        {"KG", {Qt::Key_Up, Qt::Key_Enter}, true, "AB", 0},
+        {"KG", {Qt::Key_Down, Qt::Key_Escape}, false, "KG", 0},
+        {"", {Qt::Key_Return, Qt::Key_Escape}, false, "", 1}, // nothing selected: asked for a row
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        boxes.Clear();
+        MatchDef def = Units();
+        def.sCode = QString::fromLatin1(c.current);
+        std::vector<bool> openAfter;
+        modModal::ScopedHandler<frmMatchList> h([&](frmMatchList& frm) {
+            for (Qt::Key k : c.keys) {
+                QTest::keyClick(frm.lvList, k);
+                openAfter.push_back(frm.isVisible());
+            }
+            if (frm.isVisible())
+                Click(frm.cmdCancel);
+        });
+        EXPECT_EQ(modServices::ShowMatchList(def, nullptr, &order), c.picked);
+        EXPECT_EQ(def.sCode, QString::fromLatin1(c.code));
+        EXPECT_EQ(openAfter.back(), false) << "the last key closes the list";
+        EXPECT_EQ(boxes.Messages().size(), c.warnings);
+    }
+}
+
 TEST_P(MatchList, TheEditorAddsAValueAndTheListShowsTheTableAsItWasLeft)
 {
     MatchDef def = Units();

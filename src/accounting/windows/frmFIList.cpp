@@ -1,6 +1,7 @@
 #include "windows/frmFIList.h"
 
 #include "Fixed.h"
+#include "ListWorkbook.h"
 #include "TorvikError.h"
 #include "DataError.h"
 #include "Variant.h"
@@ -228,6 +229,11 @@ void frmFIList::pInitList()
         for (int i = 0; i < int(std::size(columns)); ++i) {
             lvList->headerItem()->setData(i, modDDIC::ListSortKindRole, columns[i].sortKind);
             lvList->headerItem()->setData(i, Qt::UserRole, QLatin1String(columns[i].key));
+            // The number with its year ("12.2026") is no decimal number; the amount is one.
+            if (i == 0)
+                lvList->headerItem()->setData(i, modDDIC::ListCellKindRole, int(ListWorkbook::CellText));
+            else if (i == kAmountColumn)
+                lvList->headerItem()->setData(i, modDDIC::ListCellKindRole, int(ListWorkbook::CellAmount));
             lvList->headerItem()->setToolTip(i, QString::fromUtf8(columns[i].description));
             lvList->setColumnWidth(i, 1440 / modServices::TwipsPerPixel);
         }

@@ -141,10 +141,11 @@ void frmImpFI::pInitList()
             const char* tag;
         };
         static const Col cols[] = {
-            {"DOCRIF", "N°Doc.", 70, 0, true, ""},       {"DATA", "Data Doc", 80, 0, true, "Text"},
+            // The export writes the references and names as text, whatever they look like.
+            {"DOCRIF", "N°Doc.", 70, 0, true, "Text"},   {"DATA", "Data Doc", 80, 0, true, "Text"},
             {"IMP", "Importo", 80, 1, true, "Standard"}, {"IVA", "IVA", 80, 1, true, "Standard"},
-            {"FORNAME", "Fornitore", 220, 0, true, ""},  {"FORFLAG", "Contr.Forn.", 80, 0, true, ""},
-            {"PAGFLAG", "Cond.Pag", 80, 0, true, ""},    {"SCAD", "Scadenze", 80, 0, true, ""},
+            {"FORNAME", "Fornitore", 220, 0, true, "Text"}, {"FORFLAG", "Contr.Forn.", 80, 0, true, ""},
+            {"PAGFLAG", "Cond.Pag", 80, 0, true, ""},    {"SCAD", "Scadenze", 80, 0, true, "Text"},
             {"DOCID", "DOCID", 100, 0, false, ""},
         };
         for (const Col& c : cols) {
@@ -209,6 +210,12 @@ void frmImpFI::cmdOk_Click()
     QStringList paths{txtFile1->text()};
     if (m_mode == ImpMode::ThreeBooks)
         paths << txtFile2->text() << txtFile3->text();
+    // Each reading starts from empty lists: a refused one leaves nothing of
+    // an earlier reading to save.
+    m_lists = cImportLists();
+    pUpdateGrid();
+    for (QPushButton* b : {cmdXLS, cmdFor, cmdPag, cmdSave})
+        b->setEnabled(false);
     cImportLists lists;
     {
         cHGlass glass;

@@ -78,8 +78,9 @@ ListSheet ListViewSheet(const QTreeView& lv)
             continue;
         columns.push_back(c);
         const QVariant kind = model->headerData(c, Qt::Horizontal, ListSortKindRole);
+        const QVariant cells = model->headerData(c, Qt::Horizontal, ListCellKindRole);
         sheet.columns.push_back({model->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString(),
-                                 kind.isValid() ? kind.toInt() : 0});
+                                 kind.isValid() ? kind.toInt() : 0, cells.isValid() ? cells.toInt() : -1});
     }
     // Every shown row in tree order, the groups' titles left out.
     const std::function<void(const QModelIndex&)> walk = [&](const QModelIndex& parent) {

@@ -5,6 +5,7 @@
 #include "cBase.h"
 #include "cCalendar.h"
 #include "cImageList.h"
+#include "clsDB.h"
 #include "controls/cAnchor.h"
 #include "controls/cExplorerBar.h"
 #include "controls/cPickCombo.h"
@@ -51,6 +52,31 @@ QLineEdit* Text(QWidget* parent, const char* name, const char* field, bool locke
         e->setProperty(modServices::DataFieldProperty, QLatin1String(field));
     e->setReadOnly(locked);
     return e;
+}
+
+void PartnerNumberEntered(QLineEdit& box, const QString& shown, const QString& kind, const QString& kindName,
+                          const std::function<void(qint32)>& load)
+{
+    // The refusal's box takes the focus from the box, which ends its edit again.
+    static const char* const Entering = "cPartnerEntering";
+    const QString typed = box.text().trimmed();
+    if (box.isReadOnly() || typed == shown || box.property(Entering).toBool())
+        return;
+    box.setProperty(Entering, true);
+    bool number = false;
+    const qint32 id = typed.toInt(&number);
+    clsDB* db = App().DB();
+    const bool known = number && id > 0 && db
+                    && db->RecordExist(QStringLiteral("MBPS1"), QStringLiteral("BPSID = ? AND BPTYP = ?"), {id, kind});
+    if (known) {
+        load(id);
+    } else {
+        box.setText(shown);
+        if (!typed.isEmpty())
+            modMessage::MsgBox(QStringLiteral("%1 N° %2 non trovato.").arg(kindName, typed), modMessage::Exclamation,
+                               modMessage::UserTitle);
+    }
+    box.setProperty(Entering, false);
 }
 
 QComboBox* Combo(QWidget* parent, const char* name, const char* field)

@@ -4,6 +4,7 @@
 #include <QRect>
 #include <QString>
 
+#include <functional>
 #include <initializer_list>
 
 class CMatBox;
@@ -48,6 +49,15 @@ QPushButton* Button(QWidget* parent, const char* name, const QString& caption, c
 QLabel* Label(QWidget* parent, const QString& text, QRect at, const char* name = nullptr);
 QLineEdit* Box(QWidget* parent, const char* name, QRect at, bool right = false, bool locked = false);
 cPickCombo* Pick(QWidget* parent, const char* name, QRect at);
+
+// The partner box ("N°") of a document window entered (Enter or leaving it)
+// after a number was typed: the number of a partner of the kind ("S"
+// suppliers, "C" customers) goes to load; any other text is said ("Fornitore
+// N° 7 non trovato.", by the kind's name) and the box shows the partner the
+// window has (shown; empty for none) again. Nothing happens while the box
+// shows that partner.
+void PartnerNumberEntered(QLineEdit& box, const QString& shown, const QString& kind, const QString& kindName,
+                          const std::function<void(qint32)>& load);
 
 // ---- The document windows ----------------------------------------------------------------
 // The limits of a window once its controls are in place: the laid-out size at

@@ -240,16 +240,17 @@ frmMaterial::frmMaterial(cApplication& app, QWidget* owner)
     txtEText->setGeometry(8, 20, FrameWidth - 16, FrameHeight - 28);
     txtEText->setLineWrapMode(QPlainTextEdit::NoWrap);
 
-    // The numbers shown with their masks; right aligned.
+    // The numbers shown with their formats (two decimals, grouped thousands:
+    // "1.234,50"), right aligned.
     for (QLineEdit* e : {Text4, Text5, Text16, Text6, Text7, Text21, Text20, Text19})
-        e->setProperty("Mask", QStringLiteral("#.##0,00"));
-    Text1->setProperty("Mask", QStringLiteral("#.##0"));
+        e->setProperty(modServices::DataFormatProperty, QStringLiteral("#,##0.00"));
+    Text1->setProperty(modServices::DataFormatProperty, QStringLiteral("#,##0"));
     for (QLineEdit* e : {Text4, Text5, Text16, Text6, Text7, Text21, Text20, Text19, Text1, Text15, Text8, Text9,
                          Text11, Text12, Text17, Text18}) {
         e->setAlignment(Qt::AlignRight);
         auto* n = new CTexNum(this);
         n->IsDecimal = e != Text1;
-        n->FormatMask = e->property("Mask").toString();
+        n->FormatMask = e->property(modServices::DataFormatProperty).toString();
         n->SetTextBox(e);
         m_numbers << n;
     }

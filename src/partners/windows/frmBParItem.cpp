@@ -205,7 +205,8 @@ frmBParItem::frmBParItem(cApplication& app, cBPartner& bp, QWidget* owner)
     Text9->setAlignment(Qt::AlignRight);
     m_credit = new CTexNum(this);
     m_credit->IsDecimal = true;
-    m_credit->FormatMask = QStringLiteral("#.##0,00");
+    m_credit->FormatMask = QStringLiteral("#,##0.00");
+    Text9->setProperty(modServices::DataFormatProperty, m_credit->FormatMask);
     m_credit->SetTextBox(Text9);
     {
         auto* f = new QFormLayout(fVnd);

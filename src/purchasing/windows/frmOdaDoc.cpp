@@ -109,7 +109,7 @@ frmOdaDoc::frmOdaDoc(cApplication& app, QWidget* owner) : QDialog(owner), m_app(
     txtBPFast = Text(fre1, "txtBPFast");
     txtBPFast->setToolTip(QStringLiteral("Trova Business partner per codice ricerca"));
     lblBID = Label(fre1, "lblBID", QStringLiteral(" N°"));
-    txtBPSID = Text(fre1, "txtBPSID", "BPSID", true);
+    txtBPSID = Text(fre1, "txtBPSID", "BPSID");
     cmdFindBB = Button(fre1, "cmdFindBB", QStringLiteral("..."), QIcon(), QStringLiteral("Seleziona Cliente"));
     txtBPName = Text(fre1, "txtBPName", "NAME1", true);
     txtSText = Text(fre1, "txtSText", "ADDR1", true);
@@ -273,6 +273,7 @@ frmOdaDoc::frmOdaDoc(cApplication& app, QWidget* owner) : QDialog(owner), m_app(
     connect(AddrPa, &QAction::triggered, this,
             [this] { Guarded("AddrPa_Click", [this] { pAddRoleAddress(QStringLiteral("A")); }); });
     connect(cmdFindBB, &QPushButton::clicked, this, [this] { Guarded("cmdFindBB_Click", [this] { cmdFindBB_Click(); }); });
+    connect(txtBPSID, &QLineEdit::editingFinished, this, [this] { Guarded("txtBPSID_Validate", [this] { txtBPSID_Entered(); }); });
     for (cPickCombo* d : {cmbDtOrd, cmbDtCons, cmbDtConsRic})
         connect(d, &cPickCombo::dropDown, this, [this, d] { Guarded("cmbDt_DropDown", [this, d] { DateDropDown(d); }); });
     // The document and delivery dates come from the date dialog only.

@@ -56,6 +56,10 @@ public:
     void ebcShow_ItemClick(const QString& key);
     void txtBPFast_AltUp();
     void cmdFindBB_Click();
+    // A partner number typed into "N°" and entered (Enter or leaving the box):
+    // a partner of the window's kind is loaded, an unknown number is said and
+    // the box shows the partner it had.
+    void txtBPSID_Entered();
     void pLoadPartner(qint32 id);
     void DateDropDown(cPickCombo* box);
     void TermDropDown(cPickCombo* box);

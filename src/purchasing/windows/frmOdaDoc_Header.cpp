@@ -40,6 +40,16 @@ void frmOdaDoc::cmdFindBB_Click()
         pLoadPartner(def.sCode.trimmed().toInt());
 }
 
+void frmOdaDoc::txtBPSID_Entered()
+{
+    const QString shown = rsBPS && !rsBPS->Eof() ? modDBMain::NullToStr(rsBPS->Value(QStringLiteral("BPSID"))).trimmed()
+                                                 : QString();
+    const bool supplier = sBParType == u"F";
+    DocWindows::PartnerNumberEntered(*txtBPSID, shown, supplier ? QStringLiteral("S") : QStringLiteral("C"),
+                                     supplier ? QStringLiteral("Fornitore") : QStringLiteral("Cliente"),
+                                     [this](qint32 id) { pLoadPartner(id); });
+}
+
 void frmOdaDoc::pLoadPartner(qint32 id)
 {
     rsBPS = m_app.DB()->GetRS(QStringLiteral("SELECT * FROM MBPS1 WHERE BPSID = ?"), {id}, 0);

@@ -238,10 +238,15 @@ bool cDocInvoice::ReplaceFI()
             != modMessage::Yes)
             return false;
         clsDB& db = *m_app.DB();
+        // The invoice is claimed in the state this window knows: closed as it
+        // was opened, or open again after its own earlier command whose
+        // posting did not go through. Any other state is another workstation's.
+        const QString known = m_doc.header.state.trimmed() == QLatin1String("OP") ? QStringLiteral("OP")
+                                                                                  : QStringLiteral("CL");
         {
             cHGlass hourglass;
             RetryingUnit::Run(db, [&] {
-                SalesUnit::ClaimState(db, QStringLiteral("DFAT1"), m_docid, QStringLiteral("CL"), QStringLiteral("OP"));
+                SalesUnit::ClaimState(db, QStringLiteral("DFAT1"), m_docid, known, QStringLiteral("OP"));
                 sd->hooks().RemoveInvoicePosting(m_docid);
             });
         }

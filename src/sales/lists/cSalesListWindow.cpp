@@ -1,6 +1,7 @@
 #include "cSalesListWindow.h"
 
 #include "controls/CTexNum.h"
+#include "ListWorkbook.h"
 #include "TorvikError.h"
 #include "ValueRules.h"
 #include "Variant.h"
@@ -197,7 +198,11 @@ void cSalesListWindow::BuildColumns(const std::vector<Column>& columns)
         for (int i = 0; i < int(columns.size()); ++i) {
             const Column& c = columns[size_t(i)];
             QTreeWidgetItem* h = lvList->headerItem();
-            h->setData(i, modDDIC::ListSortKindRole, c.sortKind);
+            h->setData(i, modDDIC::ListSortKindRole, c.sortKind < 0 ? kNumber : c.sortKind);
+            if (c.sortKind == kDocNumber)
+                h->setData(i, modDDIC::ListCellKindRole, int(ListWorkbook::CellText));
+            else if (c.sortKind == kStandard)
+                h->setData(i, modDDIC::ListCellKindRole, int(ListWorkbook::CellAmount));
             h->setData(i, Qt::UserRole, QLatin1String(c.key));
             if (c.tooltip)
                 h->setToolTip(i, QString::fromUtf8(c.tooltip));

@@ -73,7 +73,8 @@ protected:
     cSalesListWindow(cApplication& app, const QString& name, QWidget* owner);
 
     // One column: key, title, width in twips, right-aligned, sort kind
-    // (modDDIC::ListSortKindRole: 0 text, 2 number, 3 date), tooltip.
+    // (modDDIC::ListSortKindRole: 0 text, 2 number, 3 date; or one of the
+    // kinds below), tooltip.
     struct Column
     {
         const char* key;
@@ -84,6 +85,10 @@ protected:
         const char* tooltip = nullptr;
     };
     static constexpr int kText = 0, kNumber = 2, kDate = 3;
+    // Kinds of these lists beside the sort kinds: sorted as numbers (by the
+    // cells' sort values) and written by the export as text (a document
+    // number with its year, "12.2026") or as a number with two decimals.
+    static constexpr int kDocNumber = -2, kStandard = -3;
     // One command of the first bar: key, caption, icon, tooltip.
     struct BarItem
     {

@@ -107,7 +107,8 @@ void frmStat::BuildMenu()
         action->setData(QString::fromLatin1(row.key));
         action->setStatusTip(QString::fromUtf8(row.help));
         action->setToolTip(QString::fromUtf8(row.help));
-        if (row.icon >= 0)
+        // A menu-bar title shows its caption: the bar would draw its picture instead.
+        if (row.icon >= 0 && row.level > 0)
             action->setIcon(icons.Icon(row.icon));
         action->setCheckable(row.checkable);
         action->setChecked(row.checked);

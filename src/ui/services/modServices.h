@@ -104,6 +104,9 @@ void SetLocked(QWidget& ctl, bool locked);
 // The column a data control shows, as the window's designer set it.
 inline const char* const DataFieldProperty = "DataField";
 inline const char* const DataMemberProperty = "DataMember";
+// The number format (a mask of modFormat, "#,##0.00") a bound text box shows
+// its number column in; without one the number shows plainly.
+inline const char* const DataFormatProperty = "DataFormat";
 // A control's tag: what the window keeps beside the text it shows, such as
 // the code of a code field or the reference of a document box.
 inline const char* const TagProperty = "Tag";
@@ -111,7 +114,8 @@ inline const char* const TagProperty = "Tag";
 // Binds the check, combo and text boxes of the window to dataSource: with an
 // empty container name those whose "DataField" is set, otherwise every one
 // whose container (the nearest named parent) is named containerName. A bound
-// control shows its column on the current row and writes its edits into it.
+// control shows its column on the current row and writes its edits into it
+// when the set can be written (a read-only set only shows).
 void SetFieldData(QWidget& frm, const std::shared_ptr<Recordset>& dataSource, const QString& dataMember,
                   const QString& containerName);
 // The recordset a control is bound to; null when none.

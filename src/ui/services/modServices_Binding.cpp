@@ -2,9 +2,11 @@
 
 #include "Recordset.h"
 #include "TorvikError.h"
+#include "ValueRules.h"
 #include "Variant.h"
 #include "cApplication.h"
 #include "cImageList.h"
+#include "controls/modFormat.h"
 #include "modDBMain.h"
 #include "modMessage.h"
 
@@ -15,6 +17,7 @@
 #include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QRadioButton>
@@ -119,9 +122,20 @@ public:
                 Show();
         });
         if (auto* e = qobject_cast<QLineEdit*>(&ctl)) {
+            // A number box formats its text when it is left, before the edit
+            // ends, which clears the box's modified flag and may round what
+            // was typed ("0,125" shows "0,13"): the typed text is kept here
+            // and is what the column takes.
+            connect(e, &QLineEdit::textEdited, this, [this](const QString& text) {
+                m_edited = true;
+                m_typed = text;
+            });
             connect(e, &QLineEdit::editingFinished, this, [this, e] {
-                if (e->isModified())
-                    Write(e->text());
+                if (m_edited)
+                    Write(Typed(m_typed));
+                else if (e->isModified())
+                    Write(Typed(e->text()));
+                m_edited = false;
                 e->setModified(false);
             });
         } else if (auto* c = qobject_cast<QComboBox*>(&ctl)) {
@@ -163,11 +177,47 @@ private:
         }
     }
 
+    bool NumericColumn() const
+    {
+        const int at = m_rs->FieldIndex(m_field);
+        return at >= 0 && IsNumericKind(m_rs->Info(at).kind);
+    }
+
+    // A number column takes the number the box shows, in the user's notation
+    // and perhaps grouped by its format ("1.234,50"), as a plain "1234.50";
+    // any other text goes as it is (and the column may refuse it).
+    QVariant Typed(const QString& text) const
+    {
+        if (!NumericColumn())
+            return text;
+        const QLocale locale;
+        QString t = text.trimmed();
+        bool ok = false;
+        locale.toDouble(t, &ok);
+        if (!ok)
+            return text;
+        t.remove(locale.groupSeparator());
+        t.replace(locale.decimalPoint(), QStringLiteral("."));
+        return t;
+    }
+
+    // The column's value as the box shows it: a number in the box's format when it has one.
+    QString Shown(const QVariant& v) const
+    {
+        const QString format = m_ctl->property(DataFormatProperty).toString();
+        if (!format.isEmpty() && HasValue(v) && NumericColumn()) {
+            if (const auto d = ValueRules::TextToNumber(modDBMain::NullToStr(v)))
+                return modFormat::FormatNumber(*d, format);
+        }
+        return modDBMain::NullToStr(v);
+    }
+
     void Show()
     {
         // Without a column the control is bound but shows nothing of the set.
         if (m_writing || !m_ctl || m_field.isEmpty())
             return;
+        m_edited = false;
         const QVariant v = Current();
         if (auto* b = qobject_cast<QCheckBox*>(m_ctl.data())) {
             b->setChecked(modDBMain::NullToBool(v));
@@ -177,7 +227,7 @@ private:
             c->setCurrentIndex(c->findText(modDBMain::NullToStr(v)));
             return;
         }
-        PutText(*m_ctl, modDBMain::NullToStr(v));
+        PutText(*m_ctl, Shown(v));
         if (auto* p = qobject_cast<QPlainTextEdit*>(m_ctl.data()))
             p->document()->setModified(false);
         else if (auto* t = qobject_cast<QTextEdit*>(m_ctl.data()))
@@ -188,7 +238,9 @@ private:
     // says why and the control shows the field again.
     void Write(const QVariant& value)
     {
-        if (m_field.isEmpty())
+        // A set read only for showing (a document's partner row) takes no edits:
+        // the window reads what was typed from the box itself.
+        if (m_field.isEmpty() || !m_rs->IsUpdatable())
             return;
         try {
             m_writing = true;
@@ -205,6 +257,8 @@ private:
     std::shared_ptr<Recordset> m_rs;
     QString m_field;
     bool m_writing = false;
+    bool m_edited = false;
+    QString m_typed;
 };
 
 cFieldBinding* BindingOf(const QWidget& ctl)

@@ -55,26 +55,26 @@ void frmDelList::InitList(qint32 mode, std::shared_ptr<cConditions> conditions)
         modMessage::ReportCurrentError(Place("pSetCmdBar"));
     }
     if (m_mode == 0)
-        BuildColumns({{"COL1", "N°Doc.", 1440, false, kNumber},
+        BuildColumns({{"COL1", "N°Doc.", 1440, false, kDocNumber},
                       {"COL2", "Tipo Doc.", 2000, false, kText},
                       {"COL3", "Stato", 1440, false, kText},
                       {"COL4", "Dt Doc.", 1440, false, kDate},
                       {"COL5", "Dt Con.", 1440, false, kDate},
                       {"COL6", "Denstinatario", 2500, false, kText},
-                      {"COL7", "N° DDT", 900, false, kNumber},
+                      {"COL7", "N° DDT", 900, false, kDocNumber},
                       {"COL8", "Dt. DDT", 1200, false, kDate}});
     else
-        BuildColumns({{"COL1", "N°Doc.", 1440, false, kNumber},
+        BuildColumns({{"COL1", "N°Doc.", 1440, false, kDocNumber},
                       {"COL2", "Tipo Doc.", 2000, false, kText},
                       {"COL3", "Stato", 1440, false, kText},
                       {"COL5", "Dt Con.", 1440, false, kDate},
                       {"COL9", "Pos.", 800, true, kNumber},
                       {"COL10", "Materiale", 1800, false, kText},
                       {"COL11", "Descrizione", 2000, false, kText},
-                      {"COL12", "Qt.tà", 900, true, kNumber},
+                      {"COL12", "Qt.tà", 900, true, kStandard},
                       {"COL13", "UM", 500, false, kText},
                       {"COL6", "Denstinatario", 2500, false, kText},
-                      {"COL7", "N° DDT", 900, false, kNumber},
+                      {"COL7", "N° DDT", 900, false, kDocNumber},
                       {"COL8", "Dt. DDT", 1200, false, kDate}});
     cmbFast->setCurrentIndex(0);
 }

@@ -86,22 +86,22 @@ void frmFatList::pInitList()
 {
     const char* partner = Sales() ? "Cliente" : "Fornitore";
     if (m_mode == 0)
-        BuildColumns({{"COL1", "N°Doc.", 1440, false, kNumber},
+        BuildColumns({{"COL1", "N°Doc.", 1440, false, kDocNumber},
                       {"COL2", "Tipo Doc.", 1440, false, kText},
                       {"COL3", "Stato", 1440, false, kText},
                       {"COL4", "Dt Doc.", 1440, false, kDate},
                       {"COL5", "Dt Fat.", 1440, false, kDate},
                       {"COL6", partner, 1440, false, kText},
-                      {"COL7", "Importo", 1440, true, kNumber}});
+                      {"COL7", "Importo", 1440, true, kStandard}});
     else
-        BuildColumns({{"COL1", "N°Doc.", 1440, false, kNumber},
+        BuildColumns({{"COL1", "N°Doc.", 1440, false, kDocNumber},
                       {"COL2", "Tipo Doc.", 1440, false, kText},
                       {"COL3", "Stato", 1440, false, kText},
                       {"COL5", "Dt Fat.", 1440, false, kDate},
                       {"COL8", "Pos", 600, false, kText},
                       {"COL9", "Materiale", 1800, false, kText},
                       {"COL10", "Descrizione", 2500, false, kText},
-                      {"COL11", "Q.tà", 900, true, kNumber},
+                      {"COL11", "Q.tà", 900, true, kStandard},
                       {"COL12", "UM", 600, false, kText},
                       {"COL6", partner, 1440, false, kText}});
 }

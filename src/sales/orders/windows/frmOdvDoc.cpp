@@ -251,6 +251,13 @@ frmOdvDoc::frmOdvDoc(cApplication& app, QWidget* owner) : QDialog(owner), m_app(
     connect(AddrPa, &QAction::triggered, this, [this] { pAddRole(QStringLiteral("A")); });
     connect(AddAge, &QAction::triggered, this, [this] { pAddRole(QStringLiteral("Age")); });
     connect(cmdFindBB, &QPushButton::clicked, this, [this] { cmdFindBB_Click(); });
+    connect(txtBPSID, &QLineEdit::editingFinished, this, [this] {
+        try {
+            txtBPSID_Entered();
+        } catch (...) {
+            modMessage::ReportCurrentError(QStringLiteral("Form frmOdvDoc->txtBPSID_Validate"));
+        }
+    });
     for (cPickCombo* d : {cmbDtOrd, cmbDtCons, cmbDtConsRic}) {
         // Never narrower than a whole date.
         d->setMinimumContentsLength(10);

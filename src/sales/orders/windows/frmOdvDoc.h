@@ -60,6 +60,10 @@ public:
     // The header and the address lines.
     void txtBPFast_AltUp();
     void cmdFindBB_Click();
+    // A customer number typed into the partner box and entered: in a new
+    // document the customer is set (an unknown number is said); the customer
+    // of a stored document stays, as with "...".
+    void txtBPSID_Entered();
     void pSetCustomer(qint32 id);
     void DateDropDown(cPickCombo* box);
     void TermDropDown(cPickCombo* box);

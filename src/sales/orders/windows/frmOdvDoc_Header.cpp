@@ -52,6 +52,19 @@ void frmOdvDoc::cmdFindBB_Click()
     bp->ShowBPItem(id, edit);
 }
 
+void frmOdvDoc::txtBPSID_Entered()
+{
+    const QString shown = rsBPS && !rsBPS->Eof() ? modDBMain::NullToStr(rsBPS->Value(QStringLiteral("BPSID"))).trimmed()
+                                                 : QString();
+    if (!m_doc || m_doc->Mode() != cDocOrder::NewMode) {
+        if (txtBPSID->text().trimmed() != shown)
+            txtBPSID->setText(shown);
+        return;
+    }
+    DocWindows::PartnerNumberEntered(*txtBPSID, shown, QStringLiteral("C"), QStringLiteral("Cliente"),
+                                     [this](qint32 id) { pSetCustomer(id); });
+}
+
 void frmOdvDoc::pSetCustomer(qint32 id)
 {
     try {

@@ -89,7 +89,7 @@ void frmOdvList::InitList(qint32 mode, std::shared_ptr<cConditions> conditions)
     }
     m_hidePrices = PricesHidden();
     if (m_mode == 0)
-        BuildColumns({{"COL1", "N°Doc.", 1440, false, kNumber},
+        BuildColumns({{"COL1", "N°Doc.", 1440, false, kDocNumber},
                       {"COL2", "Tipo Doc.", 1440, false, kText},
                       {"COL3", "Stato", 1440, false, kText},
                       {"COL4", "Dt Doc.", 1440, false, kDate},
@@ -99,15 +99,15 @@ void frmOdvList::InitList(qint32 mode, std::shared_ptr<cConditions> conditions)
                       {"COL8", "Rif.Acq.", 1440, false, kText},
                       {"COL9", "Priorità", 1440, false, kText}});
     else
-        BuildColumns({{"COL1", "N°Doc.", 1440, false, kNumber},
+        BuildColumns({{"COL1", "N°Doc.", 1440, false, kDocNumber},
                       {"COL2", "Tipo Doc.", 1440, false, kText},
                       {"COL7", "Pos.", 550, false, kNumber},
                       {"COL3", "Stato Pos", 1440, false, kText},
                       {"COL4", "Materiale", 1440, false, kText},
                       {"COL12", "Descrizione", 1440, false, kText},
-                      {"COL13", "Q.tà ap.", 1440, true, kNumber},
-                      {"COL9", "Q.tà ord.", 1440, true, kNumber},
-                      {"COL10", "Q.tà con.", 1440, true, kNumber},
+                      {"COL13", "Q.tà ap.", 1440, true, kStandard},
+                      {"COL9", "Q.tà ord.", 1440, true, kStandard},
+                      {"COL10", "Q.tà con.", 1440, true, kStandard},
                       {"COL19", "A Mag.", 1440, true, kNumber, "Quantità in giacenza a magazzino"},
                       {"COL11", "Dt Con.", 1440, false, kDate},
                       {"COL6", "Cliente", 1440, false, kText},

@@ -55,6 +55,8 @@ frmMatchList::frmMatchList(QWidget* owner)
     cmdIns = Button(this, "cmdIns", QString(), bar24.Icon(QStringLiteral("+")), QStringLiteral("Aggiungi nuovi valori"));
     for (QPushButton* b : {cmdDel, cmdIns})
         b->setIconSize(QSize(24, 24));
+    // Enter picks the selected row, as a double click does (the list passes the key on).
+    cmdOk->setDefault(true);
 
     // Confirms after the list's own double-click handling is over.
     tmrDClick = new QTimer(this);
