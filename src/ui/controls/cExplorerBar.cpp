@@ -234,6 +234,14 @@ int cExplorerBar::ContentHeight() const
     return m_content->sizeHint().height() + 2 * frameWidth();
 }
 
+int cExplorerBar::ContentWidth() const
+{
+    // The items' own minimum is 0 (they are cut rather than widen a narrow
+    // panel): what they ask for is their size hint.
+    return m_content->sizeHint().width() + 2 * frameWidth()
+           + style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+}
+
 void cExplorerBar::WatchParent()
 {
     if (m_watched == parentWidget())

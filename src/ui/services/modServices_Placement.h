@@ -15,4 +15,10 @@ void SetPlacementObserver(std::function<void(QWidget&)> observer);
 // for the bar's icon and buttons. 0 for a window without a caption.
 int TitleWidth(const QWidget& frm);
 
+// Widens every caption control (label, command button, check and option box,
+// explorer bar) narrower than its text in the font in use, moving the controls
+// at its right aside and growing the panels and the window that hold them.
+// The placement does it before every window opens.
+void WidenForTexts(QWidget& frm);
+
 } // namespace modServices
