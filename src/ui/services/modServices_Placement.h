@@ -4,6 +4,8 @@
 
 #include <functional>
 
+class QLayout;
+
 namespace modServices {
 
 // Told of every window PlaceForm places, once it has shown and done its own
@@ -20,5 +22,8 @@ int TitleWidth(const QWidget& frm);
 // at its right aside and growing the panels and the window that hold them.
 // The placement does it before every window opens.
 void WidenForTexts(QWidget& frm);
+
+// The widget is placed by the layout or one of its inner layouts.
+bool InLayout(const QLayout* layout, const QWidget* w);
 
 } // namespace modServices

@@ -18,6 +18,7 @@
 #include <QTabWidget>
 #include <QTextDocument>
 #include <algorithm>
+#include <climits>
 #include <vector>
 
 // The windows are laid out in pixels for the face they were designed with; in
@@ -73,19 +74,6 @@ bool Composite(const QWidget& w)
            || w.inherits("QProgressBar") || w.inherits("QMdiSubWindow") || w.inherits("QDialogButtonBox");
 }
 
-// The widget is placed by the layout or one of its inner layouts.
-bool InLayout(const QLayout* layout, const QWidget* w)
-{
-    if (!layout)
-        return false;
-    for (int i = 0; i < layout->count(); ++i) {
-        QLayoutItem* item = layout->itemAt(i);
-        if (item->widget() == w || InLayout(item->layout(), w))
-            return true;
-    }
-    return false;
-}
-
 // The controls the pass moved or widened, for the window's anchor.
 using Moved = QList<QWidget*>;
 
@@ -104,17 +92,18 @@ struct Placed
 // A child inside a layout: the layout gives it room once its limits allow.
 void WidenLaidOut(QWidget& child, Moved& moved)
 {
-    const int hint = child.layout() ? child.minimumSizeHint().width() : 0;
     const int grow = Widen(child, moved);
     int need = CaptionWidth(child);
+    // A panel whose controls moved needs room for them where they are now.
     if (grow > 0)
         need = std::max({need, child.childrenRect().right() + 1, child.layout() ? child.minimumSizeHint().width() : 0});
-    if (need <= 0 || (need <= child.width() && child.maximumWidth() >= need && !(child.layout() && need > hint)))
+    if (need <= 0)
         return;
-    if (qobject_cast<cExplorerBar*>(&child) || child.minimumWidth() > 0 || grow > 0)
-        child.setMinimumWidth(std::max(child.minimumWidth(), need));
     if (child.maximumWidth() < need)
         child.setMaximumWidth(need);
+    // A label's own least width is its text already; a width the design set is raised.
+    if ((child.minimumWidth() > 0 || grow > 0 || qobject_cast<cExplorerBar*>(&child)) && child.minimumWidth() < need)
+        child.setMinimumWidth(need);
 }
 
 // The pages of a tab or stacked panel: the panel grows by what its widest page grows.
@@ -220,6 +209,18 @@ int Widen(QWidget& panel, Moved& moved)
 }
 
 } // namespace
+
+bool InLayout(const QLayout* layout, const QWidget* w)
+{
+    if (!layout)
+        return false;
+    for (int i = 0; i < layout->count(); ++i) {
+        QLayoutItem* item = layout->itemAt(i);
+        if (item->widget() == w || InLayout(item->layout(), w))
+            return true;
+    }
+    return false;
+}
 
 void WidenForTexts(QWidget& frm)
 {
