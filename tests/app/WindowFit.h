@@ -9,8 +9,8 @@
 #include "services/modServices_Placement.h"
 
 #include <QAbstractButton>
-#include <QApplication>
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QCheckBox>
 #include <QFontDatabase>
 #include <QHeaderView>

@@ -162,10 +162,10 @@ int Widen(QWidget& panel, Moved& moved)
         } else if (const int need = CaptionWidth(*child); need > 0) {
             grow = need - was.width();
         } else {
-            const int hint = child->layout() ? child->minimumSizeHint().width() : 0;
             grow = Widen(*child, moved);
+            // A panel placed in pixels whose layout asks for more than it was given.
             if (child->layout())
-                grow = std::max(grow, child->minimumSizeHint().width() - std::max(hint, was.width()));
+                grow = std::max(grow, child->minimumSizeHint().width() - was.width());
         }
         placed.push_back({child, was, std::max(0, grow)});
     }
