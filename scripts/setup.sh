@@ -10,7 +10,7 @@ PACKAGES=(
   libsqlite3-dev libsodium-dev libxlsxwriter-dev libfreexl-dev unixodbc-dev zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   mariadb-server mariadb-client libmariadb-dev
-  xvfb xauth fonts-liberation tango-icon-theme poppler-utils
+  xvfb xauth fonts-dejavu-core fonts-liberation tango-icon-theme poppler-utils
   qt6-translations-l10n
 )
 

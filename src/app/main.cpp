@@ -1,4 +1,5 @@
 #include "AttachAreas.h"
+#include "InterfaceFont.h"
 #include "QtItalian.h"
 #include "modMain.h"
 
@@ -18,6 +19,7 @@ int main(int argc, char** argv)
     // The program speaks Italian whatever the machine's locale.
     QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
     qtitalian::Install(qapp);
+    interfacefont::Install();
 
     QStringList args = QApplication::arguments();
     args.removeFirst();

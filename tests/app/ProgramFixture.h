@@ -29,6 +29,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 
 namespace program_test {
 
@@ -103,10 +104,13 @@ protected:
 
     // From here to the test's end, every window the placement opens is checked
     // as it shows, on a screen whose free area is 1280x800 on SQLite and
-    // 1600x1000 on MariaDB; the test fails at its end with each window's faults.
+    // 1600x1000 on MariaDB, the latter in the wider second face; the test
+    // fails at its end with each window's faults.
     void CheckWindowsFit()
     {
         fitArea = IsSQLite() ? QRect(0, 0, 1280, 800) : QRect(0, 0, 1600, 1000);
+        if (!IsSQLite())
+            fitFont.emplace(window_fit::WideFont());
         modServices::SetAvailableAreaOverride(fitArea);
         // The main window over the whole area, as the program shows it.
         if (frmMain* main = app->MainWindow()) {
@@ -135,12 +139,14 @@ protected:
             modServices::SetPlacementObserver({});
             modServices::SetAvailableAreaOverride({});
             EXPECT_TRUE(fitFaults.isEmpty()) << "windows that do not fit " << fitArea.width() << "x"
-                                             << fitArea.height() << ":\n"
+                                             << fitArea.height() << " in "
+                                             << window_fit::FontName(QApplication::font()).toStdString() << ":\n"
                                              << fitFaults.join(QStringLiteral("\n")).toStdString();
         }
         modModal::ClearHandlers();
         app.reset(); // the main window and its sub-windows go with it
         Settle();
+        fitFont.reset();
         modShell::SetStarter({});
         modShell::SetOpener({});
         modEnvironment::SetProgramFolder({});
@@ -186,6 +192,7 @@ protected:
     modMessage::ScriptedResponder boxes;
     std::unique_ptr<cApplication> app;
     QRect fitArea;
+    std::optional<window_fit::ScopedFont> fitFont;
     QStringList fitFaults;
 
 private:

@@ -10,7 +10,9 @@
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QCheckBox>
+#include <QFontDatabase>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMdiArea>
@@ -24,6 +26,38 @@
 #include <algorithm>
 
 namespace window_fit {
+
+// The second face the checks run at: wider than the interface face, so that
+// a width that holds for one font only fails on any machine. The monospace
+// face a machine without the interface face fell back to, else the
+// interface face at a desktop's larger size.
+inline QFont WideFont()
+{
+    QFont font = QApplication::font();
+    if (QFontDatabase::hasFamily(QStringLiteral("Liberation Mono")))
+        font.setFamilies({QStringLiteral("Liberation Mono")});
+    else
+        font.setPointSizeF(11);
+    return font;
+}
+
+// The application's font for a scope; the one before comes back at its end.
+class ScopedFont
+{
+public:
+    explicit ScopedFont(const QFont& font) : m_was(QApplication::font()) { QApplication::setFont(font); }
+    ~ScopedFont() { QApplication::setFont(m_was); }
+    ScopedFont(const ScopedFont&) = delete;
+    ScopedFont& operator=(const ScopedFont&) = delete;
+
+private:
+    QFont m_was;
+};
+
+inline QString FontName(const QFont& font)
+{
+    return font.family() + u' ' + QString::number(font.pointSizeF()) + QStringLiteral(" pt");
+}
 
 // Windows that cannot show whole on the smaller screen at their design size.
 struct TooLarge

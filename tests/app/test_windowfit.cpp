@@ -1,6 +1,6 @@
-// Every window the menus open, on the screens users have: each opens inside the
-// screen's free area, its commands inside it and unclipped, and no label,
-// button or column header is cut.
+// Every window the menus open, on the screens users have, in the interface
+// face and in a wider one: each opens inside the screen's free area, its
+// commands inside it and unclipped, and no label, button or column header is cut.
 #include "FunctionRunner.h"
 #include "ProgramFixture.h"
 #include "cMaterials.h"
@@ -46,7 +46,11 @@ TEST_P(ProgramTest, EveryWindowOpensInsideTheScreenWithItsCommandsAndTextsWhole)
         app->RegisterFCode(r.code, [this, open = r.open] { open(*app); });
         codes << r.code;
     }
-    for (const QRect& area : {QRect(0, 0, 1280, 800), QRect(0, 0, 1600, 1000)}) {
+    const QFont face = QApplication::font(), wide = window_fit::WideFont();
+    const std::pair<QRect, QFont> screens[] = {{QRect(0, 0, 1280, 800), face}, {QRect(0, 0, 1600, 1000), face},
+                                               {QRect(0, 0, 1280, 800), wide}, {QRect(0, 0, 1600, 1000), wide}};
+    for (const auto& [area, font] : screens) {
+        const window_fit::ScopedFont inFont(font);
         modServices::SetAvailableAreaOverride(area);
         // The main window over the whole area, as the program shows it.
         if (frmMain* main = app->MainWindow()) {
@@ -62,7 +66,8 @@ TEST_P(ProgramTest, EveryWindowOpensInsideTheScreenWithItsCommandsAndTextsWhole)
                     return;
                 QStringList faults = FitFaults(w, area);
                 faults.removeIf([&](const QString& f) { return window_fit::IsOpenFault(cls, f); });
-                EXPECT_TRUE(faults.isEmpty()) << area.width() << "x" << area.height() << " " << code.toStdString()
+                EXPECT_TRUE(faults.isEmpty()) << area.width() << "x" << area.height() << " "
+                                              << window_fit::FontName(font).toStdString() << " " << code.toStdString()
                                               << " " << cls.constData() << " \"" << w.windowTitle().toStdString()
                                               << "\":\n  " << faults.join(QStringLiteral("\n  ")).toStdString();
             });

@@ -1,9 +1,10 @@
 // Shared main of every test executable.
 //
 // Real widgets on the offscreen platform, the Italian locale whatever the
-// machine says, Qt's own texts in Italian as the program loads them, and a
-// private home folder so that settings, the user data folder and the
-// registry-style store never touch the developer's own.
+// machine says, Qt's own texts in Italian and the interface face as the
+// program loads them, and a private home folder so that settings, the user
+// data folder and the registry-style store never touch the developer's own.
+#include "InterfaceFont.h"
 #include "QtItalian.h"
 
 #include <QApplication>
@@ -30,5 +31,6 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
     qtitalian::Install(app);
+    interfacefont::Install();
     return RUN_ALL_TESTS();
 }

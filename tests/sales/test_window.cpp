@@ -283,7 +283,8 @@ TEST_P(SalesWindow, TheWindowsLayoutAndItsResizing)
         const QSize computed(cancel.right() + 1 + 2 * m, cancel.bottom() + 1 + m);
         ASSERT_EQ(w.size(), computed);
         EXPECT_EQ(w.minimumSize(), computed);
-        EXPECT_EQ(w.maximumWidth(), computed.width() * 3 / 2);
+        // One and a half times the width, to the nearest pixel whatever the width is.
+        EXPECT_NEAR(w.maximumWidth(), computed.width() * 1.5, 0.5);
         EXPECT_NEAR(w.maximumHeight(), w.screen()->availableGeometry().height() - 1000 / 15, 1);
         EXPECT_EQ(w.vLine->geometry(), QRect(w.ebcShow->width(), 0, w.vLine->width(), computed.height()));
 

@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSettings>
@@ -239,5 +240,90 @@ TEST_F(PlacementTest, AWindowGrowsToShowTheColumnsTheFittingWidens)
         const QFontMetrics hm(list->header()->font());
         EXPECT_GE(list->columnWidth(0), hm.horizontalAdvance(labels[0]));
         EXPECT_LE(list->header()->length(), list->viewport()->width());
+    }
+}
+
+// A form laid out in pixels for another face: a caption longer than its label
+// widens it, the boxes of its column move aside together and the window grows;
+// the anchor keeps the widened button as the window is resized.
+TEST_F(PlacementTest, CaptionsWiderThanTheirControlsWidenThemAndTheWindowGrows)
+{
+    modServices::SetAvailableAreaOverride(QRect(0, 0, 1280, 800));
+    auto frm = Window("frmForm", {320, 120});
+    const QString longText = QStringLiteral("Data prevista inizio della produzione");
+    auto* shortLabel = new QLabel(QStringLiteral("Codice"), frm.get());
+    shortLabel->setGeometry(12, 12, 70, 22);
+    auto* longLabel = new QLabel(longText, frm.get());
+    longLabel->setGeometry(12, 40, 70, 22);
+    auto* code = new QLineEdit(frm.get());
+    code->setGeometry(86, 12, 150, 22);
+    auto* date = new QLineEdit(frm.get());
+    date->setGeometry(86, 40, 150, 22);
+    auto* cancel = new QPushButton(QStringLiteral("Interrompi l'operazione in corso"), frm.get());
+    cancel->setGeometry(236, 80, 72, 26);
+    cAnchor anchor;
+    anchor.SetMinWidth(320 * 15);
+    anchor.SetMinHeight(120 * 15);
+    anchor.SetAnchorForm(*frm);
+    anchor.Anchor(*cancel, 24);
+    const int need = longLabel->fontMetrics().horizontalAdvance(longText);
+    ASSERT_GT(need, 70);
+
+    modServices::ShowForm(*frm);
+    Settle();
+    EXPECT_GE(longLabel->width(), need);
+    EXPECT_EQ(shortLabel->geometry(), QRect(12, 12, 70, 22)) << "a caption that fits keeps the design";
+    EXPECT_EQ(date->x(), code->x()) << "the column stays in line";
+    EXPECT_EQ(date->x() - longLabel->geometry().right() - 1, 4) << "the gap is kept";
+    EXPECT_EQ(date->width(), 150);
+    const int grown = date->x() - 86;
+    EXPECT_GE(frm->width(), 320 + grown);
+    EXPECT_GE(frm->minimumWidth(), 320 + grown);
+    EXPECT_GE(cancel->width(), cancel->fontMetrics().horizontalAdvance(cancel->text()));
+    EXPECT_LE(cancel->geometry().right(), frm->width());
+    const int right = frm->width() - cancel->geometry().right();
+    frm->resize(frm->width() + 60, frm->height() + 20);
+    Settle();
+    EXPECT_GE(cancel->width(), cancel->fontMetrics().horizontalAdvance(cancel->text()));
+    EXPECT_EQ(frm->width() - cancel->geometry().right(), right);
+}
+
+// The list windows' bar is 200 pixels wide by design: as wide as its widest
+// command and filter in the font in use, never narrower than the design.
+TEST_F(PlacementTest, AnExplorerBarIsAsWideAsItsWidestCommand)
+{
+    modServices::SetAvailableAreaOverride(QRect(0, 0, 1280, 800));
+    for (const bool wide : {false, true}) {
+        SCOPED_TRACE(wide);
+        auto frm = Window("frmList", {700, 400});
+        auto* layout = new QHBoxLayout(frm.get());
+        auto* bar = new cExplorerBar;
+        bar->setFixedWidth(200);
+        layout->addWidget(bar);
+        layout->addWidget(new QTreeWidget, 1);
+        cExplorerBar::Bar* cmd = bar->AddBar(QStringLiteral("CMD"), QStringLiteral("Azioni"));
+        cExplorerBar::Item* item = cmd->AddItem(
+            QStringLiteral("OPEN"), wide ? QStringLiteral("Visualizza la scheda completa del fornitore scelto")
+                                         : QStringLiteral("Apri"));
+        // A filter panel laid out in pixels: its caption widens, its box moves aside.
+        auto* panel = new QWidget;
+        auto* caption = new QLabel(wide ? QStringLiteral("Limite delle righe mostrate:") : QStringLiteral("Righe:"), panel);
+        caption->setGeometry(0, 4, 60, 20);
+        auto* box = new QLineEdit(panel);
+        box->setGeometry(64, 0, 60, 24);
+        panel->setMinimumHeight(26);
+        bar->AddBar(QStringLiteral("FILTER"), QStringLiteral("Filtro"))->AddControl(panel);
+        modServices::ShowForm(*frm);
+        Settle();
+        if (!wide) {
+            EXPECT_EQ(bar->width(), 200);
+            EXPECT_EQ(caption->width(), 60);
+            continue;
+        }
+        EXPECT_GE(item->width(), item->sizeHint().width());
+        EXPECT_GE(caption->width(), caption->fontMetrics().horizontalAdvance(caption->text()));
+        EXPECT_EQ(box->x(), caption->geometry().right() + 1 + 4);
+        EXPECT_LE(box->geometry().right(), panel->width());
+        EXPECT_GE(frm->width(), 700);
     }
 }

@@ -24,7 +24,6 @@
 #include <algorithm>
 
 #include <QCloseEvent>
-#include <QStyle>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -324,9 +323,7 @@ void frmFIDoc::pSetCmdBar()
         }
         ebcShow->setUpdatesEnabled(true);
         // As wide as its widest command, with room for the scroll bar of a short window.
-        const int need = ebcShow->widget()->sizeHint().width() + 2 * ebcShow->frameWidth()
-                         + ebcShow->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, ebcShow);
-        ebcShow->setFixedWidth(std::max(2070 / cAnchor::TwipsPerPixel, need));
+        ebcShow->setFixedWidth(std::max(2070 / cAnchor::TwipsPerPixel, ebcShow->ContentWidth()));
         if (grdRate->Columns() == 0) {
             const struct
             {

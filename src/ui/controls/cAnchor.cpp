@@ -5,6 +5,7 @@
 
 #include <QEvent>
 #include <algorithm>
+#include <utility>
 
 using modConvert::ToInt32;
 
@@ -52,6 +53,8 @@ const cAnchor* cAnchor::Of(const QWidget& form)
     auto* anchor = qobject_cast<const cAnchor*>(form.property(FormProperty).value<QObject*>());
     return anchor && anchor->Form() == &form ? anchor : nullptr;
 }
+
+cAnchor* cAnchor::Of(QWidget& form) { return const_cast<cAnchor*>(Of(std::as_const(form))); }
 
 cAnchor::~cAnchor()
 {
@@ -114,13 +117,21 @@ void cAnchor::SetAnchorForm(QWidget& yourForm)
         QMetaObject::invokeMethod(this, &cAnchor::Maximized, Qt::QueuedConnection);
 }
 
-void cAnchor::Anchor(QWidget& Control, qint32 anchorPoints)
+cAnchor::Entry cAnchor::Registered(QWidget& control, qint32 anchorPoints)
 {
-    const QWidget* win = Control.window();
+    const QWidget* win = control.window();
     const qint32 W = win->width(), H = win->height();
-    const QRect g = Control.geometry();
-    m_entries.push_back({&Control, anchorPoints, Sub(W, g.x() + g.width()), Sub(H, g.y() + g.height()), g.x(), g.y(),
-                         W, H});
+    const QRect g = control.geometry();
+    return {&control, anchorPoints, Sub(W, g.x() + g.width()), Sub(H, g.y() + g.height()), g.x(), g.y(), W, H};
+}
+
+void cAnchor::Anchor(QWidget& Control, qint32 anchorPoints) { m_entries.push_back(Registered(Control, anchorPoints)); }
+
+void cAnchor::Reanchor(QWidget& control)
+{
+    for (Entry& e : m_entries)
+        if (e.control == &control)
+            e = Registered(control, e.points);
 }
 
 // The size-limit query of the platform is answered by the window's own

@@ -51,6 +51,10 @@ public:
     // Registers a control at its current place, the window's current size being
     // its reference.
     void Anchor(QWidget& Control, qint32 anchorPoints);
+    // Registers an anchored control again at its current place, the window's
+    // current size its reference (it was moved or widened for its text); a
+    // control not anchored is left alone.
+    void Reanchor(QWidget& control);
 
     int Count() const { return int(m_entries.size()); }
     QWidget* Form() const { return m_form; }
@@ -66,6 +70,7 @@ public:
     static inline const char* const MaximizedProperty = "cAnchorMaximized";
     // The anchor bound to the window, if any.
     static const cAnchor* Of(const QWidget& form);
+    static cAnchor* Of(QWidget& form);
     static inline const char* const FormProperty = "cAnchorObject";
 
 protected:
@@ -84,6 +89,7 @@ private:
         qint32 height0;
     };
 
+    static Entry Registered(QWidget& control, qint32 anchorPoints);
     void LayoutPass() noexcept;
     void ApplyLimits();
     void Maximized();

@@ -1,6 +1,7 @@
 #include "controls/cExplorerBar.h"
 
 #include "cImageList.h"
+#include "services/modServices_Placement.h"
 
 #include <QEvent>
 #include <QFont>
@@ -234,6 +235,14 @@ int cExplorerBar::ContentHeight() const
     return m_content->sizeHint().height() + 2 * frameWidth();
 }
 
+int cExplorerBar::ContentWidth() const
+{
+    // The items' own minimum is 0 (they are cut rather than widen a narrow
+    // panel): what they ask for is their size hint.
+    return m_content->sizeHint().width() + 2 * frameWidth()
+           + style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+}
+
 void cExplorerBar::WatchParent()
 {
     if (m_watched == parentWidget())
@@ -245,24 +254,10 @@ void cExplorerBar::WatchParent()
         m_watched->installEventFilter(this);
 }
 
-namespace {
-bool InLayout(const QLayout* layout, const QWidget* w)
-{
-    if (!layout)
-        return false;
-    for (int i = 0; i < layout->count(); ++i) {
-        QLayoutItem* item = layout->itemAt(i);
-        if (item->widget() == w || InLayout(item->layout(), w))
-            return true;
-    }
-    return false;
-}
-} // namespace
-
 void cExplorerBar::FollowParent()
 {
     QWidget* p = parentWidget();
-    if (!p || InLayout(p->layout(), this))
+    if (!p || modServices::InLayout(p->layout(), this))
         return;
     const int h = std::max(0, p->height() - y());
     if (h != height())

@@ -121,6 +121,9 @@ public:
 
     // The height the bars ask for, all of them shown unscrolled.
     int ContentHeight() const;
+    // The width that shows every title, command and control of the bars whole,
+    // with room for the scroll bar of a panel shorter than its bars.
+    int ContentWidth() const;
 
 signals:
     void ItemClick(cExplorerBar::Item* item);

@@ -240,8 +240,11 @@ void CheckAfterShow(QWidget& frm)
         const QSize room = Room(area, FrameMargins(*guard));
         QSize inner = guard->size();
         const bool untouched = inner == *placed;
-        if (grow && untouched)
+        if (grow && untouched) {
+            // What the window's own showing added (its bars' commands, say).
+            WidenForTexts(*guard);
             inner = inner.expandedTo(WantedSize(*guard));
+        }
         inner = Fitted(*guard, inner, room);
         if (inner != guard->size())
             guard->resize(inner);
@@ -325,11 +328,13 @@ void PlaceForm(QWidget& frm)
                 if (guard)
                     TellObserver(*guard);
             });
+            WidenForTexts(frm);
             FitColumns(frm);
             PlaceSubWindow(*sub, frm);
         }
         return;
     }
+    WidenForTexts(frm);
     // Maximised beside the left bar, the anchor places it over the free area.
     if (frm.windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) {
         CheckAfterShow(frm);

@@ -4,6 +4,8 @@
 
 #include <functional>
 
+class QLayout;
+
 namespace modServices {
 
 // Told of every window PlaceForm places, once it has shown and done its own
@@ -14,5 +16,14 @@ void SetPlacementObserver(std::function<void(QWidget&)> observer);
 // whole caption: the caption in a bold face of the program's font, with room
 // for the bar's icon and buttons. 0 for a window without a caption.
 int TitleWidth(const QWidget& frm);
+
+// Widens every caption control (label, command button, check and option box,
+// explorer bar) narrower than its text in the font in use, moving the controls
+// at its right aside and growing the panels and the window that hold them.
+// The placement does it before every window opens.
+void WidenForTexts(QWidget& frm);
+
+// The widget is placed by the layout or one of its inner layouts.
+bool InLayout(const QLayout* layout, const QWidget* w);
 
 } // namespace modServices
