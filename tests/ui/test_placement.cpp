@@ -201,13 +201,10 @@ TEST_F(PlacementTest, ColumnsFitTheirHeadersAndTheirDatesAndAmounts)
     const QFontMetrics hm(list.header()->font());
     EXPECT_GE(list.columnWidth(0), hm.horizontalAdvance(QStringLiteral("Data richiesta")));
     EXPECT_GE(list.columnWidth(1), fm.horizontalAdvance(QStringLiteral("1.234,50")));
-    const int text = list.columnWidth(2);
-    EXPECT_LT(text, fm.horizontalAdvance(QStringLiteral("una descrizione lunga da non misurare")));
     // Rows that come later are fitted too.
     list.addTopLevelItem(new QTreeWidgetItem({QStringLiteral("02/01/2026"), QStringLiteral("-12.345.678,90")}));
     Settle();
     EXPECT_GE(list.columnWidth(1), fm.horizontalAdvance(QStringLiteral("-12.345.678,90")));
-    EXPECT_EQ(list.columnWidth(2), text);
 
     for (const char* value : {"01/01/2026", "1.234,50", "-5", "22%", "3,5 %"})
         EXPECT_TRUE(modServices::IsValueText(QLatin1String(value))) << value;
@@ -238,6 +235,71 @@ TEST_F(PlacementTest, AWindowGrowsToShowTheColumnsTheFittingWidens)
         EXPECT_TRUE(Inside(area, *frm));
         const QFontMetrics hm(list->header()->font());
         EXPECT_GE(list->columnWidth(0), hm.horizontalAdvance(labels[0]));
+        EXPECT_LE(list->header()->length(), list->viewport()->width());
+    }
+}
+
+// A column's texts take the width the list has beside its columns (also what
+// a stretched last column holds beyond its own texts), never more: a list
+// without room keeps its columns and shows no scroll bar for them.
+TEST_F(PlacementTest, CutTextsTakeTheRoomTheListHas)
+{
+    const QString longText = QStringLiteral("Prodotto finito per la vendita al banco");
+    for (const bool stretched : {false, true}) {
+        SCOPED_TRACE(stretched);
+        QTreeWidget list;
+        list.header()->setStretchLastSection(stretched);
+        list.setHeaderLabels({QStringLiteral("Codice"), QStringLiteral("Tipo"), QStringLiteral("UM")});
+        list.setColumnWidth(0, 60);
+        list.setColumnWidth(1, 60);
+        list.setColumnWidth(2, 40);
+        list.resize(600, 200);
+        list.show();
+        Settle();
+        modServices::FitViewColumns(list);
+        list.addTopLevelItem(new QTreeWidgetItem({QStringLiteral("P1"), longText, QStringLiteral("PZ")}));
+        Settle();
+        EXPECT_GE(list.columnWidth(1), list.sizeHintForColumn(1));
+        EXPECT_GE(list.columnWidth(2), list.sizeHintForColumn(2));
+        EXPECT_LE(list.header()->length(), list.viewport()->width());
+
+        // Too narrow a list: its columns share what there is.
+        QTreeWidget narrow;
+        narrow.header()->setStretchLastSection(stretched);
+        narrow.setHeaderLabels({QStringLiteral("Codice"), QStringLiteral("Tipo")});
+        narrow.setColumnWidth(0, 60);
+        narrow.resize(150, 200);
+        narrow.show();
+        Settle();
+        modServices::FitViewColumns(narrow);
+        narrow.addTopLevelItem(new QTreeWidgetItem({QStringLiteral("P1"), longText}));
+        Settle();
+        EXPECT_LE(narrow.header()->length(), narrow.viewport()->width() + (stretched ? 0 : 1));
+    }
+}
+
+// A window whose list cuts its texts opens wider for them, as far as the area allows.
+TEST_F(PlacementTest, AWindowOpensWideEnoughForItsListsTexts)
+{
+    for (const QRect& area : kScreens) {
+        SCOPED_TRACE(area.width());
+        modServices::SetAvailableAreaOverride(area);
+        auto frm = Window("frmTextList", {300, 200});
+        auto* layout = new QHBoxLayout(frm.get());
+        auto* list = new QTreeWidget;
+        list->setHeaderLabels({QStringLiteral("Codice"), QStringLiteral("Descrizione"), QStringLiteral("Stato")});
+        for (int r = 0; r < 5; ++r)
+            list->addTopLevelItem(new QTreeWidgetItem({QStringLiteral("MAT-%1").arg(r),
+                                                       QStringLiteral("Lamiera acciaio inox AISI 304 spessore %1 mm").arg(r),
+                                                       QStringLiteral("In lavorazione")}));
+        for (int c = 0; c < 3; ++c)
+            list->setColumnWidth(c, 50);
+        layout->addWidget(list);
+        modServices::ShowForm(*frm);
+        Settle();
+        EXPECT_TRUE(Inside(area, *frm));
+        for (int c = 0; c < 3; ++c)
+            EXPECT_GE(list->columnWidth(c), list->sizeHintForColumn(c)) << c;
         EXPECT_LE(list->header()->length(), list->viewport()->width());
     }
 }

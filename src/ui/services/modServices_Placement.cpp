@@ -4,23 +4,33 @@
 #include "cApplication.h"
 #include "controls/cAnchor.h"
 #include "controls/cExplorerBar.h"
+#include "controls/cPickCombo.h"
+#include "modControls.h"
 #include "modModal.h"
 #include "windows/cListBar.h"
 #include "windows/frmMain.h"
 
+#include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QAbstractSpinBox>
+#include <QComboBox>
 #include <QEvent>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLayout>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QResizeEvent>
 #include <QCoreApplication>
 #include <QScreen>
 #include <QScrollBar>
+#include <QStyle>
+#include <QTextDocument>
 #include <QTimer>
 #include <QWidget>
 #include <algorithm>
@@ -78,6 +88,91 @@ QWidget* MainWindowOf()
 {
     cApplication* app = cApplication::Instance();
     return app ? app->MainWindow(false) : nullptr;
+}
+
+// A control a caption must not be drawn over.
+bool IsObstacle(const QWidget& w)
+{
+    if (auto* l = qobject_cast<const QLabel*>(&w))
+        return !l->text().isEmpty();
+    return qobject_cast<const QLineEdit*>(&w) || qobject_cast<const QComboBox*>(&w)
+           || qobject_cast<const QAbstractSpinBox*>(&w) || qobject_cast<const QAbstractButton*>(&w)
+           || qobject_cast<const QAbstractScrollArea*>(&w);
+}
+
+bool Holds(const QLayout& layout, const QWidget& w)
+{
+    for (int i = 0; i < layout.count(); ++i) {
+        QLayoutItem* item = layout.itemAt(i);
+        if (item->widget() == &w || (item->layout() && Holds(*item->layout(), w)))
+            return true;
+    }
+    return false;
+}
+
+bool InAnyLayout(const QWidget& w)
+{
+    const QWidget* parent = w.parentWidget();
+    return parent && parent->layout() && Holds(*parent->layout(), w);
+}
+
+// Captions placed at fixed places, laid out for a narrower face: a caption
+// shorter than its text grows, and one whose text runs under the box beside
+// it moves left to end before the box, where that leaves every other control clear.
+void ClearCaptions(QWidget& frm)
+{
+    for (QLabel* l : frm.findChildren<QLabel*>()) {
+        QWidget* parent = l->parentWidget();
+        if (!parent || l->window() != frm.window() || l->isHidden() || l->wordWrap() || l->text().isEmpty()
+            || Qt::mightBeRichText(l->text()) || InAnyLayout(*l))
+            continue;
+        QString text = l->text();
+        text.remove(QRegularExpression(QStringLiteral("&(?!&)")));
+        const QFontMetrics fm(l->font());
+        const int need = fm.horizontalAdvance(text.replace(QStringLiteral("&&"), QStringLiteral("&")));
+        const int inset = l->width() - l->contentsRect().width();
+        QRect g = l->geometry();
+        const Qt::Alignment align = QStyle::visualAlignment(l->layoutDirection(), l->alignment());
+        if (g.width() - inset < need) {
+            if (align & Qt::AlignRight)
+                g.setLeft(g.right() + 1 - need - inset);
+            else
+                g.setWidth(need + inset);
+        }
+        auto textAt = [&](const QRect& at) {
+            return QStyle::alignedRect(l->layoutDirection(), align, QSize(need, fm.height()),
+                                       at.marginsRemoved(l->contentsMargins()));
+        };
+        QList<const QWidget*> others;
+        for (QObject* o : parent->children())
+            if (auto* w = qobject_cast<QWidget*>(o); w && w != l && !w->isWindow() && !w->isHidden() && IsObstacle(*w))
+                others << w;
+        QRect t = textAt(g);
+        for (const QWidget* w : others)
+            if (w->geometry().intersects(t) && w->x() > t.left()) {
+                g.translate(w->x() - 3 - (t.right() + 1), 0);
+                t = textAt(g);
+                break;
+            }
+        if (g == l->geometry() || g.left() < 0
+            || std::any_of(others.begin(), others.end(), [&](const QWidget* w) { return w->geometry().intersects(t); }))
+            continue;
+        l->setGeometry(g);
+    }
+}
+
+// A combo box a layout sizes asks for the room of the text it shows (a
+// picked description, a date, a path set once built), which its size hint
+// does not count.
+void FitBoxes(QWidget& frm)
+{
+    for (QComboBox* c : frm.findChildren<QComboBox*>()) {
+        if (c->window() != frm.window() || !InAnyLayout(*c))
+            continue;
+        const int need = cPickCombo::SizeFor(*c, cPickCombo::ShownText(*c)).width();
+        if (need > c->minimumSizeHint().width() && need > c->minimumWidth())
+            c->setMinimumWidth(std::min(need, c->maximumWidth()));
+    }
 }
 
 // The border the window manager puts around a window: the window's own once
@@ -157,7 +252,8 @@ QSize GrownForColumns(QWidget& frm, QSize inner, const QSize& room)
             frm.resize(inner);
         LayOut(frm);
         FitColumns(frm);
-        const int missing = ColumnsWidth(frm);
+        // Texts cut in a list take what the area still has beside the window.
+        const int missing = std::max(ColumnsWidth(frm), ShareColumnsRoom(frm, std::min(room.width(), frm.maximumWidth()) - inner.width()));
         const int width = std::min({inner.width() + missing, room.width(), frm.maximumWidth()});
         if (missing <= 0 || width <= inner.width())
             break;
@@ -204,7 +300,11 @@ void PlaceSubWindow(QMdiSubWindow& sub, QWidget& frm, bool again = true)
         return;
     const QRect area = mdi->viewport()->rect();
     const QMargins border = sub.contentsMargins();
-    const QSize inner = WantedSize(frm);
+    QSize inner = WantedSize(frm);
+    // Once laid out, texts cut in its lists take what the area has beside it.
+    if (!again)
+        inner.setWidth(inner.width() + ShareColumnsRoom(frm, std::min(area.width() - border.left() - border.right(),
+                                                                      frm.maximumWidth()) - inner.width()));
     QSize outer(inner.width() + border.left() + border.right(), inner.height() + border.top() + border.bottom());
     outer = outer.boundedTo(area.size()).expandedTo(sub.minimumSizeHint()).expandedTo(sub.size());
     sub.resize(outer);
@@ -265,18 +365,7 @@ void CheckAfterShow(QWidget& frm)
 
 } // namespace
 
-int TitleWidth(const QWidget& frm)
-{
-    QString title = frm.windowTitle();
-    title.remove(QStringLiteral("[*]"));
-    if (title.trimmed().isEmpty())
-        return 0;
-    QFont bold = QGuiApplication::font();
-    bold.setBold(true);
-    // The bar's icon at the left and three buttons at the right, with their gaps.
-    constexpr int Decoration = 110;
-    return QFontMetrics(bold).horizontalAdvance(title) + Decoration;
-}
+int TitleWidth(const QWidget& frm) { return modControls::TitleBarWidth(frm.windowTitle()); }
 
 void SetAvailableAreaOverride(const QRect& area) { AreaOverride() = area; }
 
@@ -325,6 +414,8 @@ void PlaceForm(QWidget& frm)
                 if (guard)
                     TellObserver(*guard);
             });
+            ClearCaptions(frm);
+            FitBoxes(frm);
             FitColumns(frm);
             PlaceSubWindow(*sub, frm);
         }
@@ -338,6 +429,8 @@ void PlaceForm(QWidget& frm)
     const QRect area = AvailableArea(&frm);
     const QMargins border = FrameMargins(frm);
     const QSize room = Room(area, border);
+    ClearCaptions(frm);
+    FitBoxes(frm);
     FitColumns(frm);
     // The lists of a window not laid out yet have no width to measure: the
     // window grows for their columns once laid out at its size.
