@@ -6,7 +6,12 @@
 #include <QHeaderView>
 #include <QIdentityProxyModel>
 #include <QLocale>
+#include <QPointer>
+#include <QScreen>
+#include <QTimer>
 #include <QTreeView>
+
+#include <algorithm>
 
 namespace modFileDialog {
 
@@ -51,13 +56,29 @@ public:
     }
 };
 
-// The list's columns as wide as their headings once the dialog lays out.
+// The list's columns as wide as their headings, the dates' one as a date
+// and a time; once shown, the dialog widens to show every column.
 void FitHeadings(QFileDialog& dialog)
 {
+    const QString sample = QLocale().toString(QDateTime(QDate(2026, 12, 28), QTime(23, 58)), QLocale::ShortFormat);
     for (QTreeView* tree : dialog.findChildren<QTreeView*>()) {
         QHeaderView* header = tree->header();
-        for (int c = 0; c < header->count(); ++c)
-            header->resizeSection(c, std::max(header->sectionSize(c), header->sectionSizeHint(c)));
+        for (int c = 0; c < header->count(); ++c) {
+            int need = header->sectionSizeHint(c);
+            if (c == 3)
+                need = std::max(need, tree->fontMetrics().horizontalAdvance(sample) + 16);
+            header->resizeSection(c, std::max(header->sectionSize(c), need));
+        }
+        QPointer<QTreeView> guard(tree);
+        QTimer::singleShot(0, &dialog, [guard, &dialog] {
+            if (!guard || !guard->isVisible())
+                return;
+            const int missing = guard->header()->length() - guard->viewport()->width();
+            const QScreen* screen = dialog.screen();
+            const int widest = screen ? screen->availableGeometry().width() - 40 : dialog.width();
+            if (missing > 0)
+                dialog.resize(std::min(dialog.width() + missing, std::max(widest, dialog.width())), dialog.height());
+        });
     }
 }
 

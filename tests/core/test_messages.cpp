@@ -113,6 +113,8 @@ TEST(QtTexts, TheFileDialogFollowsTheProgramsLocale)
     QFile file(dir.filePath(QStringLiteral("fatture.xlsx")));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(QByteArray(2048, 'x'));
+    file.close();
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     ASSERT_TRUE(file.setFileTime(QDateTime(QDate(2026, 12, 29), QTime(9, 15)), QFileDevice::FileModificationTime));
     file.close();
 

@@ -259,22 +259,25 @@ TEST_F(PlacementTest, CutTextsTakeTheRoomTheListHas)
         modServices::FitViewColumns(list);
         list.addTopLevelItem(new QTreeWidgetItem({QStringLiteral("P1"), longText, QStringLiteral("PZ")}));
         Settle();
-        EXPECT_GE(list.columnWidth(1), list.sizeHintForColumn(1));
-        EXPECT_GE(list.columnWidth(2), list.sizeHintForColumn(2));
+        EXPECT_GE(list.columnWidth(1), static_cast<QAbstractItemView&>(list).sizeHintForColumn(1));
+        EXPECT_GE(list.columnWidth(2), static_cast<QAbstractItemView&>(list).sizeHintForColumn(2));
         EXPECT_LE(list.header()->length(), list.viewport()->width());
 
         // Too narrow a list: its columns share what there is.
         QTreeWidget narrow;
         narrow.header()->setStretchLastSection(stretched);
-        narrow.setHeaderLabels({QStringLiteral("Codice"), QStringLiteral("Tipo")});
-        narrow.setColumnWidth(0, 60);
-        narrow.resize(150, 200);
+        narrow.setHeaderLabels({QStringLiteral("C"), QStringLiteral("T"), QStringLiteral("U")});
+        for (int c = 0; c < 3; ++c)
+            narrow.setColumnWidth(c, 40);
+        narrow.resize(180, 200);
         narrow.show();
         Settle();
+        ASSERT_LE(narrow.header()->length(), narrow.viewport()->width());
         modServices::FitViewColumns(narrow);
-        narrow.addTopLevelItem(new QTreeWidgetItem({QStringLiteral("P1"), longText}));
+        narrow.addTopLevelItem(new QTreeWidgetItem({QStringLiteral("P1"), longText, QStringLiteral("PZ")}));
         Settle();
-        EXPECT_LE(narrow.header()->length(), narrow.viewport()->width() + (stretched ? 0 : 1));
+        EXPECT_LE(narrow.header()->length(), narrow.viewport()->width());
+        EXPECT_GT(narrow.columnWidth(1), 40);
     }
 }
 
@@ -299,7 +302,7 @@ TEST_F(PlacementTest, AWindowOpensWideEnoughForItsListsTexts)
         Settle();
         EXPECT_TRUE(Inside(area, *frm));
         for (int c = 0; c < 3; ++c)
-            EXPECT_GE(list->columnWidth(c), list->sizeHintForColumn(c)) << c;
+            EXPECT_GE(list->columnWidth(c), static_cast<QAbstractItemView*>(list)->sizeHintForColumn(c)) << c;
         EXPECT_LE(list->header()->length(), list->viewport()->width());
     }
 }

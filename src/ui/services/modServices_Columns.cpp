@@ -124,6 +124,7 @@ int ShareColumnRoom(QAbstractItemView& view, int spare)
                    ? 0
                    : std::max(0, view.sizeHintForColumn(c) - header->sectionSize(c));
     };
+    QList<std::pair<int, int>> widened;
     for (int c = 0; c < header->count() && budget > 0; ++c) {
         if ((stretched && c == last) || header->sectionResizeMode(c) != QHeaderView::Interactive)
             continue;
@@ -132,7 +133,17 @@ int ShareColumnRoom(QAbstractItemView& view, int spare)
             header->resizeSection(c, header->sectionSize(c) + give);
             budget -= give;
             given += give;
+            widened.append({c, give});
         }
+    }
+    // A stretched last column keeps at least the width it had of its own:
+    // what it did not give back is taken back from the columns widened last.
+    for (int excess = header->length() - view.viewport()->width() - std::max(0, spare); excess > 0 && !widened.isEmpty();) {
+        const auto [c, give] = widened.takeLast();
+        const int back = std::min(give, excess);
+        header->resizeSection(c, header->sectionSize(c) - back);
+        excess -= back;
+        given -= back;
     }
     // Columns the header sizes to the list's width get theirs as the window grows.
     for (int c = 0; c < header->count() && budget > 0; ++c) {
@@ -142,7 +153,6 @@ int ShareColumnRoom(QAbstractItemView& view, int spare)
         budget -= give;
         given += give;
     }
-    // A stretched last column keeps at least the width it had of its own.
     const int over = given > 0 ? header->length() - view.viewport()->width() : 0;
     return std::max({0, given - free, over});
 }

@@ -183,12 +183,59 @@ QMargins FrameMargins(const QWidget& frm)
         const QRect f = w.frameGeometry(), g = w.geometry();
         return QMargins(g.left() - f.left(), g.top() - f.top(), f.right() - g.right(), f.bottom() - g.bottom());
     };
-    if (frm.testAttribute(Qt::WA_WState_Created) && frm.frameGeometry() != frm.geometry())
-        return of(frm);
-    if (const QWidget* main = MainWindowOf(); main && main != &frm && main->isVisible())
-        return of(*main);
-    return {};
+    // The widest border seen on a window in its normal state: a maximised
+    // main window has lost its sides and its bottom edge to the manager.
+    static QMargins seen;
+    auto widest = [](const QMargins& a, const QMargins& b) {
+        return QMargins(std::max(a.left(), b.left()), std::max(a.top(), b.top()), std::max(a.right(), b.right()),
+                        std::max(a.bottom(), b.bottom()));
+    };
+    if (frm.testAttribute(Qt::WA_WState_Created) && frm.frameGeometry() != frm.geometry()) {
+        const QMargins own = of(frm);
+        if (!(frm.windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
+            seen = widest(seen, own);
+        return own;
+    }
+    if (const QWidget* main = MainWindowOf(); main && main != &frm && main->isVisible()) {
+        const QMargins border = of(*main);
+        if (!(main->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
+            seen = widest(seen, border);
+        return widest(border, seen);
+    }
+    return seen;
 }
+
+// The manager frames a window some time after it shows, later on a busy
+// machine than the placement's own check: once the frame is known, a frame
+// past the area moves back inside, for as long as the window is new.
+class FrameWatch : public QObject
+{
+public:
+    explicit FrameWatch(QWidget& frm) : QObject(&frm)
+    {
+        frm.installEventFilter(this);
+        QTimer::singleShot(3000, this, [this] { deleteLater(); });
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* w = qobject_cast<QWidget*>(watched);
+        if (w && watched == parent() && (event->type() == QEvent::Move || event->type() == QEvent::Resize)
+            && w->isVisible() && !(w->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))) {
+            const QRect frame = w->frameGeometry();
+            const QRect area = AvailableArea(w);
+            if (frame != w->geometry() && !area.contains(frame) && frame.width() <= area.width()
+                && frame.height() <= area.height())
+                QTimer::singleShot(0, w, [w, area] {
+                    const QRect now = w->frameGeometry();
+                    if (!area.contains(now))
+                        w->move(std::clamp(now.x(), area.left(), area.right() + 1 - now.width()),
+                                std::clamp(now.y(), area.top(), area.bottom() + 1 - now.height()));
+                });
+        }
+        return false;
+    }
+};
 
 // The height that shows every command of the window's explorer bars unscrolled.
 int BarsHeight(const QWidget& frm)
@@ -361,6 +408,7 @@ void CheckAfterShow(QWidget& frm)
             TellObserver(*guard);
     });
     QTimer::singleShot(300, &frm, [check] { check(false); });
+    new FrameWatch(frm);
 }
 
 } // namespace
