@@ -2,10 +2,14 @@
 // the column fitting, on the screens users have.
 #include "controls/cAnchor.h"
 #include "controls/cExplorerBar.h"
+#include "controls/cPickCombo.h"
 #include "services/modServices.h"
 #include "services/modServices_Placement.h"
 
+#include <QComboBox>
 #include <QCoreApplication>
+#include <QFormLayout>
+#include <QLabel>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
@@ -305,4 +309,52 @@ TEST_F(PlacementTest, AWindowOpensWideEnoughForItsListsTexts)
             EXPECT_GE(list->columnWidth(c), static_cast<QAbstractItemView*>(list)->sizeHintForColumn(c)) << c;
         EXPECT_LE(list->header()->length(), list->viewport()->width());
     }
+}
+
+// A laid-out combo box shows the text it was given (a date, a picked
+// description, a path) whole: a picker asks for it itself, any other box is
+// widened as its window opens.
+TEST_F(PlacementTest, LaidOutBoxesOpenWideEnoughForTheirTexts)
+{
+    modServices::SetAvailableAreaOverride(kScreens[0]);
+    auto frm = Window("frmBoxes", {200, 100});
+    auto* form = new QFormLayout(frm.get());
+    auto* date = new cPickCombo;
+    date->setEditable(true);
+    form->addRow(QStringLiteral("Data Documento"), date);
+    auto* path = new QComboBox;
+    path->setEditable(true);
+    form->addRow(QStringLiteral("Elenco Server:"), path);
+    date->setEditText(QStringLiteral("29/12/2026"));
+    path->setEditText(QStringLiteral("/home/utente/.local/share/Torvik/database"));
+    modServices::ShowForm(*frm);
+    Settle();
+    EXPECT_GE(date->width(), cPickCombo::SizeFor(*date, date->currentText()).width());
+    EXPECT_GE(path->width(), cPickCombo::SizeFor(*path, path->currentText()).width());
+    // A date picked later widens its box too.
+    date->setEditText(QStringLiteral("Rimessa diretta 30 giorni data fattura"));
+    Settle();
+    EXPECT_GE(date->width(), cPickCombo::SizeFor(*date, date->currentText()).width());
+}
+
+// A caption placed at a fixed place whose text runs under the box beside it
+// moves left to end before the box; one with no room to move stays.
+TEST_F(PlacementTest, ACaptionUnderTheBoxBesideItMovesLeft)
+{
+    modServices::SetAvailableAreaOverride(kScreens[0]);
+    auto frm = Window("frmCaptions", {400, 100});
+    auto* caption = new QLabel(QStringLiteral("N° di serie"), frm.get());
+    caption->move(60, 10);
+    auto* box = new QLineEdit(frm.get());
+    box->setGeometry(80, 8, 100, 22);
+    auto* tight = new QLabel(QStringLiteral("Codice Articolo"), frm.get());
+    tight->setGeometry(2, 40, 30, 20);
+    auto* other = new QLineEdit(frm.get());
+    other->setGeometry(34, 38, 100, 22);
+    modServices::ShowForm(*frm);
+    Settle();
+    const int need = caption->fontMetrics().horizontalAdvance(caption->text());
+    EXPECT_LE(caption->x() + need, box->x());
+    EXPECT_GE(caption->x(), 0);
+    EXPECT_EQ(tight->geometry(), QRect(2, 40, 30, 20));
 }

@@ -175,67 +175,25 @@ void FitBoxes(QWidget& frm)
     }
 }
 
-// The border the window manager puts around a window: the window's own once
-// it has shown, otherwise the main window's, which the same manager frames.
-QMargins FrameMargins(const QWidget& frm)
-{
-    auto of = [](const QWidget& w) {
-        const QRect f = w.frameGeometry(), g = w.geometry();
-        return QMargins(g.left() - f.left(), g.top() - f.top(), f.right() - g.right(), f.bottom() - g.bottom());
-    };
-    // The widest border seen on a window in its normal state: a maximised
-    // main window has lost its sides and its bottom edge to the manager.
-    static QMargins seen;
-    auto widest = [](const QMargins& a, const QMargins& b) {
-        return QMargins(std::max(a.left(), b.left()), std::max(a.top(), b.top()), std::max(a.right(), b.right()),
-                        std::max(a.bottom(), b.bottom()));
-    };
-    if (frm.testAttribute(Qt::WA_WState_Created) && frm.frameGeometry() != frm.geometry()) {
-        const QMargins own = of(frm);
-        if (!(frm.windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
-            seen = widest(seen, own);
-        return own;
-    }
-    if (const QWidget* main = MainWindowOf(); main && main != &frm && main->isVisible()) {
-        const QMargins border = of(*main);
-        if (!(main->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
-            seen = widest(seen, border);
-        return widest(border, seen);
-    }
-    return seen;
-}
-
 // The manager frames a window some time after it shows, later on a busy
 // machine than the placement's own check: once the frame is known, a frame
-// past the area moves back inside, for as long as the window is new.
-class FrameWatch : public QObject
+// past the area moves back inside, while the window is new.
+void KeepFrameInside(QWidget& frm)
 {
-public:
-    explicit FrameWatch(QWidget& frm) : QObject(&frm)
-    {
-        frm.installEventFilter(this);
-        QTimer::singleShot(3000, this, [this] { deleteLater(); });
-    }
-
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        auto* w = qobject_cast<QWidget*>(watched);
-        if (w && watched == parent() && (event->type() == QEvent::Move || event->type() == QEvent::Resize)
-            && w->isVisible() && !(w->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))) {
-            const QRect frame = w->frameGeometry();
-            const QRect area = AvailableArea(w);
-            if (frame != w->geometry() && !area.contains(frame) && frame.width() <= area.width()
+    QPointer<QWidget> guard(&frm);
+    for (const int ms : {600, 1500, 3000})
+        QTimer::singleShot(ms, &frm, [guard] {
+            if (!guard || !guard->isVisible() || (guard->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
+                return;
+            const QRect frame = guard->frameGeometry();
+            const QRect area = AvailableArea(guard);
+            WindowBorder(*guard);
+            if (frame != guard->geometry() && !area.contains(frame) && frame.width() <= area.width()
                 && frame.height() <= area.height())
-                QTimer::singleShot(0, w, [w, area] {
-                    const QRect now = w->frameGeometry();
-                    if (!area.contains(now))
-                        w->move(std::clamp(now.x(), area.left(), area.right() + 1 - now.width()),
-                                std::clamp(now.y(), area.top(), area.bottom() + 1 - now.height()));
-                });
-        }
-        return false;
-    }
-};
+                guard->move(std::clamp(frame.x(), area.left(), area.right() + 1 - frame.width()),
+                            std::clamp(frame.y(), area.top(), area.bottom() + 1 - frame.height()));
+        });
+}
 
 // The height that shows every command of the window's explorer bars unscrolled.
 int BarsHeight(const QWidget& frm)
@@ -384,7 +342,7 @@ void CheckAfterShow(QWidget& frm)
         if (!guard || !guard->isVisible() || (guard->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
             return;
         const QRect area = AvailableArea(guard);
-        const QSize room = Room(area, FrameMargins(*guard));
+        const QSize room = Room(area, WindowBorder(*guard));
         QSize inner = guard->size();
         const bool untouched = inner == *placed;
         if (grow && untouched)
@@ -408,12 +366,42 @@ void CheckAfterShow(QWidget& frm)
             TellObserver(*guard);
     });
     QTimer::singleShot(300, &frm, [check] { check(false); });
-    new FrameWatch(frm);
+    KeepFrameInside(frm);
 }
 
 } // namespace
 
 int TitleWidth(const QWidget& frm) { return modControls::TitleBarWidth(frm.windowTitle()); }
+
+QMargins WindowBorder(const QWidget& frm)
+{
+    auto of = [](const QWidget& w) {
+        const QRect f = w.frameGeometry(), g = w.geometry();
+        return QMargins(g.left() - f.left(), g.top() - f.top(), f.right() - g.right(), f.bottom() - g.bottom());
+    };
+    auto normal = [](const QWidget& w) { return !(w.windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)); };
+    // The widest border seen on a window in its normal state: a maximised
+    // window has lost its sides and its bottom edge to the manager.
+    static QMargins seen;
+    auto widest = [](const QMargins& a, const QMargins& b) {
+        return QMargins(std::max(a.left(), b.left()), std::max(a.top(), b.top()), std::max(a.right(), b.right()),
+                        std::max(a.bottom(), b.bottom()));
+    };
+    if (frm.testAttribute(Qt::WA_WState_Created) && frm.frameGeometry() != frm.geometry() && normal(frm)) {
+        const QMargins own = of(frm);
+        seen = widest(seen, own);
+        return own;
+    }
+    if (const QWidget* main = MainWindowOf(); main && main != &frm && main->isVisible()) {
+        const QMargins border = of(*main);
+        if (normal(*main))
+            seen = widest(seen, border);
+        return widest(border, seen);
+    }
+    return seen;
+}
+
+
 
 void SetAvailableAreaOverride(const QRect& area) { AreaOverride() = area; }
 
@@ -469,16 +457,16 @@ void PlaceForm(QWidget& frm)
         }
         return;
     }
+    ClearCaptions(frm);
+    FitBoxes(frm);
     // Maximised beside the left bar, the anchor places it over the free area.
     if (frm.windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) {
         CheckAfterShow(frm);
         return;
     }
     const QRect area = AvailableArea(&frm);
-    const QMargins border = FrameMargins(frm);
+    const QMargins border = WindowBorder(frm);
     const QSize room = Room(area, border);
-    ClearCaptions(frm);
-    FitBoxes(frm);
     FitColumns(frm);
     // The lists of a window not laid out yet have no width to measure: the
     // window grows for their columns once laid out at its size.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMargins>
 #include <QWidget>
 
 #include <functional>
@@ -14,5 +15,11 @@ void SetPlacementObserver(std::function<void(QWidget&)> observer);
 // whole caption: the caption in a bold face of the program's font, with room
 // for the bar's icon and buttons. 0 for a window without a caption.
 int TitleWidth(const QWidget& frm);
+
+// The border the window manager puts around the window in its normal state:
+// its own once framed so, otherwise the widest seen on a window in its
+// normal state, the main window's included (a maximised window has none at
+// its sides and bottom).
+QMargins WindowBorder(const QWidget& frm);
 
 } // namespace modServices
