@@ -553,8 +553,8 @@ TEST_P(Pages, EightyLinesReadBackFromThePdf)
     for (int i = 0; i < p2.size(); ++i)
         if (p2[i].contains(QStringLiteral("Q.tà / Qty")) && p2[i].contains(QLatin1String("Articolo/Item"))
             && p2[i].contains(QLatin1String("Descrizione/Description")) && p2[i].contains(QLatin1String("%IVA"))
-            // "Sco./Disc." wraps in its 10 mm cell.
-            && p2[i].contains(QLatin1String("Sco./Dis")) && p2[i].contains(QLatin1String("Prz./Prc."))
+            // "Sco./Disc." on one line in its 10 mm cell.
+            && p2[i].contains(QLatin1String("Sco./Disc.")) && p2[i].contains(QLatin1String("Prz./Prc."))
             && p2[i].contains(QLatin1String("Tot./Tot."))) {
             headings = i;
             break;
