@@ -12,6 +12,7 @@
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QAbstractScrollArea>
 #include <QAbstractSpinBox>
 #include <QComboBox>
 #include <QEvent>
@@ -161,6 +162,15 @@ void ClearCaptions(QWidget& frm)
     }
 }
 
+// The scrolled panel (a side bar) a control lies in; null for none.
+QAbstractScrollArea* ScrollAreaOf(const QWidget& w, const QWidget& frm)
+{
+    for (QWidget* p = w.parentWidget(); p && p != &frm; p = p->parentWidget())
+        if (auto* area = qobject_cast<QAbstractScrollArea*>(p))
+            return area;
+    return nullptr;
+}
+
 // A combo box a layout sizes asks for the room of the text it shows (a
 // picked description, a date, a path set once built), which its size hint
 // does not count.
@@ -170,8 +180,33 @@ void FitBoxes(QWidget& frm)
         if (c->window() != frm.window() || !InAnyLayout(*c))
             continue;
         const int need = cPickCombo::SizeFor(*c, cPickCombo::ShownText(*c)).width();
-        if (need > c->minimumSizeHint().width() && need > c->minimumWidth())
-            c->setMinimumWidth(std::min(need, c->maximumWidth()));
+        if (ScrollAreaOf(*c, frm))
+            continue;
+        if (need <= c->minimumSizeHint().width() || need <= c->minimumWidth())
+            continue;
+        // Only as far as the window can still take its layout.
+        const int before = c->minimumWidth();
+        c->setMinimumWidth(std::min(need, c->maximumWidth()));
+        if (QLayout* layout = frm.layout()) {
+            layout->invalidate();
+            if (layout->minimumSize().width() > std::min(frm.maximumWidth(), AvailableArea(&frm).width()) - 20
+                || (frm.windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
+                c->setMinimumWidth(before);
+        }
+    }
+}
+
+// Once laid out: a combo box in a side bar's panel that cuts its text widens
+// the bar, as far as a third of the area.
+void FitBarBoxes(QWidget& frm)
+{
+    for (QComboBox* c : frm.findChildren<QComboBox*>()) {
+        QAbstractScrollArea* bar = c->isVisibleTo(&frm) ? ScrollAreaOf(*c, frm) : nullptr;
+        if (!bar || !InAnyLayout(*bar))
+            continue;
+        const int lack = cPickCombo::SizeFor(*c, cPickCombo::ShownText(*c)).width() - c->width();
+        if (lack > 0)
+            bar->setMinimumWidth(std::max(bar->minimumWidth(), std::min(bar->width() + lack, AvailableArea(&frm).width() / 3)));
     }
 }
 
@@ -252,7 +287,8 @@ void LayOut(QWidget& frm)
 // again, the window grows by what is missing, as far as the room allows.
 QSize GrownForColumns(QWidget& frm, QSize inner, const QSize& room)
 {
-    for (int i = 0; i < 3; ++i) {
+    // A list gets only its share of what the window grows by: a few rounds.
+    for (int i = 0; i < 8; ++i) {
         if (frm.size() != inner)
             frm.resize(inner);
         LayOut(frm);
@@ -305,6 +341,8 @@ void PlaceSubWindow(QMdiSubWindow& sub, QWidget& frm, bool again = true)
         return;
     const QRect area = mdi->viewport()->rect();
     const QMargins border = sub.contentsMargins();
+    if (!again)
+        FitBarBoxes(frm);
     QSize inner = WantedSize(frm);
     // Once laid out, texts cut in its lists take what the area has beside it.
     if (!again)
@@ -345,8 +383,10 @@ void CheckAfterShow(QWidget& frm)
         const QSize room = Room(area, WindowBorder(*guard));
         QSize inner = guard->size();
         const bool untouched = inner == *placed;
-        if (grow && untouched)
+        if (grow && untouched) {
+            FitBarBoxes(*guard);
             inner = inner.expandedTo(WantedSize(*guard));
+        }
         inner = Fitted(*guard, inner, room);
         if (inner != guard->size())
             guard->resize(inner);
@@ -387,18 +427,21 @@ QMargins WindowBorder(const QWidget& frm)
         return QMargins(std::max(a.left(), b.left()), std::max(a.top(), b.top()), std::max(a.right(), b.right()),
                         std::max(a.bottom(), b.bottom()));
     };
-    if (frm.testAttribute(Qt::WA_WState_Created) && frm.frameGeometry() != frm.geometry() && normal(frm)) {
+    QMargins border = seen;
+    if (frm.testAttribute(Qt::WA_WState_Created) && frm.frameGeometry() != frm.geometry()) {
         const QMargins own = of(frm);
-        seen = widest(seen, own);
-        return own;
+        if (normal(frm)) {
+            seen = widest(seen, own);
+            return own;
+        }
+        border = widest(border, own);
     }
     if (const QWidget* main = MainWindowOf(); main && main != &frm && main->isVisible()) {
-        const QMargins border = of(*main);
         if (normal(*main))
-            seen = widest(seen, border);
-        return widest(border, seen);
+            seen = widest(seen, of(*main));
+        border = widest(border, widest(of(*main), seen));
     }
-    return seen;
+    return border;
 }
 
 
