@@ -1,6 +1,10 @@
 #include "modControls.h"
 
+#include <QFont>
+#include <QFontMetrics>
 #include <QFrame>
+#include <QGuiApplication>
+#include <QString>
 
 namespace modControls {
 
@@ -32,6 +36,19 @@ QWidget* NewSeparator(QWidget* parent, const char* objectName)
     }
     w->setObjectName(QLatin1String(objectName));
     return w;
+}
+
+int TitleBarWidth(const QString& caption)
+{
+    QString title = caption;
+    title.remove(QStringLiteral("[*]"));
+    if (title.trimmed().isEmpty())
+        return 0;
+    QFont bold = QGuiApplication::font();
+    bold.setBold(true);
+    // The bar's icon at the left and three buttons at the right, with their gaps.
+    constexpr int Decoration = 110;
+    return QFontMetrics(bold).horizontalAdvance(title) + Decoration;
 }
 
 } // namespace modControls

@@ -2,6 +2,7 @@
 
 #include <functional>
 
+class QString;
 class QWidget;
 
 // Controls of the form services that the core's own windows place. The form
@@ -15,5 +16,10 @@ SeparatorMaker SetSeparatorMaker(SeparatorMaker maker);
 
 // A horizontal etched separator line named objectName.
 QWidget* NewSeparator(QWidget* parent, const char* objectName);
+
+// How wide a window must be for the window manager's title bar to show the
+// whole caption: the caption in a bold face of the program's font, with room
+// for the bar's icon and buttons. 0 for an empty caption.
+int TitleBarWidth(const QString& caption);
 
 } // namespace modControls

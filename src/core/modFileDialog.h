@@ -2,7 +2,9 @@
 
 #include <QString>
 #include <functional>
+#include <memory>
 
+class QFileDialog;
 class QWidget;
 
 // The file-name questions of the program go through here, so that tests
@@ -25,5 +27,10 @@ using OpenAsker = std::function<QString(const QString& caption, const QString& s
 QString GetOpenFileName(const QString& caption, const QString& suggested, const QString& filter,
                         QWidget* owner = nullptr);
 OpenAsker SetOpenAsker(OpenAsker asker);
+
+// The dialog both questions show when no asker is installed, built but not
+// shown: Qt's own, in the program's locale (sizes, dates, Italian file types).
+std::unique_ptr<QFileDialog> BuildDialog(bool save, const QString& caption, const QString& suggested,
+                                         const QString& filter, QWidget* owner = nullptr);
 
 } // namespace modFileDialog

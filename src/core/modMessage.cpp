@@ -2,11 +2,16 @@
 
 #include "TorvikError.h"
 
+#include "modControls.h"
+
 #include <QApplication>
+#include <QGridLayout>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+
+#include <algorithm>
 
 namespace modMessage {
 
@@ -72,6 +77,12 @@ std::unique_ptr<QMessageBox> BuildBox(const Message& m, QWidget* owner)
     else if (m.style & DefaultButton2) def = 1;
     if (def < buttons.size())
         box->setDefaultButton(buttons[def].button);
+    // The box sizes itself to its text; the window manager's title bar cuts a
+    // title wider than that, so the box keeps the title's width as its least
+    // (over its first row, which adds no height).
+    if (auto* grid = qobject_cast<QGridLayout*>(box->layout()))
+        grid->addItem(new QSpacerItem(modControls::TitleBarWidth(m.title), 0, QSizePolicy::Fixed, QSizePolicy::Minimum),
+                      0, 0, 1, std::max(1, grid->columnCount()));
     return box;
 }
 

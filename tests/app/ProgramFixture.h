@@ -131,11 +131,21 @@ protected:
             if (!faults.isEmpty() && !fitFaults.contains(entry))
                 fitFaults << entry;
         });
+        // Every box is shown as the program shows it, wide enough for its title.
+        fitBoxes = modMessage::SetResponder({});
+        modMessage::SetResponder([this](const modMessage::Message& m) {
+            const std::unique_ptr<QMessageBox> box = modMessage::BuildBox(m);
+            const QString fault = window_fit::MessageBoxFault(*box);
+            if (!fault.isEmpty() && !fitFaults.contains(fault))
+                fitFaults << fault;
+            return fitBoxes(m);
+        });
     }
 
     void TearDown() override
     {
         if (fitArea.isValid()) {
+            modMessage::SetResponder(fitBoxes);
             modServices::SetPlacementObserver({});
             modServices::SetAvailableAreaOverride({});
             EXPECT_TRUE(fitFaults.isEmpty()) << "windows that do not fit " << fitArea.width() << "x"
@@ -194,6 +204,7 @@ protected:
     QRect fitArea;
     std::optional<window_fit::ScopedFont> fitFont;
     QStringList fitFaults;
+    modMessage::Responder fitBoxes; // the responder the fit check's one answers through
 
 private:
     void CopyShippedFiles()

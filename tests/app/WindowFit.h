@@ -10,18 +10,28 @@
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFontDatabase>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMessageBox>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QStyle>
+#include <QStyleOptionComboBox>
+#include <QStyleOptionFrame>
 #include <QTextDocument>
+#include <QToolBox>
+#include <QTreeView>
 
 #include <algorithm>
 
@@ -166,6 +176,192 @@ inline void CheckColumns(const QAbstractItemView& view, const QWidget& root, int
     }
 }
 
+// The width of the texts of a column's shown rows, as the view draws them
+// (picture, margins and a tree's indentation included).
+inline int CellsWidth(const QAbstractItemView& view, int column)
+{
+    return view.sizeHintForColumn(column);
+}
+
+// A column's cells cut although the view has free width beside its columns,
+// or the window could have opened wider (spare).
+inline void CheckCells(const QAbstractItemView& view, const QWidget& root, int spare, QStringList& faults)
+{
+    const QHeaderView* header = modServices::ColumnHeader(view);
+    const QAbstractItemModel* model = view.model();
+    if (!header || !model || !header->isVisibleTo(&root) || model->rowCount() == 0)
+        return;
+    int last = -1;
+    for (int c = model->columnCount() - 1; c >= 0 && last < 0; --c)
+        if (!header->isSectionHidden(c) && header->sectionSize(c) > 0)
+            last = c;
+    // What the view could still give: its width right of the columns, what a
+    // stretched last column holds beyond its texts, and the window's spare width.
+    int free = std::max(0, view.viewport()->width() - header->length()) + spare;
+    if (last >= 0 && header->stretchLastSection())
+        free += std::max(0, header->sectionSize(last) - std::max(CellsWidth(view, last), header->sectionSizeHint(last)));
+    if (free <= 1)
+        return;
+    for (int c = 0; c < model->columnCount(); ++c) {
+        const int have = header->sectionSize(c);
+        if (header->isSectionHidden(c) || have <= 0)
+            continue;
+        const int need = CellsWidth(view, c);
+        if (need > have)
+            faults << Name(view) + QStringLiteral(": cells of \"") + model->headerData(c, Qt::Horizontal).toString() +
+                          QStringLiteral("\" cut with room to spare (%1 < %2, %3 free)").arg(have).arg(need).arg(free);
+    }
+}
+
+// A control a layout sizes (inside one of its parent's layouts), rather than
+// one placed at a fixed size.
+inline bool InLayout(const QWidget& w)
+{
+    const QWidget* parent = w.parentWidget();
+    if (!parent || !parent->layout())
+        return false;
+    std::function<bool(const QLayout&)> holds = [&](const QLayout& l) {
+        for (int i = 0; i < l.count(); ++i) {
+            QLayoutItem* item = l.itemAt(i);
+            if (item->widget() == &w || (item->layout() && holds(*item->layout())))
+                return true;
+        }
+        return false;
+    };
+    return holds(*parent->layout());
+}
+
+// The width a line edit's text has for showing: inside its frame and margins.
+inline int LineEditRoom(const QLineEdit& e)
+{
+    QStyleOptionFrame option;
+    option.initFrom(&e);
+    option.rect = e.rect();
+    option.lineWidth = e.hasFrame() ? e.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, &e) : 0;
+    option.midLineWidth = 0;
+    option.state |= QStyle::State_Sunken;
+    option.features = QStyleOptionFrame::None;
+    const QRect r = e.style()->subElementRect(QStyle::SE_LineEditContents, &option, &e).marginsRemoved(e.textMargins());
+    // The line edit keeps two pixels each side and one for the cursor.
+    return r.width() - 2 * 2 - 1;
+}
+
+inline int ComboRoom(const QComboBox& c)
+{
+    QStyleOptionComboBox option;
+    option.initFrom(&c);
+    option.editable = c.isEditable();
+    option.frame = c.hasFrame();
+    option.rect = c.rect();
+    const QRect field = c.style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, &c);
+    // An editable box's line edit keeps its own margins inside the field.
+    return field.width() - (c.isEditable() ? 2 * 2 + 1 : 4);
+}
+
+// What a user reads in the window's boxes: a line edit's text, a combo box's
+// (a date box is one) and, where the layout sizes the combo, its widest item.
+inline void CheckBoxTexts(QWidget& window, QStringList& faults)
+{
+    for (QLineEdit* e : window.findChildren<QLineEdit*>()) {
+        // A combo's or a spin box's own editor is measured with its box.
+        if (!e->isVisibleTo(&window) || qobject_cast<QComboBox*>(e->parentWidget())
+            || qobject_cast<QAbstractSpinBox*>(e->parentWidget()) || e->echoMode() != QLineEdit::Normal)
+            continue;
+        const QString text = e->displayText();
+        const int need = e->fontMetrics().horizontalAdvance(text);
+        if (!text.isEmpty() && LineEditRoom(*e) < need)
+            faults << Name(*e) + QStringLiteral(" \"") + text + QStringLiteral("\" %1 < %2").arg(LineEditRoom(*e)).arg(need);
+    }
+    for (QComboBox* c : window.findChildren<QComboBox*>()) {
+        if (!c->isVisibleTo(&window))
+            continue;
+        const int room = ComboRoom(*c);
+        const QString text = c->isEditable() && c->lineEdit() ? c->lineEdit()->displayText() : c->currentText();
+        const int iconWidth = c->isEditable() || c->itemIcon(c->currentIndex()).isNull() ? 0 : c->iconSize().width() + 4;
+        const int need = c->fontMetrics().horizontalAdvance(text) + iconWidth;
+        if (!text.isEmpty() && room < need) {
+            faults << Name(*c) + QStringLiteral(" \"") + text + QStringLiteral("\" %1 < %2").arg(room).arg(need);
+            continue;
+        }
+        if (!InLayout(*c))
+            continue;
+        for (int i = 0; i < c->count(); ++i) {
+            const int w = c->fontMetrics().horizontalAdvance(c->itemText(i))
+                          + (c->itemIcon(i).isNull() ? 0 : c->iconSize().width() + 4);
+            if (room < w) {
+                faults << Name(*c) + QStringLiteral(" item \"") + c->itemText(i) + QStringLiteral("\" %1 < %2").arg(room).arg(w);
+                break;
+            }
+        }
+    }
+}
+
+// The main window's left bar: every entry of every group whole, each group
+// looked at open as a user opens it.
+inline QStringList LeftBarFaults(QToolBox& bar)
+{
+    QStringList faults;
+    const int open = bar.currentIndex();
+    for (int g = 0; g < bar.count(); ++g) {
+        auto* list = qobject_cast<QListWidget*>(bar.widget(g));
+        if (!list)
+            continue;
+        bar.setCurrentIndex(g);
+        QApplication::processEvents();
+        if (bar.layout())
+            bar.layout()->activate();
+        list->doItemsLayout();
+        const int right = list->viewport()->width();
+        for (int i = 0; i < list->count(); ++i) {
+            QListWidgetItem* item = list->item(i);
+            const QRect shown = list->visualItemRect(item);
+            QStyleOptionViewItem option;
+            option.initFrom(list);
+            option.decorationSize = list->iconSize();
+            option.font = list->font();
+            option.features = QStyleOptionViewItem::HasDisplay
+                              | (item->icon().isNull() ? QStyleOptionViewItem::None : QStyleOptionViewItem::HasDecoration);
+            const int need = list->itemDelegate()->sizeHint(option, list->indexFromItem(item)).width();
+            const int have = std::min(shown.width(), right - shown.x());
+            if (have < need)
+                faults << bar.itemText(g) + QStringLiteral(": \"") + item->text() + QStringLiteral("\" %1 < %2").arg(have).arg(need);
+        }
+    }
+    bar.setCurrentIndex(open);
+    return faults;
+}
+
+// A message box as the program shows it: wide enough for the window
+// manager's title bar to show its whole title.
+inline QString MessageBoxFault(QMessageBox& box)
+{
+    box.show();
+    QApplication::processEvents();
+    const int need = modServices::TitleWidth(box);
+    const QString fault = box.width() < need ? QStringLiteral("box \"%1\" %2 < %3").arg(box.windowTitle()).arg(box.width()).arg(need)
+                                             : QString();
+    box.hide();
+    return fault;
+}
+
+// A control stacked above the label (a later sibling) over its text.
+inline const QWidget* CoveringSibling(const QLabel& label, int textWidth)
+{
+    const QWidget* parent = label.parentWidget();
+    if (!parent)
+        return nullptr;
+    const QRect text = QStyle::alignedRect(label.layoutDirection(), QStyle::visualAlignment(label.layoutDirection(), label.alignment()),
+                                           QSize(textWidth, label.fontMetrics().height()), label.contentsRect())
+                           .translated(label.pos());
+    const QObjectList& siblings = parent->children();
+    for (qsizetype i = siblings.indexOf(&label) + 1; i < siblings.size(); ++i) {
+        const auto* w = qobject_cast<const QWidget*>(siblings[i]);
+        if (w && !w->isWindow() && w->isVisibleTo(parent) && w->geometry().intersects(text))
+            return w;
+    }
+    return nullptr;
+}
+
 // What is wrong with how the window shows, one text a fault.
 inline QStringList FitFaults(QWidget& window, const QRect& area)
 {
@@ -209,10 +405,15 @@ inline QStringList FitFaults(QWidget& window, const QRect& area)
         const int need = l->fontMetrics().horizontalAdvance(text) + 2 * l->margin();
         if (l->contentsRect().width() < need)
             faults << Name(*l) + QStringLiteral(" \"") + text + QStringLiteral("\" %1 < %2").arg(l->contentsRect().width()).arg(need);
+        else if (const QWidget* over = CoveringSibling(*l, need))
+            faults << Name(*l) + QStringLiteral(" \"") + text + QStringLiteral("\" under ") + Name(*over);
     }
     for (QAbstractItemView* v : window.findChildren<QAbstractItemView*>())
-        if (v->isVisibleTo(&window))
+        if (v->isVisibleTo(&window)) {
             CheckColumns(*v, window, std::max(0, room.width() - outer.width()), faults);
+            CheckCells(*v, window, std::max(0, room.width() - outer.width()), faults);
+        }
+    CheckBoxTexts(window, faults);
     return faults;
 }
 

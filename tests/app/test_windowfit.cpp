@@ -6,7 +6,15 @@
 #include "cMaterials.h"
 #include "services/modServices.h"
 #include "WindowFit.h"
+#include "windows/cListBar.h"
 #include "windows/frmMain.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTreeWidget>
 
 using program_test::ProgramTest;
 using program_test::MenuCodes;
@@ -56,6 +64,9 @@ TEST_P(ProgramTest, EveryWindowOpensInsideTheScreenWithItsCommandsAndTextsWhole)
         if (frmMain* main = app->MainWindow()) {
             main->setGeometry(area);
             main->show();
+            const QStringList bar = window_fit::LeftBarFaults(*main->LeftBar);
+            EXPECT_TRUE(bar.isEmpty()) << area.width() << "x" << area.height() << " left bar:\n  "
+                                       << bar.join(QStringLiteral("\n  ")).toStdString();
         }
         int windows = 0;
         for (const QString& code : codes) {
@@ -80,4 +91,54 @@ TEST_P(ProgramTest, EveryWindowOpensInsideTheScreenWithItsCommandsAndTextsWhole)
         EXPECT_GT(windows, 100);
     }
     modServices::SetAvailableAreaOverride({});
+}
+
+// The check sees what a user reads cut: a date box's date, a line edit's text,
+// a laid-out combo's widest item, a caption under the box beside it, and a
+// column's cells where the list has room to spare.
+TEST(FitCheck, SeesTheTextsAUserReadsCut)
+{
+    QWidget window;
+    window.setObjectName(QStringLiteral("frmProbe"));
+    auto* date = new QComboBox(&window);
+    date->setObjectName(QStringLiteral("cmbDate"));
+    date->setEditable(true);
+    date->setEditText(QStringLiteral("29/12/2026"));
+    date->setGeometry(10, 10, 50, 22);
+    auto* text = new QLineEdit(QStringLiteral("Rimessa diretta 30 giorni"), &window);
+    text->setObjectName(QStringLiteral("txtPay"));
+    text->setGeometry(10, 40, 60, 22);
+    auto* label = new QLabel(QStringLiteral("N° di serie"), &window);
+    label->setObjectName(QStringLiteral("lblSN"));
+    label->setGeometry(10, 70, 100, 22);
+    auto* box = new QLineEdit(&window);
+    box->setObjectName(QStringLiteral("txtSN"));
+    box->setGeometry(30, 70, 100, 22);
+    auto* row = new QWidget(&window);
+    row->setGeometry(10, 100, 200, 30);
+    auto* layout = new QHBoxLayout(row);
+    auto* vat = new QComboBox;
+    vat->setObjectName(QStringLiteral("cmbVat"));
+    vat->addItems({QStringLiteral("22"), QStringLiteral("Aliquota ordinaria 22%")});
+    vat->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    vat->setMinimumContentsLength(2);
+    vat->setMaximumWidth(60);
+    layout->addWidget(vat);
+    auto* list = new QTreeWidget(&window);
+    list->setObjectName(QStringLiteral("lvList"));
+    list->setGeometry(10, 140, 400, 150);
+    list->header()->setStretchLastSection(false);
+    list->setHeaderLabels({QStringLiteral("Tipo")});
+    list->setColumnWidth(0, 40);
+    list->addTopLevelItem(new QTreeWidgetItem({QStringLiteral("Prodotto finito")}));
+    window.resize(500, 320);
+    window.show();
+    QCoreApplication::processEvents();
+
+    const QString faults = FitFaults(window, QRect(0, 0, 1280, 800)).join(u'\n');
+    for (const char* expected : {"QComboBox cmbDate \"29/12/2026\"", "QLineEdit txtPay \"Rimessa diretta 30 giorni\"",
+                                 "QLabel lblSN \"N° di serie\" under QLineEdit txtSN",
+                                 "QComboBox cmbVat item \"Aliquota ordinaria 22%\"",
+                                 "QTreeWidget lvList: cells of \"Tipo\" cut with room to spare"})
+        EXPECT_TRUE(faults.contains(QString::fromUtf8(expected))) << expected << "\n" << faults.toStdString();
 }

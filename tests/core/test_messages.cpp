@@ -1,11 +1,18 @@
 #include "QtItalian.h"
 #include "TorvikError.h"
+#include "modControls.h"
+#include "modFileDialog.h"
 #include "modMessage.h"
 #include "modModal.h"
 
 #include <QAbstractButton>
 #include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QHeaderView>
 #include <QMessageBox>
+#include <QTreeView>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -82,4 +89,62 @@ TEST(QtTexts, QuestionButtonsReadSiAndNo)
     QTemporaryDir empty;
     EXPECT_EQ(qtitalian::Install(*QCoreApplication::instance(), empty.path()), 0);
     EXPECT_EQ(texts(YesNo), (QStringList{QStringLiteral("No"), QStringLiteral("Sì")}));
+}
+
+// The window manager cuts a title wider than its box: a box with a short
+// text is still as wide as its title needs.
+TEST(QtTexts, ABoxIsWideEnoughForItsTitle)
+{
+    for (const QString& title : {UserTitle, QStringLiteral("Importazione conclusa con qualche avviso")}) {
+        const std::unique_ptr<QMessageBox> box = BuildBox(Message{QStringLiteral("Fatto."), OkOnly | Information, title});
+        box->show();
+        QCoreApplication::processEvents();
+        EXPECT_GE(box->width(), modControls::TitleBarWidth(title)) << title.toStdString();
+        box->hide();
+    }
+}
+
+// The file dialog speaks the program's language whatever the machine's:
+// Italian file types, sizes and dates in the program's locale, its headings whole.
+TEST(QtTexts, TheFileDialogFollowsTheProgramsLocale)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("Archivio")));
+    QFile file(dir.filePath(QStringLiteral("fatture.xlsx")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(2048, 'x'));
+    file.close();
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(file.setFileTime(QDateTime(QDate(2026, 12, 29), QTime(9, 15)), QFileDevice::FileModificationTime));
+    file.close();
+
+    const std::unique_ptr<QFileDialog> dialog =
+        modFileDialog::BuildDialog(false, QStringLiteral("Apri"), dir.path(), QStringLiteral("Cartelle di lavoro (*.xlsx)"));
+    EXPECT_TRUE(dialog->testOption(QFileDialog::DontUseNativeDialog));
+    dialog->show();
+    auto* tree = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
+    ASSERT_TRUE(tree);
+    QAbstractItemModel* model = tree->model();
+    QHash<QString, QStringList> rows;
+    for (int i = 0; i < 100 && rows.size() < 2; ++i) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        const QModelIndex root = tree->rootIndex();
+        for (int r = 0; r < model->rowCount(root); ++r) {
+            QStringList cells;
+            for (int c = 0; c < 4; ++c)
+                cells << model->index(r, c, root).data().toString();
+            rows.insert(cells.first(), cells);
+        }
+    }
+    ASSERT_TRUE(rows.contains(QStringLiteral("Archivio")) && rows.contains(QStringLiteral("fatture.xlsx")))
+        << rows.keys().join(u',').toStdString();
+    EXPECT_EQ(rows[QStringLiteral("Archivio")][2], QStringLiteral("Cartella"));
+    EXPECT_EQ(rows[QStringLiteral("fatture.xlsx")][2], QStringLiteral("File xlsx"));
+    EXPECT_EQ(rows[QStringLiteral("fatture.xlsx")][1], QLocale(QLocale::Italian).formattedDataSize(2048));
+    EXPECT_EQ(rows[QStringLiteral("fatture.xlsx")][3], QStringLiteral("29/12/26 09:15"));
+    const QHeaderView* header = tree->header();
+    EXPECT_EQ(model->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Dimensione"));
+    for (int c = 0; c < header->count(); ++c)
+        EXPECT_GE(header->sectionSize(c), header->sectionSizeHint(c)) << c;
+    dialog->hide();
 }

@@ -1,4 +1,5 @@
 #include "CoreFixture.h"
+#include "windows/cListBar.h"
 #include "windows/frmChangeLog.h"
 #include "windows/frmLogOperation.h"
 #include "windows/frmMain.h"
@@ -10,6 +11,7 @@
 #include <QHeaderView>
 #include <QColorDialog>
 #include <QLabel>
+#include <QListWidget>
 #include <QMdiArea>
 #include <QPushButton>
 #include <QSpinBox>
@@ -151,4 +153,26 @@ TEST_F(Windows, CompanyColoursWithSystemDefaults)
     EXPECT_EQ(main->windowTitle(), QStringLiteral("Torvik"));
     main->ApplyCompanyLook(cCompanyLook{});
     EXPECT_EQ(main->mdiArea->background().color(), main->palette().color(QPalette::Dark));
+}
+
+// The left bar is as wide as its longest entry: each entry shows whole, as
+// wide as its own text (no uniform size taken from a shorter first entry).
+TEST_F(Windows, TheLeftBarShowsItsLongestEntryWhole)
+{
+    frmMain* main = app->MainWindow();
+    cListBar& bar = *main->LeftBar;
+    QListWidget* group = bar.AddGroup(QStringLiteral("STAT"), QStringLiteral("Statistiche"), QString());
+    bar.AddItem(group, QStringLiteral("A"), QStringLiteral("Listini"), QString(), QIcon());
+    const QString longest = QStringLiteral("Statistiche Movimenti Magazzino per causale");
+    bar.AddItem(group, QStringLiteral("B"), longest, QString(), QIcon());
+    main->resize(1280, 800);
+    main->show();
+    bar.setCurrentWidget(group);
+    QCoreApplication::processEvents();
+    group->doItemsLayout();
+    QListWidgetItem* item = group->item(1);
+    const int need = group->fontMetrics().horizontalAdvance(longest);
+    EXPECT_GE(group->visualItemRect(item).width(), need);
+    EXPECT_LE(group->visualItemRect(item).right(), group->viewport()->width());
+    main->hide();
 }

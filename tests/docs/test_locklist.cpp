@@ -128,10 +128,14 @@ TEST_P(LockList, TheWindowItsColumnsAndASecondLOCKSRaisingTheSameWindow)
     EXPECT_TRUE(w->isVisible());
     EXPECT_EQ(w->windowTitle(), QStringLiteral("Gestione blocchi documenti"));
     EXPECT_EQ(w->parentWidget(), app->MainWindow());
+    // The designed widths at least: a column whose texts are cut takes the room the list has.
     QStringList headers;
-    for (int c = 0; c < w->lvLocks->columnCount(); ++c)
-        headers << w->lvLocks->headerItem()->text(c) + u':' + QString::number(w->lvLocks->columnWidth(c));
-    EXPECT_EQ(headers, (QStringList{"Documento:96", "Descrizione:133", "Utente:133", "Postazione:96", "Data e ora:133"}));
+    const QList<int> designed{96, 133, 133, 96, 133};
+    for (int c = 0; c < w->lvLocks->columnCount(); ++c) {
+        headers << w->lvLocks->headerItem()->text(c);
+        EXPECT_GE(w->lvLocks->columnWidth(c), designed.value(c)) << c;
+    }
+    EXPECT_EQ(headers, (QStringList{"Documento", "Descrizione", "Utente", "Postazione", "Data e ora"}));
     EXPECT_EQ(w->lvLocks->font().pointSize(), 10);
 
     QStringList panel;

@@ -425,6 +425,9 @@ TEST_F(Preview, PrintFromThePreview)
         p.cmdPrint->click();
         EXPECT_TRUE(log->isEmpty());
         EXPECT_EQ(p.lblTotal->text(), " / 3");
+        // The status shown while printing fits its place, left of "Go".
+        EXPECT_GE(p.lblTotal->width(), p.lblTotal->fontMetrics().horizontalAdvance(QStringLiteral("Printing...")));
+        EXPECT_LT(p.lblTotal->geometry().right(), p.cmdGo->x());
         p.cmdNext->click();
         modal.On("frmPrint", [](QDialog& d) {
             auto& dlg = static_cast<frmPrint&>(d);

@@ -127,7 +127,7 @@ TEST_P(SalesPrint, ALongInvoiceReadBackFromThePdf)
     const QStringList second = Lines(p[0].pages[1]);
     ASSERT_GT(second.size(), 10);
     EXPECT_EQ(second[0].left(19), QStringLiteral("Officine Torvik Srl"));
-    const int headings = second.indexOf(QStringLiteral("Q.tà / Qty Articolo/Item Descrizione/Description %IVA Sco./Dis Prz./Prc. Tot./Tot."));
+    const int headings = second.indexOf(QStringLiteral("Q.tà / Qty Articolo/Item Descrizione/Description %IVA Sco./Disc. Prz./Prc. Tot./Tot."));
     ASSERT_GT(headings, 0) << second.join(u'\n').toStdString();
     const QString lastOnFirst = [&] {
         for (qsizetype i = first.size() - 1; i >= 0; --i)
@@ -136,10 +136,9 @@ TEST_P(SalesPrint, ALongInvoiceReadBackFromThePdf)
         return QString();
     }();
     ASSERT_FALSE(lastOnFirst.isEmpty());
-    // "Sco./Disc." wraps in its 10 mm cell: its "c." is the headings' second line.
-    ASSERT_EQ(second.value(headings + 1), QStringLiteral("c."));
-    EXPECT_TRUE(second.value(headings + 2).startsWith(QStringLiteral("1 PZ ART-%1").arg(lastOnFirst.toInt() + 1, 3, 10, QLatin1Char('0'))))
-        << second.value(headings + 2).toStdString();
+    // "Sco./Disc." stays on one line in its 10 mm cell: the next row follows the headings.
+    EXPECT_TRUE(second.value(headings + 1).startsWith(QStringLiteral("1 PZ ART-%1").arg(lastOnFirst.toInt() + 1, 3, 10, QLatin1Char('0'))))
+        << second.value(headings + 1).toStdString();
     // All three VAT lines, the exempt code's text after its 0,00.
     const QStringList last = Lines(p[0].pages.last());
     EXPECT_TRUE(std::any_of(last.begin(), last.end(), [](const QString& l) {
@@ -174,9 +173,8 @@ TEST_P(SalesPrint, TheInvoiceReadsInTheOrderOfItsForm)
         "Ricevuta bancaria 60 gg",
         "Note/Notes",
         "Consegna urgente",
-        // "Sco./Disc." wraps in its 10 mm cell.
-        "Q.tà / Qty Articolo/Item Descrizione/Description %IVA Sco./Dis Prz./Prc. Tot./Tot.",
-        "c.",
+        // "Sco./Disc." on one line in its 10 mm cell.
+        "Q.tà / Qty Articolo/Item Descrizione/Description %IVA Sco./Disc. Prz./Prc. Tot./Tot.",
         "Doc. di trasporto: 12.2024 del 01/03/2024",
         "1 PZ ART-001 Articolo 1 22 1.001,50 1.001,50",
     });
@@ -285,8 +283,7 @@ TEST_P(SalesPrint, OrderConfirmationOfferAndNoPriceTemplates)
         "Consegna richiesta per Coordinate bancarie/Data Bank",
         "Pagamento/Payment Banca di appoggio/Name of Bank",
         "Non attribuito",
-        "Q.tà / Qty Articolo/Item Descrizione/Description %IVA Sco./Dis Prz./Prc. Tot./Tot.",
-        "c.",
+        "Q.tà / Qty Articolo/Item Descrizione/Description %IVA Sco./Disc. Prz./Prc. Tot./Tot.",
         "Vostro ordine: PO-991",
         "2 PZ PMP-1 Pompa 22 600,00 1.200,00",
         "Consegna prevista per il 10/05/2024",

@@ -185,7 +185,8 @@ void Compare(zcDocument& doc, const QList<Expected>& rows)
         }
         EXPECT_EQ(t->VAlignNextItem(), e.beside);
         EXPECT_NEAR(t->Top(), e.top, 0.001);
-        EXPECT_NEAR(t->BorderMargin(), 1, 0.001);
+        // The discount's heading sits closer to its frame, to stay on one line.
+        EXPECT_NEAR(t->BorderMargin(), e.key == u"lDiscount" ? 0.5 : 1, 0.001);
         EXPECT_EQ(t->BorderShading(), 0xFFFFFF);
     }
 }
@@ -196,7 +197,7 @@ const QStringList InvoiceTable = {
     "lFisc 6 120 60 L 13 . 0", "fDocNum 10 5 30 C 14 + 0", "docDate 10 35 30 C 14 + 0", "fPIVA 10 65 55 L 14 + 0",
     "fFISC 10 120 60 L 14 . 0", "lTPag 6 5 80 L 13 + 0", "lBank 6 85 95 L 13 . 0", "fPAg 10 5 80 L 14 + 0",
     "fBank 10 85 95 L 14 . 0", "lQty 6 5 13 L 15 + 0", "lMatid 6 18 30 L 15 + 0", "lDesc 6 48 76 L 15 + 0",
-    "lIVA 6 123 7 L 15 + 0", "lDiscount 6 130 10 L 15 + 0", "lPrz 6 140 20 L 15 + 0", "Sez0-Campo33 6 160 20 L 15 . 0",
+    "lIVA 6 123 7 L 15 + 0", "lDiscount 5.5 130 10 L 15 + 0", "lPrz 6 140 20 L 15 + 0", "Sez0-Campo33 6 160 20 L 15 . 0",
     "fQty 10 5 13 R 12 + 0", "matid TNR 8 18 30 L 12 + 0", "fdesc TNR 10 48 75 L 12 + 0", "iva 10 123 7 C 12 + 0",
     "fsco 10 130 10 R 12 + 0", "fPrz 10 140 20 R 12 + 0", "Tot 10 160 20 R 12 . 0", "lImpo 6 5 33 L 13 + 0",
     "lTIva 6 38 10 L 13 + 0", "lTotImp 6 48 82 L 13 + 0", "lDummy1 6 130 50 L 5 . 0", "fImpo 10 5 33 R 12 + 0",
@@ -553,8 +554,8 @@ TEST_P(Pages, EightyLinesReadBackFromThePdf)
     for (int i = 0; i < p2.size(); ++i)
         if (p2[i].contains(QStringLiteral("Q.tà / Qty")) && p2[i].contains(QLatin1String("Articolo/Item"))
             && p2[i].contains(QLatin1String("Descrizione/Description")) && p2[i].contains(QLatin1String("%IVA"))
-            // "Sco./Disc." wraps in its 10 mm cell.
-            && p2[i].contains(QLatin1String("Sco./Dis")) && p2[i].contains(QLatin1String("Prz./Prc."))
+            // "Sco./Disc." on one line in its 10 mm cell.
+            && p2[i].contains(QLatin1String("Sco./Disc.")) && p2[i].contains(QLatin1String("Prz./Prc."))
             && p2[i].contains(QLatin1String("Tot./Tot."))) {
             headings = i;
             break;

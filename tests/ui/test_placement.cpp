@@ -2,10 +2,14 @@
 // the column fitting, on the screens users have.
 #include "controls/cAnchor.h"
 #include "controls/cExplorerBar.h"
+#include "controls/cPickCombo.h"
 #include "services/modServices.h"
 #include "services/modServices_Placement.h"
 
+#include <QComboBox>
 #include <QCoreApplication>
+#include <QFormLayout>
+#include <QLabel>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -202,13 +206,10 @@ TEST_F(PlacementTest, ColumnsFitTheirHeadersAndTheirDatesAndAmounts)
     const QFontMetrics hm(list.header()->font());
     EXPECT_GE(list.columnWidth(0), hm.horizontalAdvance(QStringLiteral("Data richiesta")));
     EXPECT_GE(list.columnWidth(1), fm.horizontalAdvance(QStringLiteral("1.234,50")));
-    const int text = list.columnWidth(2);
-    EXPECT_LT(text, fm.horizontalAdvance(QStringLiteral("una descrizione lunga da non misurare")));
     // Rows that come later are fitted too.
     list.addTopLevelItem(new QTreeWidgetItem({QStringLiteral("02/01/2026"), QStringLiteral("-12.345.678,90")}));
     Settle();
     EXPECT_GE(list.columnWidth(1), fm.horizontalAdvance(QStringLiteral("-12.345.678,90")));
-    EXPECT_EQ(list.columnWidth(2), text);
 
     for (const char* value : {"01/01/2026", "1.234,50", "-5", "22%", "3,5 %"})
         EXPECT_TRUE(modServices::IsValueText(QLatin1String(value))) << value;
@@ -326,4 +327,120 @@ TEST_F(PlacementTest, AnExplorerBarIsAsWideAsItsWidestCommand)
         EXPECT_LE(box->geometry().right(), panel->width());
         EXPECT_GE(frm->width(), 700);
     }
+}
+
+// A column's texts take the width the list has beside its columns (also what
+// a stretched last column holds beyond its own texts), never more: a list
+// without room keeps its columns and shows no scroll bar for them.
+TEST_F(PlacementTest, CutTextsTakeTheRoomTheListHas)
+{
+    const QString longText = QStringLiteral("Prodotto finito per la vendita al banco");
+    for (const bool stretched : {false, true}) {
+        SCOPED_TRACE(stretched);
+        QTreeWidget list;
+        list.header()->setStretchLastSection(stretched);
+        list.setHeaderLabels({QStringLiteral("Codice"), QStringLiteral("Tipo"), QStringLiteral("UM")});
+        list.setColumnWidth(0, 60);
+        list.setColumnWidth(1, 60);
+        list.setColumnWidth(2, 40);
+        list.resize(600, 200);
+        list.show();
+        Settle();
+        modServices::FitViewColumns(list);
+        list.addTopLevelItem(new QTreeWidgetItem({QStringLiteral("P1"), longText, QStringLiteral("PZ")}));
+        Settle();
+        EXPECT_GE(list.columnWidth(1), static_cast<QAbstractItemView&>(list).sizeHintForColumn(1));
+        EXPECT_GE(list.columnWidth(2), static_cast<QAbstractItemView&>(list).sizeHintForColumn(2));
+        EXPECT_LE(list.header()->length(), list.viewport()->width());
+
+        // Too narrow a list: its columns share what there is.
+        QTreeWidget narrow;
+        narrow.header()->setStretchLastSection(stretched);
+        narrow.setHeaderLabels({QStringLiteral("C"), QStringLiteral("T"), QStringLiteral("U")});
+        for (int c = 0; c < 3; ++c)
+            narrow.setColumnWidth(c, 40);
+        narrow.resize(180, 200);
+        narrow.show();
+        Settle();
+        ASSERT_LE(narrow.header()->length(), narrow.viewport()->width());
+        modServices::FitViewColumns(narrow);
+        narrow.addTopLevelItem(new QTreeWidgetItem({QStringLiteral("P1"), longText, QStringLiteral("PZ")}));
+        Settle();
+        EXPECT_LE(narrow.header()->length(), narrow.viewport()->width());
+        EXPECT_GT(narrow.columnWidth(1), 40);
+    }
+}
+
+// A window whose list cuts its texts opens wider for them, as far as the area allows.
+TEST_F(PlacementTest, AWindowOpensWideEnoughForItsListsTexts)
+{
+    for (const QRect& area : kScreens) {
+        SCOPED_TRACE(area.width());
+        modServices::SetAvailableAreaOverride(area);
+        auto frm = Window("frmTextList", {300, 200});
+        auto* layout = new QHBoxLayout(frm.get());
+        auto* list = new QTreeWidget;
+        list->setHeaderLabels({QStringLiteral("Codice"), QStringLiteral("Descrizione"), QStringLiteral("Stato")});
+        for (int r = 0; r < 5; ++r)
+            list->addTopLevelItem(new QTreeWidgetItem({QStringLiteral("MAT-%1").arg(r),
+                                                       QStringLiteral("Lamiera acciaio inox AISI 304 spessore %1 mm").arg(r),
+                                                       QStringLiteral("In lavorazione")}));
+        for (int c = 0; c < 3; ++c)
+            list->setColumnWidth(c, 50);
+        layout->addWidget(list);
+        modServices::ShowForm(*frm);
+        Settle();
+        EXPECT_TRUE(Inside(area, *frm));
+        for (int c = 0; c < 3; ++c)
+            EXPECT_GE(list->columnWidth(c), static_cast<QAbstractItemView*>(list)->sizeHintForColumn(c)) << c;
+        EXPECT_LE(list->header()->length(), list->viewport()->width());
+    }
+}
+
+// A laid-out combo box shows the text it was given (a date, a picked
+// description, a path) whole: a picker asks for it itself, any other box is
+// widened as its window opens.
+TEST_F(PlacementTest, LaidOutBoxesOpenWideEnoughForTheirTexts)
+{
+    modServices::SetAvailableAreaOverride(kScreens[0]);
+    auto frm = Window("frmBoxes", {200, 100});
+    auto* form = new QFormLayout(frm.get());
+    auto* date = new cPickCombo;
+    date->setEditable(true);
+    form->addRow(QStringLiteral("Data Documento"), date);
+    auto* path = new QComboBox;
+    path->setEditable(true);
+    form->addRow(QStringLiteral("Elenco Server:"), path);
+    date->setEditText(QStringLiteral("29/12/2026"));
+    path->setEditText(QStringLiteral("/home/utente/.local/share/Torvik/database"));
+    modServices::ShowForm(*frm);
+    Settle();
+    EXPECT_GE(date->width(), cPickCombo::SizeFor(*date, date->currentText()).width());
+    EXPECT_GE(path->width(), cPickCombo::SizeFor(*path, path->currentText()).width());
+    // A date picked later widens its box too.
+    date->setEditText(QStringLiteral("Rimessa diretta 30 giorni data fattura"));
+    Settle();
+    EXPECT_GE(date->width(), cPickCombo::SizeFor(*date, date->currentText()).width());
+}
+
+// A caption placed at a fixed place whose text runs under the box beside it
+// moves left to end before the box; one with no room to move stays.
+TEST_F(PlacementTest, ACaptionUnderTheBoxBesideItMovesLeft)
+{
+    modServices::SetAvailableAreaOverride(kScreens[0]);
+    auto frm = Window("frmCaptions", {400, 100});
+    auto* caption = new QLabel(QStringLiteral("N° di serie"), frm.get());
+    caption->move(60, 10);
+    auto* box = new QLineEdit(frm.get());
+    box->setGeometry(80, 8, 100, 22);
+    auto* tight = new QLabel(QStringLiteral("Codice Articolo"), frm.get());
+    tight->setGeometry(2, 40, 30, 20);
+    auto* other = new QLineEdit(frm.get());
+    other->setGeometry(34, 38, 100, 22);
+    modServices::ShowForm(*frm);
+    Settle();
+    const int need = caption->fontMetrics().horizontalAdvance(caption->text());
+    EXPECT_LE(caption->x() + need, box->x());
+    EXPECT_GE(caption->x(), 0);
+    EXPECT_EQ(tight->geometry(), QRect(2, 40, 30, 20));
 }

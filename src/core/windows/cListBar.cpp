@@ -1,6 +1,9 @@
 #include "cListBar.h"
 
 #include <QListWidget>
+#include <QScrollBar>
+
+#include <algorithm>
 
 namespace {
 constexpr int CodeRole = Qt::UserRole + 1;
@@ -19,6 +22,7 @@ void cListBar::Clear()
         removeItem(0);
         delete w;
     }
+    setMinimumWidth(0);
 }
 
 QListWidget* cListBar::AddGroup(const QString& key, const QString& caption, const QString& toolTip)
@@ -29,7 +33,8 @@ QListWidget* cListBar::AddGroup(const QString& key, const QString& caption, cons
     list->setMovement(QListView::Static);
     list->setIconSize(QSize(32, 32));
     list->setSpacing(3);
-    list->setUniformItemSizes(true);
+    // Entries differ in length: a uniform size would be the first one's, cutting longer ones.
+    list->setUniformItemSizes(false);
     connect(list, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
         emit itemActivated(item->data(CodeRole).toString());
     });
@@ -46,6 +51,11 @@ void cListBar::AddItem(QListWidget* group, const QString& code, const QString& c
     auto* item = new QListWidgetItem(icon, caption, group);
     item->setData(CodeRole, code);
     item->setToolTip(toolTip);
+    // The bar is as wide as its widest entry, beside a group's scroll bar.
+    const int need = group->sizeHintForIndex(group->indexFromItem(item)).width() + 2 * group->spacing()
+                     + 2 * group->frameWidth() + group->verticalScrollBar()->sizeHint().width();
+    if (need > minimumWidth())
+        setMinimumWidth(need);
 }
 
 QListWidget* cListBar::Group(int index) const { return qobject_cast<QListWidget*>(widget(index)); }

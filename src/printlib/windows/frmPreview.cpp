@@ -30,6 +30,8 @@ using zTwips::Px;
 
 namespace {
 
+const QString PrintingText = QStringLiteral("Printing...");
+
 // Which of the four progress pictures comes to the front next, for the life of the library.
 int& ProgressFrame()
 {
@@ -424,7 +426,7 @@ void frmPreview::cmdPrint_Click()
     dialog.Load();
     zcUi::ShowModal(dialog);
     if (dialog.PrintDoc()) {
-        lblTotal->setText(QStringLiteral("Printing..."));
+        lblTotal->setText(PrintingText);
         lblTotal->repaint();
         zPrintDocArgs args;
         args.StartPage = dialog.PageStart();
@@ -557,6 +559,9 @@ void frmPreview::ArrangeToolbar()
     const QList<Step> rtl = {{cmdClose, 855, 120}, {cmdPrint, 855, 240}, {cmdGo, 315, 60},   {lblTotal, 0, 60},
                              {txtPage, 0, 60},     {lblStatus, 0, 120},  {cmdStart, 0, 60},  {cmdPrevious, 0, 60},
                              {cmdNext, 0, 60},     {cmdEnd, 0, 120},     {cboZoom, 0, 120},  {lblView, 0, 0}};
+    // The page count's place also shows the printing status, whole.
+    zTwips::SetWidth(lblTotal, std::max({645.0f, zTwips::TextWidth(picControl, PrintingText),
+                                         zTwips::TextWidth(picControl, QStringLiteral(" / %1").arg(m_pageCount))}));
     float x = m_rightToLeft ? 120 : FromPx(lblView->x() + lblView->width()) + 120;
     if (!m_rightToLeft)
         zTwips::Move(lblView, 60, 90);

@@ -41,7 +41,7 @@ void AddTemplates(zcDocument& doc, const TemplateDef* defs, std::size_t count)
         doc.AddTemplateBlock(d.font ? QString::fromUtf8(d.font) : Arial, d.size, key, d.bold, false, false, 0,
                              d.alignAfter ? eLeft : d.align, d.left, 0, d.width, d.beside, false);
         const std::shared_ptr<zcFormatBlock> t = doc.Templates().ItemAs<zcFormatBlock>(key);
-        t->SetBorderMargin(1);
+        t->SetBorderMargin(d.margin);
         if (d.sides != 0) {
             t->SetShowBorder(true);
             t->SetBorderLine(1);

@@ -25,7 +25,8 @@ namespace PageLayout {
 // One template block: the font (Arial when null), left edge and width in mm
 // from the left margin, the sides of its frame (0: no frame, no fill line),
 // whether the next block stands beside it, the space above its text, and
-// whether it is added left-aligned and set to its alignment afterwards.
+// whether it is added left-aligned and set to its alignment afterwards, and
+// the space between its frame and its text in mm.
 struct TemplateDef
 {
     const char* key;
@@ -39,6 +40,7 @@ struct TemplateDef
     bool beside;
     float top;
     bool alignAfter = false;
+    float margin = 1;
 };
 
 // A4, Reset, millimetres and the four margins of 5 mm, in this order; with

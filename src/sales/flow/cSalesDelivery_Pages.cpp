@@ -62,7 +62,8 @@ const TemplateDef InvoiceTemplates[] = {
     {"lMatid", nullptr, 6, false, 18, 30, eLeft, 15, true, 0},
     {"lDesc", nullptr, 6, false, 48, 76, eLeft, 15, true, 0},
     {"lIVA", nullptr, 6, false, 123, 7, eLeft, 15, true, 0},
-    {"lDiscount", nullptr, 6, false, 130, 10, eLeft, 15, true, 0},
+    // "Sco./Disc." in 6 points wraps in 10 mm: a size smaller, closer to its frame.
+    {"lDiscount", nullptr, 5.5, false, 130, 10, eLeft, 15, true, 0, false, 0.5f},
     {"lPrz", nullptr, 6, false, 140, 20, eLeft, 15, true, 0},
     {"Sez0-Campo33", nullptr, 6, false, 160, 20, eLeft, 15, false, 0},
     {"fQty", nullptr, 10, false, 5, 13, eRight, 12, true, 0, true},

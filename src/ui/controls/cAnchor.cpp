@@ -2,6 +2,7 @@
 
 #include "controls/modConvert.h"
 #include "services/modServices.h"
+#include "services/modServices_Placement.h"
 
 #include <QEvent>
 #include <algorithm>
@@ -212,10 +213,8 @@ void cAnchor::Maximized()
 
 void cAnchor::MaximizeBeside()
 {
-    const QRect frame = m_form->frameGeometry(), inner = m_form->geometry();
-    const QMargins border(inner.left() - frame.left(), inner.top() - frame.top(), frame.right() - inner.right(),
-                          frame.bottom() - inner.bottom());
-    const QRect target = MaximizedGeometry().marginsRemoved(border);
+    // The border of the normal state it is shown in, not the maximised one's.
+    const QRect target = MaximizedGeometry().marginsRemoved(modServices::WindowBorder(*m_form));
     m_besideSize = target.size();
     m_beside = true;
     m_form->setProperty(MaximizedProperty, true);

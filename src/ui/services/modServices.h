@@ -190,6 +190,12 @@ void SetAvailableAreaOverride(const QRect& area);
 // PlaceForm fits every window it places.
 void FitColumns(QWidget& frm);
 void FitViewColumns(QAbstractItemView& view);
+// Gives the columns whose texts (of the rows shown) are cut the width the
+// list has beside its columns and up to spare more: the width the window
+// must grow by for them, 0 when the list had enough. Never narrows a column.
+int ShareColumnRoom(QAbstractItemView& view, int spare);
+// The same for every list and grid of the window: the most one needs.
+int ShareColumnsRoom(QWidget& frm, int spare);
 // The column header of a list or grid; null for other views.
 QHeaderView* ColumnHeader(const QAbstractItemView& view);
 // A date ("01/01/2026") or an amount, a quantity or a rate ("-1.234,50", "22%").

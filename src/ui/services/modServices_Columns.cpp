@@ -44,7 +44,8 @@ void Fit(QAbstractItemView& view)
     }
 }
 
-// Rows come and go after the window shows: the list is fitted again once they settled.
+// Rows come and go after the window shows: the list is fitted again once they
+// settled, its cut texts taking what the list has beside its columns.
 void FitLater(QAbstractItemView& view)
 {
     if (view.property(FitPendingProperty).toBool())
@@ -56,7 +57,16 @@ void FitLater(QAbstractItemView& view)
             return;
         guard->setProperty(FitPendingProperty, false);
         Fit(*guard);
+        ShareColumnRoom(*guard, 0);
     });
+}
+
+int VisibleLast(const QHeaderView& header)
+{
+    for (int c = header.count() - 1; c >= 0; --c)
+        if (!header.isSectionHidden(c) && header.sectionSize(c) > 0)
+            return c;
+    return -1;
 }
 
 } // namespace
@@ -92,6 +102,68 @@ void FitViewColumns(QAbstractItemView& view)
     QObject::connect(model, &QAbstractItemModel::modelReset, &view, later);
     QObject::connect(model, &QAbstractItemModel::dataChanged, &view, later);
     QObject::connect(model, &QAbstractItemModel::headerDataChanged, &view, later);
+}
+
+int ShareColumnRoom(QAbstractItemView& view, int spare)
+{
+    QHeaderView* header = ColumnHeader(view);
+    const QAbstractItemModel* model = view.model();
+    if (!header || !model || model->rowCount() == 0 || view.isHidden())
+        return 0;
+    const int last = VisibleLast(*header);
+    const bool stretched = last >= 0 && header->stretchLastSection();
+    // The list's width right of its columns, and what a stretched last
+    // column holds beyond its own texts.
+    int free = std::max(0, view.viewport()->width() - header->length());
+    if (stretched)
+        free += std::max(0, header->sectionSize(last) - std::max(view.sizeHintForColumn(last), header->sectionSizeHint(last)));
+    int budget = free + std::max(0, spare);
+    int given = 0;
+    auto lack = [&](int c) {
+        return header->isSectionHidden(c) || header->sectionSize(c) <= 0
+                   ? 0
+                   : std::max(0, view.sizeHintForColumn(c) - header->sectionSize(c));
+    };
+    QList<std::pair<int, int>> widened;
+    for (int c = 0; c < header->count() && budget > 0; ++c) {
+        if ((stretched && c == last) || header->sectionResizeMode(c) != QHeaderView::Interactive)
+            continue;
+        const int give = std::min(lack(c), budget);
+        if (give > 0) {
+            header->resizeSection(c, header->sectionSize(c) + give);
+            budget -= give;
+            given += give;
+            widened.append({c, give});
+        }
+    }
+    // A stretched last column keeps at least the width it had of its own:
+    // what it did not give back is taken back from the columns widened last.
+    for (int excess = header->length() - view.viewport()->width() - std::max(0, spare); excess > 0 && !widened.isEmpty();) {
+        const auto [c, give] = widened.takeLast();
+        const int back = std::min(give, excess);
+        header->resizeSection(c, header->sectionSize(c) - back);
+        excess -= back;
+        given -= back;
+    }
+    // Columns the header sizes to the list's width get theirs as the window grows.
+    for (int c = 0; c < header->count() && budget > 0; ++c) {
+        if (!(stretched && c == last) && header->sectionResizeMode(c) != QHeaderView::Stretch)
+            continue;
+        const int give = std::min(lack(c), budget);
+        budget -= give;
+        given += give;
+    }
+    const int over = given > 0 ? header->length() - view.viewport()->width() : 0;
+    return std::max({0, given - free, over});
+}
+
+int ShareColumnsRoom(QWidget& frm, int spare)
+{
+    int extra = 0;
+    for (QAbstractItemView* view : frm.findChildren<QAbstractItemView*>())
+        if (view->window() == frm.window())
+            extra = std::max(extra, ShareColumnRoom(*view, spare));
+    return extra;
 }
 
 void FitColumns(QWidget& frm)

@@ -4,23 +4,34 @@
 #include "cApplication.h"
 #include "controls/cAnchor.h"
 #include "controls/cExplorerBar.h"
+#include "controls/cPickCombo.h"
+#include "modControls.h"
 #include "modModal.h"
 #include "windows/cListBar.h"
 #include "windows/frmMain.h"
 
+#include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QAbstractScrollArea>
+#include <QAbstractSpinBox>
+#include <QComboBox>
 #include <QEvent>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLayout>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QResizeEvent>
 #include <QCoreApplication>
 #include <QScreen>
 #include <QScrollBar>
+#include <QStyle>
+#include <QTextDocument>
 #include <QTimer>
 #include <QWidget>
 #include <algorithm>
@@ -80,19 +91,133 @@ QWidget* MainWindowOf()
     return app ? app->MainWindow(false) : nullptr;
 }
 
-// The border the window manager puts around a window: the window's own once
-// it has shown, otherwise the main window's, which the same manager frames.
-QMargins FrameMargins(const QWidget& frm)
+// A control a caption must not be drawn over.
+bool IsObstacle(const QWidget& w)
 {
-    auto of = [](const QWidget& w) {
-        const QRect f = w.frameGeometry(), g = w.geometry();
-        return QMargins(g.left() - f.left(), g.top() - f.top(), f.right() - g.right(), f.bottom() - g.bottom());
-    };
-    if (frm.testAttribute(Qt::WA_WState_Created) && frm.frameGeometry() != frm.geometry())
-        return of(frm);
-    if (const QWidget* main = MainWindowOf(); main && main != &frm && main->isVisible())
-        return of(*main);
-    return {};
+    if (auto* l = qobject_cast<const QLabel*>(&w))
+        return !l->text().isEmpty();
+    return qobject_cast<const QLineEdit*>(&w) || qobject_cast<const QComboBox*>(&w)
+           || qobject_cast<const QAbstractSpinBox*>(&w) || qobject_cast<const QAbstractButton*>(&w)
+           || qobject_cast<const QAbstractScrollArea*>(&w);
+}
+
+bool InAnyLayout(const QWidget& w)
+{
+    const QWidget* parent = w.parentWidget();
+    return parent && InLayout(parent->layout(), &w);
+}
+
+// Captions placed at fixed places, laid out for a narrower face: a caption
+// shorter than its text grows, and one whose text runs under the box beside
+// it moves left to end before the box, where that leaves every other control clear.
+void ClearCaptions(QWidget& frm)
+{
+    for (QLabel* l : frm.findChildren<QLabel*>()) {
+        QWidget* parent = l->parentWidget();
+        if (!parent || l->window() != frm.window() || l->isHidden() || l->wordWrap() || l->text().isEmpty()
+            || Qt::mightBeRichText(l->text()) || InAnyLayout(*l))
+            continue;
+        QString text = l->text();
+        text.remove(QRegularExpression(QStringLiteral("&(?!&)")));
+        const QFontMetrics fm(l->font());
+        const int need = fm.horizontalAdvance(text.replace(QStringLiteral("&&"), QStringLiteral("&")));
+        const int inset = l->width() - l->contentsRect().width();
+        QRect g = l->geometry();
+        const Qt::Alignment align = QStyle::visualAlignment(l->layoutDirection(), l->alignment());
+        if (g.width() - inset < need) {
+            if (align & Qt::AlignRight)
+                g.setLeft(g.right() + 1 - need - inset);
+            else
+                g.setWidth(need + inset);
+        }
+        auto textAt = [&](const QRect& at) {
+            return QStyle::alignedRect(l->layoutDirection(), align, QSize(need, fm.height()),
+                                       at.marginsRemoved(l->contentsMargins()));
+        };
+        QList<const QWidget*> others;
+        for (QObject* o : parent->children())
+            if (auto* w = qobject_cast<QWidget*>(o); w && w != l && !w->isWindow() && !w->isHidden() && IsObstacle(*w))
+                others << w;
+        QRect t = textAt(g);
+        for (const QWidget* w : others)
+            if (w->geometry().intersects(t) && w->x() > t.left()) {
+                g.translate(w->x() - 3 - (t.right() + 1), 0);
+                t = textAt(g);
+                break;
+            }
+        if (g == l->geometry() || g.left() < 0
+            || std::any_of(others.begin(), others.end(), [&](const QWidget* w) { return w->geometry().intersects(t); }))
+            continue;
+        l->setGeometry(g);
+    }
+}
+
+// The scrolled panel (a side bar) a control lies in; null for none.
+QAbstractScrollArea* ScrollAreaOf(const QWidget& w, const QWidget& frm)
+{
+    for (QWidget* p = w.parentWidget(); p && p != &frm; p = p->parentWidget())
+        if (auto* area = qobject_cast<QAbstractScrollArea*>(p))
+            return area;
+    return nullptr;
+}
+
+// A combo box a layout sizes asks for the room of the text it shows (a
+// picked description, a date, a path set once built), which its size hint
+// does not count.
+void FitBoxes(QWidget& frm)
+{
+    for (QComboBox* c : frm.findChildren<QComboBox*>()) {
+        if (c->window() != frm.window() || !InAnyLayout(*c))
+            continue;
+        const int need = cPickCombo::SizeFor(*c, cPickCombo::ShownText(*c)).width();
+        if (ScrollAreaOf(*c, frm))
+            continue;
+        if (need <= c->minimumSizeHint().width() || need <= c->minimumWidth())
+            continue;
+        // Only as far as the window can still take its layout.
+        const int before = c->minimumWidth();
+        c->setMinimumWidth(std::min(need, c->maximumWidth()));
+        if (QLayout* layout = frm.layout()) {
+            layout->invalidate();
+            if (layout->minimumSize().width() > std::min(frm.maximumWidth(), AvailableArea(&frm).width()) - 20
+                || (frm.windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
+                c->setMinimumWidth(before);
+        }
+    }
+}
+
+// Once laid out: a combo box in a side bar's panel that cuts its text widens
+// the bar, as far as a third of the area.
+void FitBarBoxes(QWidget& frm)
+{
+    for (QComboBox* c : frm.findChildren<QComboBox*>()) {
+        QAbstractScrollArea* bar = c->isVisibleTo(&frm) ? ScrollAreaOf(*c, frm) : nullptr;
+        if (!bar || !InAnyLayout(*bar))
+            continue;
+        const int lack = cPickCombo::SizeFor(*c, cPickCombo::ShownText(*c)).width() - c->width();
+        if (lack > 0)
+            bar->setMinimumWidth(std::max(bar->minimumWidth(), std::min(bar->width() + lack, AvailableArea(&frm).width() / 3)));
+    }
+}
+
+// The manager frames a window some time after it shows, later on a busy
+// machine than the placement's own check: once the frame is known, a frame
+// past the area moves back inside, while the window is new.
+void KeepFrameInside(QWidget& frm)
+{
+    QPointer<QWidget> guard(&frm);
+    for (const int ms : {600, 1500, 3000})
+        QTimer::singleShot(ms, &frm, [guard] {
+            if (!guard || !guard->isVisible() || (guard->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
+                return;
+            const QRect frame = guard->frameGeometry();
+            const QRect area = AvailableArea(guard);
+            WindowBorder(*guard);
+            if (frame != guard->geometry() && !area.contains(frame) && frame.width() <= area.width()
+                && frame.height() <= area.height())
+                guard->move(std::clamp(frame.x(), area.left(), area.right() + 1 - frame.width()),
+                            std::clamp(frame.y(), area.top(), area.bottom() + 1 - frame.height()));
+        });
 }
 
 // The height that shows every command of the window's explorer bars unscrolled.
@@ -152,12 +277,14 @@ void LayOut(QWidget& frm)
 // again, the window grows by what is missing, as far as the room allows.
 QSize GrownForColumns(QWidget& frm, QSize inner, const QSize& room)
 {
-    for (int i = 0; i < 3; ++i) {
+    // A list gets only its share of what the window grows by: a few rounds.
+    for (int i = 0; i < 8; ++i) {
         if (frm.size() != inner)
             frm.resize(inner);
         LayOut(frm);
         FitColumns(frm);
-        const int missing = ColumnsWidth(frm);
+        // Texts cut in a list take what the area still has beside the window.
+        const int missing = std::max(ColumnsWidth(frm), ShareColumnsRoom(frm, std::min(room.width(), frm.maximumWidth()) - inner.width()));
         const int width = std::min({inner.width() + missing, room.width(), frm.maximumWidth()});
         if (missing <= 0 || width <= inner.width())
             break;
@@ -204,7 +331,13 @@ void PlaceSubWindow(QMdiSubWindow& sub, QWidget& frm, bool again = true)
         return;
     const QRect area = mdi->viewport()->rect();
     const QMargins border = sub.contentsMargins();
-    const QSize inner = WantedSize(frm);
+    if (!again)
+        FitBarBoxes(frm);
+    QSize inner = WantedSize(frm);
+    // Once laid out, texts cut in its lists take what the area has beside it.
+    if (!again)
+        inner.setWidth(inner.width() + ShareColumnsRoom(frm, std::min(area.width() - border.left() - border.right(),
+                                                                      frm.maximumWidth()) - inner.width()));
     QSize outer(inner.width() + border.left() + border.right(), inner.height() + border.top() + border.bottom());
     outer = outer.boundedTo(area.size()).expandedTo(sub.minimumSizeHint()).expandedTo(sub.size());
     sub.resize(outer);
@@ -237,12 +370,13 @@ void CheckAfterShow(QWidget& frm)
         if (!guard || !guard->isVisible() || (guard->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
             return;
         const QRect area = AvailableArea(guard);
-        const QSize room = Room(area, FrameMargins(*guard));
+        const QSize room = Room(area, WindowBorder(*guard));
         QSize inner = guard->size();
         const bool untouched = inner == *placed;
         if (grow && untouched) {
             // What the window's own showing added (its bars' commands, say).
             WidenForTexts(*guard);
+            FitBarBoxes(*guard);
             inner = inner.expandedTo(WantedSize(*guard));
         }
         inner = Fitted(*guard, inner, room);
@@ -264,22 +398,45 @@ void CheckAfterShow(QWidget& frm)
             TellObserver(*guard);
     });
     QTimer::singleShot(300, &frm, [check] { check(false); });
+    KeepFrameInside(frm);
 }
 
 } // namespace
 
-int TitleWidth(const QWidget& frm)
+int TitleWidth(const QWidget& frm) { return modControls::TitleBarWidth(frm.windowTitle()); }
+
+QMargins WindowBorder(const QWidget& frm)
 {
-    QString title = frm.windowTitle();
-    title.remove(QStringLiteral("[*]"));
-    if (title.trimmed().isEmpty())
-        return 0;
-    QFont bold = QGuiApplication::font();
-    bold.setBold(true);
-    // The bar's icon at the left and three buttons at the right, with their gaps.
-    constexpr int Decoration = 110;
-    return QFontMetrics(bold).horizontalAdvance(title) + Decoration;
+    auto of = [](const QWidget& w) {
+        const QRect f = w.frameGeometry(), g = w.geometry();
+        return QMargins(g.left() - f.left(), g.top() - f.top(), f.right() - g.right(), f.bottom() - g.bottom());
+    };
+    auto normal = [](const QWidget& w) { return !(w.windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)); };
+    // The widest border seen on a window in its normal state: a maximised
+    // window has lost its sides and its bottom edge to the manager.
+    static QMargins seen;
+    auto widest = [](const QMargins& a, const QMargins& b) {
+        return QMargins(std::max(a.left(), b.left()), std::max(a.top(), b.top()), std::max(a.right(), b.right()),
+                        std::max(a.bottom(), b.bottom()));
+    };
+    QMargins border = seen;
+    if (frm.testAttribute(Qt::WA_WState_Created) && frm.frameGeometry() != frm.geometry()) {
+        const QMargins own = of(frm);
+        if (normal(frm)) {
+            seen = widest(seen, own);
+            return own;
+        }
+        border = widest(border, own);
+    }
+    if (const QWidget* main = MainWindowOf(); main && main != &frm && main->isVisible()) {
+        if (normal(*main))
+            seen = widest(seen, of(*main));
+        border = widest(border, widest(of(*main), seen));
+    }
+    return border;
 }
+
+
 
 void SetAvailableAreaOverride(const QRect& area) { AreaOverride() = area; }
 
@@ -329,19 +486,23 @@ void PlaceForm(QWidget& frm)
                     TellObserver(*guard);
             });
             WidenForTexts(frm);
+            ClearCaptions(frm);
+            FitBoxes(frm);
             FitColumns(frm);
             PlaceSubWindow(*sub, frm);
         }
         return;
     }
     WidenForTexts(frm);
+    ClearCaptions(frm);
+    FitBoxes(frm);
     // Maximised beside the left bar, the anchor places it over the free area.
     if (frm.windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) {
         CheckAfterShow(frm);
         return;
     }
     const QRect area = AvailableArea(&frm);
-    const QMargins border = FrameMargins(frm);
+    const QMargins border = WindowBorder(frm);
     const QSize room = Room(area, border);
     FitColumns(frm);
     // The lists of a window not laid out yet have no width to measure: the

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMargins>
 #include <QWidget>
 
 #include <functional>
@@ -25,5 +26,11 @@ void WidenForTexts(QWidget& frm);
 
 // The widget is placed by the layout or one of its inner layouts.
 bool InLayout(const QLayout* layout, const QWidget* w);
+
+// The border the window manager puts around the window in its normal state:
+// its own once framed so, otherwise the widest seen on a window in its
+// normal state, the main window's included (a maximised window has none at
+// its sides and bottom).
+QMargins WindowBorder(const QWidget& frm);
 
 } // namespace modServices
