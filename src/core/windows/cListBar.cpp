@@ -1,5 +1,6 @@
 #include "cListBar.h"
 
+#include <QEvent>
 #include <QListWidget>
 #include <QScrollBar>
 
@@ -51,11 +52,31 @@ void cListBar::AddItem(QListWidget* group, const QString& code, const QString& c
     auto* item = new QListWidgetItem(icon, caption, group);
     item->setData(CodeRole, code);
     item->setToolTip(toolTip);
+    FitWidth();
+}
+
+void cListBar::FitWidth()
+{
     // The bar is as wide as its widest entry, beside a group's scroll bar.
-    const int need = group->sizeHintForIndex(group->indexFromItem(item)).width() + 2 * group->spacing()
-                     + 2 * group->frameWidth() + group->verticalScrollBar()->sizeHint().width();
-    if (need > minimumWidth())
-        setMinimumWidth(need);
+    int need = 0;
+    for (int g = 0; g < count(); ++g) {
+        const QListWidget* list = Group(g);
+        if (!list)
+            continue;
+        for (int i = 0; i < list->count(); ++i)
+            need = std::max(need, list->sizeHintForIndex(list->indexFromItem(list->item(i))).width()
+                                      + 2 * list->spacing() + 2 * list->frameWidth()
+                                      + list->verticalScrollBar()->sizeHint().width());
+    }
+    setMinimumWidth(need);
+}
+
+void cListBar::changeEvent(QEvent* event)
+{
+    QToolBox::changeEvent(event);
+    // Another face or size: the entries' widths change with it.
+    if (event->type() == QEvent::FontChange)
+        FitWidth();
 }
 
 QListWidget* cListBar::Group(int index) const { return qobject_cast<QListWidget*>(widget(index)); }

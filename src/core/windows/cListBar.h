@@ -30,7 +30,12 @@ public:
 signals:
     void itemActivated(const QString& code);
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
+    void FitWidth();
+
     QColor m_back;
     QColor m_text;
 };
