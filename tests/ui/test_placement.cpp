@@ -241,3 +241,42 @@ TEST_F(PlacementTest, AWindowGrowsToShowTheColumnsTheFittingWidens)
         EXPECT_LE(list->header()->length(), list->viewport()->width());
     }
 }
+
+// A fixed dialog: no minimise or maximise button, a close button only where
+// it has one, and the size it opens at held, so that no window manager offers
+// to drag or maximise it; placed again, it is measured anew and held again.
+TEST_F(PlacementTest, AFixedDialogIsHeldAtTheSizeItOpensAt)
+{
+    for (const bool close : {false, true}) {
+        const Qt::WindowFlags flags = modServices::FixedDialogFlags(close);
+        EXPECT_FALSE(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)) << close;
+        EXPECT_EQ(flags.testFlag(Qt::WindowCloseButtonHint), close);
+        EXPECT_TRUE(flags.testFlag(Qt::WindowTitleHint) && flags.testFlag(Qt::CustomizeWindowHint));
+    }
+    modServices::SetAvailableAreaOverride(QRect(0, 0, 1280, 800));
+    QWidget dialog(nullptr, modServices::FixedDialogFlags(false));
+    dialog.setObjectName(QStringLiteral("frmFixed"));
+    dialog.setWindowTitle(QStringLiteral("Contabilità"));
+    auto* layout = new QVBoxLayout(&dialog);
+    auto* box = new QLineEdit(&dialog);
+    box->setMinimumWidth(300);
+    layout->addWidget(box);
+    modServices::ShowForm(dialog);
+    Settle();
+    const QSize placed = dialog.size();
+    EXPECT_GE(placed.width(), 300);
+    EXPECT_EQ(dialog.minimumSize(), placed);
+    EXPECT_EQ(dialog.maximumSize(), placed);
+    dialog.hide();
+    box->setMinimumWidth(500);
+    modServices::ShowForm(dialog);
+    Settle();
+    EXPECT_GE(dialog.width(), 500);
+    EXPECT_EQ(dialog.minimumSize(), dialog.size());
+    EXPECT_EQ(dialog.maximumSize(), dialog.size());
+    // A window without the mark keeps its own limits.
+    auto plain = Window("frmPlain", {300, 200});
+    modServices::ShowForm(*plain);
+    Settle();
+    EXPECT_NE(plain->minimumSize(), plain->maximumSize());
+}

@@ -221,6 +221,29 @@ void PlaceSubWindow(QMdiSubWindow& sub, QWidget& frm, bool again = true)
     });
 }
 
+// A fixed dialog is held at the size it is placed at, and measured free of
+// that hold when it is placed again; a size it fixed itself stays its own.
+inline const char* const HeldProperty = "FixedDialogHeldAt";
+
+void Release(QWidget& frm)
+{
+    const QSize held = frm.property(HeldProperty).toSize();
+    if (!held.isValid() || frm.minimumSize() != held || frm.maximumSize() != held)
+        return;
+    frm.setMinimumSize(0, 0);
+    frm.setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    if (frm.layout())
+        frm.layout()->activate();
+}
+
+void Hold(QWidget& frm)
+{
+    if (!frm.isWindow() || !frm.windowFlags().testFlag(Qt::MSWindowsFixedSizeDialogHint))
+        return;
+    frm.setFixedSize(frm.size());
+    frm.setProperty(HeldProperty, frm.size());
+}
+
 QSize Room(const QRect& area, const QMargins& border)
 {
     return {area.width() - border.left() - border.right(), area.height() - border.top() - border.bottom()};
@@ -236,6 +259,7 @@ void CheckAfterShow(QWidget& frm)
     auto check = [guard, placed](bool grow) {
         if (!guard || !guard->isVisible() || (guard->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
             return;
+        Release(*guard);
         const QRect area = AvailableArea(guard);
         const QSize room = Room(area, FrameMargins(*guard));
         QSize inner = guard->size();
@@ -252,6 +276,7 @@ void CheckAfterShow(QWidget& frm)
         const QRect frame = guard->frameGeometry();
         if (!area.contains(frame))
             guard->move(Inside(area, frame.topLeft(), frame.size()));
+        Hold(*guard);
     };
     // At the showing itself, so that the window never shows short of its
     // content, also while a modal window's handler has it.
@@ -276,6 +301,14 @@ int TitleWidth(const QWidget& frm)
     // The bar's icon at the left and three buttons at the right, with their gaps.
     constexpr int Decoration = 110;
     return QFontMetrics(bold).horizontalAdvance(title) + Decoration;
+}
+
+Qt::WindowFlags FixedDialogFlags(bool closeButton)
+{
+    Qt::WindowFlags flags = Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+    if (closeButton)
+        flags |= Qt::WindowCloseButtonHint;
+    return flags;
 }
 
 void SetAvailableAreaOverride(const QRect& area) { AreaOverride() = area; }
@@ -335,6 +368,7 @@ void PlaceForm(QWidget& frm)
         CheckAfterShow(frm);
         return;
     }
+    Release(frm);
     const QRect area = AvailableArea(&frm);
     const QMargins border = FrameMargins(frm);
     const QSize room = Room(area, border);
