@@ -267,6 +267,13 @@ TEST_F(PlacementTest, AFixedDialogIsHeldAtTheSizeItOpensAt)
     EXPECT_GE(placed.width(), 300);
     EXPECT_EQ(dialog.minimumSize(), placed);
     EXPECT_EQ(dialog.maximumSize(), placed);
+    // A window manager that draws the buttons anyway: minimised or maximised, it comes back.
+    for (const Qt::WindowState state : {Qt::WindowMinimized, Qt::WindowMaximized}) {
+        dialog.setWindowState(state);
+        Settle();
+        EXPECT_EQ(dialog.windowState(), Qt::WindowNoState) << state;
+        EXPECT_EQ(dialog.size(), placed);
+    }
     dialog.hide();
     box->setMinimumWidth(500);
     modServices::ShowForm(dialog);

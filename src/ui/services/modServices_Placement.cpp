@@ -236,11 +236,36 @@ void Release(QWidget& frm)
         frm.layout()->activate();
 }
 
+// Some window managers draw a minimise or maximise button whatever the dialog
+// asks: a fixed dialog they minimise or maximise comes back as it was.
+class KeptNormal : public QObject
+{
+    static constexpr Qt::WindowStates Other = Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen;
+
+public:
+    explicit KeptNormal(QWidget& frm) : QObject(&frm) { frm.installEventFilter(this); }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* frm = qobject_cast<QWidget*>(watched);
+        if (frm && watched == parent() && event->type() == QEvent::WindowStateChange && (frm->windowState() & Other)) {
+            QPointer<QWidget> guard(frm);
+            QTimer::singleShot(0, this, [guard] {
+                if (guard && (guard->windowState() & Other))
+                    guard->setWindowState(guard->windowState() & ~Other);
+            });
+        }
+        return false;
+    }
+};
+
 void Hold(QWidget& frm)
 {
     if (!frm.isWindow() || !frm.windowFlags().testFlag(Qt::MSWindowsFixedSizeDialogHint))
         return;
     frm.setFixedSize(frm.size());
+    if (!frm.property(HeldProperty).isValid())
+        new KeptNormal(frm);
     frm.setProperty(HeldProperty, frm.size());
 }
 
