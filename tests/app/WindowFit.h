@@ -1,8 +1,9 @@
 #pragma once
 
 // How a window shows on a screen: inside the screen's free area, its commands
-// inside it and unclipped, and no label, button or column header cut. Used by
-// the menus' window test and by the program fixture's check of every window
+// inside it and unclipped, no label, button or column header cut, a side bar's
+// commands inside the bar and answering, and lists filling their panel. Used
+// by the menus' window test and by the program fixture's check of every window
 // the placement opens.
 #include "controls/cExplorerBar.h"
 #include "services/modServices.h"
@@ -10,6 +11,7 @@
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QAbstractScrollArea>
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QCheckBox>
@@ -23,9 +25,12 @@
 #include <QMessageBox>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QSignalBlocker>
+#include <QStackedWidget>
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <QStyleOptionFrame>
@@ -182,6 +187,130 @@ inline int CellsWidth(const QAbstractItemView& view, int column)
 {
     return view.sizeHintForColumn(column);
 }
+
+// A side bar's panels lie inside the bar, and each of its commands, where the
+// bar shows it, is what a click there reaches: no other control covers it.
+inline void CheckSideBars(QWidget& window, QStringList& faults)
+{
+    for (cExplorerBar* panel : window.findChildren<cExplorerBar*>()) {
+        if (!panel->isVisibleTo(&window))
+            continue;
+        const QWidget* view = panel->viewport();
+        for (int i = 0; i < panel->BarCount(); ++i) {
+            cExplorerBar::Bar* bar = panel->BarAt(i);
+            if (!bar->isVisibleTo(&window))
+                continue;
+            const QRect at(bar->mapTo(view, QPoint(0, 0)), bar->size());
+            if (at.left() < 0 || at.right() >= view->width())
+                faults << Name(*panel) + QStringLiteral(": panel \"") + Plain(bar->Title()) +
+                              QStringLiteral("\" outside the bar (%1..%2 of %3)").arg(at.left()).arg(at.right()).arg(view->width());
+            QList<QAbstractButton*> targets;
+            if (auto* title = bar->findChild<QAbstractButton*>(QStringLiteral("Title"), Qt::FindDirectChildrenOnly))
+                targets << title;
+            for (int k = 0; k < bar->ItemCount(); ++k)
+                if (IsCommand(*bar->ItemAt(k)))
+                    targets << bar->ItemAt(k);
+            for (QAbstractButton* b : targets) {
+                if (!b->isVisibleTo(&window))
+                    continue;
+                const QPoint middle = b->rect().center();
+                // Scrolled out of the bar: reached by scrolling it, not covered.
+                if (!view->rect().contains(b->mapTo(view, middle)))
+                    continue;
+                QWidget* hit = window.childAt(b->mapTo(&window, middle));
+                if (hit != b && !b->isAncestorOf(hit)) {
+                    // Named after the control the user sees, not a part of it.
+                    while (hit && hit->objectName().startsWith(QLatin1String("qt_")) && hit->parentWidget() != &window)
+                        hit = hit->parentWidget();
+                    faults << Name(*panel) + QStringLiteral(": \"") + Plain(b->text()) + QStringLiteral("\" covered by ") +
+                                  (hit ? Name(*hit) : QStringLiteral("nothing"));
+                }
+            }
+        }
+    }
+}
+
+// A list takes the room of its panel: no strip of the panel wider than a
+// margin stays empty beside or under it. Measured on every page of the
+// window's stacked panels, each shown in turn as its command shows it.
+// A panel without a name of its own is named by the control that holds it.
+inline QString PanelName(const QWidget& panel)
+{
+    const QWidget* named = &panel;
+    while (named->objectName().isEmpty() && named->parentWidget() && !named->isWindow())
+        named = named->parentWidget();
+    return named == &panel ? Name(panel) : Name(panel) + QStringLiteral(" in ") + Name(*named);
+}
+
+inline void CheckListsFillShown(QWidget& window, QStringList& faults)
+{
+    constexpr int Margin = 24;
+    for (QAbstractItemView* v : window.findChildren<QAbstractItemView*>()) {
+        QWidget* panel = v->parentWidget();
+        if (!panel || !v->isVisibleTo(&window) || v->window() != window.window())
+            continue;
+        // Lists inside other controls (a header, a calendar's days) are theirs.
+        if (qobject_cast<QAbstractScrollArea*>(panel) || qobject_cast<QAbstractScrollArea*>(panel->parentWidget()) ||
+            panel->inherits("QCalendarWidget") || panel->inherits("QComboBox"))
+            continue;
+        const QRect room = panel->contentsRect();
+        const QRect list = v->geometry();
+        // The part of the panel right of (below) the list that no other control takes.
+        int right = room.right(), bottom = room.bottom();
+        for (QWidget* w : panel->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (w == v || !w->isVisibleTo(&window) || w->isWindow())
+                continue;
+            const QRect g = w->geometry();
+            if (g.left() > list.right() && g.bottom() >= list.top() && g.top() <= list.bottom())
+                right = std::min(right, g.left() - 1);
+            if (g.top() > list.bottom() && g.right() >= list.left() && g.left() <= list.right())
+                bottom = std::min(bottom, g.top() - 1);
+        }
+        QStringList found;
+        if (right - list.right() > Margin)
+            found << Name(*v) + QStringLiteral(": list %1 wide in a panel with %2 (%3)")
+                                    .arg(list.width()).arg(right - list.left() + 1).arg(PanelName(*panel));
+        if (bottom - list.bottom() > Margin)
+            found << Name(*v) + QStringLiteral(": list %1 high in a panel with %2 (%3)")
+                                    .arg(list.height()).arg(bottom - list.top() + 1).arg(PanelName(*panel));
+        for (const QString& f : found)
+            if (!faults.contains(f))
+                faults << f;
+    }
+}
+
+inline void CheckListsFill(QWidget& window, QStringList& faults)
+{
+    CheckListsFillShown(window, faults);
+    const QPointer<QWidget> focus = window.focusWidget();
+    for (QStackedWidget* stack : window.findChildren<QStackedWidget*>()) {
+        if (!stack->isVisibleTo(&window) || stack->count() < 2)
+            continue;
+        const int shown = stack->currentIndex();
+        const QSignalBlocker quiet(stack);
+        auto show = [&](int index) {
+            stack->setCurrentIndex(index);
+            if (stack->layout())
+                stack->layout()->setGeometry(stack->contentsRect());
+            QWidget* page = stack->currentWidget();
+            QList<QWidget*> widgets{page};
+            widgets += page->findChildren<QWidget*>();
+            for (QWidget* w : widgets)
+                if (w->layout())
+                    w->layout()->activate();
+        };
+        for (int i = 0; i < stack->count(); ++i) {
+            if (i == shown)
+                continue;
+            show(i);
+            CheckListsFillShown(window, faults);
+        }
+        show(shown);
+    }
+    if (focus && window.focusWidget() != focus)
+        focus->setFocus();
+}
+
 
 // A column's cells cut although the view has free width beside its columns,
 // or the window could have opened wider (spare).
@@ -414,6 +543,8 @@ inline QStringList FitFaults(QWidget& window, const QRect& area)
             CheckCells(*v, window, std::max(0, room.width() - outer.width()), faults);
         }
     CheckBoxTexts(window, faults);
+    CheckSideBars(window, faults);
+    CheckListsFill(window, faults);
     return faults;
 }
 

@@ -6,8 +6,16 @@
 #include "cMaterials.h"
 #include "services/modServices.h"
 #include "WindowFit.h"
+#include "modModal.h"
 #include "windows/cListBar.h"
+#include "windows/frmDateSel.h"
+#include "windows/frmFIItem.h"
 #include "windows/frmMain.h"
+#include "windows/frmMatchDate.h"
+#include "windows/frmPrint.h"
+#include "windows/frmRating.h"
+
+#include <memory>
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -141,4 +149,35 @@ TEST(FitCheck, SeesTheTextsAUserReadsCut)
                                  "QComboBox cmbVat item \"Aliquota ordinaria 22%\"",
                                  "QTreeWidget lvList: cells of \"Tipo\" cut with room to spare"})
         EXPECT_TRUE(faults.contains(QString::fromUtf8(expected))) << expected << "\n" << faults.toStdString();
+}
+
+// The dialogs built as fixed: no minimise or maximise button, the close button
+// where they have one, and once they show a size held, so that no window
+// manager offers to drag or maximise them.
+TEST_P(ProgramTest, FixedDialogsOfferNeitherMinimiseNorMaximise)
+{
+    const struct
+    {
+        std::function<QDialog*()> make;
+        bool close;
+    } cases[] = {
+        {[this] { return new frmFIItem(*app); }, false},
+        {[this] { return new frmRating(*app); }, false},
+        {[] { return new frmMatchDate; }, true},
+        {[] { return new frmDateSel; }, true},
+        {[] { return new frmPrint; }, true},
+    };
+    for (const auto& c : cases) {
+        std::unique_ptr<QDialog> d(c.make());
+        SCOPED_TRACE(d->metaObject()->className());
+        const Qt::WindowFlags flags = d->windowFlags();
+        EXPECT_FALSE(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+        EXPECT_EQ(flags.testFlag(Qt::WindowCloseButtonHint), c.close);
+        modModal::Place(*d);
+        d->show();
+        Settle();
+        EXPECT_EQ(d->minimumSize(), d->size());
+        EXPECT_EQ(d->maximumSize(), d->size());
+        d->hide();
+    }
 }

@@ -461,4 +461,29 @@ TEST_P(BillWindow, SavesAndFailedSaves)
     EXPECT_EQ(DB().GetFieldVal("MDISB1", "DBQTY", "MATID = 'P'").value<Quantity>(), Q("4"));
 }
 
+// The window opens larger than it was built: the item's description keeps its
+// line, and no text box covers it.
+TEST_P(BillWindow, TheItemsDescriptionStaysInSightAtAnySize)
+{
+    Bill("P", {"C1"});
+    modServices::AttachWindowPlacement();
+    modServices::SetAvailableAreaOverride(QRect(0, 0, 1280, 800));
+    int shown = 0;
+    modModal::ScopedHandler<frmDBas1> h([&](frmDBas1& f) {
+        ++shown;
+        f.resize(f.width() + 200, f.height() + 240);
+        EXPECT_EQ(f.lblMatDes->text(), QStringLiteral("Articolo P"));
+        EXPECT_LE(f.lblMatDes->height(), 2 * f.lblMatDes->fontMetrics().height());
+        for (QWidget* box : {static_cast<QWidget*>(f.txtSText), static_cast<QWidget*>(f.txtEText)})
+            EXPECT_FALSE(f.lblMatDes->geometry().intersects(box->geometry())) << box->objectName().toStdString();
+        const QPoint text = f.lblMatDes->mapTo(&f, QPoint(4, f.lblMatDes->height() / 2));
+        EXPECT_EQ(f.childAt(text), static_cast<QWidget*>(f.lblMatDes));
+        f.cmdCancel->click();
+    });
+    mat->ShowDisBas("P", "DB", false);
+    modServices::SetAvailableAreaOverride({});
+    modModal::SetPlacer({});
+    EXPECT_EQ(shown, 1);
+}
+
 } // namespace

@@ -17,7 +17,13 @@
 #include <QGroupBox>
 #include <QTreeWidget>
 
+#include "controls/cExplorerBar.h"
 #include "controls/cPickCombo.h"
+#include "modModal.h"
+#include "services/modServices.h"
+#include "services/windows/frmTableCustomize.h"
+
+#include <QTest>
 
 using namespace production_test;
 
@@ -523,6 +529,54 @@ TEST_P(Cost, MessagesPanelsExportsAndCommands)
     f->ItemClick("DIBA");
     ASSERT_EQ(boxes.Messages().size(), 1);
     EXPECT_TRUE(boxes.Messages()[0].prompt.startsWith("Non si dispone")) << boxes.Prompts()[0].toStdString();
+}
+
+// The window opens wider than it was built for its lists: the side bar stays
+// at its left edge over its height, and each command is what a click where it
+// shows reaches, giving its panel or its table.
+TEST_P(Cost, TheSideBarAnswersAtTheSizeTheWindowOpensAt)
+{
+    modServices::SetAvailableAreaOverride(QRect(0, 0, 1280, 800));
+    frmCCST* f = Open();
+    modServices::SetAvailableAreaOverride({});
+    ASSERT_TRUE(f);
+    QCoreApplication::processEvents();
+    ASSERT_GT(f->width(), 900); // grown for the bill's columns
+    EXPECT_EQ(f->ebList->geometry(), QRect(0, 0, f->ebList->width(), f->height()));
+    auto click = [&](const char* key) {
+        cExplorerBar::Item* item = nullptr;
+        for (int b = 0; b < f->ebList->BarCount() && !item; ++b)
+            item = f->ebList->BarAt(b)->ItemByKey(QLatin1String(key));
+        if (!item)
+            return false;
+        const QPoint at = item->mapTo(f, item->rect().center());
+        QWidget* hit = f->childAt(at);
+        if (hit != item) {
+            ADD_FAILURE() << key << " \"" << item->text().toStdString() << "\" covered by "
+                          << (hit ? hit->metaObject()->className() : "nothing");
+            return false;
+        }
+        QTest::mouseClick(hit, Qt::LeftButton, {}, hit->mapFrom(f, at));
+        return true;
+    };
+    const struct
+    {
+        const char* key;
+        QGroupBox* frame;
+        QTreeWidget* list;
+    } panels[] = {{"VIEW2", f->Frame2, f->lvFasi}, {"VIEW3", f->Frame3, f->lvMsg}, {"VIEW4", f->Frame4, f->lvTot},
+                  {"VIEW1", f->Frame1, f->lvList}};
+    for (const auto& p : panels) {
+        ASSERT_TRUE(click(p.key));
+        EXPECT_EQ(f->frames->currentWidget(), static_cast<QWidget*>(p.frame)) << p.key;
+        EXPECT_TRUE(p.list->isVisible()) << p.key;
+        EXPECT_GE(p.list->mapTo(f, QPoint(0, 0)).x(), f->ebList->width()) << p.key;
+    }
+    QStringList tables;
+    modModal::ScopedHandler<frmTableCustomize> table([&](frmTableCustomize& t) { tables << t.lblTitle->text(); });
+    ASSERT_TRUE(click("ACT2"));
+    EXPECT_EQ(tables, QStringList{QStringLiteral("Definizione centri di lavoro")});
+    EXPECT_TRUE(boxes.Prompts().isEmpty()) << boxes.Prompts().join(u'\n').toStdString();
 }
 
 } // namespace

@@ -334,4 +334,23 @@ TEST_P(CycleWindow, AFailedSaveKeepsTheWindowOpenWithTheEdits)
     EXPECT_EQ(Rows("SELECT HTEXT FROM MCIC1"), QStringList{"Ciclo A1"});
 }
 
+// Grown past the size it was built at, the window keeps the item's
+// description on its line, above the texts.
+TEST_P(CycleWindow, TheItemsDescriptionStaysInSightAtAnySize)
+{
+    Cycle("A1", {10});
+    int shown = 0;
+    Open("A1", false, [&](frmCIC1& w) {
+        ++shown;
+        const int height = w.lblMatDes->height();
+        w.resize(w.width() + 200, w.height() + 240);
+        EXPECT_EQ(w.lblMatDes->text(), QStringLiteral("Albero motore"));
+        EXPECT_EQ(w.lblMatDes->height(), height);
+        // Its text's line ends above the text box under it.
+        EXPECT_TRUE(w.lblMatDes->alignment() & Qt::AlignTop);
+        EXPECT_LE(w.lblMatDes->y() + w.lblMatDes->fontMetrics().height(), w.txtSText->y());
+    });
+    EXPECT_EQ(shown, 1);
+}
+
 } // namespace

@@ -5,9 +5,12 @@
 #include "controls/cExplorerBar.h"
 #include "controls/cGrid.h"
 #include "modProduction.h"
+#include "services/modServices.h"
 #include "windows/frmOdpDocN.h"
 
+#include <QCoreApplication>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QPlainTextEdit>
 #include <QStackedWidget>
 #include <QPushButton>
@@ -117,6 +120,64 @@ TEST_P(PhasedView, EachPanelShowsItsCaptionOverItsControls)
     doc.OpenDoc(QString::number(id), true);
     EXPECT_EQ(captions, (QStringList{"Dati Produzione", "Fasi di lavorazione", "Riepilogo Conferme", "Testo/Note",
                                      "Dettaglio distinta Base"}));
+    EXPECT_TRUE(boxes.Prompts().isEmpty()) << boxes.Prompts().join(u'\n').toStdString();
+}
+
+// The window opens wider on the smaller screen: its lists take the room of
+// their panel and show every column, the confirmation's kind whole.
+TEST_P(PhasedView, TheListsTakeTheRoomOfTheirPanel)
+{
+    for (const char* id : {"P", "C1"})
+        AddItem(QString::fromLatin1(id), QStringLiteral("Articolo ") + QString::fromLatin1(id));
+    cDocProdEx::SetWindowFactory(nullptr);
+    modProduction::AttachPhasedOrders(*app);
+    const qint32 id = StoredOrder(QStringLiteral("P"), "10", "OP", 2010, 1);
+    StoredComponent(id, 1, QStringLiteral("C1"), "20");
+    StoredPhase(id, 10);
+    StoredConfirmation(id, "5", 1);
+    modServices::AttachWindowPlacement();
+    modServices::SetAvailableAreaOverride(QRect(0, 0, 1280, 800));
+    int shown = 0;
+    modModal::ScopedHandler<frmOdpDocN> h([&](frmOdpDocN& f) {
+        ++shown;
+        EXPECT_GT(f.width(), 720); // grown for the lists' columns
+        const struct
+        {
+            const char* key;
+            cGrid* grid;
+        } lists[] = {{"VIEW2", f.grdDet}, {"VIEW3", f.grdConf}, {"VIEW3", f.grdTot}, {"VIEW5", f.grdDis}};
+        for (const auto& l : lists) {
+            f.ebcShow_ItemClick(QLatin1String(l.key));
+            QCoreApplication::processEvents();
+            const QWidget* body = l.grid->parentWidget();
+            EXPECT_EQ(l.grid->width(), body->width()) << l.grid->objectName().toStdString();
+            EXPECT_GT(body->width(), 600) << l.grid->objectName().toStdString();
+        }
+        // The confirmed times and the bill's text show without scrolling.
+        const struct
+        {
+            cGrid* grid;
+            const char* key;
+        } columns[] = {{f.grdDet, "TMP3"}, {f.grdDet, "UM3"}, {f.grdDis, "Note"}, {f.grdConf, "Note"}};
+        for (const auto& c : columns) {
+            const int col = c.grid->ColumnIndex(QLatin1String(c.key)) - 1;
+            ASSERT_GE(col, 0) << c.key;
+            const QHeaderView* header = c.grid->horizontalHeader();
+            EXPECT_LE(header->sectionPosition(col) + header->sectionSize(col), c.grid->viewport()->width()) << c.key;
+        }
+        // The kind of the confirmation reads whole.
+        const int kindColumn = f.grdConf->ColumnIndex(QStringLiteral("tmp"));
+        ASSERT_EQ(f.grdConf->Rows(), 1);
+        const QString kind = f.grdConf->CellText(1, kindColumn);
+        EXPECT_EQ(kind, QStringLiteral("Quantità e tempi"));
+        EXPECT_GE(f.grdConf->columnWidth(kindColumn - 1), f.grdConf->fontMetrics().horizontalAdvance(kind) + 8);
+        f.cmdCancel->click();
+    });
+    cDocProdEx doc(*app);
+    doc.OpenDoc(QString::number(id), true);
+    modServices::SetAvailableAreaOverride({});
+    modModal::SetPlacer({});
+    EXPECT_EQ(shown, 1);
     EXPECT_TRUE(boxes.Prompts().isEmpty()) << boxes.Prompts().join(u'\n').toStdString();
 }
 

@@ -424,7 +424,7 @@ TEST_F(PlacementTest, LaidOutBoxesOpenWideEnoughForTheirTexts)
 }
 
 // A caption placed at a fixed place whose text runs under the box beside it
-// moves left to end before the box; one with no room to move stays.
+// moves left to end before the box; one with no room to move widens instead.
 TEST_F(PlacementTest, ACaptionUnderTheBoxBesideItMovesLeft)
 {
     modServices::SetAvailableAreaOverride(kScreens[0]);
@@ -442,5 +442,54 @@ TEST_F(PlacementTest, ACaptionUnderTheBoxBesideItMovesLeft)
     const int need = caption->fontMetrics().horizontalAdvance(caption->text());
     EXPECT_LE(caption->x() + need, box->x());
     EXPECT_GE(caption->x(), 0);
-    EXPECT_EQ(tight->geometry(), QRect(2, 40, 30, 20));
+    // With no free room at its left, a caption too short for its text widens
+    // and pushes the box beside it aside.
+    EXPECT_EQ(tight->x(), 2);
+    EXPECT_LE(tight->x() + tight->fontMetrics().horizontalAdvance(tight->text()), other->x());
+}
+
+// A fixed dialog: no minimise or maximise button, a close button only where
+// it has one, and the size it opens at held, so that no window manager offers
+// to drag or maximise it; placed again, it is measured anew and held again.
+TEST_F(PlacementTest, AFixedDialogIsHeldAtTheSizeItOpensAt)
+{
+    for (const bool close : {false, true}) {
+        const Qt::WindowFlags flags = modServices::FixedDialogFlags(close);
+        EXPECT_FALSE(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)) << close;
+        EXPECT_EQ(flags.testFlag(Qt::WindowCloseButtonHint), close);
+        EXPECT_TRUE(flags.testFlag(Qt::WindowTitleHint) && flags.testFlag(Qt::CustomizeWindowHint));
+    }
+    modServices::SetAvailableAreaOverride(QRect(0, 0, 1280, 800));
+    QWidget dialog(nullptr, modServices::FixedDialogFlags(false));
+    dialog.setObjectName(QStringLiteral("frmFixed"));
+    dialog.setWindowTitle(QStringLiteral("Contabilità"));
+    auto* layout = new QVBoxLayout(&dialog);
+    auto* box = new QLineEdit(&dialog);
+    box->setMinimumWidth(300);
+    layout->addWidget(box);
+    modServices::ShowForm(dialog);
+    Settle();
+    const QSize placed = dialog.size();
+    EXPECT_GE(placed.width(), 300);
+    EXPECT_EQ(dialog.minimumSize(), placed);
+    EXPECT_EQ(dialog.maximumSize(), placed);
+    // A window manager that draws the buttons anyway: minimised or maximised, it comes back.
+    for (const Qt::WindowState state : {Qt::WindowMinimized, Qt::WindowMaximized}) {
+        dialog.setWindowState(state);
+        Settle();
+        EXPECT_EQ(dialog.windowState(), Qt::WindowNoState) << state;
+        EXPECT_EQ(dialog.size(), placed);
+    }
+    dialog.hide();
+    box->setMinimumWidth(500);
+    modServices::ShowForm(dialog);
+    Settle();
+    EXPECT_GE(dialog.width(), 500);
+    EXPECT_EQ(dialog.minimumSize(), dialog.size());
+    EXPECT_EQ(dialog.maximumSize(), dialog.size());
+    // A window without the mark keeps its own limits.
+    auto plain = Window("frmPlain", {300, 200});
+    modServices::ShowForm(*plain);
+    Settle();
+    EXPECT_NE(plain->minimumSize(), plain->maximumSize());
 }

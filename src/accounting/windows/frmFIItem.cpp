@@ -5,6 +5,7 @@
 #include "controls/CTexNum.h"
 #include "controls/cPickCombo.h"
 #include "services/modServices.h"
+#include "services/modServices_Placement.h"
 #include "windows/DocWindows.h"
 #include "windows/cCommandCombo.h"
 #include "services/DialogParts.h"
@@ -22,7 +23,7 @@ frmFIItem::frmFIItem(cApplication& app, QWidget* owner) : QDialog(owner), m_app(
 {
     setObjectName(QStringLiteral("frmFIItem"));
     setWindowTitle(QStringLiteral("Visualizzazione Dettaglio"));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    setWindowFlags(modServices::FixedDialogFlags(false));
     auto* layout = new QVBoxLayout(this);
     frame = new QGroupBox(QStringLiteral("Posizione contabile"), this);
     frame->setObjectName(QStringLiteral("frame"));
@@ -55,8 +56,8 @@ frmFIItem::frmFIItem(cApplication& app, QWidget* owner) : QDialog(owner), m_app(
     modAccWindows::AddOkCancel(app, this, buttons, QStringLiteral("Conferma"), QStringLiteral("Annulla"), cmdOk, cmdCancel);
     cmdOk->setDefault(true);
     layout->addLayout(buttons);
-    // As high as its rows; wider as the placement asks (its caption shows whole).
-    layout->setSizeConstraint(QLayout::SetMinAndMaxSize);
+    // As high as its rows, wider as the placement asks (its caption shows
+    // whole); the placement then holds that size.
 
     m_num = new CTexNum(this);
     m_num->FormatMask = QStringLiteral("standard");

@@ -8,6 +8,7 @@
 #include "controls/modFormat.h"
 #include "modMessage.h"
 #include "services/DialogParts.h"
+#include "services/modServices_Placement.h"
 
 #include <QCloseEvent>
 #include <QGroupBox>
@@ -42,7 +43,7 @@ frmRating::frmRating(cApplication& app, QWidget* owner) : QDialog(owner), m_app(
 {
     setObjectName(QStringLiteral("frmRating"));
     setWindowTitle(QStringLiteral("Contabilità"));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    setWindowFlags(modServices::FixedDialogFlags(false));
 
     auto* layout = new QVBoxLayout(this);
     Label1 = new QLabel(QStringLiteral("Gestione scadenze documento contabile"), this);

@@ -6,6 +6,7 @@
 #include "controls/Line3D.h"
 #include "controls/cPickCombo.h"
 #include "modMessage.h"
+#include "services/modServices_Placement.h"
 #include "windows/DocWindows.h"
 
 #include <QCloseEvent>
@@ -19,7 +20,7 @@ frmDateSel::frmDateSel(QWidget* owner)
 {
     setObjectName(QStringLiteral("frmDateSel"));
     setWindowTitle(QStringLiteral("Seleziona data"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(modServices::FixedDialogFlags(true));
     setFixedSize(360, 170);
 
     Pic = new QLabel(this);

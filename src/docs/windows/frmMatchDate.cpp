@@ -8,6 +8,7 @@
 #include "modEnvironment.h"
 #include "modMessage.h"
 #include "services/modServices.h"
+#include "services/modServices_Placement.h"
 #include "windows/DocWindows.h"
 
 #include <QCalendarWidget>
@@ -59,7 +60,7 @@ frmMatchDate::frmMatchDate(QWidget* owner)
 {
     setObjectName(QStringLiteral("frmMatchDate"));
     setWindowTitle(QStringLiteral("Seleziona data"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(modServices::FixedDialogFlags(true));
 
     ebcShow = new cExplorerBar(this);
     ebcShow->setObjectName(QStringLiteral("ebcShow"));

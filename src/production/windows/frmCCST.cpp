@@ -205,7 +205,7 @@ void frmCCST::pSetLayout()
     }
     m_anchor = new cAnchor(this);
     m_anchor->SetAnchorForm(*this);
-    m_anchor->Anchor(*ebList, 10);
+    // The bar stays at the left edge and takes the window's height itself.
     m_anchor->Anchor(*vLine, 14);
     m_anchor->Anchor(*hLine1, 22);
     m_anchor->Anchor(*freHeader, 22);

@@ -66,6 +66,8 @@ frmCIC1::frmCIC1(QWidget* owner)
     cmbMatID->setProperty(modServices::DataFieldProperty, QStringLiteral("MATID"));
     cmbMatID->setGeometry(At(1560, 465, 1875, 315));
     lblMatDes = DocWindows::Label(frame1, QStringLiteral("Descrizione materiale"), At(3480, 495, 3675, 615), "lblMatDes");
+    // Its lower part lies behind the text box under it: the text keeps to the top.
+    lblMatDes->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     DocWindows::Label(frame1, QStringLiteral("Testo ciclo"), At(0, 870, 1485, 255), "Label1");
     txtSText = new QLineEdit(frame1);
     txtSText->setObjectName(QStringLiteral("txtSText"));
@@ -181,8 +183,9 @@ void frmCIC1::pInitControls()
         modMessage::ReportCurrentError(Place + QStringLiteral("pInitControls"));
         return;
     }
+    // The item's description keeps its one line over the texts: it follows the width only.
     prod_windows::LayOutEditWindow(*this, *m_anchor, frame1, frame2, cmdCancel,
-                                   {{frame1, 30}, {frame2, 30}, {lblMatDes, 30}, {txtEText, 30}, {txtSText, 22},
+                                   {{frame1, 30}, {frame2, 30}, {lblMatDes, 22}, {txtEText, 30}, {txtSText, 22},
                                     {lvPos, 30}, {cmdCancel, 24}, {cmdOk, 24}, {cmdAdd, 12}, {cmdDel, 12},
                                     {cmdFind, 12}});
 }

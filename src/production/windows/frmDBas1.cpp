@@ -208,8 +208,9 @@ void frmDBas1::pInitControls()
         modMessage::ReportCurrentError(QStringLiteral("Form frmDBas1->pInitControls"));
         return;
     }
+    // The item's description keeps its one line over the texts: it follows the width only.
     prod_windows::LayOutEditWindow(*this, *m_anchor, frame1, frame2, cmdCancel,
-                                   {{frame1, 30}, {frame2, 30}, {lblMatDes, 30}, {txtEText, 30}, {txtSText, 22},
+                                   {{frame1, 30}, {frame2, 30}, {lblMatDes, 22}, {txtEText, 30}, {txtSText, 22},
                                     {lvPos, 30}, {cmdCancel, 24}, {cmdOk, 24}, {cmdAdd, 12}, {cmdDel, 12},
                                     {cmdFind, 12}});
 }

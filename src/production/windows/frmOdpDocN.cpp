@@ -185,23 +185,29 @@ frmOdpDocN::frmOdpDocN(QWidget* owner)
     MakeLabel(gSum, QStringLiteral("N° Conferme"), {sumBoxX + 130, 22, 90, 22});
     txtNPos = Box(gSum, "txtNPos", {sumBoxX + 220, 22, 60, 22}, true);
 
-    // Panels 2 to 5.
+    // Panels 2 to 5: the lists and the text take the room of their panel.
+    auto filled = [](QWidget* body) {
+        auto* layout = new QVBoxLayout(body);
+        layout->setContentsMargins(0, 0, 0, 0);
+        return layout;
+    };
     grdDet = new cGrid(body2);
     grdDet->setObjectName(QStringLiteral("grdDet"));
-    grdDet->setGeometry(0, 0, 488, 364);
+    filled(body2)->addWidget(grdDet);
     grdConf = new cGrid(body3);
     grdConf->setObjectName(QStringLiteral("grdConf"));
-    grdConf->setGeometry(0, 0, 488, 170);
-    MakeLabel(body3, QStringLiteral("Totali tempi per fase"), {0, 174, 200, 20});
     grdTot = new cGrid(body3);
     grdTot->setObjectName(QStringLiteral("grdTot"));
-    grdTot->setGeometry(0, 196, 488, 168);
+    QVBoxLayout* conf = filled(body3);
+    conf->addWidget(grdConf, 1);
+    conf->addWidget(new QLabel(QStringLiteral("Totali tempi per fase"), body3));
+    conf->addWidget(grdTot, 1);
     txtEText = new QPlainTextEdit(body4);
     txtEText->setObjectName(QStringLiteral("txtEText"));
-    txtEText->setGeometry(0, 0, 488, 364);
+    filled(body4)->addWidget(txtEText);
     grdDis = new cGrid(body5);
     grdDis->setObjectName(QStringLiteral("grdDis"));
-    grdDis->setGeometry(0, 0, 488, 364);
+    filled(body5)->addWidget(grdDis);
     grdDis->setSelectionBehavior(QAbstractItemView::SelectRows);
 
     // Loading: the pictures, the item box and the quantity box.
@@ -440,7 +446,9 @@ void frmOdpDocN::BuildGrids()
 
     grdConf->AddColumn(QStringLiteral("Data"), QStringLiteral("Data"), 0, 80, true);
     grdConf->AddColumn(QStringLiteral("qta"), QStringLiteral("Q.tà"), 1, 50, true);
-    grdConf->AddColumn(QStringLiteral("tmp"), QStringLiteral("Tempi"), 0, 100, true);
+    // The confirmation's kind: "Quantità e tempi", "solo tempi" or "solo quantità", whole.
+    const int kindWidth = grdConf->fontMetrics().horizontalAdvance(QStringLiteral("Quantità e tempi")) + 12;
+    grdConf->AddColumn(QStringLiteral("tmp"), QStringLiteral("Tempi"), 0, std::max(100, kindWidth), true);
     grdConf->AddColumn(QStringLiteral("Note"), QStringLiteral("Note"), 0, 140, true);
     grdConf->AddColumn(QStringLiteral("ID"), QStringLiteral("conid"), 0, 100, false);
 }

@@ -16,9 +16,12 @@
 #include "windows/DocWindows.h"
 
 #include <QCloseEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QStyle>
 #include <QTreeWidget>
 
 namespace {
@@ -78,6 +81,21 @@ frmFatGrp::frmFatGrp(cApplication& app, QWidget* owner) : QDialog(owner), m_app(
     cmdOk = DocWindows::Button(this, "cmdOk", QStringLiteral("Crea Doc."), "OK", {690, 418, 96, 30});
     cmdCancel = DocWindows::Button(this, "cmdCancel", QStringLiteral("Annulla"), "Cancel", {796, 418, 96, 30});
 
+    // The partners as wide as their columns, the documents taking the rest;
+    // both as high as the window, the buttons under the documents.
+    auto* layout = new QGridLayout(this);
+    layout->setContentsMargins(8, 8, 8, 8);
+    layout->addWidget(lvBPs, 0, 0, 2, 1);
+    layout->addWidget(grdCons, 0, 1);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(cmdNF);
+    buttons->addStretch(1);
+    buttons->addWidget(cmdOk);
+    buttons->addWidget(cmdCancel);
+    layout->addLayout(buttons, 1, 1);
+    layout->setColumnStretch(1, 1);
+    layout->setRowStretch(0, 1);
+
     connect(lvBPs, &QTreeWidget::itemClicked, this, [this] { pFindList(); });
     connect(grdCons, &QTableWidget::cellDoubleClicked, this, [this](int row, int) { GridDblClick(row + 1); });
     connect(cmdOk, &QPushButton::clicked, this, [this] { DocWindows::Guarded(Place(""), "cmdOk_Click", [this] { cmdOk_Click(); }); });
@@ -108,6 +126,8 @@ void frmFatGrp::pInitList()
         lvBPs->setHeaderLabels({QStringLiteral("Business Partner"), QStringLiteral("Città")});
         lvBPs->setColumnWidth(0, 4000 / TwipsPerPixel);
         lvBPs->setColumnWidth(1, 3000 / TwipsPerPixel);
+        lvBPs->setMinimumWidth(lvBPs->header()->length() + 2 * lvBPs->frameWidth() +
+                               lvBPs->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, lvBPs));
         const bool f = InvoiceMode();
         grdCons->setRowCount(0);
         grdCons->setColumnCount(0);

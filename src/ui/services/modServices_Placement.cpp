@@ -354,6 +354,54 @@ void PlaceSubWindow(QMdiSubWindow& sub, QWidget& frm, bool again = true)
     });
 }
 
+// A fixed dialog is held at the size it is placed at, and measured free of
+// that hold when it is placed again; a size it fixed itself stays its own.
+inline const char* const HeldProperty = "FixedDialogHeldAt";
+
+void Release(QWidget& frm)
+{
+    const QSize held = frm.property(HeldProperty).toSize();
+    if (!held.isValid() || frm.minimumSize() != held || frm.maximumSize() != held)
+        return;
+    frm.setMinimumSize(0, 0);
+    frm.setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    if (frm.layout())
+        frm.layout()->activate();
+}
+
+// Some window managers draw a minimise or maximise button whatever the dialog
+// asks: a fixed dialog they minimise or maximise comes back as it was.
+class KeptNormal : public QObject
+{
+    static constexpr Qt::WindowStates Other = Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen;
+
+public:
+    explicit KeptNormal(QWidget& frm) : QObject(&frm) { frm.installEventFilter(this); }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* frm = qobject_cast<QWidget*>(watched);
+        if (frm && watched == parent() && event->type() == QEvent::WindowStateChange && (frm->windowState() & Other)) {
+            QPointer<QWidget> guard(frm);
+            QTimer::singleShot(0, this, [guard] {
+                if (guard && (guard->windowState() & Other))
+                    guard->setWindowState(guard->windowState() & ~Other);
+            });
+        }
+        return false;
+    }
+};
+
+void Hold(QWidget& frm)
+{
+    if (!frm.isWindow() || !frm.windowFlags().testFlag(Qt::MSWindowsFixedSizeDialogHint))
+        return;
+    frm.setFixedSize(frm.size());
+    if (!frm.property(HeldProperty).isValid())
+        new KeptNormal(frm);
+    frm.setProperty(HeldProperty, frm.size());
+}
+
 QSize Room(const QRect& area, const QMargins& border)
 {
     return {area.width() - border.left() - border.right(), area.height() - border.top() - border.bottom()};
@@ -369,6 +417,7 @@ void CheckAfterShow(QWidget& frm)
     auto check = [guard, placed](bool grow) {
         if (!guard || !guard->isVisible() || (guard->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
             return;
+        Release(*guard);
         const QRect area = AvailableArea(guard);
         const QSize room = Room(area, WindowBorder(*guard));
         QSize inner = guard->size();
@@ -389,6 +438,7 @@ void CheckAfterShow(QWidget& frm)
         const QRect frame = guard->frameGeometry();
         if (!area.contains(frame))
             guard->move(Inside(area, frame.topLeft(), frame.size()));
+        Hold(*guard);
     };
     // At the showing itself, so that the window never shows short of its
     // content, also while a modal window's handler has it.
@@ -436,7 +486,13 @@ QMargins WindowBorder(const QWidget& frm)
     return border;
 }
 
-
+Qt::WindowFlags FixedDialogFlags(bool closeButton)
+{
+    Qt::WindowFlags flags = Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+    if (closeButton)
+        flags |= Qt::WindowCloseButtonHint;
+    return flags;
+}
 
 void SetAvailableAreaOverride(const QRect& area) { AreaOverride() = area; }
 
@@ -501,6 +557,7 @@ void PlaceForm(QWidget& frm)
         CheckAfterShow(frm);
         return;
     }
+    Release(frm);
     const QRect area = AvailableArea(&frm);
     const QMargins border = WindowBorder(frm);
     const QSize room = Room(area, border);
