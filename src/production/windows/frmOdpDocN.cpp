@@ -150,7 +150,15 @@ frmOdpDocN::frmOdpDocN(QWidget* owner)
     gOrd->setGeometry(0, 0, ordBoxX + 110, 130);
     // "Riferimenti" takes the rest of the row.
     auto* gRif = new QGroupBox(QStringLiteral("Riferimenti"), body1);
-    const int rifW = 488 - (gOrd->width() + 8);
+    // In a wider face "Ordine" takes more of the row: "Riferimenti" keeps the
+    // room its boxes need, and the panel and the window grow for it.
+    constexpr int RifLeast = 230;
+    const int rifW = std::max(488 - (gOrd->width() + 8), RifLeast);
+    if (const int extra = gOrd->width() + 8 + rifW - 488; extra > 0) {
+        body1->setMinimumWidth(488 + extra);
+        frames->resize(frames->width() + extra, frames->height());
+        resize(width() + extra, height());
+    }
     gRif->setGeometry(gOrd->width() + 8, 0, rifW, 130);
     MakeLabel(gRif, QStringLiteral("N° Interno"), {8, 20, 90, 22});
     txtDocProg = Box(gRif, "txtDocProg", {100, 20, rifW - 110, 22}, true);

@@ -31,6 +31,7 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTextDocument>
 #include <QTimer>
 #include <QWidget>
@@ -161,28 +162,56 @@ QAbstractScrollArea* ScrollAreaOf(const QWidget& w, const QWidget& frm)
     return nullptr;
 }
 
-// A combo box a layout sizes asks for the room of the text it shows (a
-// picked description, a date, a path set once built), which its size hint
-// does not count.
+// The width a line edit needs to show its text whole: the text, the style's
+// frame and margins, and the two pixels each side and one for the cursor the
+// edit keeps.
+int LineEditNeed(const QLineEdit& e)
+{
+    QStyleOptionFrame option;
+    option.initFrom(&e);
+    option.rect = e.rect();
+    option.lineWidth = e.hasFrame() ? e.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, &e) : 0;
+    option.midLineWidth = 0;
+    option.state |= QStyle::State_Sunken;
+    option.features = QStyleOptionFrame::None;
+    const QRect contents =
+        e.style()->subElementRect(QStyle::SE_LineEditContents, &option, &e).marginsRemoved(e.textMargins());
+    return e.fontMetrics().horizontalAdvance(e.displayText()) + (e.width() - contents.width()) + 2 * 2 + 1;
+}
+
+// Raises a laid-out box's least width to what its text needs, only as far as
+// the window can still take its layout.
+void RaiseLeastWidth(QWidget& frm, QWidget& box, int need)
+{
+    if (need <= box.minimumSizeHint().width() || need <= box.minimumWidth())
+        return;
+    const int before = box.minimumWidth();
+    box.setMinimumWidth(std::min(need, box.maximumWidth()));
+    if (QLayout* layout = frm.layout()) {
+        layout->invalidate();
+        if (layout->minimumSize().width() > std::min(frm.maximumWidth(), AvailableArea(&frm).width()) - 20
+            || (frm.windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
+            box.setMinimumWidth(before);
+    }
+}
+
+// A combo box or line edit a layout sizes asks for the room of the text it
+// shows (a picked description, a date, a document number set once built),
+// which its size hint does not count.
 void FitBoxes(QWidget& frm)
 {
     for (QComboBox* c : frm.findChildren<QComboBox*>()) {
-        if (c->window() != frm.window() || !InAnyLayout(*c))
+        if (c->window() != frm.window() || !InAnyLayout(*c) || ScrollAreaOf(*c, frm))
             continue;
-        const int need = cPickCombo::SizeFor(*c, cPickCombo::ShownText(*c)).width();
-        if (ScrollAreaOf(*c, frm))
+        RaiseLeastWidth(frm, *c, cPickCombo::SizeFor(*c, cPickCombo::ShownText(*c)).width());
+    }
+    for (QLineEdit* e : frm.findChildren<QLineEdit*>()) {
+        // A combo's or a spin box's own editor is sized with its box.
+        if (e->window() != frm.window() || qobject_cast<QComboBox*>(e->parentWidget())
+            || qobject_cast<QAbstractSpinBox*>(e->parentWidget()) || e->echoMode() != QLineEdit::Normal
+            || e->displayText().isEmpty() || !InAnyLayout(*e) || ScrollAreaOf(*e, frm))
             continue;
-        if (need <= c->minimumSizeHint().width() || need <= c->minimumWidth())
-            continue;
-        // Only as far as the window can still take its layout.
-        const int before = c->minimumWidth();
-        c->setMinimumWidth(std::min(need, c->maximumWidth()));
-        if (QLayout* layout = frm.layout()) {
-            layout->invalidate();
-            if (layout->minimumSize().width() > std::min(frm.maximumWidth(), AvailableArea(&frm).width()) - 20
-                || (frm.windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
-                c->setMinimumWidth(before);
-        }
+        RaiseLeastWidth(frm, *e, LineEditNeed(*e));
     }
 }
 
