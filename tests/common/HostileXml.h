@@ -1,5 +1,7 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <QByteArray>
 #include <QElapsedTimer>
 #include <QString>
@@ -68,6 +70,16 @@ struct Cost
     qint64 megabytes = -1;
     QString result; // what the reading returned: a refusal, or empty
 };
+
+// A reading of a hostile file loads or is refused within 2 s and 256 MB.
+inline ::testing::AssertionResult WithinLimits(const Cost& cost)
+{
+    if (cost.milliseconds < 0 || cost.megabytes < 0)
+        return ::testing::AssertionFailure() << "the reading was not measured";
+    if (cost.milliseconds >= 2000 || cost.megabytes >= 256)
+        return ::testing::AssertionFailure() << "took " << cost.milliseconds << " ms and " << cost.megabytes << " MB";
+    return ::testing::AssertionSuccess();
+}
 
 inline Cost Measure(const std::function<QString()>& reading)
 {

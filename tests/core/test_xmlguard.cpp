@@ -173,9 +173,7 @@ TEST(XmlGuard, SettingsAndMenusAtTheirCapsAreReadOrRefusedWithinTimeAndMemory)
                     return boxes.Prompts().join(u'\n');
                 return nodes.size() == elements ? QString() : QStringLiteral("%1 voci").arg(nodes.size());
             });
-            EXPECT_LT(cost.milliseconds, 2000) << k.root << ", " << c.what;
-            EXPECT_LT(cost.megabytes, 256) << k.root << ", " << c.what;
-            EXPECT_GE(cost.megabytes, 0) << k.root << ", " << c.what;
+            EXPECT_TRUE(hostile::WithinLimits(cost)) << k.root << ", " << c.what;
             EXPECT_TRUE(c.refusal.isEmpty() ? cost.result.isEmpty() : cost.result.contains(c.refusal))
                 << k.root << ", " << c.what << ": " << cost.result.toStdString();
         }

@@ -454,9 +454,7 @@ TEST(SchemaFile, ASchemaAtItsCapsIsReadOrRefusedWithinTimeAndMemory)
                 return QStringLiteral("%1 %2").arg(e.Number()).arg(e.Description());
             }
         });
-        EXPECT_LT(cost.milliseconds, 2000) << c.what;
-        EXPECT_LT(cost.megabytes, 256) << c.what;
-        EXPECT_GE(cost.megabytes, 0) << c.what;
+        EXPECT_TRUE(hostile::WithinLimits(cost)) << c.what;
         if (c.refusal.isEmpty())
             EXPECT_TRUE(cost.result.isEmpty()) << c.what << ": " << cost.result.toStdString();
         else

@@ -266,9 +266,7 @@ TEST_F(XmlRows, FilesAtTheirCapsLoadOrAreRefusedWithinTimeAndMemory)
                 const QString error = rows.Load(path);
                 return error.isEmpty() && !rows.Loaded() ? QStringLiteral("non caricato") : error;
             });
-            EXPECT_LT(cost.milliseconds, 2000) << k.open.constData() << ", " << c.what;
-            EXPECT_LT(cost.megabytes, 256) << k.open.constData() << ", " << c.what;
-            EXPECT_GE(cost.megabytes, 0) << k.open.constData() << ", " << c.what;
+            EXPECT_TRUE(hostile::WithinLimits(cost)) << k.open.constData() << ", " << c.what;
             if (c.refusal.isEmpty())
                 EXPECT_TRUE(cost.result.isEmpty()) << k.open.constData() << ", " << c.what << ": " << cost.result.toStdString();
             else

@@ -443,9 +443,7 @@ TEST(ReportTemplateFile, ATemplateAtItsCapsIsReadOrRefusedWithinTimeAndMemory)
                 return e.Description();
             }
         });
-        EXPECT_LT(cost.milliseconds, 2000) << c.what;
-        EXPECT_LT(cost.megabytes, 256) << c.what;
-        EXPECT_GE(cost.megabytes, 0) << c.what;
+        EXPECT_TRUE(hostile::WithinLimits(cost)) << c.what;
         if (c.refusal.isEmpty())
             EXPECT_TRUE(cost.result.isEmpty()) << c.what << ": " << cost.result.toStdString();
         else
