@@ -347,17 +347,7 @@ inline void CheckCells(const QAbstractItemView& view, const QWidget& root, int s
 inline bool InLayout(const QWidget& w)
 {
     const QWidget* parent = w.parentWidget();
-    if (!parent || !parent->layout())
-        return false;
-    std::function<bool(const QLayout&)> holds = [&](const QLayout& l) {
-        for (int i = 0; i < l.count(); ++i) {
-            QLayoutItem* item = l.itemAt(i);
-            if (item->widget() == &w || (item->layout() && holds(*item->layout())))
-                return true;
-        }
-        return false;
-    };
-    return holds(*parent->layout());
+    return parent && modServices::InLayout(parent->layout(), &w);
 }
 
 // The width a line edit's text has for showing: inside its frame and margins.
