@@ -371,6 +371,28 @@ TEST_F(PlacementTest, CutTextsTakeTheRoomTheListHas)
     }
 }
 
+// Columns already wider than the list: a cut column still takes the width the window can give.
+TEST_F(PlacementTest, AListWiderThanItShowsWidensItsCutColumnsForTheWindowsRoom)
+{
+    QTreeWidget list;
+    list.setHeaderLabels({QStringLiteral("Nome"), QStringLiteral("Tipo"), QStringLiteral("Creato")});
+    list.setColumnWidth(0, 30);
+    list.setColumnWidth(1, 200);
+    list.setColumnWidth(2, 200);
+    list.resize(300, 200);
+    list.addTopLevelItem(new QTreeWidgetItem({QStringLiteral("AnagraficaClienti"), QStringLiteral("T"), QStringLiteral("U")}));
+    list.show();
+    Settle();
+    ASSERT_GT(list.header()->length(), list.viewport()->width());
+    const int need = static_cast<QAbstractItemView&>(list).sizeHintForColumn(0);
+    ASSERT_GT(need, 30);
+    // Less than the columns already lack of showing whole.
+    EXPECT_GT(modServices::ShareColumnRoom(list, 20), 0);
+    EXPECT_EQ(list.columnWidth(0), 50);
+    EXPECT_GT(modServices::ShareColumnRoom(list, 400), 0);
+    EXPECT_GE(list.columnWidth(0), need);
+}
+
 // A window whose list cuts its texts opens wider for them, as far as the area allows.
 TEST_F(PlacementTest, AWindowOpensWideEnoughForItsListsTexts)
 {

@@ -117,6 +117,9 @@ int ShareColumnRoom(QAbstractItemView& view, int spare)
     int free = std::max(0, view.viewport()->width() - header->length());
     if (stretched)
         free += std::max(0, header->sectionSize(last) - std::max(view.sizeHintForColumn(last), header->sectionSizeHint(last)));
+    // A list already wider than it shows (its last column not stretched) has
+    // only the widths given now to answer for.
+    const int shown = std::max(view.viewport()->width(), header->length());
     int budget = free + std::max(0, spare);
     int given = 0;
     auto lack = [&](int c) {
@@ -138,7 +141,7 @@ int ShareColumnRoom(QAbstractItemView& view, int spare)
     }
     // A stretched last column keeps at least the width it had of its own:
     // what it did not give back is taken back from the columns widened last.
-    for (int excess = header->length() - view.viewport()->width() - std::max(0, spare); excess > 0 && !widened.isEmpty();) {
+    for (int excess = header->length() - shown - std::max(0, spare); excess > 0 && !widened.isEmpty();) {
         const auto [c, give] = widened.takeLast();
         const int back = std::min(give, excess);
         header->resizeSection(c, header->sectionSize(c) - back);
