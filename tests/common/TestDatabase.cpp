@@ -6,7 +6,9 @@
 
 #include <QAtomicInt>
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QSqlDatabase>
@@ -128,6 +130,25 @@ long ErrorNumber(const std::function<void()>& f)
 
 void PrintTo(Backend b, std::ostream* os) { *os << (b == Backend::SQLite ? "SQLite" : "MariaDB"); }
 
+// The windows show the server's name, here the socket's path: a short link
+// to it in the temporary folder keeps what they show as short as a user's
+// host name, wherever the build folder lies.
+QString ShortPath(const QString& socket)
+{
+    if (socket.size() <= 40)
+        return socket;
+    const QString link = QDir(QDir::tempPath())
+                             .filePath(QStringLiteral("torvik-%1.sock")
+                                           .arg(QString::fromLatin1(QCryptographicHash::hash(socket.toUtf8(), QCryptographicHash::Sha1)
+                                                                        .toHex()
+                                                                        .left(12))));
+    if (QFileInfo(link).symLinkTarget() != QFileInfo(socket).absoluteFilePath()) {
+        QFile::remove(link);
+        QFile::link(socket, link);
+    }
+    return QFileInfo(link).symLinkTarget() == QFileInfo(socket).absoluteFilePath() ? link : socket;
+}
+
 QString MariaDBSocket()
 {
     static const QString socket = [] {
@@ -136,8 +157,9 @@ QString MariaDBSocket()
             return QString::fromLocal8Bit(env);
         const QString fixture = QDir(QStringLiteral(TORVIK_TEST_MARIADB_DIR)).filePath(QStringLiteral("mysqld.sock"));
         if (Answers(fixture))
-            return fixture;
-        return StartOwnServer();
+            return ShortPath(fixture);
+        const QString own = StartOwnServer();
+        return own.isEmpty() ? own : ShortPath(own);
     }();
     return socket;
 }
