@@ -17,6 +17,7 @@
 #include <QDialog>
 #include <QEvent>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -30,6 +31,21 @@ QPushButton* Button(QWidget* parent, const char* name, const QString& caption, c
     b->setAutoDefault(false);
     b->setGeometry(at);
     return b;
+}
+
+QHBoxLayout* ButtonRow(std::initializer_list<QPushButton*> left, std::initializer_list<QPushButton*> right)
+{
+    auto* row = new QHBoxLayout;
+    auto add = [row](QPushButton* b) {
+        b->setMinimumSize(b->size());
+        row->addWidget(b);
+    };
+    for (QPushButton* b : left)
+        add(b);
+    row->addStretch(1);
+    for (QPushButton* b : right)
+        add(b);
+    return row;
 }
 
 void ReportHandlerError(const QString& place, const char* handler)

@@ -11,6 +11,7 @@ class CMatBox;
 class QComboBox;
 class QDialog;
 class QGroupBox;
+class QHBoxLayout;
 class QIcon;
 class QLabel;
 class QLineEdit;
@@ -25,6 +26,9 @@ namespace DocWindows {
 
 // A push button with a picture of the 16-pixel list, by its key.
 QPushButton* Button(QWidget* parent, const char* name, const QString& caption, const char* picture, QRect at);
+// A dialog's row of buttons under its list, for its layout: the first ones at
+// the left, the others at the right, each at least as large as it was placed.
+QHBoxLayout* ButtonRow(std::initializer_list<QPushButton*> left, std::initializer_list<QPushButton*> right);
 
 // Runs one handler step: nothing may leave an event or button handler, so an
 // unexpected failure is reported at that boundary with place & handler.

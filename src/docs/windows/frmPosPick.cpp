@@ -9,11 +9,13 @@
 
 #include <QCloseEvent>
 #include <QFocusEvent>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -59,6 +61,16 @@ cPosPickForm::cPosPickForm(QWidget* owner, const char* titleName)
     cmdNone = DocWindows::Button(this, "cmdNone", QStringLiteral("Deseleziona tutti"), "CKD", {134, 360, 130, 30});
     cmdOk = DocWindows::Button(this, "cmdOk", QStringLiteral("Conferma"), "OK", {352, 360, 96, 30});
     cmdCancel = DocWindows::Button(this, "cmdCancel", QStringLiteral("Annulla"), "Cancel", {456, 360, 96, 30});
+
+    // The list takes the room the window has beyond its title and its buttons;
+    // the quantity box is placed over the cell it edits.
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(8, 54, 8, 10);
+    layout->setSpacing(8);
+    layout->addWidget(hLine1);
+    layout->addWidget(grdSel, 1);
+    layout->addWidget(hLine2);
+    layout->addLayout(DocWindows::ButtonRow({cmdAll, cmdNone}, {cmdOk, cmdCancel}));
 
     txtEdit = new QLineEdit(this);
     txtEdit->setObjectName(QStringLiteral("txtEdit"));

@@ -9,6 +9,7 @@
 #include "services/modServices.h"
 #include "controls/cGrid.h"
 #include "controls/cPickCombo.h"
+#include "windows/DocWindows.h"
 #include "windows/frmCICItem.h"
 
 #include <QCheckBox>
@@ -18,6 +19,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -87,6 +89,17 @@ frmProdConf::frmProdConf(QWidget* owner) : QDialog(owner)
     cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
     cmdCancel->setGeometry(464, 380, 86, 28);
     cmdCancel->setIcon(App().imlBar16().Icon(QStringLiteral("Cancel")));
+
+    // Under the fixed head, the phases take the room the window has beyond
+    // the text and the buttons.
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(10, 128, 10, 12);
+    layout->setSpacing(6);
+    layout->addWidget(grdFasi, 1);
+    layout->addWidget(lblMatText);
+    txtEText->setFixedHeight(txtEText->height());
+    layout->addWidget(txtEText);
+    layout->addLayout(DocWindows::ButtonRow({}, {cmdOk, cmdCancel}));
 
     connect(chkQty, &QCheckBox::toggled, txtQty, &QWidget::setEnabled);
     // The grid takes double clicks exactly while times are confirmed.

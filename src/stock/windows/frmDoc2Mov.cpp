@@ -15,9 +15,14 @@
 #include "windows/frmDoc2MovItm.h"
 
 #include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
 
 using MovPosting::Line;
 using MovPosting::Split;
@@ -61,8 +66,13 @@ frmDoc2Mov::frmDoc2Mov(QWidget* owner) : QDialog(owner)
                 {"Magazzino", 80}, {"Q.Mov", 45},    {"UM", 40},         {"Q.Disp.", 45},     {"Tipo", 60},
                 {"Lotto", 80},  {"TipStock", -1},    {"PosRif", -1},     {"Note", 100},       {"sign", -1},
                 {"bpsid", -1},  {"Business Partner", 100}};
-    for (const auto& c : cols)
+    for (const auto& c : cols) {
         grdMov->AddColumn(QString(), QString::fromUtf8(c.header), 0, c.width, c.width >= 0);
+        // Each heading whole in the font in use.
+        const int col = grdMov->columnCount() - 1;
+        if (c.width >= 0)
+            grdMov->setColumnWidth(col, std::max(c.width, grdMov->horizontalHeader()->sectionSizeHint(col)));
+    }
     grdMov->SetRedraw(true);
     hLine2 = new Line3D(this);
     hLine2->setObjectName(QStringLiteral("hLine2"));
@@ -73,6 +83,15 @@ frmDoc2Mov::frmDoc2Mov(QWidget* owner) : QDialog(owner)
     cmdLotMat->setToolTip(QStringLiteral("Seleziona lotto"));
     cmdOk = DocWindows::Button(this, "cmdOk", QStringLiteral("Conferma"), "OK", {690, 416, 96, 30});
     cmdCancel = DocWindows::Button(this, "cmdCancel", QStringLiteral("Annulla"), "Cancel", {796, 416, 96, 30});
+    // The list takes the room the window has beyond its title and its buttons.
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(8, 40, 8, 14);
+    layout->setSpacing(8);
+    layout->addWidget(hLine1);
+    layout->addWidget(grdMov, 1);
+    layout->addWidget(hLine2);
+    layout->addLayout(DocWindows::ButtonRow({cmdMag, cmdLotMat}, {cmdOk, cmdCancel}));
+
     connect(cmdMag, &QPushButton::clicked, this, [this] { DocWindows::Guarded(kPlace, "cmdMag_Click", [this] { ChangeStore(); }); });
     connect(cmdLotMat, &QPushButton::clicked, this,
             [this] { DocWindows::Guarded(kPlace, "cmdLotMat_Click", [this] { ChooseLot(); }); });
