@@ -131,13 +131,14 @@ long ErrorNumber(const std::function<void()>& f)
 void PrintTo(Backend b, std::ostream* os) { *os << (b == Backend::SQLite ? "SQLite" : "MariaDB"); }
 
 // The windows show the server's name, here the socket's path: a short link
-// to it in the temporary folder keeps what they show as short as a user's
+// to it keeps what they show as short as a user's
 // host name, wherever the build folder lies.
 QString ShortPath(const QString& socket)
 {
     if (socket.size() <= 40)
         return socket;
-    const QString link = QDir(QDir::tempPath())
+    // The system's own temporary folder: the tests' TMPDIR is a folder of each run, longer.
+    const QString link = QDir(QFileInfo::exists(QStringLiteral("/tmp")) ? QStringLiteral("/tmp") : QDir::tempPath())
                              .filePath(QStringLiteral("torvik-%1.sock")
                                            .arg(QString::fromLatin1(QCryptographicHash::hash(socket.toUtf8(), QCryptographicHash::Sha1)
                                                                         .toHex()
