@@ -375,8 +375,10 @@ void PlaceSubWindow(QMdiSubWindow& sub, QWidget& frm, bool again = true)
         return;
     QPointer<QMdiSubWindow> subGuard(&sub);
     QPointer<QWidget> guard(&frm);
-    QTimer::singleShot(0, &sub, [subGuard, guard, outer] {
+    QTimer::singleShot(0, &sub, [subGuard, guard, outer, measured = ColumnMeasuring::Current()] {
         if (subGuard && guard && subGuard->size() == outer) {
+            // What the placement measured stays measured, unless the rows changed.
+            const ColumnMeasuring measuring(measured);
             FitColumns(*guard);
             PlaceSubWindow(*subGuard, *guard, false);
         }
@@ -443,9 +445,12 @@ void CheckAfterShow(QWidget& frm)
 {
     QPointer<QWidget> guard(&frm);
     auto placed = std::make_shared<QSize>(frm.size());
-    auto check = [guard, placed](bool grow) {
+    // At the showing the placement's measures of the lists still hold where
+    // the rows stayed as they were; later they are taken anew.
+    auto check = [guard, placed](bool grow, quint64 measured) {
         if (!guard || !guard->isVisible() || (guard->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
             return;
+        const ColumnMeasuring measuring(measured);
         Release(*guard);
         const QRect area = AvailableArea(guard);
         const QSize room = Room(area, WindowBorder(*guard));
@@ -471,12 +476,12 @@ void CheckAfterShow(QWidget& frm)
     };
     // At the showing itself, so that the window never shows short of its
     // content, also while a modal window's handler has it.
-    new AtShow(frm, [check, guard] {
-        check(true);
+    new AtShow(frm, [check, guard, measured = ColumnMeasuring::Current()] {
+        check(true, measured);
         if (guard)
             TellObserver(*guard);
     });
-    QTimer::singleShot(300, &frm, [check] { check(false); });
+    QTimer::singleShot(300, &frm, [check] { check(false, 0); });
     KeepFrameInside(frm);
 }
 
@@ -563,6 +568,8 @@ void PlaceForm(QWidget& frm)
 {
     if (frm.isVisible())
         return;
+    // However often the window is laid out below, its lists are measured once.
+    const ColumnMeasuring measuring;
     if (!frm.isWindow()) {
         if (auto* sub = qobject_cast<QMdiSubWindow*>(frm.parentWidget())) {
             QPointer<QWidget> guard(&frm);
