@@ -70,8 +70,7 @@ TEST_P(ProgramTest, EveryWindowOpensInsideTheScreenWithItsCommandsAndTextsWhole)
         modServices::SetAvailableAreaOverride(area);
         // The main window over the whole area, as the program shows it.
         if (frmMain* main = app->MainWindow()) {
-            main->setGeometry(area);
-            main->show();
+            window_fit::CoverArea(*main, area);
             const QStringList bar = window_fit::LeftBarFaults(*main->LeftBar);
             EXPECT_TRUE(bar.isEmpty()) << area.width() << "x" << area.height() << " left bar:\n  "
                                        << bar.join(QStringLiteral("\n  ")).toStdString();
