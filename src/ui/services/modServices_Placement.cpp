@@ -351,6 +351,24 @@ QSize Fitted(const QWidget& frm, QSize size, const QSize& room)
     return size.boundedTo(room).expandedTo(frm.minimumSize());
 }
 
+// Where a sub-window opens among the others: cascaded a title bar's height
+// down and right from the one opened last (as far right as it fits), from
+// the area's top left when that would take its frame past the area's bottom.
+// The area's own placement puts a window where it overlaps least: against
+// the area's bottom edge, or wholly over an earlier one.
+QPoint CascadedPos(const QMdiArea& mdi, const QMdiSubWindow& sub, const QSize& outer, const QRect& area)
+{
+    const QMdiSubWindow* last = nullptr;
+    for (QMdiSubWindow* w : mdi.subWindowList(QMdiArea::CreationOrder))
+        if (w != &sub && w->isVisible() && !w->isMinimized() && !w->isMaximized())
+            last = w;
+    if (!last)
+        return area.topLeft();
+    const int step = std::max(sub.contentsMargins().top(), 1);
+    const QPoint pos = last->pos() + QPoint(step, step);
+    return pos.y() + outer.height() <= area.bottom() + 1 ? Inside(area, pos, outer) : area.topLeft();
+}
+
 // A sub-window of the main window: inside the main window's area for them.
 // Filled as it shows, it grows once more for what it holds unless resized meanwhile.
 void PlaceSubWindow(QMdiSubWindow& sub, QWidget& frm, bool again = true)
@@ -370,7 +388,8 @@ void PlaceSubWindow(QMdiSubWindow& sub, QWidget& frm, bool again = true)
     QSize outer(inner.width() + border.left() + border.right(), inner.height() + border.top() + border.bottom());
     outer = outer.boundedTo(area.size()).expandedTo(sub.minimumSizeHint()).expandedTo(sub.size());
     sub.resize(outer);
-    sub.move(Inside(area, sub.pos(), outer));
+    // A sub-window already shown stays where it is.
+    sub.move(Inside(area, again && sub.isHidden() ? CascadedPos(*mdi, sub, outer, area) : sub.pos(), outer));
     if (!again)
         return;
     QPointer<QMdiSubWindow> subGuard(&sub);
