@@ -231,7 +231,8 @@ void FitBarBoxes(QWidget& frm)
 
 // The manager frames a window some time after it shows, later on a busy
 // machine than the placement's own check: once the frame is known, a frame
-// past the area moves back inside, while the window is new.
+// past the area comes back inside, shrunk where it is larger, while the
+// window is new.
 void KeepFrameInside(QWidget& frm)
 {
     QPointer<QWidget> guard(&frm);
@@ -242,10 +243,20 @@ void KeepFrameInside(QWidget& frm)
             const QRect frame = guard->frameGeometry();
             const QRect area = AvailableArea(guard);
             WindowBorder(*guard);
-            if (frame != guard->geometry() && !area.contains(frame) && frame.width() <= area.width()
-                && frame.height() <= area.height())
-                guard->move(std::clamp(frame.x(), area.left(), area.right() + 1 - frame.width()),
-                            std::clamp(frame.y(), area.top(), area.bottom() + 1 - frame.height()));
+            if (frame == guard->geometry() || area.contains(frame))
+                return;
+            // A frame known only now that is larger than the area (the main
+            // window placed at its full height before its title bar was
+            // known, the sub-windows' lower frames below the screen then):
+            // the inside gives up what the frame takes beyond the area, as
+            // far as the window can shrink.
+            const QSize before = guard->size();
+            const QSize over(std::max(0, frame.width() - area.width()), std::max(0, frame.height() - area.height()));
+            if (over.width() > 0 || over.height() > 0)
+                guard->resize((before - over).expandedTo(guard->minimumSize()));
+            const QSize outer = frame.size() - (before - guard->size());
+            guard->move(std::clamp(frame.x(), area.left(), std::max(area.left(), area.right() + 1 - outer.width())),
+                        std::clamp(frame.y(), area.top(), std::max(area.top(), area.bottom() + 1 - outer.height())));
         });
 }
 
