@@ -1,8 +1,10 @@
 // The purchase-invoice import, on SQLite and on a private MariaDB server,
-// against 20,000 partners. Workbooks (.xlsx): a ledger of 65,000 rows (20,000
-// invoices, 3,000 supplier names), a VAT workbook of 30,000 rows and a
-// customers/suppliers workbook of 5,000 rows.
-//  (a) reference: the three first sheets read through the reader alone;
+// against 20,000 partners. Workbooks (.xlsx): a ledger of 40,000 rows (20,000
+// invoices, 3,000 supplier names: inside the import's limits of 65,000 rows
+// and 16 MB a sheet, which refuse a larger workbook whole), a VAT workbook of
+// 30,000 rows and a customers/suppliers workbook of 5,000 rows.
+//  (a) reference: the three first sheets read through the reader alone, with
+//      the import's limits;
 //  (b) the whole reading, with matching and work lists (goal: at most 3x (a));
 //  (c) the save of 2,000 invoices (a header, two lines and two instalments
 //      each), against the same rows written with plain prepared inserts, one
@@ -12,7 +14,6 @@
 #include "ListWorkbook.h"
 #include "TestDatabase.h"
 #include "TransactionScope.h"
-#include "WorkbookFile.h"
 #include "cImpFI.h"
 #include "modMessage.h"
 
@@ -29,7 +30,7 @@ using testdb::Backend;
 
 namespace {
 
-constexpr int Partners = 20000, LedgerRows = 65000, Invoices = 20000, Names = 3000, VatRows = 30000,
+constexpr int Partners = 20000, LedgerRows = 40000, Invoices = 20000, Names = 3000, VatRows = 30000,
               OfficeRows = 5000, Saved = 2000;
 
 QTemporaryDir& Dir()
@@ -115,9 +116,10 @@ void Reading(benchmark::State& state, Backend b)
     bench::CompareAlternating(
         state, "reader_ms", "reading_ms",
         [&] {
+            const QString roles[] = {modImpFI::RoleLedger, modImpFI::RoleVat, modImpFI::RolePartners};
             int rows = 0;
             for (int i = 0; i < 3; ++i)
-                rows += WorkbookFile::ReadFirstSheet(files[i]).RowCount();
+                rows += modImpFI::ReadSheet(roles[i], files[i]).RowCount();
             return rows > LedgerRows;
         },
         [&] {

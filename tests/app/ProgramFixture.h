@@ -114,8 +114,7 @@ protected:
         modServices::SetAvailableAreaOverride(fitArea);
         // The main window over the whole area, as the program shows it.
         if (frmMain* main = app->MainWindow()) {
-            main->setGeometry(fitArea);
-            main->show();
+            window_fit::CoverArea(*main, fitArea);
         }
         modServices::SetPlacementObserver([this](QWidget& w) {
             const QByteArray cls = w.metaObject()->className();

@@ -71,6 +71,17 @@ private:
     QFont m_was;
 };
 
+// The main window over the whole area as the program shows it: its frame,
+// the window manager's border included, inside the area. A frame past the
+// area is moved and shrunk back inside by the placement's own later check of
+// the main window, at a moment that depends on the machine's speed, and the
+// sub-windows open then would be left past the narrowed area.
+inline void CoverArea(QWidget& main, const QRect& area)
+{
+    main.show();
+    main.setGeometry(area.marginsRemoved(modServices::WindowBorder(main)));
+}
+
 inline QString FontName(const QFont& font)
 {
     return font.family() + u' ' + QString::number(font.pointSizeF()) + QStringLiteral(" pt");

@@ -27,6 +27,8 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QTreeWidget>
 
@@ -81,8 +83,7 @@ TEST_P(ProgramTest, EveryWindowOpensInsideTheScreenWithItsCommandsAndTextsWhole)
         modServices::SetAvailableAreaOverride(area);
         // The main window over the whole area, as the program shows it.
         if (frmMain* main = app->MainWindow()) {
-            main->setGeometry(area);
-            main->show();
+            window_fit::CoverArea(*main, area);
             const QStringList bar = window_fit::LeftBarFaults(*main->LeftBar);
             EXPECT_TRUE(bar.isEmpty()) << area.width() << "x" << area.height() << " left bar:\n  "
                                        << bar.join(QStringLiteral("\n  ")).toStdString();
@@ -153,6 +154,47 @@ TEST_P(ProgramTest, StatisticsWithDataShowEveryFieldWhole)
             });
             EXPECT_EQ(shown, 1) << where;
         }
+    }
+    modServices::SetAvailableAreaOverride({});
+}
+
+// The partner lists opened one after another cascade from the first, each
+// wholly inside the main window's area (not pushed against its bottom edge,
+// nor laid exactly over an earlier one), on the screens users have and in
+// both faces.
+TEST_P(ProgramTest, PartnerListsOpenedTogetherOpenInsideTheMainWindowsArea)
+{
+    const QFont face = QApplication::font(), wide = window_fit::WideFont();
+    const std::pair<QRect, QFont> screens[] = {{QRect(0, 0, 1280, 800), face}, {QRect(0, 0, 1024, 700), face},
+                                               {QRect(0, 0, 1280, 800), wide}};
+    frmMain* main = app->MainWindow();
+    ASSERT_TRUE(main);
+    for (const auto& [area, font] : screens) {
+        const window_fit::ScopedFont inFont(font);
+        modServices::SetAvailableAreaOverride(area);
+        window_fit::CoverArea(*main, area);
+        Settle();
+        for (const char* code : {"SuppAdm", "ValFor", "AgeAdm", "CustAdm"}) {
+            main->DoCommand(QLatin1String(code));
+            Settle();
+        }
+        const QRect room = main->mdiArea->viewport()->rect();
+        const QList<QMdiSubWindow*> subs = main->mdiArea->subWindowList();
+        EXPECT_EQ(subs.size(), 4);
+        QList<QPoint> places;
+        for (QMdiSubWindow* sub : subs) {
+            const QRect g = sub->geometry();
+            const std::string where = std::to_string(area.width()) + "x" + std::to_string(area.height()) + " " +
+                                      window_fit::FontName(font).toStdString() + " \"" +
+                                      sub->windowTitle().toStdString() + "\" at " + std::to_string(g.x()) + "," +
+                                      std::to_string(g.y()) + " " + std::to_string(g.width()) + "x" +
+                                      std::to_string(g.height());
+            EXPECT_TRUE(room.contains(g)) << where << " in " << room.width() << "x" << room.height();
+            EXPECT_FALSE(places.contains(g.topLeft())) << where << " over an earlier one";
+            places << g.topLeft();
+        }
+        main->mdiArea->closeAllSubWindows();
+        Settle();
     }
     modServices::SetAvailableAreaOverride({});
 }

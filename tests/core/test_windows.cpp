@@ -155,8 +155,9 @@ TEST_F(Windows, CompanyColoursWithSystemDefaults)
     EXPECT_EQ(main->mdiArea->background().color(), main->palette().color(QPalette::Dark));
 }
 
-// The left bar is as wide as its longest entry: each entry shows whole, as
-// wide as its own text (no uniform size taken from a shorter first entry).
+// The left bar is as wide as its longest entry once its entries are in (the
+// menus fit it once built), and again in another face: each entry shows
+// whole, as wide as its own text (no uniform size taken from a shorter first entry).
 TEST_F(Windows, TheLeftBarShowsItsLongestEntryWhole)
 {
     frmMain* main = app->MainWindow();
@@ -165,14 +166,23 @@ TEST_F(Windows, TheLeftBarShowsItsLongestEntryWhole)
     bar.AddItem(group, QStringLiteral("A"), QStringLiteral("Listini"), QString(), QIcon());
     const QString longest = QStringLiteral("Statistiche Movimenti Magazzino per causale");
     bar.AddItem(group, QStringLiteral("B"), longest, QString(), QIcon());
+    bar.FitWidth();
     main->resize(1280, 800);
     main->show();
-    bar.setCurrentWidget(group);
-    QCoreApplication::processEvents();
-    group->doItemsLayout();
-    QListWidgetItem* item = group->item(1);
-    const int need = group->fontMetrics().horizontalAdvance(longest);
-    EXPECT_GE(group->visualItemRect(item).width(), need);
-    EXPECT_LE(group->visualItemRect(item).right(), group->viewport()->width());
+    auto expectWhole = [&](const char* face) {
+        SCOPED_TRACE(face);
+        bar.setCurrentWidget(group);
+        QCoreApplication::processEvents();
+        group->doItemsLayout();
+        QListWidgetItem* item = group->item(1);
+        const int need = group->fontMetrics().horizontalAdvance(longest);
+        EXPECT_GE(group->visualItemRect(item).width(), need);
+        EXPECT_LE(group->visualItemRect(item).right(), group->viewport()->width());
+    };
+    expectWhole("interface face");
+    QFont larger = bar.font();
+    larger.setPointSizeF(larger.pointSizeF() * 1.5);
+    bar.setFont(larger);
+    expectWhole("larger face");
     main->hide();
 }

@@ -17,6 +17,7 @@
 #include <QSettings>
 #include <QTreeWidget>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
@@ -393,6 +394,18 @@ TEST_F(PlacementTest, AListWiderThanItShowsWidensItsCutColumnsForTheWindowsRoom)
     EXPECT_GE(list.columnWidth(0), need);
 }
 
+// Rows of items whose descriptions the list's narrow columns cut.
+static void FillMaterials(QTreeWidget& list, int rows)
+{
+    list.setHeaderLabels({QStringLiteral("Codice"), QStringLiteral("Descrizione"), QStringLiteral("Stato")});
+    for (int r = 0; r < rows; ++r)
+        list.addTopLevelItem(new QTreeWidgetItem({QStringLiteral("MAT-%1").arg(r),
+                                                  QStringLiteral("Lamiera acciaio inox AISI 304 spessore %1 mm").arg(r),
+                                                  QStringLiteral("In lavorazione")}));
+    for (int c = 0; c < 3; ++c)
+        list.setColumnWidth(c, 50);
+}
+
 // A window whose list cuts its texts opens wider for them, as far as the area allows.
 TEST_F(PlacementTest, AWindowOpensWideEnoughForItsListsTexts)
 {
@@ -402,13 +415,7 @@ TEST_F(PlacementTest, AWindowOpensWideEnoughForItsListsTexts)
         auto frm = Window("frmTextList", {300, 200});
         auto* layout = new QHBoxLayout(frm.get());
         auto* list = new QTreeWidget;
-        list->setHeaderLabels({QStringLiteral("Codice"), QStringLiteral("Descrizione"), QStringLiteral("Stato")});
-        for (int r = 0; r < 5; ++r)
-            list->addTopLevelItem(new QTreeWidgetItem({QStringLiteral("MAT-%1").arg(r),
-                                                       QStringLiteral("Lamiera acciaio inox AISI 304 spessore %1 mm").arg(r),
-                                                       QStringLiteral("In lavorazione")}));
-        for (int c = 0; c < 3; ++c)
-            list->setColumnWidth(c, 50);
+        FillMaterials(*list, 5);
         layout->addWidget(list);
         modServices::ShowForm(*frm);
         Settle();
@@ -417,6 +424,50 @@ TEST_F(PlacementTest, AWindowOpensWideEnoughForItsListsTexts)
             EXPECT_GE(list->columnWidth(c), static_cast<QAbstractItemView*>(list)->sizeHintForColumn(c)) << c;
         EXPECT_LE(list->header()->length(), list->viewport()->width());
     }
+}
+
+// A list that counts how often its columns' cells are measured.
+class CountingTree : public QTreeWidget
+{
+public:
+    mutable QHash<int, int> measured;
+
+protected:
+    int sizeHintForColumn(int column) const override
+    {
+        ++measured[column];
+        return QTreeWidget::sizeHintForColumn(column);
+    }
+};
+
+// The placement lays a window out and shares its room several times, at its
+// placing and at its showing: each column's cells are measured once for the
+// opening (a list of thousands of rows opened in twice the time otherwise),
+// and again only once its rows change.
+TEST_F(PlacementTest, AWindowsListsAreMeasuredOnceForItsOpening)
+{
+    modServices::SetAvailableAreaOverride(kScreens[0]);
+    auto frm = Window("frmCounted", {300, 200});
+    auto* layout = new QHBoxLayout(frm.get());
+    auto* list = new CountingTree;
+    FillMaterials(*list, 200);
+    layout->addWidget(list);
+    modServices::ShowForm(*frm);
+    Settle();
+    for (int c = 0; c < 3; ++c)
+        EXPECT_EQ(list->measured.value(c), 1) << c;
+    for (int c = 0; c < 3; ++c)
+        EXPECT_GE(list->columnWidth(c), static_cast<QAbstractItemView*>(list)->sizeHintForColumn(c)) << c;
+
+    // A longer text that comes later where the list shows it is measured and
+    // takes the list's free room.
+    frm->resize(frm->width() + 400, frm->height());
+    list->measured.clear();
+    const QString longer = QStringLiteral("Lamiera acciaio inox AISI 316L spessore 12 mm satinata");
+    list->insertTopLevelItem(0, new QTreeWidgetItem({QStringLiteral("MAT-X"), longer, QStringLiteral("Nuovo")}));
+    Settle();
+    EXPECT_EQ(list->measured.value(1), 1);
+    EXPECT_GE(list->columnWidth(1), list->fontMetrics().horizontalAdvance(longer));
 }
 
 // A laid-out combo box shows the text it was given (a date, a picked

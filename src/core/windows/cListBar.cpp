@@ -52,7 +52,6 @@ void cListBar::AddItem(QListWidget* group, const QString& code, const QString& c
     auto* item = new QListWidgetItem(icon, caption, group);
     item->setData(CodeRole, code);
     item->setToolTip(toolTip);
-    FitWidth();
 }
 
 void cListBar::FitWidth()

@@ -27,6 +27,11 @@ public:
 
     void SetColors(const QColor& back, const QColor& text);
 
+    // Makes the bar as wide as its widest entry. Called once the menus are
+    // built (every entry measured once, not after each one added) and on a
+    // change of font.
+    void FitWidth();
+
 signals:
     void itemActivated(const QString& code);
 
@@ -34,8 +39,6 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    void FitWidth();
-
     QColor m_back;
     QColor m_text;
 };

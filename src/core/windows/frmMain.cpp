@@ -169,6 +169,7 @@ void frmMain::pSetMenu2()
         for (const cMenuNode& item : group.children)
             LeftBar->AddItem(g, item.key, item.caption, item.toolTip, icons.Icon(item.icon));
     }
+    LeftBar->FitWidth();
 }
 
 void frmMain::RebuildMenus()

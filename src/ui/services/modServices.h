@@ -201,6 +201,33 @@ void FitViewColumns(QAbstractItemView& view);
 int ShareColumnRoom(QAbstractItemView& view, int spare);
 // The same for every list and grid of the window: the most one needs.
 int ShareColumnsRoom(QWidget& frm, int spare);
+// One measuring of the lists' texts. While one lasts, each column's texts are
+// measured once (the header's, the values of the first rows, and the cells of
+// the bounded sample of rows the view's own size hint takes), however often
+// the placement lays the window out and shares its room; rows that change
+// meanwhile are measured again. The placement resumes its measuring once the
+// window shows, so that a window is measured once unless its showing fills it.
+class ColumnMeasuring
+{
+public:
+    ColumnMeasuring();
+    // The measuring of that number again (a new one for 0).
+    explicit ColumnMeasuring(quint64 resumed);
+    ~ColumnMeasuring();
+    ColumnMeasuring(const ColumnMeasuring&) = delete;
+    ColumnMeasuring& operator=(const ColumnMeasuring&) = delete;
+
+    quint64 Number() const { return m_number; }
+    // The measuring in force (0 for none).
+    static quint64 Current();
+
+private:
+    quint64 m_number;
+    quint64 m_outer;
+};
+// The width the column's cells need as the view draws them (its size hint for
+// the column), taken once in a measuring.
+int ColumnCellsWidth(const QAbstractItemView& view, int column);
 // The column header of a list or grid; null for other views.
 QHeaderView* ColumnHeader(const QAbstractItemView& view);
 // A date ("01/01/2026") or an amount, a quantity or a rate ("-1.234,50", "22%").

@@ -231,7 +231,8 @@ void FitBarBoxes(QWidget& frm)
 
 // The manager frames a window some time after it shows, later on a busy
 // machine than the placement's own check: once the frame is known, a frame
-// past the area moves back inside, while the window is new.
+// past the area comes back inside, shrunk where it is larger, while the
+// window is new.
 void KeepFrameInside(QWidget& frm)
 {
     QPointer<QWidget> guard(&frm);
@@ -242,10 +243,20 @@ void KeepFrameInside(QWidget& frm)
             const QRect frame = guard->frameGeometry();
             const QRect area = AvailableArea(guard);
             WindowBorder(*guard);
-            if (frame != guard->geometry() && !area.contains(frame) && frame.width() <= area.width()
-                && frame.height() <= area.height())
-                guard->move(std::clamp(frame.x(), area.left(), area.right() + 1 - frame.width()),
-                            std::clamp(frame.y(), area.top(), area.bottom() + 1 - frame.height()));
+            if (frame == guard->geometry() || area.contains(frame))
+                return;
+            // A frame known only now that is larger than the area (the main
+            // window placed at its full height before its title bar was
+            // known, the sub-windows' lower frames below the screen then):
+            // the inside gives up what the frame takes beyond the area, as
+            // far as the window can shrink.
+            const QSize before = guard->size();
+            const QSize over(std::max(0, frame.width() - area.width()), std::max(0, frame.height() - area.height()));
+            if (over.width() > 0 || over.height() > 0)
+                guard->resize((before - over).expandedTo(guard->minimumSize()));
+            const QSize outer = frame.size() - (before - guard->size());
+            guard->move(std::clamp(frame.x(), area.left(), std::max(area.left(), area.right() + 1 - outer.width())),
+                        std::clamp(frame.y(), area.top(), std::max(area.top(), area.bottom() + 1 - outer.height())));
         });
 }
 
@@ -351,6 +362,24 @@ QSize Fitted(const QWidget& frm, QSize size, const QSize& room)
     return size.boundedTo(room).expandedTo(frm.minimumSize());
 }
 
+// Where a sub-window opens among the others: cascaded a title bar's height
+// down and right from the one opened last (as far right as it fits), from
+// the area's top left when that would take its frame past the area's bottom.
+// The area's own placement puts a window where it overlaps least: against
+// the area's bottom edge, or wholly over an earlier one.
+QPoint CascadedPos(const QMdiArea& mdi, const QMdiSubWindow& sub, const QSize& outer, const QRect& area)
+{
+    const QMdiSubWindow* last = nullptr;
+    for (QMdiSubWindow* w : mdi.subWindowList(QMdiArea::CreationOrder))
+        if (w != &sub && w->isVisible() && !w->isMinimized() && !w->isMaximized())
+            last = w;
+    if (!last)
+        return area.topLeft();
+    const int step = std::max(sub.contentsMargins().top(), 1);
+    const QPoint pos = last->pos() + QPoint(step, step);
+    return pos.y() + outer.height() <= area.bottom() + 1 ? Inside(area, pos, outer) : area.topLeft();
+}
+
 // A sub-window of the main window: inside the main window's area for them.
 // Filled as it shows, it grows once more for what it holds unless resized meanwhile.
 void PlaceSubWindow(QMdiSubWindow& sub, QWidget& frm, bool again = true)
@@ -370,13 +399,16 @@ void PlaceSubWindow(QMdiSubWindow& sub, QWidget& frm, bool again = true)
     QSize outer(inner.width() + border.left() + border.right(), inner.height() + border.top() + border.bottom());
     outer = outer.boundedTo(area.size()).expandedTo(sub.minimumSizeHint()).expandedTo(sub.size());
     sub.resize(outer);
-    sub.move(Inside(area, sub.pos(), outer));
+    // A sub-window already shown stays where it is.
+    sub.move(Inside(area, again && sub.isHidden() ? CascadedPos(*mdi, sub, outer, area) : sub.pos(), outer));
     if (!again)
         return;
     QPointer<QMdiSubWindow> subGuard(&sub);
     QPointer<QWidget> guard(&frm);
-    QTimer::singleShot(0, &sub, [subGuard, guard, outer] {
+    QTimer::singleShot(0, &sub, [subGuard, guard, outer, measured = ColumnMeasuring::Current()] {
         if (subGuard && guard && subGuard->size() == outer) {
+            // What the placement measured stays measured, unless the rows changed.
+            const ColumnMeasuring measuring(measured);
             FitColumns(*guard);
             PlaceSubWindow(*subGuard, *guard, false);
         }
@@ -443,9 +475,12 @@ void CheckAfterShow(QWidget& frm)
 {
     QPointer<QWidget> guard(&frm);
     auto placed = std::make_shared<QSize>(frm.size());
-    auto check = [guard, placed](bool grow) {
+    // At the showing the placement's measures of the lists still hold where
+    // the rows stayed as they were; later they are taken anew.
+    auto check = [guard, placed](bool grow, quint64 measured) {
         if (!guard || !guard->isVisible() || (guard->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
             return;
+        const ColumnMeasuring measuring(measured);
         Release(*guard);
         const QRect area = AvailableArea(guard);
         const QSize room = Room(area, WindowBorder(*guard));
@@ -471,12 +506,12 @@ void CheckAfterShow(QWidget& frm)
     };
     // At the showing itself, so that the window never shows short of its
     // content, also while a modal window's handler has it.
-    new AtShow(frm, [check, guard] {
-        check(true);
+    new AtShow(frm, [check, guard, measured = ColumnMeasuring::Current()] {
+        check(true, measured);
         if (guard)
             TellObserver(*guard);
     });
-    QTimer::singleShot(300, &frm, [check] { check(false); });
+    QTimer::singleShot(300, &frm, [check] { check(false, 0); });
     KeepFrameInside(frm);
 }
 
@@ -563,6 +598,8 @@ void PlaceForm(QWidget& frm)
 {
     if (frm.isVisible())
         return;
+    // However often the window is laid out below, its lists are measured once.
+    const ColumnMeasuring measuring;
     if (!frm.isWindow()) {
         if (auto* sub = qobject_cast<QMdiSubWindow*>(frm.parentWidget())) {
             QPointer<QWidget> guard(&frm);
