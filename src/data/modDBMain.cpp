@@ -234,6 +234,11 @@ double NullToDbl(const QVariant& v)
 
 long NullToLng(const QVariant& v)
 {
+    // A whole number as read, without its way through a double.
+    if (v.typeId() == QMetaType::Int || v.typeId() == QMetaType::LongLong) {
+        const qlonglong n = v.toLongLong();
+        return n > 9200000000000000000LL || n < -9200000000000000000LL ? 0 : long(n);
+    }
     const double d = NullToDbl(v);
     if (std::fabs(d) > 9.2e18)
         return 0;

@@ -14,6 +14,17 @@ namespace StockValues {
 // Null and Empty are 0.
 inline Quantity ToQty(const QVariant& v)
 {
+    // The kinds a read gives, taken as the general rule would take them,
+    // without its round trip through a variant: a stock read gives thousands.
+    switch (v.typeId()) {
+    case QMetaType::Double:
+        return Quantity::FromDouble(v.toDouble());
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+        return Quantity::FromInt(v.toLongLong());
+    default:
+        break;
+    }
     const QVariant q = ValueRules::Coerce(v, ColumnKind::Decimal6, 0, false, QStringLiteral("QTY"));
     return HasValue(q) ? q.value<Quantity>() : Quantity(0);
 }
