@@ -2,9 +2,12 @@
 // are the Liberation faces: there fontconfig answers a face named after
 // another system's fonts ("Tahoma", "MS Sans Serif") with Liberation Mono.
 // ctest runs these tests once more under such a fontconfig
-// (WindowFaces.LiberationOnly).
+// (WindowFaces.LiberationOnly), where also the desktop's "sans", the face a
+// window manager draws titles in, is Liberation Mono.
 #include "cNotify.h"
 #include "modTickClock.h"
+#include "services/modServices.h"
+#include "windows/frmChangePwd.h"
 #include "windows/frmLogin.h"
 #include "windows/frmPreview.h"
 #include "windows/frmPrint.h"
@@ -12,6 +15,7 @@
 #include <QApplication>
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QFontMetrics>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -72,3 +76,22 @@ TEST(WindowFaces, EveryWindowDrawsInTheInterfaceFace)
     modTickClock::SetManual(false);
 }
 
+// A dialog opens wide enough for the window manager to show its whole title
+// in the desktop's face. Fault: it was measured in the program's face only,
+// and the window manager cut "Accesso a Torvik" to "Access… Torvik".
+TEST(WindowFaces, ADialogOpensWideEnoughForItsTitleInTheDesktopsFace)
+{
+    QFont desktop = QApplication::font();
+    desktop.setFamilies({QStringLiteral("sans-serif")});
+    desktop.setBold(true);
+    // The title bar's icon and its three buttons, with their gaps, at this size.
+    constexpr int Bar = 100;
+    frmLogin login;
+    frmChangePwd password;
+    password.InitForm(QStringLiteral("Password dell'amministratore"), QString(), false, {});
+    for (QDialog* d : std::initializer_list<QDialog*>{&login, &password}) {
+        SCOPED_TRACE(d->windowTitle().toStdString());
+        modServices::PlaceForm(*d);
+        EXPECT_GE(d->width(), QFontMetrics(desktop).horizontalAdvance(d->windowTitle()) + Bar);
+    }
+}
