@@ -188,8 +188,21 @@ inline int CellsWidth(const QAbstractItemView& view, int column)
     return view.sizeHintForColumn(column);
 }
 
+// An entry without a caption that holds no control (the control follows it
+// in the bar) only leaves space: it draws no picture.
+inline bool IsPictureOnSpacer(const cExplorerBar::Item& item)
+{
+    if (!item.text().isEmpty() || item.icon().isNull() || !item.parentWidget())
+        return false;
+    const QLayout* body = item.parentWidget()->layout();
+    const int at = body ? body->indexOf(&item) : -1;
+    const QLayoutItem* next = at >= 0 ? body->itemAt(at + 1) : nullptr;
+    return !next || !next->widget() || dynamic_cast<const cExplorerBar::Item*>(next->widget());
+}
+
 // A side bar's panels lie inside the bar, and each of its commands, where the
 // bar shows it, is what a click there reaches: no other control covers it.
+// Its spacers draw no picture.
 inline void CheckSideBars(QWidget& window, QStringList& faults)
 {
     for (cExplorerBar* panel : window.findChildren<cExplorerBar*>()) {
@@ -204,6 +217,10 @@ inline void CheckSideBars(QWidget& window, QStringList& faults)
             if (at.left() < 0 || at.right() >= view->width())
                 faults << Name(*panel) + QStringLiteral(": panel \"") + Plain(bar->Title()) +
                               QStringLiteral("\" outside the bar (%1..%2 of %3)").arg(at.left()).arg(at.right()).arg(view->width());
+            for (int k = 0; k < bar->ItemCount(); ++k)
+                if (IsPictureOnSpacer(*bar->ItemAt(k)))
+                    faults << Name(*panel) + QStringLiteral(": spacer \"") + bar->ItemAt(k)->Key() +
+                                  QStringLiteral("\" of \"") + Plain(bar->Title()) + QStringLiteral("\" has a picture");
             QList<QAbstractButton*> targets;
             if (auto* title = bar->findChild<QAbstractButton*>(QStringLiteral("Title"), Qt::FindDirectChildrenOnly))
                 targets << title;
