@@ -137,6 +137,25 @@ inline bool Unclipped(const QWidget& control, const QWidget& root)
     return true;
 }
 
+// A box a user types or picks in, or a list; a combo's or a spin box's own
+// editor is its box's part.
+inline bool IsBoxOrList(const QWidget& w)
+{
+    if (qobject_cast<const QLineEdit*>(&w))
+        return !qobject_cast<const QComboBox*>(w.parentWidget()) && !qobject_cast<const QAbstractSpinBox*>(w.parentWidget());
+    return qobject_cast<const QComboBox*>(&w) || qobject_cast<const QAbstractSpinBox*>(&w)
+           || qobject_cast<const QAbstractItemView*>(&w) || w.inherits("QPlainTextEdit") || w.inherits("QTextEdit");
+}
+
+// Inside a panel that scrolls its contents (a side bar, a list's cell editor).
+inline bool InScrolledPanel(const QWidget& w, const QWidget& root)
+{
+    for (const QWidget* p = w.parentWidget(); p && p != &root; p = p->parentWidget())
+        if (qobject_cast<const QAbstractScrollArea*>(p))
+            return true;
+    return false;
+}
+
 inline bool IsCommand(const QAbstractButton& b)
 {
     if (qobject_cast<const QPushButton*>(&b) || qobject_cast<const QCheckBox*>(&b)
@@ -533,6 +552,13 @@ inline QStringList FitFaults(QWidget& window, const QRect& area)
             need = b->sizeHint().width();
         if (b->width() < need)
             faults << Name(*b) + QStringLiteral(" \"") + text + QStringLiteral("\" %1 < %2").arg(b->width()).arg(need);
+    }
+    // Boxes and lists inside their panels: a scrolled panel's contents only excepted.
+    for (QWidget* w : window.findChildren<QWidget*>()) {
+        if (!w->isVisibleTo(&window) || w->window() != window.window() || !IsBoxOrList(*w) || InScrolledPanel(*w, window))
+            continue;
+        if (!Unclipped(*w, window))
+            faults << Name(*w) + QStringLiteral(" runs past its panel");
     }
     for (QLabel* l : window.findChildren<QLabel*>()) {
         if (!l->isVisibleTo(&window) || l->wordWrap() || l->text().isEmpty() || Qt::mightBeRichText(l->text()))

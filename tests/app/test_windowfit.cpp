@@ -33,16 +33,22 @@ using window_fit::kTooLargeFor1280x800;
 
 namespace {
 
-// Windows the road tests reach from the menus' windows, opened as those windows
-// open them (an item "P1" exists), each under a code of its own.
+// Windows reached from the menus' windows, opened as those windows open them
+// (an item "P1" exists), each under a code of its own, with the window class
+// the code must show.
 struct Reached
 {
     QString code;
     std::function<void(cApplication&)> open;
+    QString window;
 };
 const QList<Reached> kReached = {
-    {QStringLiteral("~NewBill"), [](cApplication& a) { a.MatMan()->AddDisBas(QStringLiteral("DB"), QStringLiteral("P1")); }},
-    {QStringLiteral("~NewExtBill"), [](cApplication& a) { a.MatMan()->AddDisBas(QStringLiteral("DL"), QStringLiteral("P1")); }},
+    {QStringLiteral("~NewBill"), [](cApplication& a) { a.MatMan()->AddDisBas(QStringLiteral("DB"), QStringLiteral("P1")); },
+     QStringLiteral("frmDBas1")},
+    {QStringLiteral("~NewExtBill"), [](cApplication& a) { a.MatMan()->AddDisBas(QStringLiteral("DL"), QStringLiteral("P1")); },
+     QStringLiteral("frmDBas1")},
+    {QStringLiteral("~NewCycle"), [](cApplication& a) { a.MatMan()->AddCicLav(QStringLiteral("00"), QStringLiteral("P1")); },
+     QStringLiteral("frmCIC1")},
 };
 
 } // namespace
@@ -58,9 +64,11 @@ TEST_P(ProgramTest, EveryWindowOpensInsideTheScreenWithItsCommandsAndTextsWhole)
     ASSERT_GT(codes.size(), 100);
     DB().Exec(QStringLiteral("INSERT INTO MMAT1 (MATID, MTEXT, STATE, TYPMID, CATGID, TIPAP, UMBAS) "
                              "VALUES ('P1', 'Prodotto', 'NM', 'PRDF', 1, 'PR', 'PZ')"));
+    QHash<QString, QString> reachedWindow;
     for (const Reached& r : kReached) {
         app->RegisterFCode(r.code, [this, open = r.open] { open(*app); });
         codes << r.code;
+        reachedWindow.insert(r.code, r.window);
     }
     const QFont face = QApplication::font(), wide = window_fit::WideFont();
     const std::pair<QRect, QFont> screens[] = {{QRect(0, 0, 1280, 800), face}, {QRect(0, 0, 1600, 1000), face},
@@ -90,8 +98,8 @@ TEST_P(ProgramTest, EveryWindowOpensInsideTheScreenWithItsCommandsAndTextsWhole)
                                               << " " << cls.constData() << " \"" << w.windowTitle().toStdString()
                                               << "\":\n  " << faults.join(QStringLiteral("\n  ")).toStdString();
             });
-            if (code.startsWith(u'~')) {
-                EXPECT_TRUE(run.windows.join(u';').contains(QStringLiteral("frmDBas1")))
+            if (reachedWindow.contains(code)) {
+                EXPECT_TRUE(run.windows.join(u';').contains(reachedWindow.value(code)))
                     << code.toStdString() << ": " << run.windows.join(u';').toStdString() << " / "
                     << run.boxes.join(u';').toStdString();
             }
