@@ -14,6 +14,9 @@
 #include "windows/frmMatchDate.h"
 #include "windows/frmPrint.h"
 #include "windows/frmRating.h"
+#include "windows/frmUserCard.h"
+#include "cUserManage.h"
+#include "cUserStore.h"
 
 #include <memory>
 
@@ -49,6 +52,14 @@ const QList<Reached> kReached = {
      QStringLiteral("frmDBas1")},
     {QStringLiteral("~NewCycle"), [](cApplication& a) { a.MatMan()->AddCicLav(QStringLiteral("00"), QStringLiteral("P1")); },
      QStringLiteral("frmCIC1")},
+    // The user list's "Nuovo": every authorisation code with its description.
+    {QStringLiteral("~NewUser"),
+     [](cApplication& a) {
+         frmUserCard card(*a.UsMa());
+         card.InitForm(cUserRecord(), a.UsMa()->Store().AuthCodes(), {});
+         modModal::ShowModal(card);
+     },
+     QStringLiteral("frmUserCard")},
 };
 
 } // namespace
