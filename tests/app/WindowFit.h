@@ -123,18 +123,26 @@ inline QString Plain(QString text)
                                                                                        QStringLiteral("&"));
 }
 
+// The ancestor up to the window that cuts the control, and the control's
+// place in it; null when none does.
+inline const QWidget* ClippingPanel(const QWidget& control, const QWidget& root, QRect& at)
+{
+    at = control.rect();
+    const QWidget* w = &control;
+    while (w != &root && w->parentWidget()) {
+        at.translate(w->pos());
+        w = w->parentWidget();
+        if (!w->rect().contains(at))
+            return w;
+    }
+    return nullptr;
+}
+
 // The part of the control its ancestors up to the window leave visible.
 inline bool Unclipped(const QWidget& control, const QWidget& root)
 {
-    QRect r = control.rect();
-    const QWidget* w = &control;
-    while (w != &root && w->parentWidget()) {
-        r.translate(w->pos());
-        w = w->parentWidget();
-        if (!w->rect().contains(r))
-            return false;
-    }
-    return true;
+    QRect at;
+    return !ClippingPanel(control, root, at);
 }
 
 // A box a user types or picks in, or a list; a combo's or a spin box's own
@@ -557,8 +565,10 @@ inline QStringList FitFaults(QWidget& window, const QRect& area)
     for (QWidget* w : window.findChildren<QWidget*>()) {
         if (!w->isVisibleTo(&window) || w->window() != window.window() || !IsBoxOrList(*w) || InScrolledPanel(*w, window))
             continue;
-        if (!Unclipped(*w, window))
-            faults << Name(*w) + QStringLiteral(" runs past its panel");
+        QRect at;
+        if (const QWidget* panel = ClippingPanel(*w, window, at))
+            faults << Name(*w) + QStringLiteral(" runs past its panel: %1..%2 in %3 of %4x%5")
+                                     .arg(at.left()).arg(at.right()).arg(Name(*panel)).arg(panel->width()).arg(panel->height());
     }
     for (QLabel* l : window.findChildren<QLabel*>()) {
         if (!l->isVisibleTo(&window) || l->wordWrap() || l->text().isEmpty() || Qt::mightBeRichText(l->text()))
