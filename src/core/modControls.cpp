@@ -6,6 +6,8 @@
 #include <QGuiApplication>
 #include <QString>
 
+#include <algorithm>
+
 namespace modControls {
 
 namespace {
@@ -46,9 +48,16 @@ int TitleBarWidth(const QString& caption)
         return 0;
     QFont bold = QGuiApplication::font();
     bold.setBold(true);
+    // The window manager draws the title in a face of its own, as a rule the
+    // desktop's "sans", which fontconfig may answer with a wider face than the
+    // program's (a monospace one where only the Liberation faces exist): the
+    // title takes the wider of the two, at the program's size.
+    QFont desktop = bold;
+    desktop.setFamilies({QStringLiteral("sans-serif")});
+    const int text = std::max(QFontMetrics(bold).horizontalAdvance(title), QFontMetrics(desktop).horizontalAdvance(title));
     // The bar's icon at the left and three buttons at the right, with their gaps.
     constexpr int Decoration = 110;
-    return QFontMetrics(bold).horizontalAdvance(title) + Decoration;
+    return text + Decoration;
 }
 
 } // namespace modControls

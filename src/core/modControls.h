@@ -18,8 +18,9 @@ SeparatorMaker SetSeparatorMaker(SeparatorMaker maker);
 QWidget* NewSeparator(QWidget* parent, const char* objectName);
 
 // How wide a window must be for the window manager's title bar to show the
-// whole caption: the caption in a bold face of the program's font, with room
-// for the bar's icon and buttons. 0 for an empty caption.
+// whole caption: the caption in a bold face of the program's font or of the
+// desktop's sans face, whichever is wider, with room for the bar's icon and
+// buttons. 0 for an empty caption.
 int TitleBarWidth(const QString& caption);
 
 } // namespace modControls

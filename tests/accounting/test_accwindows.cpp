@@ -10,6 +10,7 @@
 #include "windows/frmPayRate.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -273,6 +274,24 @@ TEST_P(PayTerms, TheConditionIsPickedLoadedInOrderAndSaved)
     });
     app->RunFCode(QStringLiteral("dfSca"));
     EXPECT_TRUE(shown);
+}
+
+// A condition picked into the open window shows whole, its start included:
+// the box takes the room of the text picked, the window growing for it.
+TEST_P(PayTerms, APickedConditionShowsWhole)
+{
+    const QString text = QStringLiteral("Rimessa diretta 30 giorni fine mese");
+    DB().Exec(QStringLiteral("UPDATE CPAYM SET MTEXT = ? WHERE PAYID = ?"), {text, payid});
+    frmPayRate f(*app);
+    f.show();
+    QCoreApplication::processEvents();
+    Pick(f);
+    QCoreApplication::processEvents();
+    const QLineEdit* shown = f.cmbCPag->lineEdit();
+    ASSERT_EQ(shown->text(), text);
+    // The edit keeps two pixels each side and one for the cursor.
+    const int room = shown->width() - shown->textMargins().left() - shown->textMargins().right() - 5;
+    EXPECT_GE(room, shown->fontMetrics().horizontalAdvance(text));
 }
 
 TEST_P(PayTerms, SavingRefusesBadRowsBeforeChangingAnything)

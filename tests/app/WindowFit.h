@@ -136,18 +136,45 @@ inline QString Plain(QString text)
                                                                                        QStringLiteral("&"));
 }
 
+// The ancestor up to the window that cuts the control, and the control's
+// place in it; null when none does.
+inline const QWidget* ClippingPanel(const QWidget& control, const QWidget& root, QRect& at)
+{
+    at = control.rect();
+    const QWidget* w = &control;
+    while (w != &root && w->parentWidget()) {
+        at.translate(w->pos());
+        w = w->parentWidget();
+        if (!w->rect().contains(at))
+            return w;
+    }
+    return nullptr;
+}
+
 // The part of the control its ancestors up to the window leave visible.
 inline bool Unclipped(const QWidget& control, const QWidget& root)
 {
-    QRect r = control.rect();
-    const QWidget* w = &control;
-    while (w != &root && w->parentWidget()) {
-        r.translate(w->pos());
-        w = w->parentWidget();
-        if (!w->rect().contains(r))
-            return false;
-    }
-    return true;
+    QRect at;
+    return !ClippingPanel(control, root, at);
+}
+
+// A box a user types or picks in, or a list; a combo's or a spin box's own
+// editor is its box's part.
+inline bool IsBoxOrList(const QWidget& w)
+{
+    if (qobject_cast<const QLineEdit*>(&w))
+        return !qobject_cast<const QComboBox*>(w.parentWidget()) && !qobject_cast<const QAbstractSpinBox*>(w.parentWidget());
+    return qobject_cast<const QComboBox*>(&w) || qobject_cast<const QAbstractSpinBox*>(&w)
+           || qobject_cast<const QAbstractItemView*>(&w) || w.inherits("QPlainTextEdit") || w.inherits("QTextEdit");
+}
+
+// Inside a panel that scrolls its contents (a side bar, a list's cell editor).
+inline bool InScrolledPanel(const QWidget& w, const QWidget& root)
+{
+    for (const QWidget* p = w.parentWidget(); p && p != &root; p = p->parentWidget())
+        if (qobject_cast<const QAbstractScrollArea*>(p))
+            return true;
+    return false;
 }
 
 inline bool IsCommand(const QAbstractButton& b)
@@ -201,8 +228,21 @@ inline int CellsWidth(const QAbstractItemView& view, int column)
     return view.sizeHintForColumn(column);
 }
 
+// An entry without a caption that holds no control (the control follows it
+// in the bar) only leaves space: it draws no picture.
+inline bool IsPictureOnSpacer(const cExplorerBar::Item& item)
+{
+    if (!item.text().isEmpty() || item.icon().isNull() || !item.parentWidget())
+        return false;
+    const QLayout* body = item.parentWidget()->layout();
+    const int at = body ? body->indexOf(&item) : -1;
+    const QLayoutItem* next = at >= 0 ? body->itemAt(at + 1) : nullptr;
+    return !next || !next->widget() || dynamic_cast<const cExplorerBar::Item*>(next->widget());
+}
+
 // A side bar's panels lie inside the bar, and each of its commands, where the
 // bar shows it, is what a click there reaches: no other control covers it.
+// Its spacers draw no picture.
 inline void CheckSideBars(QWidget& window, QStringList& faults)
 {
     for (cExplorerBar* panel : window.findChildren<cExplorerBar*>()) {
@@ -217,6 +257,10 @@ inline void CheckSideBars(QWidget& window, QStringList& faults)
             if (at.left() < 0 || at.right() >= view->width())
                 faults << Name(*panel) + QStringLiteral(": panel \"") + Plain(bar->Title()) +
                               QStringLiteral("\" outside the bar (%1..%2 of %3)").arg(at.left()).arg(at.right()).arg(view->width());
+            for (int k = 0; k < bar->ItemCount(); ++k)
+                if (IsPictureOnSpacer(*bar->ItemAt(k)))
+                    faults << Name(*panel) + QStringLiteral(": spacer \"") + bar->ItemAt(k)->Key() +
+                                  QStringLiteral("\" of \"") + Plain(bar->Title()) + QStringLiteral("\" has a picture");
             QList<QAbstractButton*> targets;
             if (auto* title = bar->findChild<QAbstractButton*>(QStringLiteral("Title"), Qt::FindDirectChildrenOnly))
                 targets << title;
@@ -558,6 +602,15 @@ inline QStringList FitFaults(QWidget& window, const QRect& area)
             need = b->sizeHint().width();
         if (b->width() < need)
             faults << Name(*b) + QStringLiteral(" \"") + text + QStringLiteral("\" %1 < %2").arg(b->width()).arg(need);
+    }
+    // Boxes and lists inside their panels: a scrolled panel's contents only excepted.
+    for (QWidget* w : window.findChildren<QWidget*>()) {
+        if (!w->isVisibleTo(&window) || w->window() != window.window() || !IsBoxOrList(*w) || InScrolledPanel(*w, window))
+            continue;
+        QRect at;
+        if (const QWidget* panel = ClippingPanel(*w, window, at))
+            faults << Name(*w) + QStringLiteral(" runs past its panel: %1..%2 in %3 of %4x%5")
+                                     .arg(at.left()).arg(at.right()).arg(Name(*panel)).arg(panel->width()).arg(panel->height());
     }
     for (QLabel* l : window.findChildren<QLabel*>()) {
         if (!l->isVisibleTo(&window) || l->wordWrap() || l->text().isEmpty() || Qt::mightBeRichText(l->text()))

@@ -38,7 +38,7 @@ protected:
         CheckWindowsFit();
         for (const char* sql : {
                  "INSERT INTO BUDM1 (UDMID, UMTYP, STEXT) VALUES ('CF', 'N', 'Cartoni')",
-                 "INSERT INTO MCIVA (IVAID, IVAVL, STEXT, LTEXT) VALUES ('22', 22, 'Ordinaria', 'Ordinaria')",
+                 "INSERT INTO MCIVA (IVAID, IVAVL, STEXT, LTEXT) VALUES ('22', 22, 'Ordinaria', 'Aliquota ordinaria 22%')",
                  "INSERT INTO MMAT1 (MATID, MTEXT, STATE, TYPMID, CATGID, TIPAP, UMBAS, UDMSD, UDMMM, IVASD, IVAMM) "
                  "VALUES ('ART001', 'Vite M6', 'NM', 'PRDF', 1, 'AQ', 'PZ', 'CF', 'CF', '22', '22')",
              })
@@ -132,6 +132,13 @@ TEST_P(ItemCodeTest, AKnownCodeTypedInAPositionWindowFillsTheItem)
             }
             if (*host.vat) {
                 EXPECT_EQ(Tag(*d, host.vat), QStringLiteral("22"));
+            }
+            // The rate beside the group's description shows whole: it showed
+            // "2%" for "22%", squeezed by the description that took the row.
+            if (auto* rate = d->findChild<QLineEdit*>(QStringLiteral("txtIvaPerc")); rate && !rate->text().isEmpty()) {
+                QCoreApplication::processEvents();
+                EXPECT_GE(window_fit::LineEditRoom(*rate), rate->fontMetrics().horizontalAdvance(rate->text()))
+                    << rate->text().toStdString();
             }
             // Tab goes on from the box.
             if (k.key == Qt::Key_Tab) {

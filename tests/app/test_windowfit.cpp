@@ -17,6 +17,9 @@
 #include "windows/frmPrint.h"
 #include "windows/frmRating.h"
 #include "windows/frmStat.h"
+#include "windows/frmUserCard.h"
+#include "cUserManage.h"
+#include "cUserStore.h"
 
 #include <memory>
 #include <utility>
@@ -41,16 +44,30 @@ using window_fit::kTooLargeFor1280x800;
 
 namespace {
 
-// Windows the road tests reach from the menus' windows, opened as those windows
-// open them (an item "P1" exists), each under a code of its own.
+// Windows reached from the menus' windows, opened as those windows open them
+// (an item "P1" exists), each under a code of its own, with the window class
+// the code must show.
 struct Reached
 {
     QString code;
     std::function<void(cApplication&)> open;
+    QString window;
 };
 const QList<Reached> kReached = {
-    {QStringLiteral("~NewBill"), [](cApplication& a) { a.MatMan()->AddDisBas(QStringLiteral("DB"), QStringLiteral("P1")); }},
-    {QStringLiteral("~NewExtBill"), [](cApplication& a) { a.MatMan()->AddDisBas(QStringLiteral("DL"), QStringLiteral("P1")); }},
+    {QStringLiteral("~NewBill"), [](cApplication& a) { a.MatMan()->AddDisBas(QStringLiteral("DB"), QStringLiteral("P1")); },
+     QStringLiteral("frmDBas1")},
+    {QStringLiteral("~NewExtBill"), [](cApplication& a) { a.MatMan()->AddDisBas(QStringLiteral("DL"), QStringLiteral("P1")); },
+     QStringLiteral("frmDBas1")},
+    {QStringLiteral("~NewCycle"), [](cApplication& a) { a.MatMan()->AddCicLav(QStringLiteral("00"), QStringLiteral("P1")); },
+     QStringLiteral("frmCIC1")},
+    // The user list's "Nuovo": every authorisation code with its description.
+    {QStringLiteral("~NewUser"),
+     [](cApplication& a) {
+         frmUserCard card(*a.UsMa());
+         card.InitForm(cUserRecord(), a.UsMa()->Store().AuthCodes(), {});
+         modModal::ShowModal(card);
+     },
+     QStringLiteral("frmUserCard")},
 };
 
 // The screens users have, each in the interface face and in the wider one.
@@ -74,9 +91,11 @@ TEST_P(ProgramTest, EveryWindowOpensInsideTheScreenWithItsCommandsAndTextsWhole)
     ASSERT_GT(codes.size(), 100);
     DB().Exec(QStringLiteral("INSERT INTO MMAT1 (MATID, MTEXT, STATE, TYPMID, CATGID, TIPAP, UMBAS) "
                              "VALUES ('P1', 'Prodotto', 'NM', 'PRDF', 1, 'PR', 'PZ')"));
+    QHash<QString, QString> reachedWindow;
     for (const Reached& r : kReached) {
         app->RegisterFCode(r.code, [this, open = r.open] { open(*app); });
         codes << r.code;
+        reachedWindow.insert(r.code, r.window);
     }
     for (const auto& [area, font] : Screens()) {
         const window_fit::ScopedFont inFont(font);
@@ -102,8 +121,8 @@ TEST_P(ProgramTest, EveryWindowOpensInsideTheScreenWithItsCommandsAndTextsWhole)
                                               << " " << cls.constData() << " \"" << w.windowTitle().toStdString()
                                               << "\":\n  " << faults.join(QStringLiteral("\n  ")).toStdString();
             });
-            if (code.startsWith(u'~')) {
-                EXPECT_TRUE(run.windows.join(u';').contains(QStringLiteral("frmDBas1")))
+            if (reachedWindow.contains(code)) {
+                EXPECT_TRUE(run.windows.join(u';').contains(reachedWindow.value(code)))
                     << code.toStdString() << ": " << run.windows.join(u';').toStdString() << " / "
                     << run.boxes.join(u';').toStdString();
             }

@@ -195,6 +195,9 @@ TEST_P(ItemCard, EachModeHasItsCaptionButtonsAndBar)
             frm.ItemClick(QStringLiteral("VIEW6"));
             EXPECT_EQ(frm.cmdAdd->isVisibleTo(&frm), c.addDel);
             EXPECT_EQ(frm.cmdDel->isVisibleTo(&frm), c.addDel);
+            // Their pictures "+" and "-", also on a new item's card.
+            EXPECT_FALSE(frm.cmdAdd->icon().isNull());
+            EXPECT_FALSE(frm.cmdDel->icon().isNull());
             EXPECT_TRUE(frm.Frame6->isVisibleTo(&frm));
             EXPECT_FALSE(frm.Frame0->isVisibleTo(&frm));
             Press(frm.cmdCancel);

@@ -115,6 +115,34 @@ TEST_F(AnchorTest, EachRegistrationFollowsItsSides)
     }
 }
 
+// A box inside a panel keeps its distances to the panel's edges. Fault: they
+// were measured to the window's, so once the window was widened for a wider
+// caption (the panel moved aside and registered again, the box not), the box
+// grew with the window past the panel's edge.
+TEST_F(AnchorTest, AControlInsideAPanelKeepsItsDistancesToThePanel)
+{
+    QWidget* panel = Control({100, 10, 480, 300});
+    auto* box = new QWidget(panel);
+    box->setGeometry(100, 20, 370, 20);
+    anchor.SetMaxWidth(60000);
+    anchor.SetMaxHeight(60000);
+    anchor.Anchor(*panel, 30);
+    anchor.Anchor(*box, 22);
+    anchor.SetAnchorForm(form);
+    // The window 16 wider and the panel moved as far, registered again at its place.
+    form.resize(616, 400);
+    panel->move(116, 10);
+    anchor.Reanchor(*panel);
+    Show();
+    ResizeTo(916, 500);
+    EXPECT_EQ(panel->geometry(), QRect(116, 10, 780, 400));
+    EXPECT_EQ(box->geometry(), QRect(100, 20, 670, 20));
+    // The panel resized apart from the window (a page of a stack as it shows).
+    panel->resize(500, 300);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(box->geometry(), QRect(100, 20, 390, 20));
+}
+
 TEST_F(AnchorTest, ControlsArePlacedBeforeTheWindowsOwnResizeHandling)
 {
     QWidget* ok = Control({500, 350, 80, 30});

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QComboBox>
+#include "controls/cPickCombo.h"
+
 #include <QPushButton>
 #include <functional>
 
@@ -8,19 +9,20 @@ class QBoxLayout;
 class cApplication;
 
 // A combo box whose drop-down runs a command (a date dialog, a pick list)
-// instead of opening a list.
-class cCommandCombo : public QComboBox
+// instead of opening a list; a layout gives it the room of the text picked.
+class cCommandCombo : public cPickCombo
 {
     Q_OBJECT
 
 public:
-    explicit cCommandCombo(QWidget* parent = nullptr) : QComboBox(parent) {}
-    std::function<void()> onDropDown;
-    void showPopup() override
+    explicit cCommandCombo(QWidget* parent = nullptr) : cPickCombo(parent)
     {
-        if (onDropDown)
-            onDropDown();
+        connect(this, &cPickCombo::dropDown, this, [this] {
+            if (onDropDown)
+                onDropDown();
+        });
     }
+    std::function<void()> onDropDown;
 };
 
 namespace modAccWindows {

@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <algorithm>
 
 namespace DocWindows {
 
@@ -206,7 +207,12 @@ void ShowSection(std::initializer_list<QGroupBox*> sections, QGroupBox* frame, c
 void FitPositionDialog(QDialog& dialog, const QWidget* bar, QWidget* line, const QWidget* last)
 {
     line->setGeometry(bar->x() + bar->width(), 0, 2, dialog.height());
-    const QSize fit(last->x() + last->width() + 8, last->y() + last->height() + 9);
+    // A section moved aside by a bar widened for its captions ends further right.
+    int right = last->x() + last->width();
+    for (const QWidget* w : dialog.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (w != bar && w != line && !w->isWindow() && w->isVisibleTo(&dialog))
+            right = std::max(right, w->x() + w->width());
+    const QSize fit(right + 8, last->y() + last->height() + 9);
     if (dialog.size() != fit)
         dialog.resize(fit);
 }

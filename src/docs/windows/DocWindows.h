@@ -128,8 +128,9 @@ struct BarItem
 void AddBarItems(cExplorerBar& bar, const char* barKey, std::initializer_list<BarItem> items, bool prices);
 // Only frame of the sections shown, right of the bar.
 void ShowSection(std::initializer_list<QGroupBox*> sections, QGroupBox* frame, const QWidget* bar);
-// The line beside the bar over the whole height; the dialog ends just right of
-// and below its last button.
+// The line beside the bar over the whole height; the dialog ends just below
+// its last button and right of it or of the section shown, whichever ends
+// further right.
 void FitPositionDialog(QDialog& dialog, const QWidget* bar, QWidget* line, const QWidget* last);
 // Typing in a date box is swallowed: only its drop-down (the calendar) sets it.
 void CalendarOnly(cPickCombo* box);

@@ -256,9 +256,11 @@ frmMaterial::frmMaterial(cApplication& app, QWidget* owner)
     }
 
     const int buttonTop = FrameTop + FrameHeight + 8;
-    cmdAdd = Button(this, "cmdAdd", QString(), QIcon(), {FrameLeft, buttonTop, 32, 32});
+    // Their pictures from the start: a new item's card has no codes to
+    // describe, and the record gives them only with the descriptions.
+    cmdAdd = Button(this, "cmdAdd", QString(), app.imlBar24().Icon(QStringLiteral("+")), {FrameLeft, buttonTop, 32, 32});
     cmdAdd->setToolTip(QStringLiteral("Aggiunge proprietà"));
-    cmdDel = Button(this, "cmdDel", QString(), QIcon(), {FrameLeft + 36, buttonTop, 32, 32});
+    cmdDel = Button(this, "cmdDel", QString(), app.imlBar24().Icon(QStringLiteral("-")), {FrameLeft + 36, buttonTop, 32, 32});
     cmdDel->setToolTip(QStringLiteral("Elmina proprietà"));
     cmdOk = Button(this, "cmdOk", QStringLiteral("Conferma"), app.imlBar16().Icon(QStringLiteral("OK")),
                    {0, buttonTop, 1290 / Tw, 390 / Tw});

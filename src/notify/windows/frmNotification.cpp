@@ -63,7 +63,9 @@ frmNotification::frmNotification()
     setPalette(face);
     setAutoFillBackground(true);
 
-    QFont font(QStringLiteral("Tahoma"));
+    // The program's interface face at the popup's size: a face named after
+    // another system's fonts may resolve to a monospace one here.
+    QFont font = QGuiApplication::font();
     font.setPointSizeF(8.25);
     setFont(font);
 

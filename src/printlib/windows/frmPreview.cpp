@@ -88,7 +88,10 @@ frmPreview::frmPreview(QWidget* parent) : QDialog(parent)
     setWindowTitle(QStringLiteral("Print Preview"));
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
                    Qt::WindowCloseButtonHint);
-    setFont(QFont(QStringLiteral("Tahoma"), 8));
+    // The program's interface face at the window's size; the pages keep their own faces.
+    QFont face = QApplication::font();
+    face.setPointSizeF(8.25);
+    setFont(face);
     setSizeGripEnabled(true);
     resize(Px(9300), Px(6570));
 
@@ -142,7 +145,6 @@ frmPreview::frmPreview(QWidget* parent) : QDialog(parent)
     }
 
     picScroll = Make<QWidget>(this, "picScroll");
-    picScroll->setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
     Place(picScroll, 0, 465, 8490, 5655);
     picScroll->installEventFilter(this);
     picShow = Make<QWidget>(picScroll, "picShow");
@@ -178,7 +180,7 @@ frmPreview::frmPreview(QWidget* parent) : QDialog(parent)
         Place(imgPage[k], 120, 30, 720, 990);
         imgPage[k]->setPixmap(ProgressPage(k, imgPage[k]->size()));
     }
-    QFont big(QStringLiteral("Tahoma"));
+    QFont big = face;
     big.setPointSizeF(14.25);
     lblProgPage = Make<QLabel>(picProgress, "lblProgPage");
     lblProgPage->setFont(big);

@@ -6,6 +6,7 @@
 #include "windows/zTwips.h"
 #include "zcUi.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -54,7 +55,10 @@ frmPrint::frmPrint(QWidget* parent) : QDialog(parent), m_state(Remembered())
     // A fixed dialog: the close button only, and the size it is built at.
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint);
-    setFont(QFont(QStringLiteral("Tahoma"), 8));
+    // The program's interface face at the dialog's size.
+    QFont face = QApplication::font();
+    face.setPointSizeF(8.25);
+    setFont(face);
 
     fraPrinter = Make<QGroupBox>(this, "fraPrinter");
     fraPrinter->setTitle(QStringLiteral("Printer"));

@@ -23,6 +23,7 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -199,6 +200,9 @@ void frmCCST::pSetLayout()
     hLine1->setGeometry(bar, 40, width(), 2);
     freHeader->setGeometry(bar + 8, 46, width() - bar - 16, 84);
     frames->setGeometry(bar + 8, 46 + 84 + 4, width() - bar - 16, height() - 46 - 84 - 12);
+    // The pages take the stack's room now, not at its first showing: each
+    // list keeps its distances to the page that holds it.
+    frames->layout()->setGeometry(frames->contentsRect());
     for (QGroupBox* f : {Frame1, Frame2, Frame3, Frame4}) {
         QTreeWidget* lv = f->findChild<QTreeWidget*>();
         lv->setGeometry(3, 24, frames->width() - 6, frames->height() - 28);

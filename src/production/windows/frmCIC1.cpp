@@ -68,7 +68,8 @@ frmCIC1::frmCIC1(QWidget* owner)
     lblMatDes = DocWindows::Label(frame1, QStringLiteral("Descrizione materiale"), At(3480, 495, 3675, 615), "lblMatDes");
     // Its lower part lies behind the text box under it: the text keeps to the top.
     lblMatDes->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    DocWindows::Label(frame1, QStringLiteral("Testo ciclo"), At(0, 870, 1485, 255), "Label1");
+    // Designed left of the frame's edge: in the column of the other captions.
+    DocWindows::Label(frame1, QStringLiteral("Testo ciclo"), At(180, 870, 1305, 255), "Label1");
     txtSText = new QLineEdit(frame1);
     txtSText->setObjectName(QStringLiteral("txtSText"));
     txtSText->setProperty(modServices::DataFieldProperty, QStringLiteral("HTEXT"));

@@ -168,8 +168,9 @@ void frmMRPList::pSetCmdBar()
         ebList->setUpdatesEnabled(false);
         ebList->Clear();
         ebList->SetImageList(&m_app.imlBar16());
-        auto add = [](cExplorerBar::Bar* bar, const char* key, const char* text, int icon, const char* tip) {
-            cExplorerBar::Item* i = bar->AddItem(QLatin1String(key), QString::fromUtf8(text), icon);
+        auto add = [](cExplorerBar::Bar* bar, const char* key, const char* text, int icon, const char* tip,
+                      int kind = cExplorerBar::itLink) {
+            cExplorerBar::Item* i = bar->AddItem(QLatin1String(key), QString::fromUtf8(text), icon, kind);
             if (tip)
                 i->SetToolTipText(QString::fromUtf8(tip));
             return i;
@@ -185,9 +186,9 @@ void frmMRPList::pSetCmdBar()
         add(bar, "CMD4", "Impiego in distinta", 6, "Visualizza gli impgieghi in distinta del materiale");
         add(bar, "CMD5", "Impegni Att.", 6, "Visualizza gli impegni attuali");
         add(bar, "DISPO", "Disponib. Att.", 6, "Visualizza disponibilità di magazzino attuale");
-        add(bar, "sep1", "", 0, nullptr);
-        add(bar, "FTXT", "Fitro rapido", 28, nullptr);
-        add(bar, "FFAST", "Fitro", 8, nullptr);
+        add(bar, "sep1", "", -1, nullptr, cExplorerBar::itText);
+        add(bar, "FTXT", "Fitro rapido", 28, nullptr, cExplorerBar::itText);
+        add(bar, "FFAST", "Fitro", 8, nullptr, cExplorerBar::itText);
         bar->AddControl(cmbFast);
         modServices::AddFilterBar(*ebList, picFilter, QStringLiteral("FILTER2"));
         modServices::AddViewBar(*ebList);

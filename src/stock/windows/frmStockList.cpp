@@ -181,8 +181,9 @@ void frmStockList::pSetCmdBar()
         ebList->setUpdatesEnabled(false);
         ebList->Clear();
         ebList->SetImageList(&m_app.imlBar16());
-        auto add = [](cExplorerBar::Bar* bar, const char* key, const char* text, int icon, const char* tip) {
-            cExplorerBar::Item* i = bar->AddItem(QLatin1String(key), QString::fromUtf8(text), icon);
+        auto add = [](cExplorerBar::Bar* bar, const char* key, const char* text, int icon, const char* tip,
+                      int kind = cExplorerBar::itLink) {
+            cExplorerBar::Item* i = bar->AddItem(QLatin1String(key), QString::fromUtf8(text), icon, kind);
             if (tip)
                 i->SetToolTipText(QString::fromUtf8(tip));
             return i;
@@ -197,9 +198,9 @@ void frmStockList::pSetCmdBar()
             add(bar, "MovTrs", "Trasf. Stock", 45, "Crea movimento di trasferimento stock");
             add(bar, "MatLock", "Blocca stock", 44, "Blocca lo stock a magazzino");
             add(bar, "MatULoc", "Sblocca stock", 46, "Sblocca lo stock a Magazzino");
-            add(bar, "sep2", "", 0, nullptr);
-            add(bar, "FTXT", "Fitro rapido", 28, nullptr);
-            add(bar, "FFAST", "Fitro", 8, nullptr);
+            add(bar, "sep2", "", -1, nullptr, cExplorerBar::itText);
+            add(bar, "FTXT", "Fitro rapido", 28, nullptr, cExplorerBar::itText);
+            add(bar, "FFAST", "Fitro", 8, nullptr, cExplorerBar::itText);
             bar->AddControl(cmbFast);
         } else {
             add(bar, "MagShow", "Visualizza mag. calcolato al..", 43, "Visualizza altra data di calcolo ");

@@ -59,6 +59,9 @@ cAnchor* cAnchor::Of(QWidget& form) { return const_cast<cAnchor*>(Of(std::as_con
 
 cAnchor::~cAnchor()
 {
+    for (QWidget* container : m_containers)
+        if (container)
+            container->removeEventFilter(this);
     if (m_form) {
         m_form->removeEventFilter(this);
         m_form->setProperty(FormProperty, QVariant());
@@ -118,15 +121,34 @@ void cAnchor::SetAnchorForm(QWidget& yourForm)
         QMetaObject::invokeMethod(this, &cAnchor::Maximized, Qt::QueuedConnection);
 }
 
+// The distances are kept to the edges of the control's container: the window,
+// or the panel that holds it. Measured to the window, a control inside a panel
+// would run past the panel whenever the window's width changes without the
+// panel's (the placement widening a caption beside it, say).
+const QWidget& cAnchor::Container(const QWidget& control)
+{
+    return control.isWindow() || !control.parentWidget() ? control : *control.parentWidget();
+}
+
 cAnchor::Entry cAnchor::Registered(QWidget& control, qint32 anchorPoints)
 {
-    const QWidget* win = control.window();
-    const qint32 W = win->width(), H = win->height();
+    const QWidget& container = Container(control);
+    const qint32 W = container.width(), H = container.height();
     const QRect g = control.geometry();
     return {&control, anchorPoints, Sub(W, g.x() + g.width()), Sub(H, g.y() + g.height()), g.x(), g.y(), W, H};
 }
 
-void cAnchor::Anchor(QWidget& Control, qint32 anchorPoints) { m_entries.push_back(Registered(Control, anchorPoints)); }
+void cAnchor::Anchor(QWidget& Control, qint32 anchorPoints)
+{
+    m_entries.push_back(Registered(Control, anchorPoints));
+    // A panel may be resized apart from the window (a page of a stack as it
+    // is shown): its controls follow it then too.
+    QWidget* panel = Control.isWindow() ? nullptr : Control.parentWidget();
+    if (panel && panel != Control.window() && !m_containers.contains(panel)) {
+        m_containers << panel;
+        panel->installEventFilter(this);
+    }
+}
 
 void cAnchor::Reanchor(QWidget& control)
 {
@@ -154,7 +176,7 @@ void cAnchor::ApplyLimits()
     m_form->setMaximumSize(max);
 }
 
-void cAnchor::LayoutPass() noexcept
+void cAnchor::LayoutPass(const QWidget* container) noexcept
 {
     // A failure ends the pass at that control; the window's own handling still runs.
     try {
@@ -162,8 +184,10 @@ void cAnchor::LayoutPass() noexcept
             QWidget* c = e.control;
             if (!c)
                 continue; // destroyed: nothing to place, the others still follow the window
-            const QWidget* win = c->window();
-            const qint32 W = win->width(), H = win->height();
+            const QWidget& holder = Container(*c);
+            if (container && &holder != container)
+                continue;
+            const qint32 W = holder.width(), H = holder.height();
             const QRect g = c->geometry();
             qint32 left = g.x(), top = g.y(), width = g.width(), height = g.height();
             const Switches s = SwitchesOf(e.points);
@@ -266,8 +290,14 @@ void cAnchor::FollowTarget()
 
 bool cAnchor::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched != m_form)
+    if (watched != m_form) {
+        auto* container = qobject_cast<QWidget*>(watched);
+        if (event->type() == QEvent::Resize && container && m_containers.contains(container)) {
+            LayoutPass(container);
+            LayoutPass(container);
+        }
         return QObject::eventFilter(watched, event);
+    }
     switch (event->type()) {
     case QEvent::Resize:
         LayoutPass();

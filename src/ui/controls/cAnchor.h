@@ -7,11 +7,12 @@
 #include <QWidget>
 #include <vector>
 
-// Keeps the controls of a resizable window at their distances from the
-// window's edges while it is resized, and limits how small and how large the
-// window can be dragged and where it goes when maximised. The window creates
-// one object when it loads, sets the limits it wants, binds it with
-// SetAnchorForm and registers its controls with Anchor.
+// Keeps the controls of a resizable window at their distances from the edges
+// of their container (the window, or the panel that holds them; a panel is
+// registered before its controls) while the window is resized, and limits how
+// small and how large the window can be dragged and where it goes when
+// maximised. The window creates one object when it loads, sets the limits it
+// wants, binds it with SetAnchorForm and registers its controls with Anchor.
 //
 // Lengths given by callers are twips; the limits are kept in pixels. The
 // layout itself works in pixels, in 32 bits: windows on today's screens are
@@ -48,12 +49,12 @@ public:
     // Binds the window: a limit not set becomes the screen's free area (less
     // MaxLeft and MaxTop), and from now on every resize lays the controls out.
     void SetAnchorForm(QWidget& yourForm);
-    // Registers a control at its current place, the window's current size being
-    // its reference.
+    // Registers a control at its current place, its container's current size
+    // being its reference.
     void Anchor(QWidget& Control, qint32 anchorPoints);
-    // Registers an anchored control again at its current place, the window's
-    // current size its reference (it was moved or widened for its text); a
-    // control not anchored is left alone.
+    // Registers an anchored control again at its current place, its
+    // container's current size its reference (it was moved or widened for its
+    // text); a control not anchored is left alone.
     void Reanchor(QWidget& control);
 
     int Count() const { return int(m_entries.size()); }
@@ -77,20 +78,23 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    static const QWidget& Container(const QWidget& control);
+
     struct Entry
     {
         QPointer<QWidget> control;
         qint32 points;
-        qint32 right;  // window width - (left + width)
-        qint32 bottom; // window height - (top + height)
+        qint32 right;  // container width - (left + width)
+        qint32 bottom; // container height - (top + height)
         qint32 left;
         qint32 top;
-        qint32 width0; // the window's size at registration
+        qint32 width0; // the container's size at registration
         qint32 height0;
     };
 
     static Entry Registered(QWidget& control, qint32 anchorPoints);
-    void LayoutPass() noexcept;
+    // Every control, or only those of one container.
+    void LayoutPass(const QWidget* container = nullptr) noexcept;
     void ApplyLimits();
     void Maximized();
     void MaximizeBeside();
@@ -108,6 +112,8 @@ private:
     qint32 m_MaxTop = 0;
     std::vector<Entry> m_entries;
     QPointer<QWidget> m_form;
+    // The panels holding anchored controls, watched for their own resizes.
+    QList<QPointer<QWidget>> m_containers;
 
     // The window's own limits, given back when a limit goes to 0.
     QSize m_ownMinimum;

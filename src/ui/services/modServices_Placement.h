@@ -21,8 +21,9 @@ void SetPlacementObserver(std::function<void(QWidget&)> observer);
 Qt::WindowFlags FixedDialogFlags(bool closeButton);
 
 // How wide a window must be for the window manager's title bar to show its
-// whole caption: the caption in a bold face of the program's font, with room
-// for the bar's icon and buttons. 0 for a window without a caption.
+// whole caption (modControls::TitleBarWidth): the caption in a bold face of
+// the program's font or of the desktop's sans face, whichever is wider, with
+// room for the bar's icon and buttons. 0 for a window without a caption.
 int TitleWidth(const QWidget& frm);
 
 // Widens every caption control (label, command button, check and option box,

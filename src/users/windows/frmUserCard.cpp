@@ -41,7 +41,10 @@ frmUserCard::frmUserCard(cUserManage& manager, QWidget* owner)
     lvRights->setHeaderLabels({QStringLiteral("Codice"), QStringLiteral("Descrizione"), QStringLiteral("Stato")});
     lvRights->setRootIsDecorated(false);
     lvRights->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    // The descriptions take the list's room; the state keeps the width of its texts.
+    lvRights->header()->setStretchLastSection(false);
     lvRights->header()->setSectionResizeMode(colText, QHeaderView::Stretch);
+    lvRights->header()->setSectionResizeMode(colState, QHeaderView::ResizeToContents);
 
     cmdGrant = Button(this, "cmdGrant", QStringLiteral("Concedi"));
     cmdDeny = Button(this, "cmdDeny", QStringLiteral("Nega"));

@@ -22,6 +22,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QVBoxLayout>
 
 using DocWindows::Term;
@@ -34,6 +36,18 @@ QLineEdit* Box(QWidget* parent, const char* name, bool locked = false)
     e->setObjectName(QLatin1String(name));
     e->setReadOnly(locked);
     return e;
+}
+
+// A box as wide as the text, its frame and margins need, neither squeezed
+// nor widened by the layout.
+void HoldText(QLineEdit& box, const QString& text)
+{
+    QStyleOptionFrame option;
+    option.initFrom(&box);
+    option.lineWidth = box.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, &box);
+    // The edit keeps two pixels each side and one for the cursor.
+    const QSize contents(box.fontMetrics().horizontalAdvance(text) + 2 * 2 + 1, box.fontMetrics().height());
+    box.setFixedWidth(box.style()->sizeFromContents(QStyle::CT_LineEdit, &option, contents, &box).width());
 }
 
 CTexNum* Numeric(QObject* owner, QLineEdit* box, bool negative)
@@ -91,6 +105,9 @@ frmFatItem::frmFatItem(cApplication& app, QWidget* owner) : QDialog(owner), m_ap
     cmbGIVA = Term(Frame1, "cmbGIVA");
     txtIvaPerc = Box(Frame1, "txtIvaPerc", true);
     txtIvaPerc->setProperty(modServices::TagProperty, QString());
+    // The rate keeps the room of its widest text beside the group's
+    // description, which takes the rest of the row and grows as it is picked.
+    HoldText(*txtIvaPerc, QStringLiteral("00,00%"));
     {
         auto* f = new QFormLayout(Frame1);
         f->addRow(QStringLiteral("Posizione"), txtPos);
