@@ -21,13 +21,6 @@ void PivotBarLayout::addItem(QLayoutItem* item)
     invalidate();
 }
 
-void PivotBarLayout::insertWidget(int index, QWidget* widget)
-{
-    addChildWidget(widget);
-    m_items.insert(std::clamp(index, 0, count()), new QWidgetItem(widget));
-    invalidate();
-}
-
 QLayoutItem* PivotBarLayout::takeAt(int index)
 {
     if (index < 0 || index >= count())

@@ -15,7 +15,6 @@ public:
     ~PivotBarLayout() override;
 
     void addItem(QLayoutItem* item) override;
-    void insertWidget(int index, QWidget* widget);
     int count() const override { return int(m_items.size()); }
     QLayoutItem* itemAt(int index) const override { return m_items.value(index); }
     QLayoutItem* takeAt(int index) override;
