@@ -105,6 +105,7 @@ QString Numbers(int n)
 }
 
 bool Prepare(BenchDb& d, Kind kind, int n);
+QVariantList SeriesOf(Kind kind);
 
 // The database of b whose year holds filled documents of each kind.
 BenchDb& Get(Backend b, int filled)
@@ -143,7 +144,7 @@ BenchDb& Get(Backend b, int filled)
             set->push_back(id.toInt());
         }
     for (Kind k : {Orders, Notes, Invoices})
-        ok = ok && Prepare(d, k, filled);
+        ok = ok && Prepare(d, k, filled) && Exec(p, QStringLiteral("INSERT INTO BSERL (SRTAB, SRKEY) VALUES (?, ?)"), SeriesOf(k));
     if (!ok)
         std::abort();
     return d;
@@ -199,11 +200,11 @@ bool Prepare(BenchDb& d, Kind kind, int n)
     return p.commit() && (!grown || !IsMaria(d) || Exec(p, QStringLiteral("ANALYZE TABLE DODV1, DDEL1, DFAT1")));
 }
 
-// The series' row of BSERL, taken as the program takes it.
+// The series' row of BSERL, taken as the program takes it once the row exists.
 QString PlainSeriesLock(const BenchDb& d)
 {
-    return IsMaria(d) ? QStringLiteral("INSERT INTO BSERL (SRTAB, SRKEY) VALUES (?, ?) ON DUPLICATE KEY UPDATE SRTAB = SRTAB")
-                      : QStringLiteral("INSERT INTO BSERL (SRTAB, SRKEY) VALUES (?, ?) ON CONFLICT DO NOTHING");
+    return IsMaria(d) ? QStringLiteral("SELECT SRTAB FROM BSERL WHERE SRTAB = ? AND SRKEY = ? FOR UPDATE")
+                      : QStringLiteral("INSERT OR IGNORE INTO BSERL (SRTAB, SRKEY) VALUES (?, ?)");
 }
 
 QVariantList SeriesOf(Kind kind)

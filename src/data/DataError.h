@@ -30,6 +30,9 @@ inline constexpr long Refused = 3219;           // an operation refused in this 
 inline constexpr long Schema = 3800;            // the schema file or an upgrade step
 inline constexpr long BadFile = 3801;           // a saved recordset or workbook that cannot be read
 inline constexpr long FileAccess = 75;          // a file or folder that cannot be read or written
+// Inside a unit's own transaction: the series being numbered has no row yet
+// (the unit runs again once the row is made; never shown).
+inline constexpr long SeriesMissing = 3802;
 
 // Refusals another attempt may cure: MariaDB's deadlock (the server rolled
 // the transaction back) and lock wait that timed out, SQLite's busy file

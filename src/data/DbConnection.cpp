@@ -605,6 +605,22 @@ void DbConnection::Begin(bool immediate)
     ++m_depth;
 }
 
+void DbConnection::BeginSnapshot()
+{
+    Live();
+    if (m_depth == 0 && Kind() == DbKind::MariaDB) {
+        QSqlQuery begin(m_db);
+        if (!begin.exec(QStringLiteral("SET TRANSACTION ISOLATION LEVEL REPEATABLE READ"))
+            || !begin.exec(QStringLiteral("START TRANSACTION WITH CONSISTENT SNAPSHOT")))
+            Fail(begin.lastError());
+        m_doomed = false;
+        ++m_depth;
+        return;
+    }
+    // SQLite's transaction reads one moment of the file from its first read on.
+    Begin(false);
+}
+
 void DbConnection::Commit()
 {
     if (m_depth == 0)

@@ -201,6 +201,10 @@ public:
     // which is rolled back when the outermost ends. immediate takes SQLite's
     // write lock at once (other backends lock row by row anyway).
     void Begin(bool immediate = false);
+    // The outermost Begin of a transaction that reads one moment of the
+    // database in all its statements (the sessions otherwise read what is
+    // committed when each statement runs); inside a transaction it joins it.
+    void BeginSnapshot();
     void Commit();
     void Rollback();
     int TransactionDepth() const { return m_depth; }

@@ -785,7 +785,7 @@ private:
 
     RecordsetPtr ReadData(const ReadRowset& schema)
     {
-        Filling rows{&schema};
+        Filling rows{&schema, {}, 0};
         ReadRows([&]() -> Filling* {
             return m_xml.namespaceUri() == NsRow && m_xml.name() == schema.elementName ? &rows : nullptr;
         });
@@ -872,7 +872,7 @@ private:
                 return nullptr;
             std::unique_ptr<Filling>& child = children[size_t(*it)];
             if (!child)
-                child = std::make_unique<Filling>(Filling{schema.chapters[size_t(*it)].get()});
+                child = std::make_unique<Filling>(Filling{schema.chapters[size_t(*it)].get(), {}, 0});
             return child.get();
         });
         for (size_t c = 0; c < schema.fields.size(); ++c)

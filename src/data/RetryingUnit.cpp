@@ -87,11 +87,63 @@ QString SeriesKey(const QVariantList& params)
 
 } // namespace
 
+namespace {
+
+const QString SeriesTable = QStringLiteral("BSERL");
+const QStringList SeriesColumns{QStringLiteral("SRTAB"), QStringLiteral("SRKEY")};
+
+thread_local const clsDB* ownTransaction = nullptr;
+
+// The series' row locked for the transaction; false when it does not exist
+// (a locking read that finds nothing locks nothing at READ COMMITTED).
+bool LockedSeriesRow(clsDB& db, const QVariantList& key)
+{
+    bool found = false;
+    db.ReadRows(QStringLiteral("SELECT SRTAB FROM BSERL WHERE SRTAB = ? AND SRKEY = ? FOR UPDATE"), key,
+                [&found](const QVariantList&) { found = true; });
+    return found;
+}
+
+} // namespace
+
+OwnTransaction::OwnTransaction(const clsDB& db) : m_outer(ownTransaction) { ownTransaction = &db; }
+
+OwnTransaction::~OwnTransaction() { ownTransaction = m_outer; }
+
+bool OwnTransaction::Of(const clsDB& db) { return ownTransaction == &db; }
+
+bool MadeMissingSeries(clsDB& db, const TorvikError& e)
+{
+    if (e.Number() != DataError::SeriesMissing || db.TransactionDepth() > 0)
+        return false;
+    const QStringList key = e.Description().split(u'\t');
+    if (key.size() != 2)
+        return false;
+    db.Exec(db.Dialect().InsertIgnore(SeriesTable, SeriesColumns), {key[0], key[1]});
+    return true;
+}
+
 void LockSeries(clsDB& db, const QString& table, const QVariantList& params)
 {
-    static const QString lock = QStringLiteral("BSERL");
-    db.Exec(db.Dialect().InsertOrLock(lock, {QStringLiteral("SRTAB"), QStringLiteral("SRKEY")}),
-            {table, SeriesKey(params)});
+    const QVariantList key{table, SeriesKey(params)};
+    // SQLite's immediate transaction holds the whole file: the row is made here.
+    if (db.Dialect().Kind() != DbKind::MariaDB) {
+        db.Exec(db.Dialect().InsertIgnore(SeriesTable, SeriesColumns), key);
+        return;
+    }
+    if (LockedSeriesRow(db, key))
+        return;
+    if (OwnTransaction::Of(db))
+        throw TorvikError(DataError::SeriesMissing, QStringLiteral("RetryingUnit"),
+                          key[0].toString() + u'\t' + key[1].toString());
+    // A caller's transaction: made here, or, made meanwhile by another
+    // workstation, locked as it committed it.
+    try {
+        db.Exec(QStringLiteral("INSERT INTO BSERL (SRTAB, SRKEY) VALUES (?, ?)"), key);
+    } catch (const TorvikError& e) {
+        if (e.Number() != DataError::DuplicateKey || !LockedSeriesRow(db, key))
+            throw;
+    }
 }
 
 long long NextNumber(clsDB& db, const QString& table, const QString& column, const QString& where,

@@ -41,6 +41,25 @@ void CountGivenUp();
 // refused together do not meet again at once.
 void PauseBeforeRetry(int attempt);
 
+// Marks, for as long as it lives, db's open transaction as the unit's own.
+class OwnTransaction
+{
+public:
+    explicit OwnTransaction(const clsDB& db);
+    ~OwnTransaction();
+    OwnTransaction(const OwnTransaction&) = delete;
+    OwnTransaction& operator=(const OwnTransaction&) = delete;
+    // Whether db's open transaction is a unit's own, in this thread.
+    static bool Of(const clsDB& db);
+
+private:
+    const clsDB* m_outer;
+};
+
+// The row of the series a unit found missing (a SeriesMissing refusal), made
+// on its own outside any transaction; false for any other refusal.
+bool MadeMissingSeries(clsDB& db, const TorvikError& e);
+
 // Runs unit() inside one immediate transaction and commits it; a transient
 // refusal runs it again, at most attempts times in all, then is rethrown.
 template <class Unit>
@@ -50,13 +69,22 @@ void Run(clsDB& db, Unit&& unit, int attempts = kAttempts)
         std::forward<Unit>(unit)();
         return;
     }
+    int made = 0;
     for (int attempt = 1;; ++attempt) {
         try {
             TransactionScope scope(db, TransactionScope::Immediate);
+            const OwnTransaction own(db);
             unit();
             scope.Commit();
             return;
         } catch (const TorvikError& e) {
+            // The first number of a series: its row made, the attempt runs
+            // again (a unit numbers a few series at most).
+            if (made < 8 && MadeMissingSeries(db, e)) {
+                ++made;
+                --attempt;
+                continue;
+            }
             if (!IsTransient(e.Number()))
                 throw;
             if (attempt >= attempts) {
@@ -79,6 +107,9 @@ void Run(clsDB& db, Unit&& unit, int attempts = kAttempts)
 // first use: units numbering one series queue there, each to its commit,
 // before they lock anything else of the series, and no document of the
 // series is locked by the numbering (editing older documents never waits).
+// A unit's own transaction never creates that row: it is made on its own,
+// outside, and the unit runs again (two units making one row inside their
+// transactions would each wait for the other's insert).
 // A unit that numbers several series takes them in one order: the
 // document's series before the accounting document's. The unique key of the
 // series stays the guard: a number taken twice (written past the series'
@@ -88,6 +119,9 @@ long long NextNumber(clsDB& db, const QString& table, const QString& column, con
                      const QVariantList& params = {});
 
 // The series' row of BSERL (table, params joined), locked to the commit.
+// Missing inside a unit's own transaction: SeriesMissing, which the unit
+// answers by making the row and running again; inside a caller's
+// transaction the row is made there.
 void LockSeries(clsDB& db, const QString& table, const QVariantList& params);
 
 // The number NextNumber would give now, read through the same key without a

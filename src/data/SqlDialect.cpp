@@ -342,33 +342,29 @@ QString SqlDialect::InsertDefaultValues(const QString& table) const
     return QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(table);
 }
 
-QString SqlDialect::InsertOrLock(const QString& table, const QStringList& keyColumns) const
+QString SqlDialect::InsertIgnore(const QString& table, const QStringList& keyColumns) const
 {
     const QString columns = keyColumns.join(QStringLiteral(", "));
-    QStringList marks, same;
-    for (const QString& c : keyColumns) {
+    QStringList marks;
+    for (qsizetype i = 0; i < keyColumns.size(); ++i)
         marks << QStringLiteral("?");
-        same << QStringLiteral("%1 = %1").arg(c);
-    }
-    const QString insert = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, columns, marks.join(QStringLiteral(", ")));
+    const QString values = QStringLiteral("(%1) VALUES (%2)").arg(columns, marks.join(QStringLiteral(", ")));
     switch (m_kind) {
     case DbKind::MariaDB:
-        // The duplicate's exclusive lock is taken before the (empty) update.
-        return insert + QStringLiteral(" ON DUPLICATE KEY UPDATE ") + same.front();
+        return QStringLiteral("INSERT IGNORE INTO %1 ").arg(table) + values;
     case DbKind::SQLServer: {
-        QStringList given, on;
+        QStringList given, same;
         for (const QString& c : keyColumns) {
             given << QStringLiteral("? AS %1").arg(c);
-            on << QStringLiteral("t.%1 = v.%1").arg(c);
+            same << QStringLiteral("t.%1 = v.%1").arg(c);
         }
-        return QStringLiteral("MERGE %1 WITH (HOLDLOCK) AS t USING (SELECT %2) AS v ON %3 "
-                              "WHEN MATCHED THEN UPDATE SET t.%4 = v.%4 WHEN NOT MATCHED THEN INSERT (%5) VALUES (v.%6);")
-            .arg(table, given.join(QStringLiteral(", ")), on.join(QStringLiteral(" AND ")), keyColumns.front(), columns,
-                 keyColumns.join(QStringLiteral(", v.")));
+        return QStringLiteral("INSERT INTO %1 (%2) SELECT v.%3 FROM (SELECT %4) v WHERE NOT EXISTS (SELECT 1 FROM %1 t "
+                              "WHERE %5)")
+            .arg(table, columns, keyColumns.join(QStringLiteral(", v.")), given.join(QStringLiteral(", ")),
+                 same.join(QStringLiteral(" AND ")));
     }
     default:
-        // SQLite's immediate transaction already holds the whole file.
-        return insert + QStringLiteral(" ON CONFLICT DO NOTHING");
+        return QStringLiteral("INSERT OR IGNORE INTO %1 ").arg(table) + values;
     }
 }
 

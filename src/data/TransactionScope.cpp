@@ -4,7 +4,13 @@
 
 #include <QtGlobal>
 
-TransactionScope::TransactionScope(clsDB& db, Mode mode) : m_db(db) { m_db.BeginTrans(mode == Immediate); }
+TransactionScope::TransactionScope(clsDB& db, Mode mode) : m_db(db)
+{
+    if (mode == Snapshot)
+        m_db.BeginSnapshot();
+    else
+        m_db.BeginTrans(mode == Immediate);
+}
 
 TransactionScope::~TransactionScope()
 {

@@ -9,9 +9,11 @@ class clsDB;
 class TransactionScope
 {
 public:
-    // Immediate takes SQLite's write lock when the transaction begins (an
-    // inner scope joins the outer transaction as it is).
-    enum Mode { Deferred, Immediate };
+    // Immediate takes SQLite's write lock when the transaction begins;
+    // Snapshot reads one moment of the database in all its statements, as a
+    // script of several tables must (an inner scope joins the outer
+    // transaction as it is).
+    enum Mode { Deferred, Immediate, Snapshot };
     explicit TransactionScope(clsDB& db, Mode mode = Deferred);
     ~TransactionScope();
     TransactionScope(const TransactionScope&) = delete;

@@ -691,6 +691,13 @@ void clsDB::BeginTrans(bool immediate)
     Conn().Begin(immediate);
 }
 
+void clsDB::BeginSnapshot()
+{
+    if (TransactionDepth() == 0)
+        m_afterCommit.clear();
+    Conn().BeginSnapshot();
+}
+
 void clsDB::CommitTrans()
 {
     try {

@@ -217,6 +217,9 @@ public:
     // immediate: SQLite's write lock from the start, so two writers queue
     // instead of failing when the second one's read turns into a write.
     void BeginTrans(bool immediate = false);
+    // A read transaction that sees one moment of the database in all its
+    // statements (see TransactionScope::Snapshot).
+    void BeginSnapshot();
     void CommitTrans();
     void RollbackTrans();
     int TransactionDepth() const;

@@ -4,6 +4,7 @@
 #include "DataError.h"
 #include "SqlText.h"
 #include "TorvikError.h"
+#include "TransactionScope.h"
 #include "clsDB.h"
 #include "modDBMain.h"
 #include "modEnvironment.h"
@@ -177,19 +178,15 @@ std::vector<cDbScript::Object> cDbScript::ViewOrder(const std::vector<Object>& v
 
 void cDbScript::DataParts(const std::vector<Object>& ticked, const Sink& out) const
 {
-    // One read transaction: a document saved meanwhile is in the script whole or not at all.
-    m_db.BeginTrans();
-    try {
-        // A table that cannot be read is left out whole, its rows read so far included.
-        for (const Object& o : ticked)
-            if (IsTable(o))
-                out(PartOrNothing(QStringLiteral("Form pFillTableScript->frmDBAdmin"),
-                                  [&] { return pFillTableScript(o.name); }));
-    } catch (...) {
-        m_db.RollbackTrans();
-        throw;
-    }
-    m_db.CommitTrans();
+    // One read transaction of one moment: a document saved meanwhile is in
+    // the script whole or not at all.
+    TransactionScope scope(m_db, TransactionScope::Snapshot);
+    // A table that cannot be read is left out whole, its rows read so far included.
+    for (const Object& o : ticked)
+        if (IsTable(o))
+            out(PartOrNothing(QStringLiteral("Form pFillTableScript->frmDBAdmin"),
+                              [&] { return pFillTableScript(o.name); }));
+    scope.Commit();
 }
 
 void cDbScript::pCreateObjectScript(const std::vector<Object>& ticked, const Sink& out) const

@@ -41,8 +41,9 @@ QWidget* RisenPopup(cNotify& notify)
 TEST(WindowFaces, EveryWindowDrawsInTheInterfaceFace)
 {
     // Under the limited fontconfig the designed face must really be missing.
-    if (qEnvironmentVariableIsSet("FONTCONFIG_FILE"))
+    if (qEnvironmentVariableIsSet("FONTCONFIG_FILE")) {
         ASSERT_FALSE(QFontDatabase::hasFamily(QStringLiteral("DejaVu Sans")));
+    }
     const QFontInfo face(QApplication::font());
     ASSERT_FALSE(face.fixedPitch()) << face.family().toStdString();
 
