@@ -6,11 +6,12 @@
 // stand-in for accounting that writes nothing), each into a year that holds
 // no document of its kind and then one that holds 60,000 (rows inserted
 // directly, in a database of its own). The reference: the same statements by
-// plain prepared queries (the series' highest read through its key, locked on
-// MariaDB, and the rows written), one transaction per document. Goal: each
+// plain prepared queries (the series' row taken, its highest read through its
+// key, and the rows written), one transaction per document. Goal: each
 // kind's 60,000 case within 1.3 times its empty case ("growth"; the
 // reference's own as "plain_growth"). On MariaDB the run first shows the plan
 // of the series' reads and the rows each statement of one document examined.
+// Both connections read committed rows, as the program's sessions do.
 // Run: build/bench/bench_numbering (a MariaDB server is started for the run).
 #include "BenchCompare.h"
 #include "BenchPlainDb.h"
@@ -127,7 +128,8 @@ BenchDb& Get(Backend b, int filled)
     if (b == Backend::SQLite && !SqliteCollation::Register(d.plain))
         std::abort();
     QSqlDatabase& p = d.plain;
-    bool ok = Exec(p, QStringLiteral("CREATE TABLE TDIGIT (D INTEGER NOT NULL)"))
+    bool ok = (b == Backend::SQLite || Exec(p, QStringLiteral("SET SESSION TRANSACTION ISOLATION LEVEL READ COMMITTED")))
+              && Exec(p, QStringLiteral("CREATE TABLE TDIGIT (D INTEGER NOT NULL)"))
               && Exec(p, QStringLiteral("INSERT INTO TDIGIT (D) VALUES (0), (1), (2), (3), (4), (5), (6), (7), (8), (9)"))
               && Exec(p, QStringLiteral("INSERT INTO MBPS1 (BPSID, BPTYP, NAME1, VALEN, BPDEF) VALUES (1, 'C', 'Alfa', 0, 0)"));
     // The invoices to post: drafts of the year, not numbered.
@@ -197,8 +199,28 @@ bool Prepare(BenchDb& d, Kind kind, int n)
     return p.commit() && (!grown || !IsMaria(d) || Exec(p, QStringLiteral("ANALYZE TABLE DODV1, DDEL1, DFAT1")));
 }
 
-// The series' highest, read as the program reads it (through its key,
-// locked on MariaDB); 0 when the series is empty.
+// The series' row of BSERL, taken as the program takes it.
+QString PlainSeriesLock(const BenchDb& d)
+{
+    return IsMaria(d) ? QStringLiteral("INSERT INTO BSERL (SRTAB, SRKEY) VALUES (?, ?) ON DUPLICATE KEY UPDATE SRTAB = SRTAB")
+                      : QStringLiteral("INSERT INTO BSERL (SRTAB, SRKEY) VALUES (?, ?) ON CONFLICT DO NOTHING");
+}
+
+QVariantList SeriesOf(Kind kind)
+{
+    switch (kind) {
+    case Orders:
+        return {QStringLiteral("DODV1"), QString::number(Year)};
+    case Notes:
+        return {QStringLiteral("DDEL1"), QString::number(Year)};
+    case Invoices:
+        break;
+    }
+    return {QStringLiteral("DFAT1"), QStringLiteral("C/%1").arg(Year)};
+}
+
+// The series' highest, read as the program reads it (through its key); 0
+// when the series is empty.
 QString PlainHighest(const BenchDb& d, Kind kind)
 {
     const bool maria = IsMaria(d);
@@ -216,7 +238,7 @@ QString PlainHighest(const BenchDb& d, Kind kind)
                                      "ORDER BY DOCNR DESC");
         break;
     }
-    return sql + QStringLiteral(" LIMIT 1") + (maria ? QStringLiteral(" FOR UPDATE") : QString());
+    return sql + QStringLiteral(" LIMIT 1");
 }
 
 const QString DateCheck = QStringLiteral(
@@ -228,16 +250,19 @@ bool PlainDocs(BenchDb& d, Kind kind)
     QSqlDatabase& p = d.plain;
     const QDate day(2026, 5, 12);
     const QDateTime now = QDateTime::currentDateTime();
-    const QString highest = PlainHighest(d, kind);
+    const QString highest = PlainHighest(d, kind), lock = PlainSeriesLock(d);
     for (int i = 0; i < Docs; ++i) {
         QVariant top, id;
         bool ok = true;
         if (kind == Invoices) {
             // The number shown and the date check, before the unit.
-            const QString peek = QString(highest).remove(QStringLiteral(" FOR UPDATE"));
-            ok = Exec(p, peek, {Year}, &top) && Exec(p, DateCheck, {Year, day, top.toInt() + 1}, &id);
+            ok = Exec(p, highest, {Year}, &top) && Exec(p, DateCheck, {Year, day, top.toInt() + 1}, &id);
         }
-        ok = ok && p.transaction() && Exec(p, highest, {Year}, &top);
+        ok = ok && p.transaction();
+        if (ok && kind == Invoices)
+            ok = Exec(p, QStringLiteral("SELECT DOCNR, DOCYE, FTYPE, CONDT FROM DFAT1 WHERE DOCID = ?"),
+                      {d.plainInvoices[size_t(i)]}, &top);
+        ok = ok && Exec(p, lock, SeriesOf(kind)) && Exec(p, highest, {Year}, &top);
         const int number = top.toInt() + 1;
         switch (kind) {
         case Orders:
@@ -259,11 +284,10 @@ bool PlainDocs(BenchDb& d, Kind kind)
             break;
         case Invoices: {
             const qint32 docid = d.plainInvoices[size_t(i)];
-            ok = ok && Exec(p, QStringLiteral("SELECT DOCNR, DOCYE, FTYPE, CONDT FROM DFAT1 WHERE DOCID = ?"), {docid}, &top)
+            ok = ok
                  && Exec(p, QStringLiteral("UPDATE DFAT1 SET DOCNR = ?, DOCYE = ? WHERE DOCID = ? AND DOCNR = 0"),
                          {number, Year, docid})
-                 && Exec(p, DateCheck + (IsMaria(d) ? QStringLiteral(" LOCK IN SHARE MODE") : QString()),
-                         {Year, day, number}, &top)
+                 && Exec(p, DateCheck, {Year, day, number}, &top)
                  && Exec(p, QStringLiteral("UPDATE DFAT1 SET DOCST = 'CL' WHERE DOCID = ? AND DOCST = 'OP'"), {docid});
             break;
         }
@@ -310,7 +334,7 @@ bool ProgramDocs(BenchDb& d, Kind kind, int docs)
             const QDate day(2026, 5, 12);
             const QString cls = QStringLiteral("C");
             const qint32 shown = cDocNumbering::Peek(db, Year, cDocNumbering::kInvoice, cls);
-            if (!cDocInvoice::DateOrderRefusal(db, cls, Year, shown, day, false).isEmpty())
+            if (!cDocInvoice::DateOrderRefusal(db, cls, Year, shown, day).isEmpty())
                 return false;
             if (cDocInvoice::PostInvoice(*d.app, docid, cls, 0, std::make_shared<int>(docid)).number <= 0)
                 return false;
@@ -322,9 +346,8 @@ bool ProgramDocs(BenchDb& d, Kind kind, int docs)
 }
 
 // The plan of the program's reads of the series in a full year: the
-// highest, on MariaDB the lock of that entry and the read above it, and for
-// invoices the date check; each with the key it uses (MariaDB: and the rows
-// it expects before its LIMIT).
+// highest and, for invoices, the date check; each with the key it uses
+// (MariaDB: and the rows it expects before its LIMIT).
 void Explain(BenchDb& d, Kind kind)
 {
     const bool maria = IsMaria(d);
@@ -334,9 +357,6 @@ void Explain(BenchDb& d, Kind kind)
                            : maria         ? QStringLiteral("DFAT1 WHERE (FTYPE = 'C' AND DOCYE = 2026 AND DOCNRQ > 0)")
                                    : QStringLiteral("DFAT1 WHERE (FTYPE = 'C' AND DOCYE = 2026 AND DOCNR <> 0 AND DOCNR > 0)");
     QStringList reads{QStringLiteral("SELECT %1 FROM %2 ORDER BY %1 DESC LIMIT 1").arg(column, series)};
-    if (maria)
-        reads << QStringLiteral("SELECT %1 FROM %2 AND %1 = %3 FOR UPDATE").arg(column, series).arg(Filled)
-              << QStringLiteral("SELECT %1 FROM %2 AND %1 > %3 ORDER BY %1 LIMIT 1 FOR UPDATE").arg(column, series).arg(Filled);
     if (kind == Invoices)
         reads << QString(DateCheck).replace(QStringLiteral("DOCYE = ?"), QStringLiteral("DOCYE = 2026"))
                      .replace(QStringLiteral("CONDT > ?"), QStringLiteral("CONDT > '2026-05-12'"))

@@ -191,6 +191,25 @@ QVector<cDueDate> ProposeDueDates(clsDB& db, const cInvoiceFacts& inv)
     return rows;
 }
 
+cPostingPlan ProposePlan(clsDB& db, qint64 invoiceId, const QString& cls)
+{
+    const cInvoiceFacts inv = ReadInvoice(db, invoiceId);
+    cPostingPlan plan;
+    plan.invoiceId = invoiceId;
+    plan.cls = cls;
+    if (!inv.total || inv.total->IsZero()) {
+        plan.empty = true;
+        return plan;
+    }
+    if (const QString fault = InvoiceFault(inv); !fault.isEmpty())
+        throw cFIRefusal(fault);
+    plan.rows = ProposeDueDates(db, inv);
+    plan.total = *inv.total;
+    plan.date = inv.date;
+    plan.payid = inv.payid;
+    return plan;
+}
+
 qint32 TakeDocNumber(clsDB& db, int year)
 {
     return qint32(RetryingUnit::NextNumber(db, QStringLiteral("DFIN1"), QStringLiteral("DOCNR"),

@@ -104,6 +104,10 @@ void SaveInstalments(clsDB& db, qint64 payid, const QVector<cInstalment>& rows);
 // The proposed due dates of the invoice; a refusal when a row would fall
 // below zero (shares above 100 before the last instalment).
 QVector<cDueDate> ProposeDueDates(clsDB& db, const cInvoiceFacts& invoice);
+// The posting of an invoice of class cls as accounting proposes it, before
+// the user sees its due dates: marked empty for a total of zero; a refusal
+// for an invoice that cannot be posted as it stands.
+cPostingPlan ProposePlan(clsDB& db, qint64 invoiceId, const QString& cls);
 
 // The next accounting number of the year, taken inside the caller's write
 // transaction (one series for every kind).

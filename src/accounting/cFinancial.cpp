@@ -305,24 +305,12 @@ bool cFinancial::GetMpayID(MatchDef& def, QWidget* ctl)
 std::optional<cPostingPlan> cFinancial::PrepareInvoicePosting(const QString& FTYPE, qint32 DOCID)
 {
     try {
-        const cInvoiceFacts inv = modFIPosting::ReadInvoice(DB(), DOCID);
-        cPostingPlan plan;
-        plan.invoiceId = DOCID;
-        plan.cls = FTYPE;
-        if (!inv.total || inv.total->IsZero()) {
-            plan.empty = true;
+        cPostingPlan plan = modFIPosting::ProposePlan(DB(), DOCID, FTYPE);
+        if (plan.empty)
             return plan;
-        }
-        if (const QString fault = modFIPosting::InvoiceFault(inv); !fault.isEmpty())
-            throw cFIRefusal(fault);
-        const QVector<cDueDate> proposal = modFIPosting::ProposeDueDates(DB(), inv);
-        plan.total = *inv.total;
-        plan.date = inv.date;
-        plan.payid = inv.payid;
-
         frmRating frm(m_app);
         frm.SetDocumentAmount(plan.total);
-        for (const cDueDate& r : proposal)
+        for (const cDueDate& r : plan.rows)
             frm.AddDueDate(r);
         modModal::ShowModal(frm);
         if (!frm.OK)

@@ -16,4 +16,17 @@ QString ValueTooLongText(const QString& column, int width)
     return QStringLiteral("Il valore del campo %1 supera la lunghezza massima di %2 caratteri").arg(column).arg(width);
 }
 
+bool IsBusy(long number) { return number == 5 || number == 261 || number == 517 || number == 773; }
+
+QString TransientText(long number)
+{
+    if (number == Deadlock)
+        return QStringLiteral("Un'altra postazione sta registrando nello stesso momento: riprovare.");
+    if (number == LockWaitTimeout)
+        return QStringLiteral("Un'altra postazione sta modificando gli stessi dati e l'attesa è scaduta: riprovare tra poco.");
+    if (IsBusy(number))
+        return QStringLiteral("Il database è occupato da un'altra postazione: riprovare tra poco.");
+    return QString();
+}
+
 } // namespace DataError

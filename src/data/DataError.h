@@ -31,6 +31,16 @@ inline constexpr long Schema = 3800;            // the schema file or an upgrade
 inline constexpr long BadFile = 3801;           // a saved recordset or workbook that cannot be read
 inline constexpr long FileAccess = 75;          // a file or folder that cannot be read or written
 
+// Refusals another attempt may cure: MariaDB's deadlock (the server rolled
+// the transaction back) and lock wait that timed out, SQLite's busy file
+// (its result code 5 and the extended forms). They keep their numbers and
+// reach the user in Italian, saying what to do.
+inline constexpr long Deadlock = 1213;
+inline constexpr long LockWaitTimeout = 1205;
+bool IsBusy(long number);
+// The Italian text of such a refusal; empty for any other number.
+QString TransientText(long number);
+
 [[noreturn]] void Throw(long number, const QString& source, const QString& description);
 
 // "Il valore del campo X supera la lunghezza massima di N caratteri" (no width

@@ -63,7 +63,12 @@ bool DbConnection::SetUpSession(QSqlDatabase& db, DbKind kind, QSqlError& error)
         return true;
     QSqlQuery q(db);
     for (const char* sql : {"SET NAMES utf8mb4 COLLATE utf8mb4_general_ci",
-                            "SET SESSION sql_mode = 'MSSQL,NO_BACKSLASH_ESCAPES,STRICT_ALL_TABLES'"}) {
+                            "SET SESSION sql_mode = 'MSSQL,NO_BACKSLASH_ESCAPES,STRICT_ALL_TABLES'",
+                            // Transactions see what others have committed and lock only the
+                            // rows they touch, no gaps between them: a unit that takes its
+                            // series' or document's row first then needs no range lock, and
+                            // two units cannot deadlock on the gap where both insert.
+                            "SET SESSION TRANSACTION ISOLATION LEVEL READ COMMITTED"}) {
         if (!q.exec(QString::fromLatin1(sql))) {
             error = q.lastError();
             return false;
@@ -213,6 +218,9 @@ TorvikError DbConnection::ErrorOf(long number, const QString& text) const
     case DbKind::None:
         break;
     }
+    if (Kind() != DbKind::SQLServer)
+        if (const QString transient = DataError::TransientText(number); !transient.isEmpty())
+            return TorvikError(number, SourceName(), transient);
     return TorvikError(number, SourceName(), text);
 }
 

@@ -4,7 +4,9 @@
 #include "SqlDialect.h"
 
 #include <QRandomGenerator>
+#include <QStringList>
 
+#include <atomic>
 #include <chrono>
 #include <optional>
 #include <thread>
@@ -15,17 +17,35 @@ bool IsTransient(long number)
 {
     switch (number) {
     case DataError::DuplicateKey:
-    case 1213: // MariaDB: deadlock, the transaction was rolled back
-    case 1205: // MariaDB: lock wait timeout
-    case 5:    // SQLite: busy, and its extended forms
-    case 261:
-    case 517:
-    case 773:
+    case DataError::Deadlock:
+    case DataError::LockWaitTimeout:
         return true;
     default:
-        return false;
+        return DataError::IsBusy(number);
     }
 }
+
+namespace {
+
+std::atomic<long long> deadlocks{0}, lockWaits{0}, duplicates{0}, busy{0}, givenUp{0};
+
+} // namespace
+
+void CountRetry(long number)
+{
+    if (number == DataError::Deadlock)
+        ++deadlocks;
+    else if (number == DataError::LockWaitTimeout)
+        ++lockWaits;
+    else if (number == DataError::DuplicateKey)
+        ++duplicates;
+    else if (DataError::IsBusy(number))
+        ++busy;
+}
+
+void CountGivenUp() { ++givenUp; }
+
+Retries RetriesSoFar() { return {deadlocks.load(), lockWaits.load(), duplicates.load(), busy.load(), givenUp.load()}; }
 
 void PauseBeforeRetry(int attempt)
 {
@@ -43,23 +63,36 @@ QString SeriesSelect(const QString& table, const QString& column, const QString&
     return select;
 }
 
-// The first column of the one row sql reads, if any.
-std::optional<long long> ReadNumber(clsDB& db, const QString& sql, const QVariantList& params)
+// The highest number of the series, one step down its key.
+std::optional<long long> Highest(clsDB& db, const QString& table, const QString& column, const QString& where,
+                                 const QVariantList& params)
 {
     std::optional<long long> number;
-    db.ReadRows(sql, params, [&number](const QVariantList& row) {
-        if (!row.isEmpty() && !row.front().isNull())
-            number = row.front().toLongLong();
-    });
+    db.ReadRows(db.Dialect().LimitRows(SeriesSelect(table, column, where) + QStringLiteral(" ORDER BY %1 DESC").arg(column), 1),
+                params, [&number](const QVariantList& row) {
+                    if (!row.isEmpty() && !row.front().isNull())
+                        number = row.front().toLongLong();
+                });
     return number;
 }
 
-std::optional<long long> Highest(clsDB& db, const QString& select, const QString& column, const QVariantList& params)
+// The series' own row of BSERL: its table and the values that fix it.
+QString SeriesKey(const QVariantList& params)
 {
-    return ReadNumber(db, db.Dialect().LimitRows(select + QStringLiteral(" ORDER BY %1 DESC").arg(column), 1), params);
+    QStringList values;
+    for (const QVariant& v : params)
+        values << v.toString().trimmed();
+    return values.join(u'/');
 }
 
 } // namespace
+
+void LockSeries(clsDB& db, const QString& table, const QVariantList& params)
+{
+    static const QString lock = QStringLiteral("BSERL");
+    db.Exec(db.Dialect().InsertOrLock(lock, {QStringLiteral("SRTAB"), QStringLiteral("SRKEY")}),
+            {table, SeriesKey(params)});
+}
 
 long long NextNumber(clsDB& db, const QString& table, const QString& column, const QString& where,
                      const QVariantList& params)
@@ -67,53 +100,19 @@ long long NextNumber(clsDB& db, const QString& table, const QString& column, con
     if (db.TransactionDepth() == 0)
         DataError::Throw(DataError::Refused, QStringLiteral("RetryingUnit::NextNumber"),
                          QStringLiteral("Il numero di %1 va preso dentro la transazione che lo scrive").arg(table));
-    const QString select = SeriesSelect(table, column, where);
-    std::optional<long long> highest = Highest(db, select, column, params);
-    if (db.Dialect().Kind() != DbKind::MariaDB)
-        return highest.value_or(0) + 1;
-
-    // The highest entry the snapshot shows, locked alone (an equality on the
-    // whole key): units of one series queue there and hold no gap while they
-    // wait. Were they to wait on a read that also locks the gap after the
-    // highest, each would wait for the other's insert into that gap, a
-    // deadlock each time several number at once. An empty series has no entry
-    // to queue on: its first numbers queue on the one row of BDBIV instead.
-    const QString prefix = where.isEmpty() ? select + QStringLiteral(" WHERE ") : select + QStringLiteral(" AND ");
-    const auto withNumber = [&params](long long n) {
-        QVariantList p = params;
-        p << n;
-        return p;
-    };
-    if (highest && !ReadNumber(db, prefix + QStringLiteral("%1 = ? FOR UPDATE").arg(column), withNumber(*highest)))
-        // Deleted since the snapshot: the highest that is left, locked with
-        // the gap after it (only here may two units meet in that gap; the
-        // deadlock is then retried).
-        highest = ReadNumber(db, db.Dialect().LimitRows(select + QStringLiteral(" ORDER BY %1 DESC").arg(column), 1)
-                                     + QStringLiteral(" FOR UPDATE"),
-                             params);
-    if (!highest && db.TableExists(QStringLiteral("BDBIV")))
-        db.ReadRows(QStringLiteral("SELECT DBVER FROM BDBIV FOR UPDATE"), {}, [](const QVariantList&) {});
-    // Then up the key from there, locked, to the end of the series: the
-    // numbers committed since the snapshot (by the units this one waited
-    // for), and at the end the gap where this unit's number goes.
-    const QString first = db.Dialect().LimitRows(prefix + QStringLiteral("%1 IS NOT NULL ORDER BY %1").arg(column), 1)
-                          + QStringLiteral(" FOR UPDATE");
-    const QString above = db.Dialect().LimitRows(prefix + QStringLiteral("%1 > ? ORDER BY %1").arg(column), 1)
-                          + QStringLiteral(" FOR UPDATE");
-    for (;;) {
-        const std::optional<long long> next =
-            highest ? ReadNumber(db, above, withNumber(*highest)) : ReadNumber(db, first, params);
-        if (!next)
-            break;
-        highest = next;
-    }
-    return highest.value_or(0) + 1;
+    // The series' row first: units of one series queue there, one at a time
+    // to the commit, before they lock anything else of it. The holder reads
+    // the highest number as committed (the session reads committed rows, so
+    // what earlier holders wrote is seen however old the unit is) without
+    // locking a document of the series.
+    LockSeries(db, table, params);
+    return Highest(db, table, column, where, params).value_or(0) + 1;
 }
 
 long long PeekNumber(clsDB& db, const QString& table, const QString& column, const QString& where,
                      const QVariantList& params)
 {
-    return Highest(db, SeriesSelect(table, column, where), column, params).value_or(0) + 1;
+    return Highest(db, table, column, where, params).value_or(0) + 1;
 }
 
 } // namespace RetryingUnit

@@ -26,15 +26,25 @@ inline constexpr int kAttempts = 4;
 // (1213) and lock-wait timeout (1205), SQLite's busy codes.
 bool IsTransient(long number);
 
+// Why units ran again, counted over every connection since the program
+// started, and how many gave up after their last attempt: a deadlock counted
+// here is a fault in some unit's locking order even when its retry cured it.
+struct Retries
+{
+    long long deadlocks = 0, lockWaits = 0, duplicates = 0, busy = 0, givenUp = 0;
+};
+Retries RetriesSoFar();
+void CountRetry(long number);
+void CountGivenUp();
+
 // A short pause of random length, growing with the attempt, so that units
 // refused together do not meet again at once.
 void PauseBeforeRetry(int attempt);
 
-// As Run, with before() called ahead of each attempt's own transaction (not
-// inside a caller's): a setting that holds for the next transaction only is
-// given to every attempt.
-template <class Before, class Unit>
-void RunEach(clsDB& db, Before&& before, Unit&& unit, int attempts = kAttempts)
+// Runs unit() inside one immediate transaction and commits it; a transient
+// refusal runs it again, at most attempts times in all, then is rethrown.
+template <class Unit>
+void Run(clsDB& db, Unit&& unit, int attempts = kAttempts)
 {
     if (db.TransactionDepth() > 0) {
         std::forward<Unit>(unit)();
@@ -42,41 +52,43 @@ void RunEach(clsDB& db, Before&& before, Unit&& unit, int attempts = kAttempts)
     }
     for (int attempt = 1;; ++attempt) {
         try {
-            before();
             TransactionScope scope(db, TransactionScope::Immediate);
             unit();
             scope.Commit();
             return;
         } catch (const TorvikError& e) {
-            if (attempt >= attempts || !IsTransient(e.Number()))
+            if (!IsTransient(e.Number()))
                 throw;
+            if (attempt >= attempts) {
+                CountGivenUp();
+                throw;
+            }
+            CountRetry(e.Number());
         }
         PauseBeforeRetry(attempt);
     }
-}
-
-// Runs unit() inside one immediate transaction and commits it; a transient
-// refusal runs it again, at most attempts times in all, then is rethrown.
-template <class Unit>
-void Run(clsDB& db, Unit&& unit, int attempts = kAttempts)
-{
-    RunEach(db, [] {}, std::forward<Unit>(unit), attempts);
 }
 
 // The next number of a series, read inside the caller's transaction: the
 // highest value of column among the rows of where (bound params) plus one, 1
 // for an empty series. The series' key must start with the columns where
 // fixes and end with column, so that the highest is one step down the key and
-// the cost of a number does not grow with the series. On MariaDB the unit
-// queues on the series' highest entry alone (a locking read of that one row)
-// and then holds the gap after it, so concurrent units of one series queue
-// instead of colliding while the older documents of the series stay free;
-// SQLite's immediate transaction already holds the write lock. The unique key
-// of the series stays the guard: a number taken twice is refused there and
-// the unit runs again. Throws outside a transaction, since the number would
-// not be held.
+// the cost of a number does not grow with the series; params are the values
+// that fix the series (year, class, ...), nothing else.
+// The unit first takes the series' own row of BSERL (LockSeries), created on
+// first use: units numbering one series queue there, each to its commit,
+// before they lock anything else of the series, and no document of the
+// series is locked by the numbering (editing older documents never waits).
+// A unit that numbers several series takes them in one order: the
+// document's series before the accounting document's. The unique key of the
+// series stays the guard: a number taken twice (written past the series'
+// row) is refused there and the unit runs again. Throws outside a
+// transaction, since the number would not be held.
 long long NextNumber(clsDB& db, const QString& table, const QString& column, const QString& where,
                      const QVariantList& params = {});
+
+// The series' row of BSERL (table, params joined), locked to the commit.
+void LockSeries(clsDB& db, const QString& table, const QVariantList& params);
 
 // The number NextNumber would give now, read through the same key without a
 // lock and without a transaction: only shown, never written, since another

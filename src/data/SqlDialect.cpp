@@ -342,6 +342,36 @@ QString SqlDialect::InsertDefaultValues(const QString& table) const
     return QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(table);
 }
 
+QString SqlDialect::InsertOrLock(const QString& table, const QStringList& keyColumns) const
+{
+    const QString columns = keyColumns.join(QStringLiteral(", "));
+    QStringList marks, same;
+    for (const QString& c : keyColumns) {
+        marks << QStringLiteral("?");
+        same << QStringLiteral("%1 = %1").arg(c);
+    }
+    const QString insert = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, columns, marks.join(QStringLiteral(", ")));
+    switch (m_kind) {
+    case DbKind::MariaDB:
+        // The duplicate's exclusive lock is taken before the (empty) update.
+        return insert + QStringLiteral(" ON DUPLICATE KEY UPDATE ") + same.front();
+    case DbKind::SQLServer: {
+        QStringList given, on;
+        for (const QString& c : keyColumns) {
+            given << QStringLiteral("? AS %1").arg(c);
+            on << QStringLiteral("t.%1 = v.%1").arg(c);
+        }
+        return QStringLiteral("MERGE %1 WITH (HOLDLOCK) AS t USING (SELECT %2) AS v ON %3 "
+                              "WHEN MATCHED THEN UPDATE SET t.%4 = v.%4 WHEN NOT MATCHED THEN INSERT (%5) VALUES (v.%6);")
+            .arg(table, given.join(QStringLiteral(", ")), on.join(QStringLiteral(" AND ")), keyColumns.front(), columns,
+                 keyColumns.join(QStringLiteral(", v.")));
+    }
+    default:
+        // SQLite's immediate transaction already holds the whole file.
+        return insert + QStringLiteral(" ON CONFLICT DO NOTHING");
+    }
+}
+
 QVariant SqlDialect::BindValue(const QVariant& value, ColumnKind target) const
 {
     if (!HasValue(value))

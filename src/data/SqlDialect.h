@@ -82,6 +82,14 @@ public:
     // An insert of a row with only default values.
     QString InsertDefaultValues(const QString& table) const;
 
+    // An insert of one row (values bound in the order of keyColumns) that,
+    // where a row of that primary key exists, holds that row's write lock for
+    // the transaction instead: one statement that creates the row on first
+    // use and queues every later caller on it. On MariaDB the duplicate is
+    // locked alone (no gap), so callers locking other rows of the table never
+    // wait for each other.
+    QString InsertOrLock(const QString& table, const QStringList& keyColumns) const;
+
     // One statement that inserts a row or, when its key exists, sets the other
     // columns: values bound in the order of columns; keys name the key columns
     // among them. ON DUPLICATE KEY UPDATE on MariaDB, ON CONFLICT on SQLite,

@@ -97,7 +97,7 @@ void cDocProdEx::RunCommand(const Command& cmd)
     options.followUp = nullptr;
     options.retried = nullptr;
     int attempts = 0;
-    MovPosting::RunUnit(m_db, [&] {
+    RetryingUnit::Run(m_db, [&] {
         ++attempts;
         cOdpStore& store = Store();
         // The guard: a quantity or withdrawal computed from an order changed

@@ -158,7 +158,7 @@ bool cOdpCorrection::Correct(qint32 docId, const QString& ref)
         options.followUp = nullptr;
         const MovPosting::ReverseTexts texts = stock->ReverseTexts();
         {
-            MovPosting::RunUnit(m_db, [&] {
+            RetryingUnit::Run(m_db, [&] {
                 if (!store.LockHeader(docId))
                     throw TorvikError(cOdpStore::OrderMissing, QStringLiteral("cOdpCorrection"),
                                       QStringLiteral("Ordine di produzione %1 non trovato").arg(docId));

@@ -125,7 +125,7 @@ bool cDocPurch::pRun(const QString& place, const std::function<void(clsDB&)>& un
     if (nothing)
         *nothing = false;
     try {
-        MovPosting::RunUnit(db, [&] {
+        RetryingUnit::Run(db, [&] {
             pCheckLock(db);
             unit(db);
         });

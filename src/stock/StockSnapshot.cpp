@@ -230,13 +230,13 @@ void Rebuild(clsDB& db, const QDate& day, const QDate& today, const std::functio
     const DbKind kind = db.Dialect().Kind();
     const QString& sql = kind == DbKind::MariaDB ? maria : common;
     const cRebuildMemory memory(db);
-    // On MariaDB the day is taken at READ COMMITTED (MovPosting::RunUnit): the
+    // On MariaDB the day is taken at READ COMMITTED (the session's level): the
     // stock and the lines are read by one statement, hence from one snapshot,
     // and the read takes no shared lock on every stock row and line for the
     // length of the rebuild, which would hold other workstations' postings.
     // Two rebuilds of one day at once meet at the snapshot's key, and the
     // later runs again.
-    MovPosting::RunUnit(db, [&] {
+    RetryingUnit::Run(db, [&] {
         db.Exec(QStringLiteral("DELETE FROM ASTOC WHERE TIMID = ?"), {day});
         if (afterDelete)
             afterDelete();

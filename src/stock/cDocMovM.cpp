@@ -400,7 +400,7 @@ std::vector<qint32> cDocMovM::Write(clsDB& db, qint32 kind, const Header& header
 {
     const QString docType = DocType(kind);
     std::vector<qint32> ids;
-    MovPosting::RunUnit(db, [&] {
+    RetryingUnit::Run(db, [&] {
         ids.clear();
         const QString user = NotNull(db.AuditUser());
         const QDateTime now = modEnvironment::Now();

@@ -211,12 +211,6 @@ std::vector<Position> Plan(const Posting& p)
 
 } // namespace
 
-void NextAtReadCommitted(clsDB& db)
-{
-    if (db.Dialect().Kind() == DbKind::MariaDB && db.TransactionDepth() == 0)
-        db.Exec(QStringLiteral("SET TRANSACTION ISOLATION LEVEL READ COMMITTED"));
-}
-
 std::vector<std::vector<int>> PositionNumbers(const std::vector<std::vector<int>>& ruleNumbers)
 {
     int highest = 0;
@@ -258,7 +252,7 @@ std::vector<qint32> Write(clsDB& db, const Posting& posting, const Options& opti
     std::vector<Position> plan = Plan(posting);
     std::vector<qint32> ids;
     int attempt = 0;
-    RunUnit(db, [&] {
+    RetryingUnit::Run(db, [&] {
         if (++attempt > 1 && options.retried)
             options.retried(attempt);
         ids.clear();
@@ -405,7 +399,7 @@ bool Reverse(clsDB& db, ReverseKind kind, const QString& sDocID, const QString& 
         return false;
     bool result = false;
     int attempt = 0;
-    RunUnit(db, [&] {
+    RetryingUnit::Run(db, [&] {
         if (++attempt > 1 && options.retried)
             options.retried(attempt);
         result = false;

@@ -127,22 +127,6 @@ std::vector<std::vector<int>> PositionNumbers(const std::vector<std::vector<int>
 Quantity OnHand(clsDB& db, const QString& matId, qint32 store, const QString& kind, const QString& lot,
                 qint32 bpsid);
 
-// On MariaDB a write of the outermost unit runs at READ COMMITTED: its
-// updates of stock rows that do not exist yet then take no gap locks, which
-// deadlock two workstations creating rows side by side. Every change is one
-// atomic statement, so nothing relies on repeatable reads. The level is set
-// for the next transaction alone (one statement ahead of each attempt), so
-// the session's own level never changes. Nothing on SQLite or inside a
-// caller's transaction.
-void NextAtReadCommitted(clsDB& db);
-
-// RetryingUnit::Run with each attempt at READ COMMITTED (above).
-template <class Unit>
-void RunUnit(clsDB& db, Unit&& unit)
-{
-    RetryingUnit::RunEach(db, [&db] { NextAtReadCommitted(db); }, std::forward<Unit>(unit));
-}
-
 // ---- Reversal ---------------------------------------------------------------------
 enum class ReverseKind { MovMag, MovDoc, DocMov };
 

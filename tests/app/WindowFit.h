@@ -35,7 +35,9 @@
 #include <QStyleOptionComboBox>
 #include <QStyleOptionFrame>
 #include <QTextDocument>
+#include <QToolBar>
 #include <QToolBox>
+#include <QToolButton>
 #include <QTreeView>
 
 #include <algorithm>
@@ -481,6 +483,35 @@ inline const QWidget* CoveringSibling(const QLabel& label, int textWidth)
     return nullptr;
 }
 
+// A tool button that shows its caption (a field of a pivot bar, say) has the
+// width of its text inside its frame and lies inside the window. A toolbar
+// moves what it cannot hold into its own menu, and a side bar's entries are
+// measured with their bar.
+inline bool InSideBar(const QWidget& w)
+{
+    for (const QWidget* p = w.parentWidget(); p; p = p->parentWidget())
+        if (qobject_cast<const cExplorerBar*>(p))
+            return true;
+    return false;
+}
+
+inline void CheckBarButtons(QWidget& window, QStringList& faults)
+{
+    for (QToolButton* b : window.findChildren<QToolButton*>()) {
+        const bool showsText = b->toolButtonStyle() != Qt::ToolButtonIconOnly || b->icon().isNull();
+        if (!b->isVisibleTo(&window) || !showsText || b->text().isEmpty() || qobject_cast<QToolBar*>(b->parentWidget())
+            || InSideBar(*b))
+            continue;
+        const QString text = Plain(b->text());
+        const int frame = b->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, b);
+        const int need = b->fontMetrics().horizontalAdvance(text) + 2 * frame;
+        if (b->width() < need)
+            faults << Name(*b) + QStringLiteral(" \"") + text + QStringLiteral("\" %1 < %2").arg(b->width()).arg(need);
+        if (!Unclipped(*b, window))
+            faults << Name(*b) + QStringLiteral(" \"") + text + QStringLiteral("\" clipped");
+    }
+}
+
 // What is wrong with how the window shows, one text a fault.
 inline QStringList FitFaults(QWidget& window, const QRect& area)
 {
@@ -533,6 +564,7 @@ inline QStringList FitFaults(QWidget& window, const QRect& area)
             CheckCells(*v, window, std::max(0, room.width() - outer.width()), faults);
         }
     CheckBoxTexts(window, faults);
+    CheckBarButtons(window, faults);
     CheckSideBars(window, faults);
     CheckListsFill(window, faults);
     return faults;

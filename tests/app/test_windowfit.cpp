@@ -3,10 +3,12 @@
 // commands inside it and unclipped, and no label, button or column header is cut.
 #include "FunctionRunner.h"
 #include "ProgramFixture.h"
+#include "StatisticsRows.h"
 #include "cMaterials.h"
 #include "services/modServices.h"
 #include "WindowFit.h"
 #include "modModal.h"
+#include "windows/BICube.h"
 #include "windows/cListBar.h"
 #include "windows/frmDateSel.h"
 #include "windows/frmFIItem.h"
@@ -14,14 +16,18 @@
 #include "windows/frmMatchDate.h"
 #include "windows/frmPrint.h"
 #include "windows/frmRating.h"
+#include "windows/frmStat.h"
 
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QTreeWidget>
 
 using program_test::ProgramTest;
@@ -45,6 +51,14 @@ const QList<Reached> kReached = {
     {QStringLiteral("~NewExtBill"), [](cApplication& a) { a.MatMan()->AddDisBas(QStringLiteral("DL"), QStringLiteral("P1")); }},
 };
 
+// The screens users have, each in the interface face and in the wider one.
+std::vector<std::pair<QRect, QFont>> Screens()
+{
+    const QFont face = QApplication::font(), wide = window_fit::WideFont();
+    return {{QRect(0, 0, 1280, 800), face}, {QRect(0, 0, 1600, 1000), face},
+            {QRect(0, 0, 1280, 800), wide}, {QRect(0, 0, 1600, 1000), wide}};
+}
+
 } // namespace
 
 TEST_P(ProgramTest, EveryWindowOpensInsideTheScreenWithItsCommandsAndTextsWhole)
@@ -62,10 +76,7 @@ TEST_P(ProgramTest, EveryWindowOpensInsideTheScreenWithItsCommandsAndTextsWhole)
         app->RegisterFCode(r.code, [this, open = r.open] { open(*app); });
         codes << r.code;
     }
-    const QFont face = QApplication::font(), wide = window_fit::WideFont();
-    const std::pair<QRect, QFont> screens[] = {{QRect(0, 0, 1280, 800), face}, {QRect(0, 0, 1600, 1000), face},
-                                               {QRect(0, 0, 1280, 800), wide}, {QRect(0, 0, 1600, 1000), wide}};
-    for (const auto& [area, font] : screens) {
+    for (const auto& [area, font] : Screens()) {
         const window_fit::ScopedFont inFont(font);
         modServices::SetAvailableAreaOverride(area);
         // The main window over the whole area, as the program shows it.
@@ -97,6 +108,51 @@ TEST_P(ProgramTest, EveryWindowOpensInsideTheScreenWithItsCommandsAndTextsWhole)
             }
         }
         EXPECT_GT(windows, 100);
+    }
+    modServices::SetAvailableAreaOverride({});
+}
+
+// The statistics read from cubes with data: a field's button showed its
+// caption cut ("po document") in the rows bar, and squeezed in a dimensions
+// bar holding every field. Checked as the windows open, then with every field
+// moved to the dimensions bar through its button's menu, on both screens in
+// both faces.
+TEST_P(ProgramTest, StatisticsWithDataShowEveryFieldWhole)
+{
+    testdb::FillStatisticsViews(DB());
+    for (const auto& [area, font] : Screens()) {
+        const window_fit::ScopedFont inFont(font);
+        modServices::SetAvailableAreaOverride(area);
+        for (int i = 1; i <= 10; ++i) {
+            const QString code = QStringLiteral("Stat%1").arg(i);
+            const std::string where = std::to_string(area.width()) + "x" + std::to_string(area.height()) + " "
+                                      + window_fit::FontName(font).toStdString() + " " + code.toStdString();
+            int shown = 0;
+            RunFunction(*app, code, [&](QWidget& w) {
+                auto* stat = qobject_cast<frmStat*>(&w);
+                ASSERT_TRUE(stat) << where;
+                ++shown;
+                BICube& cube = stat->Cube();
+                EXPECT_GT(cube.Engine().Cube().Facts(), 0) << where;
+                const QStringList opened = FitFaults(w, area);
+                EXPECT_TRUE(opened.isEmpty()) << where << ":\n  " << opened.join(QStringLiteral("\n  ")).toStdString();
+                const PivotLayout before = cube.Engine().Layout();
+                for (const std::vector<int>* bar : {&before.colBar, &before.rowBar})
+                    for (int d : *bar) {
+                        QMenu* menu = cube.FieldMenu(cube.Engine().Cube().Dimensions()[size_t(d)].column);
+                        for (QAction* a : menu->actions())
+                            if (a->text() == u"Sposta in dimensioni")
+                                a->trigger();
+                    }
+                Settle();
+                const PivotLayout& full = cube.Engine().Layout();
+                EXPECT_TRUE(full.colBar.empty() && full.rowBar.empty()) << where;
+                const QStringList moved = FitFaults(w, area);
+                EXPECT_TRUE(moved.isEmpty()) << where << ", every field in \"Dimensioni\":\n  "
+                                             << moved.join(QStringLiteral("\n  ")).toStdString();
+            });
+            EXPECT_EQ(shown, 1) << where;
+        }
     }
     modServices::SetAvailableAreaOverride({});
 }

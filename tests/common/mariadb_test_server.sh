@@ -63,7 +63,8 @@ start)
   set -- mariadbd --no-defaults --datadir="$data" --socket="$sock" --pid-file="$pidfile" \
     --tmpdir="$dir/tmp" --skip-networking --skip-name-resolve --user="$me" --log-error="$dir/error.log" \
     --innodb-buffer-pool-size=128M --innodb-flush-log-at-trx-commit=0 --innodb-doublewrite=0 \
-    --innodb-flush-method=nosync --skip-log-bin --max-connections=500
+    --innodb-flush-method=nosync --skip-log-bin --max-connections=500 --innodb-print-all-deadlocks=ON
+  # Every deadlock is written to error.log, a retry having hidden it or not.
   # Detached from the caller's terminal and pipes, so ctest does not wait for it.
   setsid -w "$@" </dev/null >"$dir/mysqld.out" 2>&1 &
   server=$!

@@ -99,7 +99,10 @@ TEST_F(MultiMatch, TheDialogIsSetUpAsTheFormServicesExpect)
 
 TEST_F(MultiMatch, AddRemoveAndClearTheChosenConditions)
 {
-    QTest::mouseClick(dlg.cmdAdd, Qt::LeftButton); // nothing selected: nothing added
+    // The list shown with the focus has its current row chosen; without one nothing is added.
+    dlg.lvList->clearSelection();
+    dlg.lvList->setCurrentItem(nullptr);
+    QTest::mouseClick(dlg.cmdAdd, Qt::LeftButton);
     EXPECT_TRUE(Chosen().isEmpty());
 
     Pick(dlg.lvList, 0);

@@ -14,6 +14,7 @@
 #include "zcUi.h"
 
 #include <QPushButton>
+#include <QTest>
 #include <QTreeWidget>
 
 using docs_test::DialogTest;
@@ -105,6 +106,36 @@ TEST_F(ListDet, ADoubleClickDoesWhatTheActionSays)
         EXPECT_EQ(calls.join(u'|'), QLatin1String(c.call)) << "action " << c.action;
     }
     EXPECT_TRUE(boxes.Messages().isEmpty());
+}
+
+// With the keyboard on the shown list: the row shown as current as the list
+// gets the focus is chosen, a one-row list's with Down or Up too, and Enter
+// does what a double click on it does; Esc closes the window.
+TEST_F(ListDet, EnterDoesTheActionOfTheRowShownAsCurrentAndEscCloses)
+{
+    FakeHooks();
+    f->Action = 1;
+    new QTreeWidgetItem(f->lvList, {QStringLiteral("MAT9")});
+    f->show();
+    f->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f.get()));
+    f->lvList->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(f->lvList->selectedItems(), QList<QTreeWidgetItem*>{row});
+    QTest::keyClick(f->lvList, Qt::Key_Return);
+    QTest::keyClick(f->lvList, Qt::Key_Down);
+    QTest::keyClick(f->lvList, Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_EQ(calls, (QStringList{"card MAT1 0", "card MAT9 0"}));
+
+    delete f->lvList->topLevelItem(1);
+    for (Qt::Key k : {Qt::Key_Down, Qt::Key_Up}) {
+        f->lvList->clearSelection();
+        QTest::keyClick(f->lvList, k);
+        EXPECT_EQ(f->lvList->selectedItems(), QList<QTreeWidgetItem*>{row}) << k;
+    }
+    EXPECT_TRUE(f->isVisible());
+    QTest::keyClick(f->lvList, Qt::Key_Escape);
+    EXPECT_FALSE(f->isVisible());
+    EXPECT_TRUE(boxes.Messages().isEmpty()) << boxes.Prompts().join(u'\n').toStdString();
 }
 
 TEST_F(ListDet, AnEmptyHookOpensNothingAndSaysSo)

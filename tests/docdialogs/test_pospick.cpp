@@ -159,6 +159,41 @@ TEST_F(MovPos, ConfirmCancelAndTheTitleBar)
     EXPECT_FALSE(f->OK);
 }
 
+// The row the grid shows as current as it gets the focus is the selected one
+// (it was only tinted), in a one-row list too, with the arrows as with the
+// focus; Esc closes unconfirmed; a double click on the quantity still edits it.
+TEST_F(MovPos, TheRowShownAsCurrentIsTheSelectedOneAndEscCloses)
+{
+    f->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f.get()));
+    g().setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(g().SelectedRow(), 1);
+    QTest::keyClick(&g(), Qt::Key_Down);
+    EXPECT_EQ(g().SelectedRow(), 2);
+
+    g().RemoveRow(3);
+    g().RemoveRow(2);
+    g().clearSelection();
+    for (Qt::Key k : {Qt::Key_Down, Qt::Key_Up}) {
+        g().clearSelection();
+        QTest::keyClick(&g(), k);
+        EXPECT_EQ(g().SelectedRow(), 1) << k;
+    }
+    const QRect qty = g().visualRect(g().model()->index(0, cPosPickForm::ColQty - 1));
+    QTest::mousePress(g().viewport(), Qt::LeftButton, {}, qty.center());
+    QTest::mouseRelease(g().viewport(), Qt::LeftButton, {}, qty.center());
+    QTest::mouseDClick(g().viewport(), Qt::LeftButton, {}, qty.center());
+    QTest::mouseRelease(g().viewport(), Qt::LeftButton, {}, qty.center());
+    EXPECT_TRUE(f->IsEditing());
+    QTest::keyClick(f->txtEdit, Qt::Key_Escape);
+    EXPECT_FALSE(f->IsEditing());
+    EXPECT_TRUE(f->isVisible());
+    QTest::keyClick(&g(), Qt::Key_Escape);
+    EXPECT_FALSE(f->isVisible());
+    EXPECT_FALSE(f->OK);
+    EXPECT_EQ(Marks(*f), "3/1"); // the ticks are the choice, untouched by the keys
+}
+
 TEST_F(DialogTest, AnEmptyPickListConfirmsWithNothingSelected)
 {
     frmMovPos f;

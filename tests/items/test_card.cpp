@@ -492,6 +492,89 @@ TEST_P(ItemCard, TheFormattedNumbersShowTheirFormatAndAreSaved)
     EXPECT_TRUE(boxes.Messages().isEmpty()) << boxes.Prompts().join(u'\n').toStdString();
 }
 
+// Numbers typed as Italians write them: "1.234,50" became "1,234,50" (each
+// full stop a comma), then on Tab a technical error box, and the box was
+// emptied, the value lost. Thousands points are read as such; a text that is
+// still no number is refused once, naming the field, and stays in the box,
+// and the card is not saved while a box holds it.
+TEST_P(ItemCard, TypedNumbersAreReadWithTheirThousandsPointsOrRefusedAndKept)
+{
+    Run({"UPDATE MMAT1 SET CSTH2 = 7, UPCST = 1 WHERE MATID = 'A1'"});
+    const QString refusal = QStringLiteral("Il valore '%1' non è un numero valido per il campo '%2'.");
+    struct Case
+    {
+        QLineEdit* frmMaterial::*box;
+        const char* column;
+        const char* keys;   // as typed
+        const char* shown;  // after Tab
+        const char* value;  // in the card's row after Tab
+        const char* caption; // named by the refusal; none when taken
+    };
+    const Case cases[] = {
+        {&frmMaterial::Text20, "CSTH2", "1.234,50", "1.234,50", "1234,5", nullptr},
+        {&frmMaterial::Text20, "CSTH2", "1.234.567,8", "1.234.567,80", "1234567,8", nullptr},
+        {&frmMaterial::Text20, "CSTH2", "2.5", "2,50", "2,5", nullptr}, // a lone full stop is the decimal comma
+        {&frmMaterial::Text20, "CSTH2", "1,234,50", "1,234,50", "2,5", "Ultimo calco costi"},
+        {&frmMaterial::Text20, "CSTH2", "1.23,4", "1.23,4", "2,5", "Ultimo calco costi"}, // points out of place
+        {&frmMaterial::Text19, "CSTH3", ",", ",", "", "Calcolo costi precedente"},
+        {&frmMaterial::Text19, "CSTH3", "1.000.000", "1.000.000,00", "1000000", nullptr},
+        {&frmMaterial::Text1, "UPCST", "2.500", "2.500", "2500", nullptr}, // a whole number: no separator at all
+    };
+    Edit("A1", true, [&](frmMaterial& frm) {
+        frm.show();
+        frm.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&frm));
+        frm.ItemClick(QStringLiteral("VIEW9"));
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.keys);
+            boxes.Clear();
+            QLineEdit* box = frm.*c.box;
+            box->setFocus();
+            box->selectAll();
+            QTest::keyClick(box, Qt::Key_Delete);
+            QTest::keyClicks(box, QString::fromLatin1(c.keys));
+            QTest::keyClick(box, Qt::Key_Tab);
+            QCoreApplication::processEvents();
+            EXPECT_EQ(box->text(), QString::fromLatin1(c.shown));
+            EXPECT_EQ(modDBMain::NullToStr(frm.mMat->GetFieldVal(QLatin1String(c.column))), QLatin1String(c.value));
+            if (c.caption) {
+                EXPECT_EQ(boxes.Prompts(), QStringList{refusal.arg(QLatin1String(c.shown), QLatin1String(c.caption))});
+                EXPECT_TRUE(box->hasFocus()) << "the box is to be corrected";
+            } else {
+                EXPECT_TRUE(boxes.Messages().isEmpty()) << boxes.Prompts().join(u'\n').toStdString();
+            }
+        }
+
+        // Left again as it is, and with the card's Conferma: no second message, no save.
+        boxes.Clear();
+        frm.Text20->setFocus();
+        frm.Text20->selectAll();
+        QTest::keyClick(frm.Text20, Qt::Key_Delete);
+        QTest::keyClicks(frm.Text20, QStringLiteral("1,2,3"));
+        QTest::keyClick(frm.Text20, Qt::Key_Tab);
+        QCoreApplication::processEvents();
+        QTest::keyClick(frm.Text20, Qt::Key_Tab);
+        Press(frm.cmdOk);
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(frm.OK);
+        EXPECT_TRUE(frm.isVisible());
+        EXPECT_EQ(frm.Text20->text(), QStringLiteral("1,2,3"));
+        EXPECT_TRUE(frm.Text20->hasFocus());
+        EXPECT_EQ(boxes.Prompts(), QStringList{refusal.arg(QStringLiteral("1,2,3"), QStringLiteral("Ultimo calco costi"))});
+
+        // Corrected, the card saves what the box shows.
+        boxes.Clear();
+        frm.Text20->selectAll();
+        QTest::keyClicks(frm.Text20, QStringLiteral("3.210,5"));
+        Press(frm.cmdOk);
+        EXPECT_TRUE(frm.OK);
+        EXPECT_TRUE(boxes.Messages().isEmpty()) << boxes.Prompts().join(u'\n').toStdString();
+    });
+    EXPECT_EQ(Col("A1", "CSTH2"), QStringLiteral("3210,5"));
+    EXPECT_EQ(Col("A1", "CSTH3"), QStringLiteral("1000000"));
+    EXPECT_EQ(Col("A1", "UPCST"), QStringLiteral("2500"));
+}
+
 // An edit could empty a required column (a pick confirmed without a row) and
 // was saved so.
 TEST_P(ItemCard, AnEditedItemKeepsItsRequiredColumns)

@@ -329,6 +329,41 @@ TEST_P(ItemSearch, ConfirmNeedsARowAndADoubleClickConfirmsOnce)
     EXPECT_EQ(boxes.Messages().size(), 1);
 }
 
+// With the keyboard on the shown window: the list, entered, shows its first
+// row as current and that row is the chosen one; Enter confirms it, a one-row
+// list's row is chosen with Down or Up, Esc closes without a pick.
+TEST_P(ItemSearch, EnterConfirmsTheRowShownAsCurrentAndEscCloses)
+{
+    const struct
+    {
+        const char* pattern;
+        std::vector<Qt::Key> keys;
+        const char* picked;
+    } cases[] = {
+        {"A*", {Qt::Key_Return}, "A1"},
+        {"A*", {Qt::Key_Down, Qt::Key_Enter}, "A10"},
+        {"B1", {Qt::Key_Down, Qt::Key_Return}, "B1"},
+        {"B1", {Qt::Key_Up, Qt::Key_Return}, "B1"},
+        {"B1", {Qt::Key_Escape}, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.pattern << " " << c.picked);
+        EXPECT_EQ(Search([&](frmSearchMat& frm) {
+                      frm.activateWindow();
+                      ASSERT_TRUE(QTest::qWaitForWindowActive(&frm));
+                      Find(frm, QLatin1String(c.pattern));
+                      frm.lvList->setFocus(Qt::TabFocusReason);
+                      ASSERT_NE(frm.lvList->currentItem(), nullptr);
+                      EXPECT_EQ(frm.lvList->selectedItems(), QList<QTreeWidgetItem*>{frm.lvList->currentItem()});
+                      for (Qt::Key k : c.keys)
+                          QTest::keyClick(frm.lvList, k);
+                      EXPECT_FALSE(frm.isVisible());
+                  }),
+                  QLatin1String(c.picked));
+    }
+    EXPECT_TRUE(boxes.Messages().isEmpty()) << boxes.Prompts().join(u'\n').toStdString();
+}
+
 TEST_P(ItemSearch, TheDocumentDialogsReachTheItemsThroughTheirHooks)
 {
     cDocs& docs = *app->Docs();

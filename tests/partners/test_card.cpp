@@ -338,6 +338,62 @@ TEST_P(Card, SideBarPagesPickersAndPrivacy)
     });
 }
 
+// "Fido cliente" typed with a thousands point once became "1,500,50", a
+// technical error box on Tab and an emptied box. Read as a number now; a text
+// that is none is refused once by the field's name, kept, and not saved.
+TEST_P(Card, TheCreditLineReadsThousandsPointsAndKeepsARefusedText)
+{
+    const struct
+    {
+        const char* keys;  // as typed
+        const char* shown; // after Tab
+        const char* value; // in the card's row
+        bool refused;
+    } cases[] = {
+        {"1.500,5", "1.500,50", "1500,5", false},
+        {"2.000.000", "2.000.000,00", "2000000", false},
+        {"1,500,50", "1,500,50", "2000000", true},
+        {"0.75", "0,75", "0,75", false},
+    };
+    Edit(1, [&](frmBParItem& card) {
+        card.ItemClick(QStringLiteral("VIEW2"));
+        card.show();
+        card.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&card));
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.keys);
+            boxes.Clear();
+            card.Text9->setFocus();
+            card.Text9->selectAll();
+            QTest::keyClick(card.Text9, Qt::Key_Delete);
+            QTest::keyClicks(card.Text9, QString::fromLatin1(c.keys));
+            QTest::keyClick(card.Text9, Qt::Key_Tab);
+            QCoreApplication::processEvents();
+            EXPECT_EQ(card.Text9->text(), QLatin1String(c.shown));
+            EXPECT_EQ(card.Field("BFIDO"), QLatin1String(c.value));
+            EXPECT_EQ(boxes.Prompts(), c.refused ? QStringList{QStringLiteral(
+                                                       "Il valore '1,500,50' non è un numero valido per il campo 'Fido cliente'.")}
+                                                 : QStringList());
+        }
+        // A refused text stops the save, once told, even when the box was not left.
+        boxes.Clear();
+        card.Text9->setFocus();
+        QTest::keyClick(card.Text9, Qt::Key_End);
+        QTest::keyClicks(card.Text9, QStringLiteral(",5,"));
+        card.cmdOk->click();
+        EXPECT_FALSE(card.OK);
+        EXPECT_EQ(card.Text9->text(), QStringLiteral("0,75,5,"));
+        EXPECT_EQ(boxes.Prompts(),
+                  QStringList{QStringLiteral("Il valore '0,75,5,' non è un numero valido per il campo 'Fido cliente'.")});
+        card.Text9->selectAll();
+        QTest::keyClicks(card.Text9, QStringLiteral("12.500,25"));
+        card.cmdOk->click();
+        EXPECT_TRUE(card.OK);
+    });
+    EXPECT_EQ(QLocale(QLocale::Italian).toDouble(modDBMain::NullToStr(Value(QStringLiteral("SELECT BFIDO FROM MBPS1 WHERE BPSID = 1")))),
+              12500.25);
+}
+
 TEST_P(Card, DeleteAsksChecksAndRemovesTheThreeTables)
 {
     DB().Exec(QStringLiteral("INSERT INTO DFAT1 (DOCTP, FTYPE, BPSID) VALUES ('FAT', 'C', 1)"));

@@ -150,6 +150,49 @@ TEST_P(Search, ConfirmingNeedsARowAndADoubleClickConfirmsAfterTheTimer)
     EXPECT_EQ(boxes.Messages()[0].title, QStringLiteral("Brantel Torvik."));
 }
 
+// With the keyboard on the shown window: the list, entered, shows a row as
+// current and that row is the chosen one; Enter confirms it, a one-row list's
+// row is chosen with Down or Up, Esc closes without a pick.
+TEST_P(Search, EnterConfirmsTheRowShownAsCurrentAndEscCloses)
+{
+    const struct
+    {
+        const char* name; // typed criterion; empty: the list as it opens
+        std::vector<Qt::Key> keys;
+        bool picked;
+    } cases[] = {
+        {"", {Qt::Key_Return}, true},
+        {"Beta*", {Qt::Key_Down, Qt::Key_Return}, true},
+        {"Beta*", {Qt::Key_Up, Qt::Key_Enter}, true},
+        {"Beta*", {Qt::Key_Escape}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.name << " " << c.picked);
+        QString shown;
+        modModal::ScopedHandler<frmSearchBP> h([&](frmSearchBP& frm) {
+            frm.activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&frm));
+            if (*c.name) {
+                frm.txtName1->setText(QLatin1String(c.name));
+                Press(frm.cmdSearch);
+                ASSERT_EQ(frm.lvList->topLevelItemCount(), 1);
+            }
+            frm.txtName1->setFocus(Qt::TabFocusReason);
+            frm.lvList->setFocus(Qt::TabFocusReason);
+            ASSERT_NE(frm.lvList->currentItem(), nullptr);
+            EXPECT_EQ(frm.lvList->selectedItems(), QList<QTreeWidgetItem*>{frm.lvList->currentItem()});
+            shown = frm.lvList->currentItem()->text(0);
+            for (Qt::Key k : c.keys)
+                QTest::keyClick(frm.lvList, k);
+            EXPECT_FALSE(frm.isVisible());
+        });
+        QString name;
+        EXPECT_EQ(bp->SearchBP(0, name) != QStringLiteral("0"), c.picked); // "0": nothing picked
+        EXPECT_EQ(name, c.picked ? shown : QString());
+    }
+    EXPECT_TRUE(boxes.Messages().isEmpty()) << boxes.Prompts().join(u'\n').toStdString();
+}
+
 TEST_P(Search, ACorrectedCriterionFindsItsPartnerAndClearingKeepsTheOpenersKind)
 {
     cConditions opener;

@@ -3,6 +3,7 @@
 // barrier; on SQLite the same workloads run one client after the other.
 #include "DataError.h"
 #include "InvoicingFixture.h"
+#include "RetryingUnit.h"
 #include "cSalesUnit.h"
 #include "TorvikError.h"
 #include "cDeliveryStore.h"
@@ -134,13 +135,16 @@ TEST_P(InvoicingRace, TwoNotesOfOnePositionAddUp)
     EXPECT_EQ(Qtycf(1), QStringLiteral("4,50"));
 }
 
-// Eight workstations post invoices of one year: numbers 1..n, no gap, no duplicate.
+// Eight workstations post invoices of one year: numbers 1..n, no gap, no
+// duplicate, and no unit run again for a deadlock or a lock wait (a retry
+// would only hide a fault in the units' locking order).
 TEST_P(InvoicingRace, EightClientsNumberOneYearWithoutGapOrDuplicate)
 {
     constexpr int kClients = 8, kEach = 3;
     std::vector<qint32> invoices;
     for (int i = 0; i < kClients * kEach; ++i)
         invoices.push_back(OpenInvoice(QDate(2026, 5, 10)));
+    const RetryingUnit::Retries before = RetryingUnit::RetriesSoFar();
     Outcome out;
     RunClients(kClients, out, [&](int c, cApplication& app) {
         for (int k = 0; k < kEach; ++k)
@@ -155,6 +159,11 @@ TEST_P(InvoicingRace, EightClientsNumberOneYearWithoutGapOrDuplicate)
     for (size_t i = 0; i < numbers.size(); ++i)
         ASSERT_EQ(numbers[i], int(i + 1)) << "a gap or a duplicate";
     EXPECT_EQ(Count(QStringLiteral("TPOSTMARK")), kClients * kEach);
+    const RetryingUnit::Retries after = RetryingUnit::RetriesSoFar();
+    EXPECT_EQ(after.deadlocks - before.deadlocks, 0);
+    EXPECT_EQ(after.lockWaits - before.lockWaits, 0);
+    EXPECT_EQ(after.duplicates - before.duplicates, 0);
+    EXPECT_EQ(after.givenUp - before.givenUp, 0);
 }
 
 // Two postings whose dates are in the wrong order: a lower number never

@@ -40,10 +40,7 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // Two customers, two suppliers (one never rated), two items; an invoice, a
-    // credit note and a purchase invoice; open, closed and booked orders of
-    // both kinds; a delivery note, an incoming note, two movements, one
-    // accounting document, two ratings and two production orders.
+    // The documents of testdb::FillStatisticsViews.
     void Seed();
     // The rows of a query, each "a|b|c": numbers without trailing zeros,
     // dates as yyyy-MM-dd, Null empty.

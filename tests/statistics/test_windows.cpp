@@ -243,6 +243,40 @@ TEST_F(Windows, FieldsMoveAndFilterAsTheUserDoesIt)
     EXPECT_TRUE(c.Engine().Layout().dims[0].descending);
 }
 
+// A bar whose width cannot hold its fields on one line goes on in a second:
+// no field is squeezed under its caption, none leaves the bar, and a field
+// dropped at the start of the second line lands between the two lines.
+TEST_F(Windows, ABarTooNarrowForItsFieldsWrapsThemWhole)
+{
+    std::unique_ptr<frmStat> w(Filled());
+    BICube& c = w->Cube();
+    Action(c.FieldMenu("ANNO"), "Sposta in dimensioni")->trigger();
+    ASSERT_EQ(c.Engine().Layout().dimBar, (std::vector<int>{2, 1}));
+    w->show();
+    w->resize(w->minimumSizeHint().width(), 500);
+    QApplication::processEvents();
+    QFrame* bar = c.Bar(0);
+    const QToolButton* month = c.FieldButton("DT");
+    const QToolButton* year = c.FieldButton("ANNO");
+    ASSERT_GT(year->y(), month->geometry().bottom()) << "one line in " << bar->width();
+    for (int b = 0; b < 4; ++b)
+        for (const QToolButton* f : c.Bar(b)->findChildren<QToolButton*>()) {
+            SCOPED_TRACE(f->text().toStdString());
+            EXPECT_GE(f->width(), f->sizeHint().width());
+            EXPECT_TRUE(c.Bar(b)->rect().contains(f->geometry()));
+        }
+
+    QMimeData mime;
+    mime.setData("application/x-torvik-pivot-field", "d:0");
+    const QPoint at(bar->contentsRect().left() + 1, year->geometry().center().y());
+    QDragEnterEvent enter(at, Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(bar, &enter);
+    QDropEvent drop(at, Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(bar, &drop);
+    QApplication::processEvents();
+    EXPECT_EQ(c.Engine().Layout().dimBar, (std::vector<int>{2, 0, 1}));
+}
+
 TEST_F(Windows, ToolbarChartAndTheSelectionSum)
 {
     std::unique_ptr<frmStat> w(Filled());

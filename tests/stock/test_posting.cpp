@@ -204,14 +204,14 @@ TEST_P(Posting, TheFollowUpRunsInTheSameTransaction)
     EXPECT_EQ(Count(QStringLiteral("MSTOR"), QStringLiteral("STEXT = 'cambiato'")), 1);
 }
 
-// On MariaDB the posting's unit reads what others commit meanwhile (READ
-// COMMITTED, so no gap locks), each attempt of it, while the session keeps
-// its own level for everything else.
-TEST_P(Posting, TheUnitRunsAtReadCommittedAndTheSessionKeepsItsLevel)
+// On MariaDB the posting's unit reads what others commit meanwhile (the
+// session reads committed rows, so no gap locks), in each attempt of it.
+TEST_P(Posting, TheUnitReadsWhatOthersCommitInEachAttempt)
 {
     if (IsSQLite())
         GTEST_SKIP() << "isolation levels are MariaDB's";
     const QString level = DB().GetFieldVal(QStringLiteral("(SELECT @@SESSION.tx_isolation AS L) T"), QStringLiteral("L")).toString();
+    EXPECT_EQ(level, QStringLiteral("READ-COMMITTED"));
     std::unique_ptr<clsDB> other = Database().OpenAnother();
     Add({"A", "1", "+", "EMAQ"});
     modModal::ScopedHandler<frmDoc2Mov> h([](frmDoc2Mov& frm) { Press(frm.cmdOk); });

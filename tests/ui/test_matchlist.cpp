@@ -144,25 +144,42 @@ TEST_P(MatchList, TheCurrentCodeIsPreselectedAndConfirmedWithItsDescription)
     EXPECT_EQ(def.sText, QString());
 }
 
-TEST_P(MatchList, WithoutACurrentRowOkAsksForOneAndTheDialogStaysOpen)
+// Without a current code the list opens with its first row shown as current,
+// and that row is the chosen one: OK once answered "E' necessario selezionare
+// un elemento." for the row it showed. Only a list without rows asks for one.
+TEST_P(MatchList, WithoutACurrentCodeTheFirstRowIsChosenAndOnlyAnEmptyListAsks)
 {
     for (const char* code : {"", "XX", "kg"}) { // the comparison is exact
         boxes.Clear();
         MatchDef def = Units();
         def.sCode = QString::fromLatin1(code);
         modModal::ScopedHandler<frmMatchList> h([&](frmMatchList& frm) {
-            EXPECT_EQ(Selected(frm), QStringLiteral("<none>")) << code;
+            frm.activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&frm));
+            EXPECT_EQ(frm.lvList->currentItem(), frm.lvList->topLevelItem(0)) << code;
+            EXPECT_EQ(frm.SelectedRow(), frm.lvList->topLevelItem(0)) << code;
             Click(frm.cmdOk);
-            EXPECT_TRUE(frm.isVisible());
-            Click(frm.cmdCancel);
         });
-        EXPECT_FALSE(modServices::ShowMatchList(def));
-        ASSERT_EQ(boxes.Messages().size(), 1);
-        EXPECT_EQ(boxes.Messages()[0].prompt, QStringLiteral("E' necessario selezionare un elemento."));
-        EXPECT_EQ(boxes.Messages()[0].style, modMessage::OkOnly | modMessage::Exclamation);
-        EXPECT_EQ(boxes.Messages()[0].title, QStringLiteral("Brantel Torvik."));
-        EXPECT_EQ(def.sCode, QString::fromLatin1(code));
+        EXPECT_TRUE(modServices::ShowMatchList(def));
+        EXPECT_EQ(def.sCode, QStringLiteral("PZ")) << code; // the source's first row
+        EXPECT_TRUE(boxes.Messages().isEmpty());
     }
+
+    MatchDef def = Units();
+    def.sSource = QStringLiteral("TIVA");
+    def.sCodeField = QStringLiteral("IVAID");
+    def.sTextField = QStringLiteral("STEXT");
+    def.bAllowNew = true;
+    modModal::ScopedHandler<frmMatchList> h([&](frmMatchList& frm) {
+        Click(frm.cmdOk);
+        EXPECT_TRUE(frm.isVisible());
+        Click(frm.cmdCancel);
+    });
+    EXPECT_FALSE(modServices::ShowMatchList(def));
+    ASSERT_EQ(boxes.Messages().size(), 1);
+    EXPECT_EQ(boxes.Messages()[0].prompt, QStringLiteral("E' necessario selezionare un elemento."));
+    EXPECT_EQ(boxes.Messages()[0].style, modMessage::OkOnly | modMessage::Exclamation);
+    EXPECT_EQ(boxes.Messages()[0].title, QStringLiteral("Brantel Torvik."));
 }
 
 TEST_P(MatchList, RemovingTheValueReturnsAnEmptyCodeWhateverWasSelected)
@@ -254,33 +271,49 @@ TEST_P(MatchList, ADoubleClickConfirmsThatRowAfterTheTimer)
     EXPECT_EQ(def.sText, QStringLiteral("Pezzi"));
 }
 
-// With the keyboard: Enter picks the selected row as a double click does
-// (it once did nothing), Esc closes without a pick.
-TEST_P(MatchList, EnterPicksTheSelectedRowAndEscCloses)
+// With the keyboard, on the window as the screen shows it (active, the list
+// focused): Enter picks the row shown as current as a double click does, Esc
+// closes without a pick. A fresh list tinted its first row as current yet
+// Enter answered "E' necessario selezionare un elemento."; in a one-row list
+// Down could not choose the row.
+TEST_P(MatchList, EnterPicksTheRowShownAsCurrentAndEscCloses)
 {
     const cRsFields order = ByCode();
+    cConditions oneRow;
+    oneRow.Add(QStringLiteral("UTYID"), QStringLiteral("MT"), opEqual);
     struct Case
     {
         const char* current;
+        const cConditions* only;
         std::vector<Qt::Key> keys;
         bool picked;
         const char* code;
-        int warnings;
     };
     const Case cases[] = {
-        {"KG", {Qt::Key_Return}, true, "KG", 0},
-        {"KG", {Qt::Key_Down, Qt::Key_Return}, true, "MT", 0},
-        {"KG", {Qt::Key_Up, Qt::Key_Enter}, true, "AB", 0},
-        {"KG", {Qt::Key_Down, Qt::Key_Escape}, false, "KG", 0},
-        {"", {Qt::Key_Return, Qt::Key_Escape}, false, "", 1}, // nothing selected: asked for a row
+        {"KG", nullptr, {Qt::Key_Return}, true, "KG"},
+        {"KG", nullptr, {Qt::Key_Down, Qt::Key_Return}, true, "MT"},
+        {"KG", nullptr, {Qt::Key_Up, Qt::Key_Enter}, true, "AB"},
+        {"KG", nullptr, {Qt::Key_Down, Qt::Key_Escape}, false, "KG"},
+        {"", nullptr, {Qt::Key_Return}, true, "AB"}, // the fresh list's first row
+        {"", nullptr, {Qt::Key_Down, Qt::Key_Return}, true, "KG"},
+        {"", &oneRow, {Qt::Key_Down, Qt::Key_Return}, true, "MT"},
+        {"", &oneRow, {Qt::Key_Up, Qt::Key_Up, Qt::Key_Enter}, true, "MT"},
+        {"", &oneRow, {Qt::Key_Escape}, false, ""},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.code);
+        SCOPED_TRACE(testing::Message() << c.current << (c.only ? " one row " : " ") << c.code);
         boxes.Clear();
         MatchDef def = Units();
         def.sCode = QString::fromLatin1(c.current);
         std::vector<bool> openAfter;
+        QString shownCurrent;
         modModal::ScopedHandler<frmMatchList> h([&](frmMatchList& frm) {
+            frm.activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&frm));
+            ASSERT_TRUE(frm.lvList->hasFocus());
+            // The row shown as current is the selected one.
+            ASSERT_NE(frm.lvList->currentItem(), nullptr);
+            EXPECT_EQ(frm.lvList->currentItem(), frm.SelectedRow());
             for (Qt::Key k : c.keys) {
                 QTest::keyClick(frm.lvList, k);
                 openAfter.push_back(frm.isVisible());
@@ -288,10 +321,11 @@ TEST_P(MatchList, EnterPicksTheSelectedRowAndEscCloses)
             if (frm.isVisible())
                 Click(frm.cmdCancel);
         });
-        EXPECT_EQ(modServices::ShowMatchList(def, nullptr, &order), c.picked);
+        EXPECT_EQ(modServices::ShowMatchList(def, c.only, &order), c.picked);
         EXPECT_EQ(def.sCode, QString::fromLatin1(c.code));
+        ASSERT_FALSE(openAfter.empty());
         EXPECT_EQ(openAfter.back(), false) << "the last key closes the list";
-        EXPECT_EQ(boxes.Messages().size(), c.warnings);
+        EXPECT_TRUE(boxes.Messages().isEmpty()) << boxes.Prompts().join(u'\n').toStdString();
     }
 }
 

@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QTest>
 #include <QTreeWidget>
 
 using namespace services_test;
@@ -217,6 +218,27 @@ TEST_P(MultiSelect, TheUsersPicksBecomePlainOrListConditions)
         Click(frm.cmdOk);
     }));
     EXPECT_EQ(target.ConditionText(), QStringLiteral("UNIT In ('PZ') AND UNIT Not In ('MT')"));
+}
+
+// The offered value shown as current as the list gets the focus is the one
+// the add button takes (it once took none), and Enter confirms the choice.
+TEST_P(MultiSelect, TheValueShownAsCurrentIsTheOneAdded)
+{
+    MatchDef def = Units();
+    EXPECT_TRUE(Show(def, [&](frmMultiMatch& frm) {
+        frm.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&frm));
+        frm.lvList->setFocus(Qt::TabFocusReason);
+        Click(frm.cmdAdd);
+        frm.lvList->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(frm.lvList, Qt::Key_Down);
+        Click(frm.cmdAdd);
+        EXPECT_EQ(Chosen(frm), (QStringList{"=|Chilogrammi|KG", "=|Metri|MT"}));
+        frm.lvList->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(frm.lvList, Qt::Key_Return);
+        EXPECT_FALSE(frm.isVisible());
+    }));
+    EXPECT_EQ(target.Count(), 1);
 }
 
 TEST_P(MultiSelect, ConfirmingNoRowRemovesTheFieldsFilterAndCancelKeepsEverything)

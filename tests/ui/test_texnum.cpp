@@ -64,6 +64,13 @@ TEST_F(TexNumTest, TheKeyFilterAdmitsOnlyNumberCharacters)
              {false, "1,2.", "12"},        // integer box: neither separator
              {true, "1.5", "1,5"},         // the full stop types the comma
              {true, "1,5", "1,5"},
+             // Full stops followed by a separator or another full stop were
+             // thousands points, as Italians write them: not "1,234,50".
+             {true, "1.234,50", "1.234,50"},
+             {true, "1.234.567,8", "1.234.567,8"},
+             {true, "1.234.567.890", "1.234.567.890"},
+             {true, "1,2.", "1,2,"},       // the comma was typed: the text is no number, and stays so
+             {false, "1.234,50", "123450"},
              {false, "a1b-2+3 e", "123"},  // letters, signs and blanks refused
          }) {
         num.IsDecimal = c.decimal;
@@ -127,12 +134,15 @@ TEST_F(TexNumTest, FocusShowsThePlainNumberAndLeavingFormatsIt)
     EXPECT_EQ(box->text(), QStringLiteral("1.234,50"));
     EXPECT_EQ(left.count(), 1);
 
-    // A text that is not a number is left as it is.
-    box->setText(QStringLiteral("-"));
-    TabIn();
-    TabOut();
-    EXPECT_EQ(box->text(), QStringLiteral("-"));
-    EXPECT_EQ(left.count(), 2);
+    // A text that is not a number is left as it is, entering and leaving.
+    for (const char* typed : {"-", "1,2,30", ","}) {
+        box->setText(QLatin1String(typed));
+        TabIn();
+        EXPECT_EQ(box->text(), QLatin1String(typed));
+        TabOut();
+        EXPECT_EQ(box->text(), QLatin1String(typed));
+    }
+    EXPECT_EQ(left.count(), 4);
 
     // Without a mask the plain number stays; a value below Min is accepted.
     num.FormatMask.clear();

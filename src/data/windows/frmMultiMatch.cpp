@@ -1,6 +1,7 @@
 #include "windows/frmMultiMatch.h"
 
 #include "cImageList.h"
+#include "cListChoice.h"
 #include "modMessage.h"
 
 #include <QComboBox>
@@ -36,6 +37,8 @@ QTreeWidget* List(QWidget* owner, const char* name)
     lv->setSelectionBehavior(QAbstractItemView::SelectRows);
     lv->setAllColumnsShowFocus(true);
     lv->header()->setStretchLastSection(false); // the widths are the design's
+    // The row shown as current is the one the buttons take.
+    cListChoice::Attach(*lv);
     return lv;
 }
 

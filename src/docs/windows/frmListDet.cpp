@@ -2,6 +2,7 @@
 
 #include "cApplication.h"
 #include "cDocs.h"
+#include "cListChoice.h"
 #include "controls/cAnchor.h"
 #include "modDDIC.h"
 #include "services/modServices.h"
@@ -57,6 +58,11 @@ frmListDet::frmListDet(QWidget* owner)
             [this] { DocWindows::Guarded(kPlace, "CmdToXls_Click", [this] { modDDIC::ExportListToExcel(lvList, windowTitle()); }); });
     connect(lvList, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* item, int) {
         if (item)
+            DocWindows::Guarded(kPlace, "lvList_DblClick", [&] { RowAction(*item); });
+    });
+    // Enter on the row shown as current does what a double click on it does.
+    cListChoice::Attach(*lvList, [this] {
+        if (QTreeWidgetItem* item = lvList->currentItem())
             DocWindows::Guarded(kPlace, "lvList_DblClick", [&] { RowAction(*item); });
     });
 }

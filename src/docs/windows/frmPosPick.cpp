@@ -2,6 +2,7 @@
 
 #include "cApplication.h"
 #include "cImageList.h"
+#include "cListChoice.h"
 #include "controls/CTexNum.h"
 #include "controls/Line3D.h"
 #include "controls/cGrid.h"
@@ -53,6 +54,8 @@ cPosPickForm::cPosPickForm(QWidget* owner, const char* titleName)
     grdSel->setAlternatingRowColors(true);
     grdSel->setWordWrap(false);
     grdSel->viewport()->installEventFilter(this);
+    // The row shown as current is the selected one; Enter still asks the cell's edit.
+    cListChoice::Attach(*grdSel);
 
     hLine2 = new Line3D(this);
     hLine2->setObjectName(QStringLiteral("hLine2"));

@@ -623,6 +623,9 @@ void frmMaterial::cmdOk_Click()
     // A value still in the editor belongs to the grid before the save.
     if (m_editRow > 0)
         EndPropEdit();
+    // A number still typed in its box is saved too; one the box refuses stops the save.
+    if (!modServices::EndFieldEdits(*this))
+        return;
     if (!mMat || !mMat->Confirm())
         return;
     DialogParts::Close(*this, OK, true);

@@ -6,6 +6,7 @@
 #include "cBase.h"
 #include "cHGlass.h"
 #include "cImageList.h"
+#include "cListChoice.h"
 #include "TorvikError.h"
 #include "cMaterials.h"
 #include "cSetting.h"
@@ -111,6 +112,8 @@ frmSearchMat::frmSearchMat(cApplication& app, QWidget* owner)
     connect(lvList->header(), &QHeaderView::sectionClicked, this,
             [this](int col) { Guard("lvList_ColumnClick", [this, col] { SortColumn(col); }); });
     connect(lvList, &QTreeWidget::itemDoubleClicked, this, [this] { tmrDClick->start(); });
+    // Enter on the row shown as current confirms it, as a double click does.
+    cListChoice::Attach(*lvList, [ok = cmdOk] { ok->click(); });
     connect(tmrDClick, &QTimer::timeout, this, [this] {
         tmrDClick->stop();
         Guard("tmrDClick_Timer", [this] { cmdOk_Click(); });

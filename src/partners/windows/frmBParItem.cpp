@@ -545,7 +545,8 @@ void frmBParItem::cmdOk_Click()
 {
     if (m_editRow > 0)
         grdBank_EndEdit(true);
-    if (!m_bp.Validate(*this))
+    // A number still typed in its box is saved too; one the box refuses stops the save.
+    if (!modServices::EndFieldEdits(*this) || !m_bp.Validate(*this))
         return;
     OK = true;
     hide();

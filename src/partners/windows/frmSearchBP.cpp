@@ -4,6 +4,7 @@
 #include "cBPartner.h"
 #include "cHGlass.h"
 #include "cImageList.h"
+#include "cListChoice.h"
 #include "clsDB.h"
 #include "controls/CTexNum.h"
 #include "controls/cAnchor.h"
@@ -96,6 +97,8 @@ frmSearchBP::frmSearchBP(cApplication& app, QWidget* owner)
     });
     connect(lvList->header(), &QHeaderView::sectionClicked, this, [this](int col) { SortColumn(col); });
     connect(lvList, &QTreeWidget::itemDoubleClicked, this, [this] { tmrDClick->start(); });
+    // Enter on the row shown as current confirms it, as a double click does.
+    cListChoice::Attach(*lvList, [ok = cmdOk] { ok->click(); });
     connect(tmrDClick, &QTimer::timeout, this, [this] {
         tmrDClick->stop();
         cmdOk_Click();

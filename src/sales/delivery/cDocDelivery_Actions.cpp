@@ -94,11 +94,7 @@ bool cDocDelivery::pChangeUnit(const QString& from, const QString& to, const std
     const bool positions = to == QLatin1String("CN") || to == QLatin1String("OP");
     try {
         cHGlass hourglass;
-        // A stock reversal writes as the postings do (see MovPosting).
-        RetryingUnit::RunEach(db, [&] {
-            if (extra)
-                MovPosting::NextAtReadCommitted(db);
-        }, [&] {
+        RetryingUnit::Run(db, [&] {
             SalesUnit::ClaimState(db, DDEL1, m_note.docid, from, to);
             if (extra && !extra(db))
                 throw NothingDone{};

@@ -8,11 +8,11 @@ class clsDB;
 
 // The yearly document numbers: the highest number of the series plus one,
 // from 1, read through the series' key inside the caller's write transaction
-// with a locking read of the highest entry, so that workstations numbering
-// one series at once queue. The unique key of each series refuses what still
-// slips through (the first number of a new year); the caller's unit then runs
-// again (RetryingUnit). A deleted last number is given again; inner gaps are
-// never filled.
+// once the unit holds the series (RetryingUnit::NextNumber), so that
+// workstations numbering one series at once queue, one after the other. The
+// unique key of each series refuses what still slips through; the caller's
+// unit then runs again (RetryingUnit). A deleted last number is given again;
+// inner gaps are never filled.
 namespace cDocNumbering {
 
 // The numbering kinds: the table of each series.

@@ -73,10 +73,8 @@ public:
     // run without windows); throws.
     void Load(qint32 docid);
     // The refusal of a posting dated before a closed invoice of the series
-    // with a lower number; empty when there is none. locking: a current read
-    // inside the posting's unit.
-    static QString DateOrderRefusal(clsDB& db, const QString& fType, qint32 year, qint32 number, const QDate& date,
-                                    bool locking);
+    // with a lower number; empty when there is none.
+    static QString DateOrderRefusal(clsDB& db, const QString& fType, qint32 year, qint32 number, const QDate& date);
     QString DocState() const { return m_doc.header.state; }
     QString FType() const { return m_doc.header.fType; }
     QString CType() const { return m_doc.header.cType; }

@@ -44,19 +44,16 @@ bool HooksFilled(const cSalesDelivery* sd)
 
 } // namespace
 
-QString cDocInvoice::DateOrderRefusal(clsDB& db, const QString& fType, qint32 year, qint32 number, const QDate& date,
-                                      bool locking)
+QString cDocInvoice::DateOrderRefusal(clsDB& db, const QString& fType, qint32 year, qint32 number, const QDate& date)
 {
     // Read through the closed invoices' date key (IX_DFAT1_DATE), so that only
-    // the invoices dated after this one are looked at; inside the posting a
-    // locking read, since the snapshot may be older than the postings that
-    // held the series before.
-    QString sql = db.Dialect().LimitRows(
+    // the invoices dated after this one are looked at. Inside the posting the
+    // unit holds its series, so the postings before it have committed and
+    // none can follow until it does.
+    const QString sql = db.Dialect().LimitRows(
         QStringLiteral("SELECT CONDT FROM DFAT1 WHERE FTYPE = ? AND DOCYE = ? AND DOCST = 'CL' AND CONDT > ? "
                        "AND DOCNR > 0 AND DOCNR < ? ORDER BY CONDT DESC"),
         1);
-    if (locking && db.Kind() == DbKind::MariaDB)
-        sql += QStringLiteral(" LOCK IN SHARE MODE");
     QDate later;
     db.ReadRows(sql, {fType, year, date, number}, [&later](const QVariantList& r) {
         if (HasValue(r.value(0)))
@@ -110,7 +107,7 @@ cDocInvoice::Numbered cDocInvoice::PostInvoice(cApplication& app, qint32 docid, 
     Numbered n;
     RetryingUnit::Run(db, [&] {
         n = NumberInvoice(app, docid);
-        const QString late = DateOrderRefusal(db, fType, n.year, n.number, n.date, true);
+        const QString late = DateOrderRefusal(db, fType, n.year, n.number, n.date);
         if (!late.isEmpty())
             DataError::Throw(DataError::Refused, RefusedInUnit, late);
         SalesUnit::ClaimState(db, QStringLiteral("DFAT1"), docid, QStringLiteral("OP"), QStringLiteral("CL"));
@@ -169,7 +166,7 @@ std::shared_ptr<void> cDocInvoice::pPostingPlan()
                 // places the date check, which the posting's unit makes again
                 // with the number it takes.
                 number = cDocNumbering::Peek(db, year, cDocNumbering::kInvoice, fType);
-            const QString refusal = DateOrderRefusal(db, fType, year, number, date, false);
+            const QString refusal = DateOrderRefusal(db, fType, year, number, date);
             if (!refusal.isEmpty()) {
                 Inform(refusal);
                 return nullptr;

@@ -6,6 +6,7 @@
 #include "modModal.h"
 #include "services/cGridWorkbook.h"
 #include "services/modServices.h"
+#include "windows/PivotBarLayout.h"
 #include "windows/frmPivotFilter.h"
 
 #include <QApplication>
@@ -277,14 +278,12 @@ BICube::BICube(clsDB* db, QWidget* parent) : QWidget(parent), m_engine(db)
         m_bars[b]->setPalette(p);
         m_bars[b]->setAcceptDrops(true);
         m_bars[b]->installEventFilter(this);
-        QBoxLayout* l = b == 2 ? static_cast<QBoxLayout*>(new QVBoxLayout(m_bars[b]))
-                               : static_cast<QBoxLayout*>(new QHBoxLayout(m_bars[b]));
+        auto* l = new PivotBarLayout(b == 2 ? Qt::Vertical : Qt::Horizontal, m_bars[b]);
         l->setContentsMargins(2, 2, 2, 2);
         l->setSpacing(2);
         auto* caption = new QLabel(QString::fromUtf8(BarNames[b]), m_bars[b]);
         caption->setObjectName(QStringLiteral("caption"));
         l->addWidget(caption);
-        l->addStretch();
     }
     m_toolbar = new QToolBar(this);
     m_toolbar->setObjectName(QStringLiteral("tbrCube"));
@@ -499,8 +498,7 @@ void BICube::RebuildBars()
             b->setEnabled(true), b->setStyleSheet(QStringLiteral("color: gray;"));
         b->installEventFilter(this);
         connect(b, &QToolButton::clicked, this, [this, b] { FieldMenu(b->objectName())->popup(b->mapToGlobal(QPoint(0, b->height()))); });
-        auto* layout = static_cast<QBoxLayout*>(m_bars[bar]->layout());
-        layout->insertWidget(layout->count() - 1, b);
+        m_bars[bar]->layout()->addWidget(b);
     };
     const std::vector<int>* bars[3] = {&l.dimBar, &l.colBar, &l.rowBar};
     for (int bar = 0; bar < 3; ++bar)
@@ -627,11 +625,14 @@ bool BICube::eventFilter(QObject* watched, QEvent* event)
             auto* de = static_cast<QDropEvent*>(event);
             if (!de->mimeData()->hasFormat(FieldMime))
                 return false;
-            // The position: before the first field button past the drop point.
+            // The position: before the first field button past the drop point;
+            // a bar across the control reads its lines from the top.
             const QPoint at = de->position().toPoint();
             int position = 0;
             for (QToolButton* b : m_bars[bar]->findChildren<QToolButton*>(Qt::FindDirectChildrenOnly)) {
-                const bool past = bar == 2 ? at.y() > b->geometry().center().y() : at.x() > b->geometry().center().x();
+                const QRect g = b->geometry();
+                const bool past = bar == 2 ? at.y() > g.center().y()
+                                           : at.y() > g.bottom() || (at.y() >= g.top() && at.x() > g.center().x());
                 if (past)
                     ++position;
             }

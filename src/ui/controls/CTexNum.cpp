@@ -8,6 +8,7 @@
 #include <QLocale>
 #include <QTimer>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -80,12 +81,25 @@ bool CTexNum::KeyPress(QChar k)
     const QChar separator = DecimalSeparator();
     if (k.unicode() < 32 || (k >= QLatin1Char('0') && k <= QLatin1Char('9')))
         return false;
-    if (k == separator)
-        return !IsDecimal;
-    if (k == QLatin1Char('.')) {
-        // The full stop on the numeric keypad types the locale's separator.
+    if (k == separator) {
         if (IsDecimal)
-            m_box->insert(QString(separator));
+            PointsWereThousands();
+        return !IsDecimal;
+    }
+    if (k == QLatin1Char('.')) {
+        if (!IsDecimal)
+            return true;
+        const QString group = QLocale().groupSeparator();
+        const QString text = m_box->text();
+        if (PointsWereThousands() || (text.contains(group) && !text.contains(separator))) {
+            // One more thousands point after the first ones.
+            m_box->insert(group);
+            return true;
+        }
+        // The full stop on the numeric keypad types the locale's separator;
+        // where it typed it is kept, should a separator follow.
+        m_points << (m_box->hasSelectedText() ? m_box->selectionStart() : m_box->cursorPosition());
+        m_box->insert(QString(separator));
         return true;
     }
     if (k == QLatin1Char('-')) {
@@ -101,9 +115,37 @@ bool CTexNum::KeyPress(QChar k)
     return true;
 }
 
+bool CTexNum::PointsWereThousands()
+{
+    const QList<int> points = std::exchange(m_points, {});
+    if (points.isEmpty() || m_box->hasSelectedText())
+        return false;
+    const QChar separator = DecimalSeparator();
+    QString text = m_box->text();
+    // Every separator in the box must be one that a full stop typed, where it typed it.
+    if (text.count(separator) != points.size())
+        return false;
+    for (int at : points)
+        if (at >= text.size() || text.at(at) != separator)
+            return false;
+    const QString group = QLocale().groupSeparator();
+    for (int at : points)
+        text.replace(at, 1, group);
+    // The box's own edit, as typing it would be: the cursor stays where it was.
+    const int cursor = m_box->cursorPosition();
+    m_box->selectAll();
+    m_box->insert(text);
+    m_box->setCursorPosition(cursor);
+    return true;
+}
+
 void CTexNum::GotFocus()
 {
-    m_box->setText(CleanNumber(m_box->text(), DecimalSeparator()));
+    m_points.clear();
+    // A text that is not a number is left as it was typed, to be corrected.
+    double v = 0;
+    if (ReadNumber(m_box->text(), v))
+        m_box->setText(CleanNumber(m_box->text(), DecimalSeparator()));
     // After the box's own focus handling, which selects on a tab of its own accord.
     QTimer::singleShot(0, m_box, [box = m_box, select = SelectOnEntry] {
         if (!box || !box->hasFocus())
@@ -117,6 +159,7 @@ void CTexNum::GotFocus()
 
 void CTexNum::LostFocus()
 {
+    m_points.clear();
     if (!FormatMask.isEmpty()) {
         double v = 0;
         if (ReadNumber(m_box->text(), v))

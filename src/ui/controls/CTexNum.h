@@ -49,6 +49,12 @@ private:
     void GotFocus();
     void LostFocus();
     double Number() const;
+    // A separator typed after full stops that became separators: they were
+    // thousands points ("1.234,50"), and go back to points. False when the
+    // box holds a separator of another origin.
+    bool PointsWereThousands();
 
     QPointer<QLineEdit> m_box;
+    // Where typed full stops became the decimal separator in this edit.
+    QList<int> m_points;
 };

@@ -120,6 +120,11 @@ void SetFieldData(QWidget& frm, const std::shared_ptr<Recordset>& dataSource, co
                   const QString& containerName);
 // The recordset a control is bound to; null when none.
 Recordset* BoundSource(const QWidget& ctl);
+// Writes what is still typed in the window's bound boxes into their columns,
+// as leaving each box does; the window calls it before it saves. False when a
+// box holds a text its column does not take (a number box's "1,2,3"): the
+// text stays in the box, which gets the focus, and the refusal is told once.
+[[nodiscard]] bool EndFieldEdits(QWidget& frm);
 // A label's caption, a date box's date, any other box's text unless it is
 // locked; nothing for a null control; never fails.
 void SetControlText(QWidget* ctl, const QString& text);

@@ -1,5 +1,6 @@
 #include "services/modServices.h"
 
+#include "DataError.h"
 #include "Recordset.h"
 #include "TorvikError.h"
 #include "ValueRules.h"
@@ -15,15 +16,19 @@
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QEvent>
+#include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QRadioButton>
 #include <QTextEdit>
+#include <QTimer>
 
 #include <functional>
+#include <optional>
 
 namespace modServices {
 
@@ -104,6 +109,44 @@ bool PutText(QWidget& ctl, const QString& text)
     return false;
 }
 
+// A label's text as a name: no access key, no closing colon.
+QString CaptionText(const QLabel& label)
+{
+    QString t = label.text();
+    t.remove(QRegularExpression(QStringLiteral("&(?!&)")));
+    t = t.trimmed();
+    while (t.endsWith(u':'))
+        t.chop(1);
+    return t.trimmed();
+}
+
+// The caption a box is known by: the label given for it (its buddy, or its
+// row's label in a form layout), else the label on its line nearest at its
+// left; empty when there is none.
+QString CaptionOf(const QWidget& ctl)
+{
+    const QWidget* parent = ctl.parentWidget();
+    if (!parent)
+        return QString();
+    const QList<QLabel*> labels = parent->findChildren<QLabel*>(Qt::FindDirectChildrenOnly);
+    for (const QLabel* l : labels)
+        if (l->buddy() == &ctl)
+            return CaptionText(*l);
+    for (QFormLayout* form : parent->findChildren<QFormLayout*>())
+        if (auto* l = qobject_cast<QLabel*>(form->labelForField(const_cast<QWidget*>(&ctl))))
+            return CaptionText(*l);
+    const QRect box = ctl.geometry();
+    const QLabel* nearest = nullptr;
+    for (const QLabel* l : labels) {
+        const QRect r = l->geometry();
+        if (l->isHidden() || r.right() > box.left() || r.bottom() < box.top() || r.top() > box.bottom())
+            continue;
+        if (!nearest || r.right() > nearest->geometry().right())
+            nearest = l;
+    }
+    return nearest ? CaptionText(*nearest) : QString();
+}
+
 // Keeps one control showing one column of a recordset's current row and
 // writes the user's edits into it (a control without a column only keeps
 // its data source).
@@ -130,14 +173,7 @@ public:
                 m_edited = true;
                 m_typed = text;
             });
-            connect(e, &QLineEdit::editingFinished, this, [this, e] {
-                if (m_edited)
-                    Write(Typed(m_typed));
-                else if (e->isModified())
-                    Write(Typed(e->text()));
-                m_edited = false;
-                e->setModified(false);
-            });
+            connect(e, &QLineEdit::editingFinished, this, [this, e] { EndEdit(*e); });
         } else if (auto* c = qobject_cast<QComboBox*>(&ctl)) {
             if (c->isEditable())
                 connect(c->lineEdit(), &QLineEdit::editingFinished, this, [this, c] { Write(c->currentText()); });
@@ -151,6 +187,19 @@ public:
     }
 
     Recordset* DataSource() const { return m_rs.get(); }
+    QWidget* Control() const { return m_ctl.data(); }
+
+    // Writes what is still typed in the control; false when its column refuses it.
+    bool EndEdit()
+    {
+        if (auto* e = qobject_cast<QLineEdit*>(m_ctl.data()))
+            return EndEdit(*e);
+        if (auto* p = qobject_cast<QPlainTextEdit*>(m_ctl.data()); p && p->document()->isModified())
+            Write(p->toPlainText());
+        else if (auto* t = qobject_cast<QTextEdit*>(m_ctl.data()); t && t->document()->isModified())
+            Write(t->toPlainText());
+        return true;
+    }
 
 protected:
     // Multi-line boxes write when they lose the focus.
@@ -177,6 +226,10 @@ private:
         }
     }
 
+    // A set read only for showing (a document's partner row) takes no edits:
+    // the window reads what was typed from the box itself.
+    bool Writable() const { return !m_field.isEmpty() && m_rs->IsUpdatable(); }
+
     bool NumericColumn() const
     {
         const int at = m_rs->FieldIndex(m_field);
@@ -184,21 +237,61 @@ private:
     }
 
     // A number column takes the number the box shows, in the user's notation
-    // and perhaps grouped by its format ("1.234,50"), as a plain "1234.50";
-    // any other text goes as it is (and the column may refuse it).
-    QVariant Typed(const QString& text) const
+    // and perhaps grouped by its format ("1.234,50"), as a plain "1234.50",
+    // and nothing for a text that does not read so ("1,234,50", "1.23,4");
+    // any other column takes the text as it is.
+    std::optional<QVariant> Typed(const QString& text) const
     {
-        if (!NumericColumn())
+        if (!NumericColumn() || text.trimmed().isEmpty())
             return text;
         const QLocale locale;
         QString t = text.trimmed();
         bool ok = false;
         locale.toDouble(t, &ok);
         if (!ok)
-            return text;
+            return std::nullopt;
         t.remove(locale.groupSeparator());
         t.replace(locale.decimalPoint(), QStringLiteral("."));
         return t;
+    }
+
+    // A text box's pending edit into the column. A number column refuses a
+    // text that is not a number: the box keeps it, to be corrected, and gets
+    // the focus back; the refusal is told once for the same text.
+    bool EndEdit(QLineEdit& e)
+    {
+        if (!m_edited && !e.isModified())
+            return true;
+        if (!Writable()) {
+            m_edited = false;
+            e.setModified(false);
+            return true;
+        }
+        const QString text = m_edited ? m_typed : e.text();
+        const std::optional<QVariant> value = Typed(text);
+        if (!value || !Write(*value, true)) {
+            if (text != m_refused) {
+                m_refused = text;
+                const QString name = CaptionOf(e);
+                modMessage::MsgBox(QStringLiteral("Il valore '%1' non è un numero valido per il campo '%2'.")
+                                       .arg(text.trimmed(), name.isEmpty() ? m_field : name),
+                                   modMessage::Exclamation, modMessage::UserTitle);
+                QTimer::singleShot(0, &e, [box = QPointer<QLineEdit>(&e)] {
+                    if (box && box->isVisible()) {
+                        box->setFocus(Qt::OtherFocusReason);
+                        box->selectAll();
+                    }
+                });
+            }
+            // Still to be written once it is corrected.
+            m_edited = true;
+            m_typed = text;
+            return false;
+        }
+        m_refused.clear();
+        m_edited = false;
+        e.setModified(false);
+        return true;
     }
 
     // The column's value as the box shows it: a number in the box's format when it has one.
@@ -218,6 +311,7 @@ private:
         if (m_writing || !m_ctl || m_field.isEmpty())
             return;
         m_edited = false;
+        m_refused.clear();
         const QVariant v = Current();
         if (auto* b = qobject_cast<QCheckBox*>(m_ctl.data())) {
             b->setChecked(modDBMain::NullToBool(v));
@@ -235,22 +329,29 @@ private:
     }
 
     // Never lets a refused value escape the control's signal: the error box
-    // says why and the control shows the field again.
-    void Write(const QVariant& value)
+    // says why and the control shows the field again. A typed value that a
+    // number column cannot take is the caller's to refuse (false): the box
+    // keeps the text.
+    bool Write(const QVariant& value, bool typed = false)
     {
-        // A set read only for showing (a document's partner row) takes no edits:
-        // the window reads what was typed from the box itself.
-        if (m_field.isEmpty() || !m_rs->IsUpdatable())
-            return;
+        if (!Writable())
+            return true;
         try {
             m_writing = true;
             m_rs->SetValue(m_field, value);
             m_writing = false;
+            return true;
+        } catch (const TorvikError& err) {
+            m_writing = false;
+            if (typed && (err.Number() == DataError::TypeMismatch || err.Number() == DataError::Overflow) && NumericColumn())
+                return false;
+            modMessage::ReportError(QStringLiteral("Modulo modServices->SetFieldData"), err);
         } catch (...) {
             m_writing = false;
             modMessage::ReportCurrentError(QStringLiteral("Modulo modServices->SetFieldData"));
-            Show();
         }
+        Show();
+        return true;
     }
 
     QPointer<QWidget> m_ctl;
@@ -259,6 +360,7 @@ private:
     bool m_writing = false;
     bool m_edited = false;
     QString m_typed;
+    QString m_refused; // the text last refused, told once
 };
 
 cFieldBinding* BindingOf(const QWidget& ctl)
@@ -361,6 +463,21 @@ Recordset* BoundSource(const QWidget& ctl)
 {
     const cFieldBinding* binding = BindingOf(ctl);
     return binding ? binding->DataSource() : nullptr;
+}
+
+bool EndFieldEdits(QWidget& frm)
+{
+    for (QObject* child : frm.findChildren<QObject*>(QStringLiteral("cFieldBinding"))) {
+        auto* binding = static_cast<cFieldBinding*>(child);
+        if (!binding->EndEdit()) {
+            if (auto* e = qobject_cast<QLineEdit*>(binding->Control())) {
+                e->setFocus(Qt::OtherFocusReason);
+                e->selectAll();
+            }
+            return false;
+        }
+    }
+    return true;
 }
 
 void SetControlText(QWidget* ctl, const QString& text)

@@ -3,6 +3,7 @@
 #include "TorvikError.h"
 #include "cApplication.h"
 #include "cImageList.h"
+#include "cListChoice.h"
 #include "controls/Line3D.h"
 #include "modMessage.h"
 
@@ -95,6 +96,8 @@ frmMatchList::frmMatchList(QWidget* owner)
         hide();
     });
     connect(lvList, &QTreeWidget::itemDoubleClicked, this, [this] { tmrDClick->start(); });
+    // The row shown as current is the one Enter picks.
+    cListChoice::Attach(*lvList);
     connect(tmrDClick, &QTimer::timeout, this, [this] {
         tmrDClick->stop();
         cmdOk_Click();
