@@ -16,6 +16,7 @@
 #include "modMessage.h"
 #include "modModal.h"
 #include "services/modServices.h"
+#include "windows/DocWindows.h"
 #include "windows/frmFIDoc.h"
 #include "windows/frmFIItem.h"
 #include "windows/frmRating.h"
@@ -168,6 +169,8 @@ void cDocFI::OpenDoc(const QString& lDocID, bool bEdit)
             modServices::SetFormViewOnly(f);
         if (m_state == QLatin1String("CL"))
             f.cmdPay->setVisible(false);
+        m_saves = bEdit && m_mode == EditMode;
+        DocWindows::MarkStored(f);
     } catch (...) {
         modMessage::ReportCurrentError(Place("OpenDoc"));
         m_frm.reset();
@@ -477,12 +480,47 @@ bool cDocFI::pUpdateDoc()
     }
 }
 
+bool cDocFI::SavedForAction()
+{
+    return !m_frm || DocWindows::SavedForAction(*m_frm, Place("pUpdateDoc"), [this] {
+        if (!m_saves || !Validate() || !pUpdateDoc())
+            return false;
+        pShowStored();
+        return true;
+    });
+}
+
+void cDocFI::pShowStored()
+{
+    const cFIDocData doc = cFIDocStore(DB()).Load(m_docid);
+    frmFIDoc& f = *m_frm;
+    cFinancial* fi = m_app.FI();
+    m_positions.clear();
+    f.grdDet->setRowCount(0);
+    for (cFIPosition p : doc.positions) {
+        p.cogeText = fi ? fi->GetCOGEText(p.cogeid) : QString();
+        m_positions.append(p);
+        f.grdDet->AddRow();
+        ShowPosition(f.grdDet->Rows());
+    }
+    m_dues.clear();
+    f.grdRate->setRowCount(0);
+    for (const cFIDue& d : doc.dues) {
+        m_dues.append(d);
+        f.grdRate->AddRow();
+        ShowDue(f.grdRate->Rows());
+    }
+}
+
 // ---- The document commands ---------------------------------------------------------
 
 void cDocFI::ToPay(int lrow)
 {
     try {
         if (!m_frm || lrow < 1 || lrow > m_dues.size())
+            return;
+        // The payment is registered on the stored due date.
+        if (!SavedForAction())
             return;
         const cFIDue due = m_dues.at(lrow - 1);
         if (due.state == QLatin1String("SL")) {
@@ -504,6 +542,7 @@ void cDocFI::ToPay(int lrow)
             now->payDate = store.PaymentDate(pay);
             m_dues[lrow - 1] = *now;
             ShowDue(lrow);
+            DocWindows::MarkStored(*m_frm);
         }
         for (const cFIDue& d : m_dues)
             if (d.state != QLatin1String("SL"))
@@ -514,6 +553,7 @@ void cDocFI::ToPay(int lrow)
             return;
         m_state = QStringLiteral("CL");
         m_frm->txtDocState->setText(m_app.Docs() ? m_app.Docs()->GetDocStateText(m_state) : m_state);
+        DocWindows::MarkStored(*m_frm);
         modMessage::MsgBox(QStringLiteral("Il documento contabile è stato pareggiato."),
                            modMessage::OkOnly | modMessage::Information, modMessage::UserTitle);
     } catch (...) {
@@ -523,11 +563,12 @@ void cDocFI::ToPay(int lrow)
 
 // The question first, with no transaction open; on Yes the one unit.
 template <class F>
-bool cDocFI::AskAndRun(const QString& question, const char* member, F&& unit)
+bool cDocFI::AskAndRun(const QString& question, const char* member, bool saveFirst, F&& unit)
 {
     try {
         if (modMessage::MsgBox(question, modMessage::YesNo | modMessage::Information, modMessage::UserTitle) !=
-            modMessage::Yes)
+                modMessage::Yes
+            || (saveFirst && !SavedForAction()))
             return false;
         clsDB& db = DB();
         return RunUnit(db, Place(member), [&] { unit(db); });
@@ -542,7 +583,7 @@ bool cDocFI::DelDoc()
     return AskAndRun(QStringLiteral("Attenzione: questa operazione elimina definitivamente\r\n"
                                     "il documento corrente e tutti gli eventuali pagamenti/incassi\r\n"
                                     "Si è sicuri di volere continuare?"),
-                     "DelDoc", [this](clsDB& db) { modFIPayments::DeleteDocumentReopening(db, m_docid); });
+                     "DelDoc", false, [this](clsDB& db) { modFIPayments::DeleteDocumentReopening(db, m_docid); });
 }
 
 bool cDocFI::CloseDoc()
@@ -550,7 +591,7 @@ bool cDocFI::CloseDoc()
     return AskAndRun(QStringLiteral("Attenzione: questa operazione chiude definitivamente\r\n"
                                     "il documento corrente e tutte le scadenze ancora aperte\r\n"
                                     "Si è sicuri di volere continuare?"),
-                     "CloseDoc", [this](clsDB& db) { modFIPayments::CloseDocument(db, m_docid); });
+                     "CloseDoc", true, [this](clsDB& db) { modFIPayments::CloseDocument(db, m_docid); });
 }
 
 void cDocFI::AddRifDoc(const QString& BPSID)

@@ -40,6 +40,10 @@ public:
     void ToPay(int lrow);
     bool DelDoc();
     bool CloseDoc();
+    // Before an action on the stored document (its closing, a payment, its
+    // causal): what the window shows and the document has not stored yet is
+    // saved by the window's usual save; false when that save refused or failed.
+    bool SavedForAction();
 
     // For the window.
     qint32 Mode() const { return m_mode; }
@@ -82,8 +86,11 @@ private:
     void ShowPosition(int row);
     void ShowDue(int row);
     void CreateWindow();
+    // The question, then (with saveFirst the window's unsaved changes saved) the unit.
     template <class F>
-    bool AskAndRun(const QString& question, const char* member, F&& unit);
+    bool AskAndRun(const QString& question, const char* member, bool saveFirst, F&& unit);
+    // The stored positions and due dates into the grids.
+    void pShowStored();
     clsDB& DB() const;
     static QString Place(const char* member);
 
@@ -92,6 +99,7 @@ private:
     QString m_state = QStringLiteral("OP");
     qint32 m_kind = General;
     qint32 m_mode = NewMode;
+    bool m_saves = false; // opened for editing: "Conferma" saves it
     qint64 m_docid = 0;
     qint32 m_maxPos = 0;
     int m_year = 0;      // DOCYE of a stored document

@@ -20,6 +20,7 @@
 #include "modProduction.h"
 #include "services/modServices.h"
 #include "controls/cPickCombo.h"
+#include "windows/DocWindows.h"
 #include "windows/frmCICItem.h"
 #include "windows/frmMain.h"
 #include "windows/frmListDet.h"
@@ -609,6 +610,8 @@ void cDocProdEx::ShowOrder(const QString& lDocID)
     pRefreshPos();
     if (mMode == 2)
         mForm->SetViewOnly();
+    if (QWidget* window = Owner())
+        DocWindows::MarkStored(*window);
 }
 
 void cDocProdEx::OpenDoc(const QString& lDocID, bool bEdit)

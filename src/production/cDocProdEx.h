@@ -197,6 +197,10 @@ public:
         // plan (cProdStock::LineAttrKinds by trimmed code in upper case).
         QHash<QString, QVariantList> lineAttrs;
     };
+    // The commands and printouts work on the stored order: while its bill and
+    // phases were rebuilt, or its window shows anything not stored, they are
+    // refused with the request to save the order and open it again (said; true).
+    bool RefusedUnsaved();
     // "PRPOS": the base quantity asked, then pPrelComponent.
     void WithdrawMaterials();
     bool pPrelComponent(Quantity base);

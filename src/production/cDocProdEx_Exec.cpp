@@ -27,6 +27,7 @@
 #include "modModal.h"
 #include "services/modServices.h"
 #include "controls/cGrid.h"
+#include "windows/DocWindows.h"
 #include "windows/frmMain.h"
 #include "windows/frmPosPick.h"
 #include "windows/frmProdConf.h"
@@ -193,18 +194,27 @@ void cDocProdEx::pAfterCommand(bool ok, const QString& okText)
         rsMov = stock->GetRsPosMov();
     pLoadDoc();
     pRefreshPos();
+    if (QWidget* window = Owner())
+        DocWindows::MarkStored(*window);
     if (ok && !okText.isEmpty())
         modMessage::MsgBox(okText, modMessage::OkOnly | modMessage::Information, modMessage::ErrorTitle);
 }
 
 // ---- Material withdrawal ---------------------------------------------------------------
 
+bool cDocProdEx::RefusedUnsaved()
+{
+    QWidget* window = Owner();
+    if (!mChanged && !(window && DocWindows::ShowsUnsaved(*window)))
+        return false;
+    modMessage::MsgBox(kChanged, modMessage::OkOnly, modMessage::ErrorTitle);
+    return true;
+}
+
 void cDocProdEx::WithdrawMaterials()
 {
-    if (mChanged) {
-        modMessage::MsgBox(kChanged, modMessage::OkOnly, modMessage::ErrorTitle);
+    if (RefusedUnsaved())
         return;
-    }
     const Quantity orQty = rsHead.orQty.value_or(Quantity());
     if (orQty.IsZero()) {
         modMessage::Warn(kZeroOrder);
@@ -385,10 +395,8 @@ cDocProdEx::Command cDocProdEx::WithdrawalCommand(const std::vector<std::pair<si
 void cDocProdEx::AdvanceItem(bool bTimesOnly)
 {
     try {
-        if (mChanged) {
-            modMessage::MsgBox(kChanged, modMessage::OkOnly, modMessage::ErrorTitle);
+        if (RefusedUnsaved())
             return;
-        }
         const Quantity orQty = rsHead.orQty.value_or(Quantity());
         if (!bTimesOnly && orQty.IsZero()) {
             modMessage::Warn(kZeroOrder);
@@ -621,7 +629,7 @@ bool cDocProdEx::ReopenTech()
 bool cDocProdEx::CancelDoc()
 {
     try {
-        if (!AskConfirm(QStringLiteral("Annullare l'ordine di produzione?")))
+        if (!AskConfirm(QStringLiteral("Annullare l'ordine di produzione?")) || RefusedUnsaved())
             return false;
         const QString refused = QStringLiteral("Il documento non è annullabile.");
         if (DocState() != u"OP") {
@@ -633,6 +641,8 @@ bool cDocProdEx::CancelDoc()
             modMessage::Warn(refused);
             pLoadDoc();
             pRefreshPos();
+            if (QWidget* window = Owner())
+                DocWindows::MarkStored(*window);
         }
         return cancelled;
     } catch (...) {

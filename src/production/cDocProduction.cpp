@@ -25,6 +25,7 @@
 #include "services/modServices.h"
 #include "windows/frmListDet.h"
 #include "windows/frmMain.h"
+#include "windows/DocWindows.h"
 #include "windows/frmOdpDoc.h"
 #include "windows/frmOdpItem.h"
 
@@ -203,37 +204,57 @@ void cDocProduction::OpenDoc(const QString& sDocID, bool bEdit)
         pFillGrid();
         if (m_mode == 2)
             modServices::SetFormViewOnly(*m_frm);
+        DocWindows::MarkStored(*m_frm);
         for (;;) {
             m_frm->OK = false;
             modModal::ShowModal(*m_frm);
             if (!bEdit || !m_frm->OK || m_finished)
                 break;
-            ReadHeaderFromWindow(false);
-            try {
-                if (pSaveDoc())
-                    break;
-                modMessage::MsgBox(QStringLiteral("Azione annullata!\nIl documento viene ripristinato"),
-                                   modMessage::OkOnly | modMessage::Exclamation, modMessage::UserTitle);
-            } catch (const TorvikError& e) {
-                if (e.Number() == cOdpStore::Conflict)
-                    modMessage::MsgBox(cOdpStore::ConflictText, modMessage::OkOnly | modMessage::Exclamation,
-                                       modMessage::UserTitle);
-                else
-                    modMessage::ReportCurrentError(Place + QStringLiteral("OpenDoc"));
-            } catch (...) {
-                modMessage::ReportCurrentError(Place + QStringLiteral("OpenDoc"));
-            }
+            if (pSaveShown(QStringLiteral("Azione annullata!\nIl documento viene ripristinato")))
+                break;
             // The stored order again; a reload that fails closes the window.
             if (!pLoadDoc())
                 break;
             pShowHeader();
             pFillGrid();
+            DocWindows::MarkStored(*m_frm);
         }
     } catch (...) {
         Report("OpenDoc");
     }
     delete m_frm;
     m_frm = nullptr;
+}
+
+bool cDocProduction::pSaveShown(const QString& declined)
+{
+    ReadHeaderFromWindow(false);
+    try {
+        if (pSaveDoc())
+            return true;
+        modMessage::MsgBox(declined, modMessage::OkOnly | modMessage::Exclamation, modMessage::UserTitle);
+    } catch (const TorvikError& e) {
+        if (e.Number() == cOdpStore::Conflict)
+            modMessage::MsgBox(cOdpStore::ConflictText, modMessage::OkOnly | modMessage::Exclamation,
+                               modMessage::UserTitle);
+        else
+            modMessage::ReportCurrentError(Place + QStringLiteral("OpenDoc"));
+    } catch (...) {
+        modMessage::ReportCurrentError(Place + QStringLiteral("OpenDoc"));
+    }
+    return false;
+}
+
+bool cDocProduction::SavedForAction()
+{
+    return !m_frm || DocWindows::SavedForAction(*m_frm, Place + QStringLiteral("OpenDoc"), [this] {
+        // The movements' confirmation declined keeps the order as the window shows it.
+        if (m_mode != 1 || !Validate() || !pSaveShown(QStringLiteral("Azione annullata!")))
+            return false;
+        pShowHeader();
+        pFillGrid();
+        return true;
+    });
 }
 
 void cDocProduction::pShowHeader()
@@ -829,5 +850,8 @@ void cDocProduction::PrintOrder()
         cApplication::ShowNotAvailable();
         return;
     }
+    // The printout is made from the stored order.
+    if (!SavedForAction())
+        return;
     stock->PrintOdpEx(QString::number(m_docId), false);
 }

@@ -112,6 +112,14 @@ public:
     bool pSaveDoc();
     // "Stampa O.d.P.".
     void PrintOrder();
+    // Before an action on the stored order (its printout, its cancellation):
+    // what the window shows and the order has not stored yet (its header, its
+    // positions, a progress with its movements) is saved by the window's usual
+    // save; false when that save refused or failed.
+    bool SavedForAction();
+    // The header from the window, then the save; false after the movements'
+    // confirmation was declined (declined said), a conflict or a failure (reported).
+    bool pSaveShown(const QString& declined);
 
     // -- progress and life cycle: begin
     // ---- Progress -------------------------------------------------------------------

@@ -13,6 +13,7 @@
 #include "modDBMain.h"
 #include "modMessage.h"
 #include "modModal.h"
+#include "windows/DocWindows.h"
 #include "windows/frmOdpDoc.h"
 #include "windows/frmPosPick.h"
 
@@ -81,7 +82,7 @@ bool cDocProduction::CancelDoc()
 
 bool cDocProduction::pCancelDoc()
 {
-    if (!Ask(QStringLiteral("Annullare l'ordine di produzione?")))
+    if (!Ask(QStringLiteral("Annullare l'ordine di produzione?")) || !SavedForAction())
         return false;
     auto refuse = [] {
         modMessage::MsgBox(QStringLiteral("Il documento non è annullabile."),
@@ -121,6 +122,13 @@ bool cDocProduction::pReverseMovements()
     if (!stock) {
         cApplication::ShowNotAvailable();
         return false;
+    }
+    // The reversal saves the order: the header the window shows goes with it,
+    // checked as the save checks it.
+    if (m_frm && DocWindows::ShowsUnsaved(*m_frm)) {
+        if (!Validate())
+            return false;
+        ReadHeaderFromWindow(false);
     }
     frmCheckPos frm(m_frm);
     frm.setWindowTitle(QStringLiteral("Storno movimenti"));

@@ -22,6 +22,7 @@
 #include "modMessage.h"
 #include "modModal.h"
 #include "services/modServices.h"
+#include "windows/DocWindows.h"
 #include "windows/frmOdaDoc.h"
 #include "windows/frmOdaItem.h"
 
@@ -181,6 +182,7 @@ void cDocPurch::OpenDoc(const QString& lDocID, bool& bEdit)
             m_mode = ViewMode;
         if (m_mode == ViewMode)
             modServices::SetFormViewOnly(*m_window);
+        DocWindows::MarkStored(*m_window);
     } catch (...) {
         modMessage::ReportCurrentError(Place("OpenDoc"));
         m_window.reset();
@@ -593,6 +595,24 @@ bool cDocPurch::pUpdate()
         return false;
     }
     return true;
+}
+
+bool cDocPurch::SavedForAction()
+{
+    return !m_window || DocWindows::SavedForAction(*m_window, Place("OpenDoc"), [this] {
+        if (m_mode != EditMode || !Validate() || !pUpdate())
+            return false;
+        // The window shows the document as stored: positions and roles
+        // without their pending flags.
+        const cPurchaseStore::Loaded doc = cPurchaseStore(*m_app.DB()).Load(m_docid);
+        m_docState = Str(*doc.header, "DOCST").trimmed();
+        m_positions = cPositionSet();
+        m_roles.clear();
+        pFillWindow(doc);
+        pRefreshPos();
+        pRefreshRoles();
+        return true;
+    });
 }
 
 void cDocPurch::pSetBPartner(const QString& sBPSID)

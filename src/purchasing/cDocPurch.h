@@ -49,6 +49,10 @@ public:
     void ChangeState(const QString& action);
     void OpenItem(int row);
     bool Validate();
+    // Before an action on the stored document (a state action, its
+    // printout): what the window shows and the document has not stored yet
+    // is saved by the window's usual save; false when that save refused or failed.
+    bool SavedForAction();
     qint32 Mode() const { return m_mode; }
     QString DocState() const { return m_docState.trimmed(); }
     void SumTotal();
@@ -98,6 +102,9 @@ private:
     void pCheckLock(clsDB& db);
     // The window's pending changes, inside a unit; a lost lock throws.
     void pSaveIn();
+    // An action whose unit saves the window (pSaveIn) runs the save's checks
+    // first while the window shows something unsaved; false when they refused.
+    bool pChecked();
     bool pRight(const QString& code);
     void pUnload();
     void pChangeState(const QString& action);

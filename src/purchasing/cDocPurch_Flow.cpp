@@ -32,6 +32,7 @@
 #include "modMessage.h"
 #include "modModal.h"
 #include "services/modServices.h"
+#include "windows/DocWindows.h"
 #include "windows/frmOdaDoc.h"
 #include "windows/frmPosPick.h"
 
@@ -79,6 +80,11 @@ bool cDocPurch::pRight(const QString& code)
         return true;
     cUserManage::ShowNoRights();
     return false;
+}
+
+bool cDocPurch::pChecked()
+{
+    return !m_window || !DocWindows::ShowsUnsaved(*m_window) || Validate();
 }
 
 void cDocPurch::pUnload()
@@ -162,17 +168,18 @@ void cDocPurch::pChangeState(const QString& action)
         if (!pRight(QStringLiteral("IMAT4")))
             return;
         if (m_ordType == 3) {
-            pReceive();
+            if (pChecked())
+                pReceive();
             return;
         }
-        if (Ask(QStringLiteral("Creare DDT di ingresso?")))
+        if (Ask(QStringLiteral("Creare DDT di ingresso?")) && pChecked())
             pDelivery();
         return;
     }
     if (action == u"UM") {
         if (!pRight(QStringLiteral("IMAT4")))
             return;
-        if (!Ask(QStringLiteral("Creare documento di consegna verso fornitore?")))
+        if (!Ask(QStringLiteral("Creare documento di consegna verso fornitore?")) || !SavedForAction())
             return;
         if (!m_app.SD()) {
             cApplication::ShowNotAvailable();
@@ -182,7 +189,7 @@ void cDocPurch::pChangeState(const QString& action)
         return;
     }
     if (action == u"STEM") {
-        if (!pRight(QStringLiteral("IMAT4")) || !Ask(QStringLiteral("Stornare l'entrata merci?")))
+        if (!pRight(QStringLiteral("IMAT4")) || !Ask(QStringLiteral("Stornare l'entrata merci?")) || !SavedForAction())
             return;
         cProdStock* pes = m_app.PeS();
         if (!pes) {
@@ -205,7 +212,7 @@ void cDocPurch::pChangeState(const QString& action)
             cUserManage::ShowNoRights();
             return;
         }
-        if (!Ask(QStringLiteral("Creare il documento di fattura d'acquisto?")))
+        if (!Ask(QStringLiteral("Creare il documento di fattura d'acquisto?")) || !pChecked())
             return;
         qint32 invoice = 0;
         bool nothing = false;
@@ -257,6 +264,10 @@ void cDocPurch::pChangeState(const QString& action)
             return;
         if (!Ask(QString::fromUtf8(s.question)))
             return;
+        // What the window shows goes with the document, unless it goes altogether.
+        if (s.state || QLatin1String(s.action) == QLatin1String("OD"))
+            if (!SavedForAction())
+                return;
         const QString state = s.state ? QLatin1String(s.state) : QString();
         const Write write = s.write ? s.write : Write([&](clsDB& db) { PurchaseFlow::WriteState(db, id, loaded, state); });
         if (!pRun(place, write))

@@ -25,6 +25,7 @@
 #include "modMessage.h"
 #include "modModal.h"
 #include "services/modServices.h"
+#include "windows/DocWindows.h"
 #include "windows/frmDoc2Mov.h"
 #include "windows/frmListDet.h"
 #include "windows/frmMovDoc.h"
@@ -564,6 +565,7 @@ void cDocMovM::OpenDoc(qint32 lDocID)
             pShowRow(int(m_positions.size()));
         }
         modServices::SetFormViewOnly(frm);
+        DocWindows::MarkStored(frm);
     } catch (...) {
         modMessage::ReportCurrentError(Place("OpenDoc"));
         mDocForm.reset();

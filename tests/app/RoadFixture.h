@@ -76,6 +76,26 @@ protected:
                                  "('TEL', 'DB', 'LAM', 1, 2, 'PZ'), ('TEL', 'DB', 'VIT', 2, 4, 'PZ')"));
     }
 
+    // The bill of TEL and the opening stock of its components, as a stocktaking left it.
+    void ProductionOfTel()
+    {
+        BillOfTel();
+        DB().Exec(QStringLiteral("INSERT INTO STOCK (MATID, STOID, LOTID, BPSID, FREQY, CLIQY) VALUES "
+                                 "('LAM', 1, '', 0, 100, 0), ('VIT', 1, '', 0, 200, 0)"));
+    }
+
+    // The work cycle of TEL: one welding phase of 6 minutes.
+    void CycleOfTel()
+    {
+        Exec({
+            "INSERT INTO MOPER (OPERID, STEXT) VALUES ('OP1', 'Saldatura')",
+            "INSERT INTO MCLAV (CDLID, STEXT) VALUES ('CDL1', 'Reparto saldatura')",
+            "INSERT INTO MCIC1 (MATID, TDCIC, HTEXT) VALUES ('TEL', '00', 'Ciclo telaio')",
+            "INSERT INTO MCIC2 (MATID, POSNR, TDCIC, OPERID, CDLID, TCIC3, UMTC3, PTEXT) "
+            "VALUES ('TEL', 10, '00', 'OP1', 'CDL1', 6, 'MIN', 'Saldare il telaio')",
+        });
+    }
+
     // The purchase order of supplier 2 entered in its window ("NAcq"): 10 LAM
     // at 2,00 and 100 VIT at 0,50, each picked in the position dialog's
     // search. The dialogs' titles and the net the window showed.

@@ -8,13 +8,17 @@
 #include "TorvikError.h"
 #include "cDocInvoice.h"
 #include "cSalesDelivery.h"
+#include "../sales/PagesSupport.h"
+#include "cFIPosting.h"
 #include "cSalesUnit.h"
+#include "controls/cPickCombo.h"
 #include "windows/frmFatDoc.h"
 #include "windows/frmRating.h"
 
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <algorithm>
 #include <atomic>
 #include <barrier>
 #include <functional>
@@ -29,6 +33,10 @@ namespace {
 const QString kChangedElsewhere =
     QStringLiteral("Il documento è stato modificato da un'altra postazione: operazione annullata.");
 const QString kAlreadyPosted = QStringLiteral("La fattura risulta già contabilizzata.");
+const QString kCorrection = QStringLiteral(
+    "Attenzione: questa operazione elimina e ricrea la contabilizzazione della fattura.\nSarà eliminato il "
+    "documento contabile e tutti gli eventuali pagamenti/incassi\nL'azione non può essere annullata. Si è sicuri "
+    "di volere continuare?");
 
 class InvoicePosting : public SalesProgramTest
 {
@@ -103,7 +111,25 @@ protected:
                     {invoice});
     }
 
+    // The next accounting write of the invoice is refused, as accounting
+    // refuses an invoice changed since its due dates were proposed.
+    void RefuseNextWrite()
+    {
+        cSalesDelivery::Hooks& h = app->SD()->hooks();
+        if (!write)
+            write = h.WriteInvoicePosting;
+        refuseWrite = true;
+        h.WriteInvoicePosting = [this](const QString& fType, qint32 docid, const std::shared_ptr<void>& plan) {
+            if (std::exchange(refuseWrite, false))
+                DataError::Throw(DataError::Refused, cSalesDelivery::Hooks::PostingRefused,
+                                 modFIPosting::ChangedMeanwhile);
+            write(fType, docid, plan);
+        };
+    }
+
     qint32 invoice = 0;
+    bool refuseWrite = false;
+    decltype(cSalesDelivery::Hooks::WriteInvoicePosting) write;
     QList<std::pair<QString, QString>> commands;
     std::function<void()> onGrid;
     QList<qsizetype> grids;
@@ -153,21 +179,19 @@ TEST_P(InvoicePosting, PostedFromItsWindowAndPostedAgain)
     EXPECT_EQ(Count(QStringLiteral("DFIN5")), 0);
 }
 
-// "Correggi contabilità" given again in the invoice's window after its due
-// dates were cancelled: the window knows that its own first command left the
-// invoice open, and posts it. It once blamed another workstation and left the
-// invoice open without accounting until the window was opened again.
+// "Correggi contabilità" given again in the invoice's window: after due dates
+// cancelled nothing was removed; after a new posting refused once the old one
+// was removed, the window knows that its own command left the invoice open,
+// and posts it. It once blamed another workstation and left the invoice open
+// without accounting until the window was opened again.
 TEST_P(InvoicePosting, CorrectingAgainInTheSameWindowFollowsItsOwnFirstCommand)
 {
     ASSERT_TRUE(Post());
-    const QString question = QStringLiteral(
-        "Attenzione: questa operazione elimina e ricrea la contabilizzazione della fattura.\nSarà eliminato il "
-        "documento contabile e tutti gli eventuali pagamenti/incassi\nL'azione non può essere annullata. Si è sicuri "
-        "di volere continuare?");
+    enum Dates { Confirmed, Cancelled, Refused };
     struct Step
     {
         bool yes;
-        bool datesConfirmed;
+        Dates dates;
     };
     struct Case
     {
@@ -177,13 +201,15 @@ TEST_P(InvoicePosting, CorrectingAgainInTheSameWindowFollowsItsOwnFirstCommand)
         const char* invoice;
         int documents;
     };
-    // The last case leaves the invoice open, as a refused posting does.
+    // A posting refused after the removal leaves the invoice open, as a refused posting does.
     const Case cases[] = {
-        {"cancelled, then confirmed", {{true, false}, {true, true}}, true, "CL|1|2026", 1},
-        {"cancelled twice, then confirmed", {{true, false}, {true, false}, {true, true}}, true, "CL|1|2026", 1},
-        {"answered No, then confirmed", {{false, false}, {true, true}}, true, "CL|1|2026", 1},
-        {"confirmed at once", {{true, true}}, true, "CL|1|2026", 1},
-        {"cancelled, then the window closed", {{true, false}}, false, "OP|1|2026", 0},
+        {"cancelled, then confirmed", {{true, Cancelled}, {true, Confirmed}}, true, "CL|1|2026", 1},
+        {"refused, then confirmed", {{true, Refused}, {true, Confirmed}}, true, "CL|1|2026", 1},
+        {"refused twice, then confirmed", {{true, Refused}, {true, Refused}, {true, Confirmed}}, true, "CL|1|2026", 1},
+        {"answered No, then confirmed", {{false, Confirmed}, {true, Confirmed}}, true, "CL|1|2026", 1},
+        {"confirmed at once", {{true, Confirmed}}, true, "CL|1|2026", 1},
+        {"cancelled, then the window closed", {{true, Cancelled}}, false, "CL|1|2026", 1},
+        {"refused, then the window closed", {{true, Refused}}, false, "OP|1|2026", 0},
     };
     std::vector<bool> dates;
     grid.reset();
@@ -202,9 +228,13 @@ TEST_P(InvoicePosting, CorrectingAgainInTheSameWindowFollowsItsOwnFirstCommand)
         window = std::make_unique<modModal::ScopedHandler<frmFatDoc>>([&](frmFatDoc& w) {
             for (const Step& step : c.steps) {
                 boxes.Queue(step.yes ? modMessage::Yes : modMessage::No);
+                asked << kCorrection;
                 if (step.yes)
-                    dates.push_back(step.datesConfirmed);
-                asked << question;
+                    dates.push_back(step.dates != Cancelled);
+                if (step.yes && step.dates == Refused) {
+                    RefuseNextWrite();
+                    asked << modFIPosting::ChangedMeanwhile;
+                }
                 Command(*w.ebcShow, QStringLiteral("RepFI"), QStringLiteral("Correggi contabilità"));
             }
             hidden = w.isHidden();
@@ -223,24 +253,168 @@ TEST_P(InvoicePosting, CorrectingAgainInTheSameWindowFollowsItsOwnFirstCommand)
     }
 }
 
-// Another workstation posted the invoice after this window's cancelled
-// correction had opened it: the window's next correction is refused with the
-// other workstation's message and leaves the other's accounting alone.
+// "Correggi contabilità" on a posted invoice whose new posting its own checks
+// refuse: they run before anything is removed, so the invoice stays closed
+// with its accounting document and due dates. It once removed them first and
+// only then refused ("Non sono state indicate le condizioni di pagamento"),
+// leaving the invoice open without accounting.
+TEST_P(InvoicePosting, ACorrectionItsChecksRefuseLeavesThePostingAsItWas)
+{
+    ASSERT_TRUE(Post());
+    const QString invoiceRow = QString::number(invoice);
+    struct Case
+    {
+        const char* name;
+        QStringList arrange, undo;
+        std::vector<modMessage::Result> answers; // after the question's Yes
+        bool datesCancelled;
+        const char* refusal; // the box after the question; none for ""
+    };
+    const Case cases[] = {
+        {"posted without its payment condition",
+         {QStringLiteral("UPDATE DFAT3 SET PAYID = NULL WHERE DOCID = ") + invoiceRow},
+         {QStringLiteral("UPDATE DFAT3 SET PAYID = 2 WHERE DOCID = ") + invoiceRow},
+         {},
+         false,
+         "Non sono state indicate le condizioni di pagamento"},
+        {"dated before its delivery note",
+         {QStringLiteral("UPDATE DDEL3 SET DTDEL = '2026-05-20 08:00:00' WHERE DOCID = 1")},
+         {QStringLiteral("UPDATE DDEL3 SET DTDEL = '2026-05-10 09:00:00' WHERE DOCID = 1")},
+         {},
+         false,
+         "La data fattura non può essere inferiore alla data DDT: 20/05/2026"},
+        {"dated before a closed invoice of a lower number",
+         {QStringLiteral("UPDATE DFAT1 SET DOCNR = 2 WHERE DOCID = ") + invoiceRow,
+          QStringLiteral("INSERT INTO DFAT1 (DOCTP, DOCST, FTYPE, CTYPE, DOCYE, DOCNR, BPSID, CONDT) "
+                         "VALUES ('FAT', 'CL', 'C', 'N', 2026, 1, 1, '2026-05-11')")},
+         {QStringLiteral("DELETE FROM DFAT1 WHERE DOCNR = 1 AND FTYPE = 'C'"),
+          QStringLiteral("UPDATE DFAT1 SET DOCNR = 1 WHERE DOCID = ") + invoiceRow},
+         {},
+         false,
+         "La data fattura non può essere inferiore alla data: 11/05/2026"},
+        {"of amount 0, not confirmed",
+         {QStringLiteral("UPDATE DFAT1 SET NETVL = 0, IVAVL = 0, TOTVL = 0 WHERE DOCID = ") + invoiceRow},
+         {QStringLiteral("UPDATE DFAT1 SET NETVL = 40, IVAVL = 8.8, TOTVL = 48.8 WHERE DOCID = ") + invoiceRow},
+         {modMessage::No},
+         false,
+         "Attenzione. Contabilizzare il documento con importo = 0."},
+        {"its due dates cancelled", {}, {}, {}, true, ""},
+    };
+    bool cancelDates = false;
+    grid.reset();
+    grid = std::make_unique<modModal::ScopedHandler<frmRating>>(
+        [&](frmRating& f) { (cancelDates ? f.cmdCancel : f.cmdOk)->click(); });
+    const QString posted = Accounting();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const QString& sql : c.arrange)
+            DB().Exec(sql);
+        const QString before = Invoice();
+        cancelDates = c.datesCancelled;
+        boxes.Clear();
+        bool hidden = true;
+        window.reset();
+        window = std::make_unique<modModal::ScopedHandler<frmFatDoc>>([&](frmFatDoc& w) {
+            boxes.Queue(modMessage::Yes);
+            for (modMessage::Result a : c.answers)
+                boxes.Queue(a);
+            Command(*w.ebcShow, QStringLiteral("RepFI"), QStringLiteral("Correggi contabilità"));
+            hidden = w.isHidden();
+            if (!hidden)
+                w.cmdCancel->click();
+        });
+        app->SD()->ShowInvoice(invoiceRow, true);
+        QStringList expected{kCorrection};
+        if (*c.refusal)
+            expected << QString::fromUtf8(c.refusal);
+        EXPECT_EQ(boxes.Prompts(), expected) << Boxes();
+        EXPECT_FALSE(hidden);
+        EXPECT_EQ(Invoice(), before);
+        EXPECT_EQ(Accounting(), posted);
+        EXPECT_EQ(Count(QStringLiteral("DFIN1")), 1);
+        for (const QString& sql : c.undo)
+            DB().Exec(sql);
+    }
+}
+
+// The road of a user who picks another term in the reopened invoice and posts
+// it at once: "Rimessa diretta 30 giorni" on "Dati Aggiuntivi", then
+// "Contabilità" without "Conferma". The window's save runs first, so the due
+// date follows the term the window shows and the printout names it. The
+// posting once read the stored invoice: its due-date window proposed the
+// invoice date with no text, DFAT3.PAYID stayed empty and the printout said
+// "Non attribuito".
+TEST_P(InvoicePosting, ATermPickedAndPostedWithoutSavingIsTheTermPosted)
+{
+    DB().Exec(QStringLiteral("INSERT INTO CPAYM (PAYID, STEXT, MTEXT) VALUES (3, 'RD30', 'Rimessa diretta 30 giorni')"));
+    DB().Exec(QStringLiteral("INSERT INTO CPAYR (PAYID, PAYNR, PDAYS, PPART, PTEXT, EMONT) VALUES (3, 1, 30, 100, "
+                             "'30 gg', 0)"));
+    // As a user left it: the invoice without a term.
+    DB().Exec(QStringLiteral("UPDATE DFAT3 SET PAYID = NULL WHERE DOCID = ?"), {invoice});
+    QVector<cDueDate> proposed;
+    grid.reset();
+    grid = std::make_unique<modModal::ScopedHandler<frmRating>>([&](frmRating& f) {
+        proposed = f.DueDates();
+        f.cmdOk->click();
+    });
+    bool hidden = false;
+    window.reset();
+    window = std::make_unique<modModal::ScopedHandler<frmFatDoc>>([&](frmFatDoc& w) {
+        Command(*w.ebcShow, QStringLiteral("VIEW5"), QStringLiteral("Dati Aggiuntivi"));
+        {
+            modModal::ScopedHandler<frmMatchList> pick([](frmMatchList& l) { Choose(l, QStringLiteral("3")); });
+            w.cmbCPag->showPopup();
+        }
+        EXPECT_EQ(w.cmbCPag->currentText(), QStringLiteral("Rimessa diretta 30 giorni"));
+        Command(*w.ebcShow, QStringLiteral("2FI"), QStringLiteral("Contabilità"));
+        hidden = w.isHidden();
+        if (!hidden)
+            w.cmdCancel->click();
+    });
+    app->SD()->ShowInvoice(QString::number(invoice), true);
+    EXPECT_TRUE(hidden) << Boxes();
+    EXPECT_TRUE(boxes.Prompts().isEmpty()) << Boxes();
+    EXPECT_EQ(proposed, (QVector<cDueDate>{{QDate(2026, 6, 9), QStringLiteral("30 gg"), *Currency::Parse(QStringLiteral("48.8"))}}));
+    EXPECT_EQ(Rows(QStringLiteral("SELECT PAYID FROM DFAT3 WHERE DOCID = ?"), {invoice}), QStringLiteral("3"));
+    EXPECT_EQ(Invoice(), QStringLiteral("CL|1|2026"));
+    EXPECT_EQ(Accounting(), QStringLiteral("C|1|48,8|Fattura n° 1.2026 del 10/05/2026|2026-06-09|48,8|OP"));
+    EXPECT_EQ(Rows(QStringLiteral("SELECT DFIN4.SCATX FROM DFIN4 JOIN DFIN1 ON DFIN1.DOCID = DFIN4.DOCID "
+                                  "WHERE DFIN1.RFDOC = ?"),
+                   {invoice}),
+              QStringLiteral("30 gg"));
+
+    // The printout names the term.
+    pages_test::Shown shown;
+    window.reset();
+    window = std::make_unique<modModal::ScopedHandler<frmFatDoc>>([&](frmFatDoc& w) {
+        shown = pages_test::Preview(
+            [&] { Command(*w.ebcShow, QStringLiteral("PRT"), QStringLiteral("Stampa Fattura")); });
+        w.cmdCancel->click();
+    });
+    app->SD()->ShowInvoice(QString::number(invoice), false);
+    EXPECT_EQ(shown.previews, 1);
+    const auto printed = [&](const QString& text) {
+        return std::any_of(shown.blocks.begin(), shown.blocks.end(),
+                           [&](const QString& b) { return b.startsWith(text + u'@'); });
+    };
+    EXPECT_TRUE(printed(QStringLiteral("Rimessa diretta 30 giorni"))) << shown.blocks.join(u'|').toStdString();
+    EXPECT_FALSE(printed(QStringLiteral("Non attribuito")));
+}
+
+// Another workstation posted the invoice after this window's correction had
+// opened it and its new posting was refused: the window's next correction is
+// refused with the other workstation's message and leaves the other's
+// accounting alone.
 TEST_P(InvoicePosting, ACorrectionAfterAnotherWorkstationPostedIsRefused)
 {
     ASSERT_TRUE(Post());
     const std::unique_ptr<cApplication> other = StartWorkstation();
     ASSERT_TRUE(other && other->DB() && other->DB() != app->DB());
-    bool firstDates = true;
-    grid.reset();
-    grid = std::make_unique<modModal::ScopedHandler<frmRating>>([&](frmRating& f) {
-        const bool confirm = !std::exchange(firstDates, false);
-        (confirm ? f.cmdOk : f.cmdCancel)->click();
-    });
     bool hidden = true;
     window.reset();
     window = std::make_unique<modModal::ScopedHandler<frmFatDoc>>([&](frmFatDoc& w) {
         boxes.Queue(modMessage::Yes);
+        RefuseNextWrite();
         Command(*w.ebcShow, QStringLiteral("RepFI"), QStringLiteral("Correggi contabilità"));
         // Open now and without accounting: the other workstation posts it.
         EXPECT_EQ(Invoice(), QStringLiteral("OP|1|2026"));
@@ -257,8 +431,9 @@ TEST_P(InvoicePosting, ACorrectionAfterAnotherWorkstationPostedIsRefused)
     boxes.Clear();
     app->SD()->ShowInvoice(QString::number(invoice), true);
     EXPECT_FALSE(hidden);
-    ASSERT_EQ(boxes.Prompts().size(), 3) << Boxes();
-    EXPECT_EQ(boxes.Prompts()[2], kChangedElsewhere);
+    EXPECT_EQ(boxes.Prompts(),
+              (QStringList{kCorrection, modFIPosting::ChangedMeanwhile, kCorrection, kChangedElsewhere}))
+        << Boxes();
     EXPECT_EQ(Invoice(), QStringLiteral("CL|1|2026"));
     EXPECT_EQ(Accounting(), kPosted);
     EXPECT_EQ(Count(QStringLiteral("DFIN1")), 1);

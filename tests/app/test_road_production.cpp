@@ -39,10 +39,7 @@ protected:
         RoadTest::SetUp();
         if (HasFatalFailure())
             return;
-        BillOfTel();
-        // The opening stock of the components, as a stocktaking left it.
-        DB().Exec(QStringLiteral("INSERT INTO STOCK (MATID, STOID, LOTID, BPSID, FREQY, CLIQY) VALUES "
-                                 "('LAM', 1, '', 0, 100, 0), ('VIT', 1, '', 0, 200, 0)"));
+        ProductionOfTel();
     }
 
     // A production order of TEL entered in its window ("NOdp"), the item
@@ -242,13 +239,7 @@ TEST_P(ProductionRoad, AMadeToOrderSalesOrderIsProducedAndDeliveredFromProductio
 // quantity with the time of its phase.
 TEST_P(ProductionRoad, AnOrderWithPhasesIsWithdrawnAndDeclared)
 {
-    Exec({
-        "INSERT INTO MOPER (OPERID, STEXT) VALUES ('OP1', 'Saldatura')",
-        "INSERT INTO MCLAV (CDLID, STEXT) VALUES ('CDL1', 'Reparto saldatura')",
-        "INSERT INTO MCIC1 (MATID, TDCIC, HTEXT) VALUES ('TEL', '00', 'Ciclo telaio')",
-        "INSERT INTO MCIC2 (MATID, POSNR, TDCIC, OPERID, CDLID, TCIC3, UMTC3, PTEXT) "
-        "VALUES ('TEL', 10, '00', 'OP1', 'CDL1', 6, 'MIN', 'Saldare il telaio')",
-    });
+    CycleOfTel();
     app->Base()->SetParamFlag(QStringLiteral("NEWODP"), true);
     QStringList lists;
     modModal::ScopedHandler<frmListDet> list([&](frmListDet& f) {

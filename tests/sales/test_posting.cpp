@@ -220,8 +220,9 @@ TEST_P(Posting, NoteIsClosedOnlyWhileALineStillBillsIt)
     EXPECT_EQ(NoteState(note), QStringLiteral("CN"));
 }
 
-// Posting again removes the accounting document, reopens the invoice and
-// posts it anew under its number; with no accounting document the same.
+// Posting again prepares the new posting (its checks and due dates), then
+// removes the accounting document, reopens the invoice and posts it anew
+// under its number; with no accounting document the same.
 TEST_P(Posting, ReplaceRemovesAndPostsAgainUnderTheSameNumber)
 {
     accounting.Install(*app);
@@ -248,15 +249,26 @@ TEST_P(Posting, ReplaceRemovesAndPostsAgainUnderTheSameNumber)
         accounting.calls.clear();
         EXPECT_TRUE(Pick(QStringLiteral("RepFI"), {modMessage::Yes}));
         EXPECT_EQ(boxes.Prompts(), QStringList{question});
-        EXPECT_EQ(accounting.calls, Expected({"Remove %1 tx1", "Prepare C %1 tx0", "Write C %1 tx1 plan%1"}));
+        EXPECT_EQ(accounting.calls, Expected({"Prepare C %1 tx0", "Remove %1 tx1", "Write C %1 tx1 plan%1"}));
         EXPECT_EQ(Invoice(), QStringLiteral("CL 1/2026"));
         EXPECT_EQ(Markers(), 1);
     }
 
-    // The new posting cancelled: open, without an accounting document, number kept.
+    // Its due dates cancelled: nothing is removed. The new posting failing
+    // after the removal: open, without an accounting document, number kept.
     accounting.cancel = true;
     boxes.Clear();
+    accounting.calls.clear();
     EXPECT_FALSE(Pick(QStringLiteral("RepFI"), {modMessage::Yes}));
+    EXPECT_EQ(accounting.calls, Expected({"Prepare C %1 tx0"}));
+    EXPECT_EQ(Invoice(), QStringLiteral("CL 1/2026"));
+    EXPECT_EQ(Markers(), 1);
+    accounting.cancel = false;
+    accounting.failWrite = true;
+    boxes.Clear();
+    accounting.calls.clear();
+    EXPECT_FALSE(Pick(QStringLiteral("RepFI"), {modMessage::Yes}));
+    EXPECT_EQ(accounting.calls, Expected({"Prepare C %1 tx0", "Remove %1 tx1", "Write C %1 tx1 plan%1"}));
     EXPECT_EQ(Invoice(), QStringLiteral("OP 1/2026"));
     EXPECT_EQ(Markers(), 0);
 }

@@ -520,14 +520,17 @@ TEST_P(MovDoc, PrintingLaysTheDocumentOutInThePreview)
                                 QStringLiteral("Testo: Carico iniziale"), QStringLiteral("Materiale"), QStringLiteral("A"),
                                 QStringLiteral("2,5"), QStringLiteral("Giacenza")})
         EXPECT_TRUE(printed.contains(text)) << text.toStdString() << " in " << printed.join(u'|').toStdString();
-    // An unsaved document prints document 0: the headings alone.
-    QStringList unsaved;
+    // An unsaved document is stored by its posting: printing it is refused
+    // with the request to save it. It once printed document 0, the headings alone.
+    QStringList unsaved{QStringLiteral("not run")};
+    boxes.Clear();
     NewDoc(1, {[&](frmMovDoc& frm) {
                unsaved = PreviewTexts([&] { frm.ItemClick(QStringLiteral("PRT")); });
                CloseBox(frm);
            }});
-    EXPECT_TRUE(unsaved.contains(QStringLiteral("Materiale")));
-    EXPECT_FALSE(unsaved.contains(QStringLiteral("A")));
+    EXPECT_TRUE(unsaved.isEmpty());
+    EXPECT_EQ(boxes.Prompts(), QStringList{QStringLiteral("Salvare il documento prima di stamparlo.")});
+    boxes.Clear();
     // "Esp. Excel": the positions under the window's caption.
     ScopedExport exported;
     NewDoc(1, {[&](frmMovDoc& frm) {

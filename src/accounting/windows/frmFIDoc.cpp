@@ -471,7 +471,8 @@ void frmFIDoc::cmdPay_Click()
 
 void frmFIDoc::cmdSF_Click()
 {
-    if (!m_doc || !m_app.DB())
+    // The causal is set on the stored document.
+    if (!m_doc || !m_app.DB() || !m_doc->SavedForAction())
         return;
     const bool set = modServices::ControlTag(cmbFIDoc) == QLatin1String("FC");
     const QString question = set ? QStringLiteral("Impostare il documento come Salvo buon Fine?")
@@ -485,6 +486,7 @@ void frmFIDoc::cmdSF_Click()
     modServices::SetControlTag(cmbFIDoc, causal);
     cmbFIDoc->setEditText(m_app.FI() ? m_app.FI()->GetFinTypeText(causal) : causal);
     cmdSF->setText(ToggleCaption(causal));
+    DocWindows::MarkStored(*this);
 }
 
 void frmFIDoc::cmdFindBB_Click()

@@ -13,14 +13,22 @@
 #include "services/modServices.h"
 #include "windows/frmConvUM.h"
 
+#include <QAbstractButton>
+#include <QAbstractSpinBox>
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
 #include <QEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTableWidget>
+#include <QTextEdit>
+#include <QTreeWidget>
+
 #include <algorithm>
 
 namespace DocWindows {
@@ -168,6 +176,129 @@ void AnchorLaidOut(QDialog& window, cAnchor& anchor)
     } catch (...) {
         // The layout is cosmetic.
     }
+}
+
+namespace {
+
+// The window's own property: what it showed of its stored document.
+const char* const StoredProperty = "cStoredView";
+
+void AddTree(QStringList& values, const QString& key, const QTreeWidgetItem& item)
+{
+    QStringList cells;
+    for (int c = 0; c < item.columnCount(); ++c)
+        cells << item.text(c) << QString::number(item.checkState(c));
+    values << key + cells.join(u'\x1f');
+    for (int i = 0; i < item.childCount(); ++i)
+        AddTree(values, key + QString::number(i) + u'.', *item.child(i));
+}
+
+// Where a control sits, by the names of its containers: raising a page
+// reorders its siblings, never its name.
+QString Path(const QWidget& c, const QWidget& window)
+{
+    QStringList names;
+    for (const QWidget* w = &c; w && w != &window; w = w->parentWidget())
+        names.prepend(w->objectName().isEmpty() ? QLatin1String(w->metaObject()->className()) : w->objectName());
+    return names.join(u'/');
+}
+
+// One control's values: a box's text (a combo box's or spin box's editor
+// through its box), a check or option button's state, every cell of a grid
+// or list, and the tag beside what a control shows.
+void AddShown(QStringList& values, const QWidget& c, const QWidget& window)
+{
+    const QString name = Path(c, window) + u'=';
+    const QVariant tag = c.property(modServices::TagProperty);
+    if (tag.isValid())
+        values << name + QStringLiteral("tag:") + tag.toString();
+    const QWidget* parent = c.parentWidget();
+    if (qobject_cast<const QComboBox*>(parent) || qobject_cast<const QAbstractSpinBox*>(parent))
+        return;
+    if (auto* e = qobject_cast<const QLineEdit*>(&c)) {
+        values << name + e->text();
+    } else if (auto* b = qobject_cast<const QComboBox*>(&c)) {
+        values << name + cPickCombo::ShownText(*b);
+    } else if (auto* p = qobject_cast<const QPlainTextEdit*>(&c)) {
+        values << name + p->toPlainText();
+    } else if (auto* t = qobject_cast<const QTextEdit*>(&c)) {
+        values << name + t->toPlainText();
+    } else if (auto* s = qobject_cast<const QAbstractSpinBox*>(&c)) {
+        values << name + s->text();
+    } else if (auto* a = qobject_cast<const QAbstractButton*>(&c)) {
+        if (a->isCheckable())
+            values << name + (a->isChecked() ? u'1' : u'0');
+    } else if (auto* g = qobject_cast<const QTableWidget*>(&c)) {
+        values << name + QString::number(g->rowCount());
+        for (int r = 0; r < g->rowCount(); ++r) {
+            QStringList cells;
+            for (int col = 0; col < g->columnCount(); ++col) {
+                const QTableWidgetItem* item = g->item(r, col);
+                cells << (item ? item->text() + u'\x1e' + QString::number(item->checkState()) : QString());
+            }
+            values << name + QString::number(r) + u':' + cells.join(u'\x1f');
+        }
+    } else if (auto* tree = qobject_cast<const QTreeWidget*>(&c)) {
+        values << name + QString::number(tree->topLevelItemCount());
+        for (int i = 0; i < tree->topLevelItemCount(); ++i)
+            AddTree(values, name + QString::number(i) + u':', *tree->topLevelItem(i));
+    }
+}
+
+void WalkShown(QStringList& values, const QWidget& w, const QWidget& window)
+{
+    for (QObject* o : w.children()) {
+        auto* c = qobject_cast<QWidget*>(o);
+        // A dialog or menu the window owns is a window of its own; the command
+        // bar holds no document value.
+        if (!c || c->isWindow() || qobject_cast<cExplorerBar*>(c))
+            continue;
+        AddShown(values, *c, window);
+        WalkShown(values, *c, window);
+    }
+}
+
+// In an order of their own: the order of siblings follows the page in front.
+QStringList Shown(const QWidget& window)
+{
+    QStringList values;
+    WalkShown(values, window, window);
+    values.sort();
+    return values;
+}
+
+} // namespace
+
+void MarkStored(QWidget& window) { window.setProperty(StoredProperty, Shown(window)); }
+
+bool ShowsUnsaved(const QWidget& window)
+{
+    const QVariant stored = window.property(StoredProperty);
+    return !stored.isValid() || stored.toStringList() != Shown(window);
+}
+
+bool SavedForAction(QWidget& window, const QString& place, const std::function<bool()>& save)
+{
+    if (!ShowsUnsaved(window))
+        return true;
+    try {
+        if (!save())
+            return false;
+    } catch (...) {
+        modMessage::ReportCurrentError(place);
+        return false;
+    }
+    MarkStored(window);
+    return true;
+}
+
+bool NothingUnsaved(const QWidget& window, const QString& what)
+{
+    if (!ShowsUnsaved(window))
+        return true;
+    modMessage::MsgBox(QStringLiteral("Salvare il documento prima di ") + what + u'.',
+                       modMessage::Exclamation | modMessage::OkOnly, modMessage::UserTitle);
+    return false;
 }
 
 bool ConfirmDeletePosition(const QString& position)

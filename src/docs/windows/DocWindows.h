@@ -112,6 +112,28 @@ void CancelDocument(Window& window)
     window.hide();
 }
 
+// ---- Actions on the stored document -------------------------------------------------
+// A document window keeps what it showed once its document was loaded or last
+// saved: the texts, choices and tags of its boxes and the cells of its grids
+// (the dialogs and menus it owns left out). An action that works on the stored
+// document (a posting, a printout, a state action...) asks first whether the
+// window shows anything else, so that it never uses other data than the window
+// shows without a word.
+void MarkStored(QWidget& window);
+// True when the window shows something its stored document does not have; also
+// for a window never marked (a new document is all unsaved).
+bool ShowsUnsaved(const QWidget& window);
+// Before an action on the stored document: true when the window shows nothing
+// unsaved, or once save (the window's usual save with its checks and messages,
+// after which the window shows the stored document) stored it, the window then
+// marked again; false when save refused (it has said why) or failed, a failure
+// reported once with place.
+bool SavedForAction(QWidget& window, const QString& place, const std::function<bool()>& save);
+// Before an action the window's save cannot precede (a save that ends the
+// window): true when the window shows nothing unsaved; otherwise false, the
+// user told "Salvare il documento prima di " followed by what ("stamparlo").
+bool NothingUnsaved(const QWidget& window, const QString& what);
+
 // ---- The position dialogs' frame ---------------------------------------------------------
 // The item-code box on box: the item master on F-keys, the item's text as tip,
 // the text selected on entry.

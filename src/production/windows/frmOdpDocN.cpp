@@ -365,7 +365,7 @@ void frmOdpDocN::ebcShow_ItemClick(const QString& key)
                                modMessage::OkOnly | modMessage::Exclamation, modMessage::ErrorTitle);
             return;
         }
-        if (stock)
+        if (stock && !m_doc->RefusedUnsaved())
             stock->PrintOdpNew(id, QLatin1String(kind), grdDet->CellText(row, detPos).trimmed());
     };
     if (key == u"CKDIS")
@@ -385,15 +385,14 @@ void frmOdpDocN::ebcShow_ItemClick(const QString& key)
     } else if (key == u"CADOC") {
         if (m_doc->CancelDoc())
             cmdCancel_Click();
-    } else if (key == u"PRTO") {
-        if (stock)
+    } else if (key == u"PRTO" || key == u"PRTF" || key == u"PRTT") {
+        // The printouts are made from the stored order.
+        if (!stock || m_doc->RefusedUnsaved())
+            return;
+        if (key == u"PRTO")
             stock->PrintOdpEx(id, false);
-    } else if (key == u"PRTF") {
-        if (stock)
-            stock->PrintOdpNew(id, QStringLiteral("Fasi"), QString());
-    } else if (key == u"PRTT") {
-        if (stock)
-            stock->PrintOdpNew(id, QStringLiteral("TmFasi"), QString());
+        else
+            stock->PrintOdpNew(id, key == u"PRTF" ? QStringLiteral("Fasi") : QStringLiteral("TmFasi"), QString());
     } else if (key == u"PRS1")
         sheet("SkLav1");
     else if (key == u"PRS2")

@@ -520,6 +520,9 @@ void frmOdaDoc::ebcShow_ItemClick(const QString& key)
             cUserManage::ShowNoRights();
             return;
         }
+        // The printout is made from the stored document.
+        if (!m_doc->SavedForAction())
+            return;
         if (!m_app.Purch())
             cApplication::ShowNotAvailable();
         else

@@ -19,6 +19,7 @@
 #include "modMessage.h"
 #include "modModal.h"
 #include "services/modServices.h"
+#include "windows/DocWindows.h"
 #include "windows/frmDelDoc.h"
 #include "windows/frmDelItem.h"
 
@@ -166,6 +167,7 @@ void cDocDelivery::OpenDoc(const QString& lDocID, bool& bEdit)
         pRefreshGrids();
         if (m_mode == ViewMode)
             modServices::SetFormViewOnly(w);
+        DocWindows::MarkStored(w);
     } catch (...) {
         modMessage::ReportCurrentError(Place("OpenDoc"));
         m_window.reset();
@@ -500,6 +502,17 @@ bool cDocDelivery::pSaveNew(const QString& typeCode)
 }
 
 bool cDocDelivery::pUpdate() { return pSave("pUpdate"); }
+
+bool cDocDelivery::SavedForAction()
+{
+    return !m_window || DocWindows::SavedForAction(*m_window, Place("OpenDoc"), [this] {
+        if (m_mode != EditMode || !Validate() || !pUpdate())
+            return false;
+        pFillWindow();
+        pRefreshGrids();
+        return true;
+    });
+}
 
 void cDocDelivery::pNewWindow(const QString& code)
 {

@@ -42,6 +42,10 @@ public:
     void DelItem(int row);
     void DelRole(int row);
     bool Validate();
+    // Before an action on the stored note (a state action, its printouts):
+    // what the window shows and the note has not stored yet is saved by the
+    // window's usual save; false when that save refused or failed.
+    bool SavedForAction();
     qint32 Mode() const { return m_mode; }
     QString DocState() const { return m_note.header.state.trimmed(); }
     bool IsReversible() const { return m_reversible; }

@@ -16,6 +16,7 @@
 #include "clsDB.h"
 #include "modEnvironment.h"
 #include "modMessage.h"
+#include "windows/DocWindows.h"
 #include "windows/frmDelDoc.h"
 
 #include <QLineEdit>
@@ -57,7 +58,7 @@ void cDocDelivery::ChangeState(const QString& action)
         if (action == QLatin1String("UM")) {
             pCreateUM();
         } else if (action == QLatin1String("STUM")) {
-            if (!Ask(QStringLiteral("Stornare l'uscita merci?")))
+            if (!Ask(QStringLiteral("Stornare l'uscita merci?")) || !SavedForAction())
                 return;
             cProdStock* pes = m_app.PeS();
             if (!pes) {
@@ -73,13 +74,13 @@ void cDocDelivery::ChangeState(const QString& action)
         } else if (action == QLatin1String("FAT")) {
             pCreateInvoice();
         } else if (action == QLatin1String("NFT")) {
-            if (Ask(QStringLiteral("Impostare il documento di consegna come non fatturabile?")))
+            if (Ask(QStringLiteral("Impostare il documento di consegna come non fatturabile?")) && SavedForAction())
                 pChangeUnit(QStringLiteral("CN"), QStringLiteral("NF"));
         } else if (action == QLatin1String("CANC")) {
-            if (Ask(QStringLiteral("Annullare il documento di consegna?")))
+            if (Ask(QStringLiteral("Annullare il documento di consegna?")) && SavedForAction())
                 pChangeUnit(QStringLiteral("OP"), QStringLiteral("CA"));
         } else if (action == QLatin1String("CONS")) {
-            if (Ask(QStringLiteral("Ripristinare il documento di consegna con stato consegnato?")))
+            if (Ask(QStringLiteral("Ripristinare il documento di consegna con stato consegnato?")) && SavedForAction())
                 pChangeUnit(QStringLiteral("NF"), QStringLiteral("CN"));
         }
     } catch (...) {
@@ -143,8 +144,10 @@ bool cDocDelivery::pCreateUM()
         cApplication::ShowNotAvailable();
         return false;
     }
-    // The window's edits go with the issue: read into a copy, the model stays
-    // as it is until the posting is committed.
+    // The window's edits go with the issue, checked as the save checks them:
+    // read into a copy, the model stays as it is until the posting is committed.
+    if (DocWindows::ShowsUnsaved(*m_window) && !Validate())
+        return false;
     cDeliveryNote edited;
     RecordsetPtr requests;
     try {
@@ -228,6 +231,8 @@ bool cDocDelivery::pCreateUM()
 
 bool cDocDelivery::DelGrp()
 {
+    if (!SavedForAction())
+        return false;
     clsDB& db = *m_app.DB();
     try {
         qint32 group = 0;

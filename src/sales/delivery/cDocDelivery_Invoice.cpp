@@ -8,6 +8,7 @@
 #include "cSalesDelivery.h"
 #include "clsDB.h"
 #include "modMessage.h"
+#include "windows/DocWindows.h"
 #include "windows/frmDelDoc.h"
 
 qint32 cDocDelivery::CloseAndInvoice(cApplication& app, cDeliveryNote& note, QString* place)
@@ -44,7 +45,10 @@ bool cDocDelivery::pCreateInvoice()
     try {
         if (!modMessage::Ask(QStringLiteral("Creare il documento di fattura?")))
             return false;
-        // The window's edits go with the closing save; the model changes only after the commit.
+        // The window's edits go with the closing save, checked as the save
+        // checks them; the model changes only after the commit.
+        if (m_window && DocWindows::ShowsUnsaved(*m_window) && !Validate())
+            return false;
         const cDeliveryNote before = m_note;
         if (m_window)
             pReadWindow();

@@ -19,6 +19,7 @@
 #include "controls/cPickCombo.h"
 #include "windows/frmFatDoc.h"
 #include "windows/frmFatItem.h"
+#include "windows/DocWindows.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -154,6 +155,7 @@ void cDocInvoice::OpenDoc(const QString& lDocID, bool& bEdit)
         w.txtNPos->setText(QString::number(m_doc.counter));
         if (m_mode == ViewMode)
             modServices::SetFormViewOnly(w);
+        DocWindows::MarkStored(w);
     } catch (...) {
         modMessage::ReportCurrentError(Place("OpenDoc"));
         m_window.reset();
@@ -289,6 +291,25 @@ bool cDocInvoice::pSaveNew()
         modMessage::ReportCurrentError(Place("pSaveNew"));
         return false;
     }
+}
+
+bool cDocInvoice::SavedForAction()
+{
+    return !m_window || DocWindows::SavedForAction(*m_window, Place("OpenDoc"), [this] { return pSaveShown(); });
+}
+
+bool cDocInvoice::pSaveShown()
+{
+    if (m_mode != EditMode || !Validate() || !pUpdate())
+        return false;
+    // The posting reads these as stored.
+    m_invoiceDate = m_doc.header.invoiceDate;
+    frmFatDoc& w = *m_window;
+    w.ShowPositions();
+    w.ShowRoles();
+    pSumTotal();
+    w.txtDocState->setText(m_app.Docs() ? m_app.Docs()->GetDocStateText(m_doc.header.state) : m_doc.header.state);
+    return true;
 }
 
 bool cDocInvoice::pUpdate()

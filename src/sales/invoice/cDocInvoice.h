@@ -35,15 +35,21 @@ public:
     // Opens a stored invoice by the rights of its class; bEdit says afterwards
     // whether editing was granted (unchanged on a refusal).
     void OpenDoc(const QString& lDocID, bool& bEdit);
-    // Posts the invoice again: its accounting document removed, reopened,
-    // then DocToFI (cDocInvoice_Posting.cpp).
+    // Posts the invoice again: the window's unsaved changes saved and the
+    // posting's checks and due dates passed first, then its accounting
+    // document removed, reopened and posted (cDocInvoice_Posting.cpp).
     bool ReplaceFI();
     qint32 Docid() const { return m_docid; }
     bool ToFI() const { return m_toFI; }
-    // Posts the open invoice: the checks and questions, the due dates, then
-    // one unit that numbers it in the year of its invoice date, hands it to
-    // accounting and closes it with its delivery note; the window closes.
+    // Posts the open invoice: the window's unsaved changes saved, the checks
+    // and questions, the due dates, then one unit that numbers it in the year
+    // of its invoice date, hands it to accounting and closes it with its
+    // delivery note; the window closes.
     bool DocToFI();
+    // Before an action on the stored invoice (its printout, its posting): what
+    // the window shows and the invoice has not stored yet is saved by the
+    // window's usual save; false when that save refused or failed.
+    bool SavedForAction();
 
     // The number an invoice holds once numbered inside the caller's unit:
     // an unnumbered one takes the next of its class in the year of its
@@ -101,6 +107,14 @@ private:
     void pTakeLoaded(qint32 docid, InvoiceDoc doc);
     bool pSaveNew();
     bool pUpdate();
+    // The usual save of an opened invoice with its window kept open: checked,
+    // stored, and shown as stored.
+    bool pSaveShown();
+    // The posting's checks and questions, then the due dates: the plan of the
+    // posting, null after a refusal (said) or a failure (reported).
+    std::shared_ptr<void> pPostingPlan();
+    // The posting's unit with the plan, then the window closed.
+    bool pPost(const std::shared_ptr<void>& plan);
     QString Place(const char* member) const;
 
     cApplication& m_app;

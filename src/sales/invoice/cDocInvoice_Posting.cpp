@@ -20,6 +20,7 @@
 #include "modMessage.h"
 #include "services/modServices.h"
 #include "controls/cPickCombo.h"
+#include "windows/DocWindows.h"
 #include "windows/frmFatDoc.h"
 
 #include <QLineEdit>
@@ -125,11 +126,19 @@ cDocInvoice::Numbered cDocInvoice::PostInvoice(cApplication& app, qint32 docid, 
 
 bool cDocInvoice::DocToFI()
 {
-    cSalesDelivery* sd = m_app.SD();
-    if (!HooksFilled(sd)) {
+    if (!HooksFilled(m_app.SD())) {
         cApplication::ShowNotAvailable();
         return false;
     }
+    // The posting reads the stored invoice: what the window shows goes first.
+    if (!SavedForAction())
+        return false;
+    const std::shared_ptr<void> plan = pPostingPlan();
+    return plan && pPost(plan);
+}
+
+std::shared_ptr<void> cDocInvoice::pPostingPlan()
+{
     try {
         clsDB& db = *m_app.DB();
         const QString fType = m_doc.header.fType;
@@ -147,7 +156,7 @@ bool cDocInvoice::DocToFI()
                 if (ddt.isValid() && ddt > date) {
                     Inform(QStringLiteral("La data fattura non può essere inferiore alla data DDT: ")
                            + cCalendar::DateText(ddt));
-                    return false;
+                    return nullptr;
                 }
             }
             qint32 number = m_docNumber;
@@ -160,7 +169,7 @@ bool cDocInvoice::DocToFI()
             const QString refusal = DateOrderRefusal(db, fType, year, number, date);
             if (!refusal.isEmpty()) {
                 Inform(refusal);
-                return false;
+                return nullptr;
             }
         }
         const QString payment =
@@ -168,7 +177,7 @@ bool cDocInvoice::DocToFI()
                      : (m_doc.header.payment ? QString::number(*m_doc.header.payment) : QString());
         if (payment.isEmpty() || payment == QLatin1String("0")) {
             Inform(QStringLiteral("Non sono state indicate le condizioni di pagamento"));
-            return false;
+            return nullptr;
         }
         const Currency total = m_window ? Currency::ParseDisplay(m_window->txtTotVal->text().trimmed()).value_or(Currency())
                                         : InvoiceData::Totals(m_doc.positions).total;
@@ -176,13 +185,20 @@ bool cDocInvoice::DocToFI()
             && modMessage::MsgBox(QStringLiteral("Attenzione. Contabilizzare il documento con importo = 0."),
                                   modMessage::YesNo, QStringLiteral("Richiesta conferma"))
                    != modMessage::Yes)
-            return false;
+            return nullptr;
 
         // The due dates are chosen before the series is held.
-        const std::shared_ptr<void> plan = sd->hooks().PrepareInvoicePosting(fType, m_docid);
-        if (!plan)
-            return false;
+        return m_app.SD()->hooks().PrepareInvoicePosting(fType, m_docid);
+    } catch (...) {
+        SalesUnit::ReportFailure(Place("DocToFI"));
+    }
+    return nullptr;
+}
 
+bool cDocInvoice::pPost(const std::shared_ptr<void>& plan)
+{
+    try {
+        const QString fType = m_doc.header.fType;
         const QString source = m_window ? modServices::ControlTag(m_window->txtDocRif).trimmed()
                                         : (m_doc.header.refDoc > 0 ? m_doc.header.refType + QStringLiteral("-")
                                                                          + QString::number(m_doc.header.refDoc)
@@ -226,6 +242,7 @@ bool cDocInvoice::ReplaceFI()
         cApplication::ShowNotAvailable();
         return false;
     }
+    std::shared_ptr<void> plan;
     try {
         const QString question =
             QStringLiteral("Attenzione: questa operazione elimina e ricrea la contabilizzazione della fattura.\n"
@@ -233,6 +250,13 @@ bool cDocInvoice::ReplaceFI()
                            "L'azione non può essere annullata. Si è sicuri di volere continuare?");
         if (modMessage::MsgBox(question, modMessage::YesNo | modMessage::Information, modMessage::UserTitle)
             != modMessage::Yes)
+            return false;
+        // The new posting is checked and its due dates chosen before anything
+        // is removed: a correction they refuse leaves the posting as it was.
+        if (!SavedForAction())
+            return false;
+        plan = pPostingPlan();
+        if (!plan)
             return false;
         clsDB& db = *m_app.DB();
         // The invoice is claimed in the state this window knows: closed as it
@@ -249,9 +273,11 @@ bool cDocInvoice::ReplaceFI()
         }
         m_doc.header.state = QStringLiteral("OP");
         m_toFI = true;
-        if (m_window)
+        if (m_window) {
             m_window->txtDocState->setText(m_app.Docs() ? m_app.Docs()->GetDocStateText(QStringLiteral("OP"))
                                                         : QStringLiteral("OP"));
+            DocWindows::MarkStored(*m_window);
+        }
     } catch (...) {
         const TorvikError e = TorvikError::FromCurrent();
         if (e.Number() == DataError::RowNotFound && e.Description() == SalesUnit::ChangedElsewhereText())
@@ -260,5 +286,6 @@ bool cDocInvoice::ReplaceFI()
             modMessage::ReportErrorEn(QStringLiteral("ReplaceFI of Modulo di classe cDocInvoice"), e);
         return false;
     }
-    return DocToFI();
+    // A posting that fails from here leaves the invoice open without accounting.
+    return pPost(plan);
 }

@@ -20,6 +20,7 @@
 #include "modMessage.h"
 #include "modModal.h"
 #include "services/modServices.h"
+#include "windows/DocWindows.h"
 #include "windows/frmOdvDoc.h"
 #include "windows/frmOdvItem.h"
 #include "controls/modFormat.h"
@@ -184,12 +185,10 @@ void cDocOrder::OpenDoc(const QString& lDocID, bool bEdit)
             }
         }
         w.InitForm(this);
-        pFillTerms(*doc.terms);
-        pLoadItem(*doc.positions);
-        pRefreshPos();
-        pFillPartners(*doc.partners);
+        pFillRest(doc);
         if (m_mode == ViewMode)
             modServices::SetFormViewOnly(w);
+        DocWindows::MarkStored(w);
     } catch (...) {
         modMessage::ReportCurrentError(Place("OpenDoc"));
         if (locked)
@@ -241,6 +240,33 @@ void cDocOrder::pFillWindow(const cOrderStore::Loaded& doc, const QString& lDocI
     // The customer's card row, shown through the bound boxes of fre1.
     w.rsBPS = m_app.DB()->GetRS(QStringLiteral("SELECT * FROM MBPS1 WHERE BPSID = ?"), {m_customerId}, 0);
     modServices::SetFieldData(w, w.rsBPS, QString(), QStringLiteral("fre1"));
+}
+
+void cDocOrder::pFillRest(const cOrderStore::Loaded& doc)
+{
+    pFillTerms(*doc.terms);
+    pLoadItem(*doc.positions);
+    pRefreshPos();
+    pFillPartners(*doc.partners);
+}
+
+bool cDocOrder::SavedForAction()
+{
+    return !m_window || DocWindows::SavedForAction(*m_window, Place("OpenDoc"), [this] {
+        if (m_mode != EditMode || !Validate() || !pUpdate())
+            return false;
+        // The window shows the document as stored: positions and partner
+        // rows without their pending flags.
+        const cOrderStore::Loaded doc = cOrderStore(*m_app.DB()).Load(m_docid);
+        pFillWindow(doc, QString::number(m_docid));
+        const bool final = modDBMain::NullToBool(doc.header->Value(QStringLiteral("ORDGO")));
+        m_window->chkOk->setChecked(final);
+        m_window->chkOk->setEnabled(!final);
+        m_positions = cPositionSet();
+        m_window->grdAddr->setRowCount(0);
+        pFillRest(doc);
+        return true;
+    });
 }
 
 void cDocOrder::pFillTerms(Recordset& terms)

@@ -40,6 +40,10 @@ public:
     void AddPos();
     void OpenItem(int row);
     bool Validate();
+    // Before an action on the stored document (a state action, its
+    // printouts): what the window shows and the document has not stored yet
+    // is saved by the window's usual save; false when that save refused or failed.
+    bool SavedForAction();
     qint32 Mode() const { return m_mode; }
     // The customer's id; while it is 0 the window's customer box is asked.
     qint32 CustomerID();
@@ -86,6 +90,8 @@ private:
     // What the window holds, as the store writes it.
     OrderInput pReadWindow(const QString& state);
     void pFillWindow(const cOrderStore::Loaded& doc, const QString& lDocID);
+    // The final flag and the terms, positions and partners of the loaded document into the window.
+    void pFillRest(const cOrderStore::Loaded& doc);
     QString Place(const char* member) const;
 
     cApplication& m_app;

@@ -28,6 +28,7 @@
 #include "modMessage.h"
 #include "modModal.h"
 #include "services/modServices.h"
+#include "windows/DocWindows.h"
 #include "windows/frmOdvDoc.h"
 #include "windows/frmPosPick.h"
 
@@ -131,6 +132,9 @@ void cDocOrder::ChangeState(const QString& action)
         if (action == QLatin1String("DL")) {
             if (!needs("TDEL1") || !Ask(QStringLiteral("Creare la consegna dall'ordine?")))
                 return;
+            // The window's edits go with the delivery's save, checked as the save checks them.
+            if (m_window && DocWindows::ShowsUnsaved(*m_window) && !Validate())
+                return;
             const qint32 note = pDelivery();
             if (note == 0)
                 return;
@@ -149,7 +153,7 @@ void cDocOrder::ChangeState(const QString& action)
             const qint32 open = h->CheckDDTFromODV(id);
             if (open != 0)
                 h->showDoc(QString::number(open));
-            else if (Ask(QStringLiteral("Creare DDT di entrata merci?")))
+            else if (Ask(QStringLiteral("Creare DDT di entrata merci?")) && SavedForAction())
                 h->AddDdTFromODV(id, QString::number(CustomerID()));
         } else if (action == QLatin1String("OACQ")) {
             if (!needs("TPUR1"))
@@ -158,10 +162,10 @@ void cDocOrder::ChangeState(const QString& action)
                 cApplication::ShowNotAvailable();
                 return;
             }
-            if (Ask(QStringLiteral("Creare documenti di acquisto?")))
+            if (Ask(QStringLiteral("Creare documenti di acquisto?")) && SavedForAction())
                 sd->hooks().AddODAFromODV(id, QString::number(CustomerID()));
         } else if (action == QLatin1String("CANC")) {
-            if (restricted() || !Ask(QStringLiteral("Annullare il documento di vendita?")))
+            if (restricted() || !Ask(QStringLiteral("Annullare il documento di vendita?")) || !SavedForAction())
                 return;
             const bool made = m_ordType == 2 || m_ordType == 3;
             if (pRunUnit("ChangeState", [&](clsDB& db) {
@@ -176,7 +180,8 @@ void cDocOrder::ChangeState(const QString& action)
         } else if (action == QLatin1String("WAIT") || action == QLatin1String("OPEN")) {
             const bool wait = action == QLatin1String("WAIT");
             if (!Ask(wait ? QStringLiteral("Mettere in attesa il documento di vendita?")
-                          : QStringLiteral("Ripristinare il documento di vendita?")))
+                          : QStringLiteral("Ripristinare il documento di vendita?"))
+                || !SavedForAction())
                 return;
             const QString state = wait ? QStringLiteral("WT") : QStringLiteral("OP");
             if (pRunUnit("ChangeState", [&](clsDB& db) { pWriteState(db, state); })) {
@@ -184,7 +189,8 @@ void cDocOrder::ChangeState(const QString& action)
                 pUnloadWindow();
             }
         } else if (action == QLatin1String("OD")) {
-            if (restricted() || !Ask(QStringLiteral("Trasformare l'offerta in documento di vendita?")))
+            if (restricted() || !Ask(QStringLiteral("Trasformare l'offerta in documento di vendita?"))
+                || !SavedForAction())
                 return;
             if (pRunUnit("ChangeState", [&](clsDB& db) {
                     if (db.Exec(QStringLiteral("UPDATE DODV1 SET DOCTP = 'ODV' WHERE DOCID = ?"), {m_docid}) != 1)
@@ -219,7 +225,8 @@ void cDocOrder::ChangeState(const QString& action)
 bool cDocOrder::CloseDoc()
 {
     if (!Ask(QStringLiteral("Attenzione l'operazione non potrà essere annullata.\r\n"
-                            "Forzare la chiusura del documento corrente e di tutti i documenti collegati?")))
+                            "Forzare la chiusura del documento corrente e di tutti i documenti collegati?"))
+        || !SavedForAction())
         return false;
     return pRunUnit("CloseDoc", [&](clsDB& db) {
         pWriteState(db, QStringLiteral("CL"));

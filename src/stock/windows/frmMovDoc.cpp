@@ -245,6 +245,9 @@ void frmMovDoc::ItemClick(const QString& key)
         cmdAdd->setVisible(!ViewMode);
         cmdDel->setVisible(!ViewMode);
     } else if (key == u"PRT") {
+        // The printout is made from the stored movement; a new one is stored by its posting.
+        if (!DocWindows::NothingUnsaved(*this, QStringLiteral("stamparlo")))
+            return;
         if (cMaterials* mat = App().MatMan())
             mat->PrintMov(QString::number(oDocMov ? oDocMov->Docid : 0));
         else

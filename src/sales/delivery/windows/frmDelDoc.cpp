@@ -459,6 +459,9 @@ void frmDelDoc::ebcShow_ItemClick(const QString& key)
             hide();
         }
     } else if (key == QLatin1String("PRTC") || key == QLatin1String("PRTD")) {
+        // The printouts are made from the stored note.
+        if (!m_doc->SavedForAction())
+            return;
         if (!m_app.SD())
             cApplication::ShowNotAvailable();
         else

@@ -412,6 +412,9 @@ void frmFatDoc::ebcShow_ItemClick(const QString& key)
         if (key.startsWith(QLatin1String("VIEW")) && key.size() == 5) {
             pShowFrame(key.at(4).digitValue());
         } else if (key == QLatin1String("PRT")) {
+            // The printout is made from the stored invoice.
+            if (m_doc && !m_doc->SavedForAction())
+                return;
             if (cSalesDelivery* sd = m_app.SD())
                 sd->PrintInvoiceEx(txtDocProg->text().trimmed());
         } else if (key == QLatin1String("MOD")) {

@@ -590,6 +590,9 @@ void frmOdvDoc::ebcShow_ItemClick(const QString& key)
         m_doc->DiscountDoc();
     } else if (key == QLatin1String("PRTF") || key == QLatin1String("PRTC")) {
         try {
+            // The printouts are made from the stored document.
+            if (!m_doc->SavedForAction())
+                return;
             if (!m_app.SD())
                 cApplication::ShowNotAvailable();
             else
