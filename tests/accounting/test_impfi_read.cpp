@@ -728,8 +728,9 @@ TEST(ImportWorkbook, HostileWorkbooksAreRefusedAtTheirCapsInLittleTimeAndMemory)
         }
         EXPECT_LT(clock.elapsed(), 2000) << c.what;
         const qint64 peak = Resident("VmHWM:");
-        if (before > 0 && peak > 0)
+        if (before > 0 && peak > 0) {
             EXPECT_LT(peak - before, 256LL << 20) << c.what;
+        }
     }
 }
 

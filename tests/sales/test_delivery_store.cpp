@@ -59,7 +59,9 @@ TEST_P(DeliveryStore, ANoteIsNumberedInItsDocumentYearAndItsTermsStayEmptyUntilU
     modEnvironment::SetNow(QDateTime(QDate(2026, 1, 2), QTime(9, 0)));
     cDeliveryNote late = DeliveryNote(QDate(2025, 12, 31));
     const DeliverySaved s = Save(late);
-    EXPECT_EQ(s.attempts, 1);
+    // The first note of its year: on MariaDB the series' row is made on its
+    // own first, and the unit runs once more.
+    EXPECT_EQ(s.attempts, IsSQLite() ? 1 : 2);
     EXPECT_EQ(late.docid, s.docid);
     EXPECT_EQ(late.header.year, 2025);
     EXPECT_EQ(late.header.number, 1);
