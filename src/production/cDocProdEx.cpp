@@ -802,7 +802,12 @@ cDocProdEx::ItemStock cDocProdEx::StockOf(const QStringList& items,
     for (const QString& m : items)
         (isCl(m) ? clItems : free) << m;
     // The items' stock rows read once: the holders and both kinds of stock from them.
-    const std::vector<cProdStock::ItemStockRow> rows = stock->StockRowsOf(items);
+    // Only the columns the two kinds and the holders read.
+    QList<StockColumn> columns{StockColumn::CLIQY};
+    for (const QString& kind : {QStringLiteral("Stock"), QStringLiteral("InWk")})
+        if (const auto c = StockKinds::ColumnFor(StockOp::GetGiacMat, kind); c && !columns.contains(*c))
+            columns << *c;
+    const std::vector<cProdStock::ItemStockRow> rows = stock->StockRowsOf(items, columns);
     const QHash<QString, qint32> holders =
         clItems.isEmpty() ? QHash<QString, qint32>() : stock->GetMatWorkBPSIDSet(clItems, rows);
     QHash<qint32, QStringList> held;

@@ -16,6 +16,8 @@ inline Quantity ToQty(const QVariant& v)
 {
     // The kinds a read gives, taken as the general rule would take them,
     // without its round trip through a variant: a stock read gives thousands.
+    if (v.metaType() == QMetaType::fromType<Quantity>())
+        return v.value<Quantity>(); // a read's own quantity, as the columns give it
     switch (v.typeId()) {
     case QMetaType::Double:
         return Quantity::FromDouble(v.toDouble());

@@ -3,6 +3,7 @@
 #include "Fixed.h"
 #include "cMovPosting.h"
 #include "Recordset.h"
+#include "StockKind.h"
 
 #include <QHash>
 #include <QString>
@@ -97,7 +98,8 @@ public:
         qint32 partner = 0;
         std::array<std::optional<Quantity>, 5> qty; // by StockColumn
     };
-    std::vector<ItemStockRow> StockRowsOf(const QStringList& items);
+    // With columns given, only those quantities are read (the others stay empty).
+    std::vector<ItemStockRow> StockRowsOf(const QStringList& items, const QList<StockColumn>& columns = {});
     // GetGiacMatSet from the rows (keyed as given; throws on an unknown kind).
     static QHash<QString, Quantity> GiacMatSetOf(const std::vector<ItemStockRow>& rows, const QStringList& items,
                                                  const QString& tStock, qint32 BPSID,

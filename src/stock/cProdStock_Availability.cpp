@@ -97,20 +97,29 @@ QHash<QString, Quantity> cProdStock::GetGiacMatSet(const QStringList& items, con
     return Sums(on ? *on : DB(), QStringLiteral("STOCK"), StockKinds::ColumnName(*column), where, params, items);
 }
 
-std::vector<cProdStock::ItemStockRow> cProdStock::StockRowsOf(const QStringList& items)
+std::vector<cProdStock::ItemStockRow> cProdStock::StockRowsOf(const QStringList& items,
+                                                              const QList<StockColumn>& columns)
 {
+    static const char* const names[] = {"FREQY", "LOCQY", "NAVQY", "CLIQY", "CLEQY"};
+    std::vector<size_t> read;
+    for (size_t c = 0; c < std::size(names); ++c)
+        if (columns.isEmpty() || columns.contains(StockColumn(int(c))))
+            read.push_back(c);
+    QString select = QStringLiteral("SELECT MATID, STOID, BPSID");
+    for (size_t c : read)
+        select += QStringLiteral(", ") + QLatin1String(names[c]);
+    select += QStringLiteral(" FROM STOCK WHERE MATID IN (");
     std::vector<ItemStockRow> rows;
     InChunks::ForEach(items, {}, [&](const QString& marks, const QVariantList& params) {
-        DB().ReadForward(QStringLiteral("SELECT MATID, STOID, BPSID, FREQY, LOCQY, NAVQY, CLIQY, CLEQY FROM STOCK "
-                                        "WHERE MATID IN (") + marks + u')',
-                         params, [](const std::vector<ReadColumn>&) {}, [&](std::vector<QVariant>& v) {
+        DB().ReadForward(select + marks + u')', params, [](const std::vector<ReadColumn>&) {},
+                         [&](std::vector<QVariant>& v) {
                              ItemStockRow r;
                              r.key = modDBMain::NullToStr(v[0]).trimmed().toUpper();
                              r.store = qint32(modDBMain::NullToLng(v[1]));
                              r.partner = qint32(modDBMain::NullToLng(v[2]));
-                             for (size_t c = 0; c < r.qty.size(); ++c)
-                                 if (HasValue(v[3 + c]))
-                                     r.qty[c] = StockValues::ToQty(v[3 + c]);
+                             for (size_t i = 0; i < read.size(); ++i)
+                                 if (HasValue(v[3 + i]))
+                                     r.qty[read[i]] = StockValues::ToQty(v[3 + i]);
                              rows.push_back(std::move(r));
                          });
     });
