@@ -9,6 +9,9 @@
 #include <QVariantList>
 
 #include <algorithm>
+#include <array>
+#include <map>
+#include <tuple>
 
 namespace {
 
@@ -62,39 +65,66 @@ void cStockRows::pSetWMQty(const QString& sMatID, qint32 sStoreID, Quantity qty,
 int cStockRows::AddRows(const std::vector<Addition>& rows)
 {
     constexpr size_t kRows = 100;
-    int statements = 0;
-    std::vector<StockColumn> columns;
-    for (const Addition& a : rows)
-        if (std::find(columns.begin(), columns.end(), a.column) == columns.end())
-            columns.push_back(a.column);
+    // Each stock row once, with every column it changes, and the rows in the
+    // key's order: two workstations lock the rows they share in one order, and
+    // a row is never locked by one statement and again by a later one.
+    struct Row
+    {
+        QString matId, lot;
+        qint32 store = 0, partner = 0;
+        std::array<Quantity, 5> qty{};
+    };
+    // Keyed as the key compares: codes and batches without case.
+    std::map<std::tuple<QString, qint32, QString, qint32>, Row> byKey;
+    std::array<bool, 5> used{};
+    for (const Addition& a : rows) {
+        Row r;
+        r.matId = a.matId.trimmed();
+        r.store = a.store;
+        r.lot = StockValues::Lot(a.lot);
+        r.partner = StockKinds::PartnerColumn(a.column) ? a.partner : 0;
+        auto key = std::make_tuple(r.matId.toUpper(), r.store, r.lot.toUpper(), r.partner);
+        Row& row = byKey.try_emplace(std::move(key), std::move(r)).first->second;
+        row.qty[size_t(int(a.column))] += a.qty;
+        used[size_t(int(a.column))] = true;
+    }
+    std::vector<Row> merged;
+    merged.reserve(byKey.size());
+    for (auto& [key, r] : byKey)
+        merged.push_back(std::move(r));
+    QStringList names, adds;
+    QString row = QStringLiteral("(?, ?, ?, ?");
     const bool maria = m_db.Kind() == DbKind::MariaDB;
-    for (StockColumn column : columns) {
-        std::vector<const Addition*> mine;
-        for (const Addition& a : rows)
-            if (a.column == column)
-                mine.push_back(&a);
-        const QString name = StockKinds::ColumnName(column);
-        const QString row = QStringLiteral("(?, ?, ?, ?, ") + kQtyParam + u')';
-        for (size_t at = 0; at < mine.size(); at += kRows) {
-            const size_t end = std::min(mine.size(), at + kRows);
-            QStringList values;
-            QVariantList params;
-            for (size_t i = at; i < end; ++i) {
-                const Addition& a = *mine[i];
-                values << row;
-                params << a.matId.trimmed() << a.store << StockValues::Lot(a.lot)
-                       << (StockKinds::PartnerColumn(column) ? a.partner : 0) << QVariant::fromValue(a.qty);
-            }
-            // A row that exists adds the quantity in the statement itself.
-            const QString add = maria ? QStringLiteral(" ON DUPLICATE KEY UPDATE %1 = %1 + VALUES(%1)").arg(name)
-                                      : QStringLiteral(" ON CONFLICT (MATID, STOID, LOTID, BPSID) DO UPDATE SET "
-                                                       "%1 = %1 + excluded.%1")
-                                            .arg(name);
-            m_db.Exec(QStringLiteral("INSERT INTO STOCK (MATID, STOID, LOTID, BPSID, %1) VALUES ").arg(name) +
-                          values.join(u',') + add,
-                      params);
-            ++statements;
+    for (size_t c = 0; c < used.size(); ++c) {
+        if (!used[c])
+            continue;
+        const QString name = StockKinds::ColumnName(StockColumn(int(c)));
+        names << name;
+        row += QStringLiteral(", ") + kQtyParam;
+        // A row that exists adds the quantity in the statement itself.
+        adds << (maria ? QStringLiteral("%1 = %1 + VALUES(%1)") : QStringLiteral("%1 = %1 + excluded.%1")).arg(name);
+    }
+    row += u')';
+    const QString add = maria ? QStringLiteral(" ON DUPLICATE KEY UPDATE ") + adds.join(QStringLiteral(", "))
+                              : QStringLiteral(" ON CONFLICT (MATID, STOID, LOTID, BPSID) DO UPDATE SET ") +
+                                    adds.join(QStringLiteral(", "));
+    int statements = 0;
+    for (size_t at = 0; at < merged.size(); at += kRows) {
+        const size_t end = std::min(merged.size(), at + kRows);
+        QStringList values;
+        QVariantList params;
+        for (size_t i = at; i < end; ++i) {
+            const Row& r = merged[i];
+            values << row;
+            params << r.matId << r.store << r.lot << r.partner;
+            for (size_t c = 0; c < used.size(); ++c)
+                if (used[c])
+                    params << QVariant::fromValue(r.qty[c]);
         }
+        m_db.Exec(QStringLiteral("INSERT INTO STOCK (MATID, STOID, LOTID, BPSID, ") + names.join(QStringLiteral(", ")) +
+                      QStringLiteral(") VALUES ") + values.join(u',') + add,
+                  params);
+        ++statements;
     }
     return statements;
 }

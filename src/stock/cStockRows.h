@@ -45,9 +45,10 @@ public:
     void pSetWMQty(const QString& sMatID, qint32 sStoreID, Quantity qty, bool bAdd, StockColumn column,
                    const QString& sLotId, qint32 BPSID);
 
-    // Many additions at once: for each column one statement per chunk of
-    // rows, a missing row inserted with the quantity (the same result as
-    // pSetWMQty with bAdd for each, in fewer round trips). Rows in the order given.
+    // Many additions at once: each stock row once, with every column it
+    // changes, in one statement per chunk of rows, the rows in their key's
+    // order; a missing row inserted with the quantities (the same result as
+    // pSetWMQty with bAdd for each, in fewer round trips).
     struct Addition
     {
         QString matId;

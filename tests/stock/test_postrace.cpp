@@ -164,6 +164,7 @@ TEST_P(PostingRace, EveryCommittedLineCountsAndNothingOfAFailedOneRemains)
     std::vector<qint32> contested;
     std::vector<std::string> problems;
 
+    const RetryingUnit::Retries before = RetryingUnit::RetriesSoFar();
     auto client = [&](clsDB& first, int c, std::barrier<>* start) {
         std::unique_ptr<clsDB> reopened;
         clsDB* db = &first;
@@ -263,6 +264,11 @@ TEST_P(PostingRace, EveryCommittedLineCountsAndNothingOfAFailedOneRemains)
                 maria ? "MariaDB" : "SQLite", retries.load(), exhausted.load(), reversals.load());
     EXPECT_TRUE(problems.empty()) << problems.front();
     ASSERT_EQ(contested.size(), 1u);
+    // The postings lock the stock rows they share in one order: none waits
+    // in a cycle for another, whatever rows and kinds their lines take.
+    const RetryingUnit::Retries after = RetryingUnit::RetriesSoFar();
+    EXPECT_EQ(after.deadlocks - before.deadlocks, 0);
+    EXPECT_EQ(after.lockWaits - before.lockWaits, 0);
 
     // Two workstations reverse the same posting at once: one takes it back.
     std::atomic<int> won{0};

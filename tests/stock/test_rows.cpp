@@ -181,7 +181,7 @@ TEST_P(StockRows, AdditionsAtOnceAddToRowsThatExistAndInsertTheMissingOnes)
         {QStringLiteral("D"), 2, QString(), 0, StockColumn::FREQY, Q("-3")},
     };
     TransactionScope t(DB());
-    EXPECT_EQ(cStockRows(DB()).AddRows(rows), 3); // one statement per column
+    EXPECT_EQ(cStockRows(DB()).AddRows(rows), 1); // every row and column in one statement
     t.Commit();
     EXPECT_EQ(Row("A", 1, "", 0), "14|2|0|0|0");
     EXPECT_EQ(Row("B", 1, "", 0), "0.000001|0|0|0|0");
