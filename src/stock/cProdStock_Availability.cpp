@@ -100,14 +100,13 @@ QHash<QString, Quantity> cProdStock::GetGiacMatSet(const QStringList& items, con
 std::vector<cProdStock::ItemStockRow> cProdStock::StockRowsOf(const QStringList& items,
                                                               const QList<StockColumn>& columns)
 {
-    static const char* const names[] = {"FREQY", "LOCQY", "NAVQY", "CLIQY", "CLEQY"};
     std::vector<size_t> read;
-    for (size_t c = 0; c < std::size(names); ++c)
+    for (size_t c = 0; c < std::tuple_size_v<decltype(ItemStockRow::qty)>; ++c)
         if (columns.isEmpty() || columns.contains(StockColumn(int(c))))
             read.push_back(c);
     QString select = QStringLiteral("SELECT MATID, STOID, BPSID");
     for (size_t c : read)
-        select += QStringLiteral(", ") + QLatin1String(names[c]);
+        select += QStringLiteral(", ") + StockKinds::ColumnName(StockColumn(int(c)));
     select += QStringLiteral(" FROM STOCK WHERE MATID IN (");
     std::vector<ItemStockRow> rows;
     InChunks::ForEach(items, {}, [&](const QString& marks, const QVariantList& params) {
