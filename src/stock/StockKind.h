@@ -4,6 +4,7 @@
 #include <QStringView>
 #include <QVariant>
 
+#include <cstddef>
 #include <optional>
 
 // The stock kinds and the quantity columns of a stock row. The kind texts are
@@ -14,6 +15,7 @@ enum class StockKind { Stock, InWk, OutWk, Lock, Other };
 
 // The quantity columns, numbered as the row update numbers them.
 enum class StockColumn : int { FREQY = 0, LOCQY = 1, NAVQY = 2, CLIQY = 3, CLEQY = 4 };
+inline constexpr std::size_t kStockColumns = 5;
 
 // The operations whose kind-to-column rule differs.
 enum class StockOp {

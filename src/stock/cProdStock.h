@@ -96,7 +96,7 @@ public:
         QString key; // trimmed code in upper case
         qint32 store = 0;
         qint32 partner = 0;
-        std::array<std::optional<Quantity>, 5> qty; // by StockColumn
+        std::array<std::optional<Quantity>, kStockColumns> qty; // by StockColumn
     };
     // With columns given, only those quantities are read (the others stay empty).
     std::vector<ItemStockRow> StockRowsOf(const QStringList& items, const QList<StockColumn>& columns = {});

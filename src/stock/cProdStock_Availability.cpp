@@ -101,7 +101,7 @@ std::vector<cProdStock::ItemStockRow> cProdStock::StockRowsOf(const QStringList&
                                                               const QList<StockColumn>& columns)
 {
     std::vector<size_t> read;
-    for (size_t c = 0; c < std::tuple_size_v<decltype(ItemStockRow::qty)>; ++c)
+    for (size_t c = 0; c < kStockColumns; ++c)
         if (columns.isEmpty() || columns.contains(StockColumn(int(c))))
             read.push_back(c);
     QString select = QStringLiteral("SELECT MATID, STOID, BPSID");

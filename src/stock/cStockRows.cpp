@@ -72,11 +72,11 @@ int cStockRows::AddRows(const std::vector<Addition>& rows)
     {
         QString matId, lot;
         qint32 store = 0, partner = 0;
-        std::array<Quantity, 5> qty{};
+        std::array<Quantity, kStockColumns> qty{};
     };
     // Keyed as the key compares: codes and batches without case.
     std::map<std::tuple<QString, qint32, QString, qint32>, Row> byKey;
-    std::array<bool, 5> used{};
+    std::array<bool, kStockColumns> used{};
     for (const Addition& a : rows) {
         Row r;
         r.matId = a.matId.trimmed();
