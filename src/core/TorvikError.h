@@ -20,6 +20,11 @@ public:
     // report a standard exception the same way as our own.
     static TorvikError FromCurrent();
 
+    // A save refused because another workstation changed, since the window
+    // read it, what the save would write over. Nothing was written; the
+    // report is the refusal's own text, as a warning, not the error box.
+    static constexpr long ChangedElsewhere = 3806;
+
 private:
     long m_number;
     QString m_source;

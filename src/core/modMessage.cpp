@@ -109,7 +109,10 @@ QString ErrorText(const TorvikError& err, const QString& place)
 
 void ReportError(const QString& place, const TorvikError& err)
 {
-    MsgBox(ErrorText(err, place), OkOnly, ErrorTitle);
+    if (err.Number() == TorvikError::ChangedElsewhere)
+        Warn(err.Description());
+    else
+        MsgBox(ErrorText(err, place), OkOnly, ErrorTitle);
 }
 
 QString ErrorTextEn(const TorvikError& err, const QString& place)
@@ -120,7 +123,10 @@ QString ErrorTextEn(const TorvikError& err, const QString& place)
 
 void ReportErrorEn(const QString& place, const TorvikError& err)
 {
-    MsgBox(ErrorTextEn(err, place), OkOnly, ErrorTitle);
+    if (err.Number() == TorvikError::ChangedElsewhere)
+        Warn(err.Description());
+    else
+        MsgBox(ErrorTextEn(err, place), OkOnly, ErrorTitle);
 }
 
 void ReportCurrentError(const QString& place)

@@ -58,8 +58,12 @@ Responder SetResponder(Responder responder);
 
 // "Errore N (description) nella procedura place": OK only, no icon, title "TORVIK".
 QString ErrorText(const TorvikError& err, const QString& place);
+// The box of ErrorText; a save another workstation overtook
+// (TorvikError::ChangedElsewhere) is its description alone, a warning
+// titled "Brantel Torvik.".
 void ReportError(const QString& place, const TorvikError& err);
-// The older handlers' English box: "Error N (description) in procedure place".
+// The older handlers' English box: "Error N (description) in procedure place"
+// (an overtaken save as above).
 QString ErrorTextEn(const TorvikError& err, const QString& place);
 void ReportErrorEn(const QString& place, const TorvikError& err);
 // Reports the failure being handled (call inside a catch block).

@@ -9,6 +9,15 @@ void Throw(long number, const QString& source, const QString& description)
     throw TorvikError(number, source, description);
 }
 
+const QString& ChangedElsewhereText()
+{
+    static const QString text =
+        QStringLiteral("Il documento è stato modificato da un'altra postazione: operazione annullata.");
+    return text;
+}
+
+void ThrowChangedElsewhere(const QString& source) { Throw(ChangedElsewhere, source, ChangedElsewhereText()); }
+
 QString ValueTooLongText(const QString& column, int width)
 {
     if (width <= 0)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TorvikError.h"
+
 #include <QString>
 
 // Error numbers of the data layer. Database failures keep the database's own
@@ -33,6 +35,15 @@ inline constexpr long FileAccess = 75;          // a file or folder that cannot 
 // Inside a unit's own transaction: the series being numbered has no row yet
 // (the unit runs again once the row is made; never shown).
 inline constexpr long SeriesMissing = 3802;
+
+// A save refused because another workstation changed, since the window read
+// it, what the save would write over (a stored value, a row, the document's
+// state): nothing is written, the unit is not run again, and the report is
+// ChangedElsewhereText alone (modMessage::ReportError).
+inline constexpr long ChangedElsewhere = TorvikError::ChangedElsewhere;
+// "Il documento è stato modificato da un'altra postazione: operazione annullata."
+const QString& ChangedElsewhereText();
+[[noreturn]] void ThrowChangedElsewhere(const QString& source);
 
 // Refusals another attempt may cure: MariaDB's deadlock (the server rolled
 // the transaction back) and lock wait that timed out, SQLite's busy file

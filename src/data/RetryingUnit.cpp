@@ -119,8 +119,24 @@ bool MadeMissingSeries(clsDB& db, const TorvikError& e)
     const QStringList key = e.Description().split(u'\t');
     if (key.size() != 2)
         return false;
-    db.Exec(db.Dialect().InsertIgnore(SeriesTable, SeriesColumns), {key[0], key[1]});
-    return true;
+    // Workstations making one row at once (a row deleted by hand, not yet
+    // purged, makes their inserts deadlock) are refused like any unit: the
+    // insert is tried again and the retry counted.
+    for (int attempt = 1;; ++attempt) {
+        try {
+            db.Exec(db.Dialect().InsertIgnore(SeriesTable, SeriesColumns), {key[0], key[1]});
+            return true;
+        } catch (const TorvikError& failure) {
+            if (!IsTransient(failure.Number()))
+                throw;
+            if (attempt >= kAttempts) {
+                CountGivenUp();
+                throw;
+            }
+            CountRetry(failure.Number());
+        }
+        PauseBeforeRetry(attempt);
+    }
 }
 
 void LockSeries(clsDB& db, const QString& table, const QVariantList& params)

@@ -57,7 +57,8 @@ private:
 };
 
 // The row of the series a unit found missing (a SeriesMissing refusal), made
-// on its own outside any transaction; false for any other refusal.
+// on its own outside any transaction, its insert run again (and counted) on
+// a transient refusal as a unit is; false for any other refusal.
 bool MadeMissingSeries(clsDB& db, const TorvikError& e);
 
 // Runs unit() inside one immediate transaction and commits it; a transient

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DataError.h"
 #include "Fixed.h"
 #include "OdpPhased.h"
 
@@ -152,9 +153,8 @@ public:
 
     // -- production orders with phases: begin
     // Another workstation changed the order's state or quantities meanwhile.
-    static constexpr long Conflict = 3245;
-    static inline const QString ConflictText =
-        QStringLiteral("Il documento è stato modificato da un'altra postazione: operazione annullata.");
+    static constexpr long Conflict = DataError::ChangedElsewhere;
+    static inline const QString ConflictText = DataError::ChangedElsewhereText();
     // The stored order with its phased columns, components by SUBPS and RECID,
     // phases by POSNR, confirmations and their times by CONID and POSNR; one
     // read per table. Throws OrderMissing for an id without header row.

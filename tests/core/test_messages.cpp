@@ -31,6 +31,23 @@ TEST(ErrorReport, BoxTextTitleAndStyle)
     EXPECT_EQ(m.style, OkOnly); // OK only and no icon
 }
 
+// A save another workstation overtook is told in the user's words, not in
+// the error box with its number and place, by both reports.
+TEST(ErrorReport, ASaveOvertakenElsewhereIsAWarningWithItsTextAlone)
+{
+    ScriptedResponder boxes;
+    const TorvikError overtaken(TorvikError::ChangedElsewhere, QStringLiteral("cInvoiceStore"),
+                                QStringLiteral("Il documento è stato modificato da un'altra postazione: operazione annullata."));
+    ReportError(QStringLiteral("Modulo di classe cDocInvoice->OpenDoc"), overtaken);
+    ReportErrorEn(QStringLiteral("ReplaceFI of Modulo di classe cDocInvoice"), overtaken);
+    ASSERT_EQ(boxes.Messages().size(), 2);
+    for (const Message& m : boxes.Messages()) {
+        EXPECT_EQ(m.prompt, overtaken.Description());
+        EXPECT_EQ(m.style, OkOnly | Exclamation);
+        EXPECT_EQ(m.title, QStringLiteral("Brantel Torvik."));
+    }
+}
+
 TEST(ErrorReport, StandardExceptionReportedLikeOurs)
 {
     ScriptedResponder boxes;

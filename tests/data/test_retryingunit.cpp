@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <barrier>
+#include <chrono>
 #include <functional>
 #include <utility>
 #include <set>
@@ -301,6 +302,47 @@ TEST_P(NumberedUnit, RetriesAreCountedByCause)
     EXPECT_EQ(after.duplicates - before.duplicates, 1);
     EXPECT_EQ(after.busy - before.busy, RetryingUnit::kAttempts - 1);
     EXPECT_EQ(after.givenUp - before.givenUp, 1);
+}
+
+// The making of a missing series row is refused like any unit (two
+// workstations inserting a row deleted by hand deadlock there; here another
+// session's gap lock makes the insert wait past its timeout): the insert is
+// tried again and the retry counted, never handed to the user.
+TEST_P(NumberedUnit, AMissingSeriesRowRefusedWhileItIsMadeIsMadeAgainAndCounted)
+{
+    if (IsSQLite())
+        GTEST_SKIP() << "gap locks are MariaDB's";
+    const std::unique_ptr<clsDB> holder = Database().OpenAnother(), unit = Database().OpenAnother();
+    unit->Exec(QStringLiteral("SET SESSION innodb_lock_wait_timeout = 1"));
+    holder->Exec(QStringLiteral("SET SESSION TRANSACTION ISOLATION LEVEL REPEATABLE READ"));
+    std::barrier locked(2);
+    std::thread t([&] {
+        TransactionScope tx(*holder);
+        // Nothing found: the gap where the series' row goes stays locked.
+        holder->ReadRows(QStringLiteral("SELECT SRTAB FROM BSERL WHERE SRTAB = 'TNUM' AND SRKEY = '2026' FOR UPDATE"),
+                         {}, [](const QVariantList&) {});
+        locked.arrive_and_wait();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        tx.Commit();
+    });
+    locked.arrive_and_wait();
+    const RetryingUnit::Retries before = RetryingUnit::RetriesSoFar();
+    long refused = 0;
+    try {
+        RetryingUnit::Run(*unit, [&] {
+            const long long nr = RetryingUnit::NextNumber(*unit, QStringLiteral("TNUM"), QStringLiteral("DOCNR"),
+                                                          QStringLiteral("DOCYE = ?"), {2026});
+            unit->Exec(QStringLiteral("INSERT INTO TNUM (DOCID, DOCYE, DOCNR) VALUES (1, 2026, ?)"), {nr});
+        });
+    } catch (const TorvikError& e) {
+        refused = e.Number();
+    }
+    t.join();
+    const RetryingUnit::Retries after = RetryingUnit::RetriesSoFar();
+    EXPECT_EQ(refused, 0);
+    EXPECT_EQ(Count(QStringLiteral("DOCNR = 1")), 1);
+    EXPECT_GE(after.lockWaits - before.lockWaits, 1);
+    EXPECT_EQ(after.givenUp - before.givenUp, 0);
 }
 
 // MariaDB's deadlock and lock-wait refusals keep their numbers and say in

@@ -63,7 +63,7 @@ protected:
                 ++out.done;
             } catch (...) {
                 const TorvikError e = TorvikError::FromCurrent();
-                if (e.Number() == DataError::RowNotFound && e.Description() == SalesUnit::ChangedElsewhereText())
+                if (e.Number() == DataError::ChangedElsewhere && e.Description() == SalesUnit::ChangedElsewhereText())
                     ++out.overtaken;
                 else if (e.Number() == DataError::Refused && e.Description().startsWith(QLatin1String("La data fattura")))
                     ++out.lateDate;

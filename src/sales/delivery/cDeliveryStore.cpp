@@ -54,14 +54,12 @@ QDateTime ReadDateTime(const QVariant& v)
 
 [[noreturn]] void Changed(const QString& what)
 {
-    DataError::Throw(DataError::RowNotFound, Source + QStringLiteral(" (") + what + QLatin1Char(')'),
-                     cDeliveryStore::ChangedElsewhere);
+    DataError::ThrowChangedElsewhere(Source + QStringLiteral(" (") + what + QLatin1Char(')'));
 }
 
 } // namespace
 
-const QString cDeliveryStore::ChangedElsewhere =
-    QStringLiteral("Il documento è stato modificato da un'altra postazione: operazione annullata.");
+const QString cDeliveryStore::ChangedElsewhere = DataError::ChangedElsewhereText();
 
 QString cDeliveryStore::TypeCode(qint32 kind)
 {

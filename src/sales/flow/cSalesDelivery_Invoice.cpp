@@ -182,7 +182,7 @@ void cSalesDelivery::PriceFromOrder(OrderPriceCache& cache, qint32 noteId, qint3
     if (db.Exec(QStringLiteral("UPDATE DODV2 SET QTYCF = COALESCE(QTYCF, 0) + ? WHERE DOCID = ? AND POSID = ?"),
                 {QVariant::fromValue(pos.qty), order, src->posid})
         == 0)
-        DataError::Throw(DataError::RowNotFound, Source, cInvoiceStore::Modified());
+        DataError::ThrowChangedElsewhere(Source);
 }
 
 void cSalesDelivery::GetOrderPrice(qint32 OrderId, QString& PosID, const QString& sMatID, Recordset& rsFat)

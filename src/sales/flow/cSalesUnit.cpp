@@ -3,17 +3,16 @@
 #include "DataError.h"
 #include "SqlDialect.h"
 #include "TorvikError.h"
-#include "cDeliveryStore.h"
 #include "clsDB.h"
 #include "modMessage.h"
 
 namespace SalesUnit {
 
-const QString& ChangedElsewhereText() { return cDeliveryStore::ChangedElsewhere; }
+const QString& ChangedElsewhereText() { return DataError::ChangedElsewhereText(); }
 
 void ThrowChanged(const QString& source)
 {
-    DataError::Throw(DataError::RowNotFound, source, ChangedElsewhereText());
+    DataError::ThrowChangedElsewhere(source);
 }
 
 void ClaimState(clsDB& db, const QString& table, qint32 docid, const QString& from, const QString& to)
@@ -30,11 +29,7 @@ QString LockingRead(const clsDB& db)
 
 void ReportFailure(const QString& place)
 {
-    const TorvikError e = TorvikError::FromCurrent();
-    if (e.Number() == DataError::RowNotFound && e.Description() == ChangedElsewhereText())
-        modMessage::MsgBox(e.Description(), modMessage::OkOnly | modMessage::Exclamation, modMessage::UserTitle);
-    else
-        modMessage::ReportError(place, e);
+    modMessage::ReportError(place, TorvikError::FromCurrent());
 }
 
 } // namespace SalesUnit

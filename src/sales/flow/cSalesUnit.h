@@ -26,7 +26,8 @@ void ClaimState(clsDB& db, const QString& table, qint32 docid, const QString& fr
 QString LockingRead(const clsDB& db);
 
 // Inside a catch block: a lost claim shows its text (exclamation, OK,
-// "Brantel Torvik."), any other failure the standard box with place.
+// "Brantel Torvik."), any other failure the standard box with place
+// (modMessage::ReportError).
 void ReportFailure(const QString& place);
 
 } // namespace SalesUnit

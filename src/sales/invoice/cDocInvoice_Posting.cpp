@@ -279,11 +279,7 @@ bool cDocInvoice::ReplaceFI()
             DocWindows::MarkStored(*m_window);
         }
     } catch (...) {
-        const TorvikError e = TorvikError::FromCurrent();
-        if (e.Number() == DataError::RowNotFound && e.Description() == SalesUnit::ChangedElsewhereText())
-            modMessage::MsgBox(e.Description(), modMessage::Exclamation | modMessage::OkOnly, modMessage::UserTitle);
-        else
-            modMessage::ReportErrorEn(QStringLiteral("ReplaceFI of Modulo di classe cDocInvoice"), e);
+        modMessage::ReportErrorEn(QStringLiteral("ReplaceFI of Modulo di classe cDocInvoice"), TorvikError::FromCurrent());
         return false;
     }
     // A posting that fails from here leaves the invoice open without accounting.

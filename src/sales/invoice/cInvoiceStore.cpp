@@ -48,14 +48,14 @@ QVariantList PositionValues(const InvoicePosition& p)
 
 [[noreturn]] void Overtaken()
 {
-    DataError::Throw(DataError::RowNotFound, Source, cInvoiceStore::Modified());
+    DataError::ThrowChangedElsewhere(Source);
 }
 
 } // namespace
 
 QString cInvoiceStore::Modified()
 {
-    return QStringLiteral("Il documento è stato modificato da un'altra postazione: operazione annullata.");
+    return DataError::ChangedElsewhereText();
 }
 
 void cInvoiceStore::WritePositions(qint32 docid, const InvoiceDoc& doc, QList<qint32>& notes)
