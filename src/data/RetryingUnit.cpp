@@ -94,6 +94,18 @@ const QStringList SeriesColumns{QStringLiteral("SRTAB"), QStringLiteral("SRKEY")
 
 thread_local const clsDB* ownTransaction = nullptr;
 
+// The series' missing row made on its own. On MariaDB the duplicate is
+// updated to itself rather than ignored: its check then locks the key
+// exclusively, so workstations making one row at once queue there, where
+// ignoring inserts took shared locks first and deadlocked on a row deleted
+// by hand and not yet purged.
+QString MakeSeriesRow(const clsDB& db)
+{
+    if (db.Dialect().Kind() == DbKind::MariaDB)
+        return QStringLiteral("INSERT INTO BSERL (SRTAB, SRKEY) VALUES (?, ?) ON DUPLICATE KEY UPDATE SRTAB = SRTAB");
+    return db.Dialect().InsertIgnore(SeriesTable, SeriesColumns);
+}
+
 // The series' row locked for the transaction; false when it does not exist
 // (a locking read that finds nothing locks nothing at READ COMMITTED).
 bool LockedSeriesRow(clsDB& db, const QVariantList& key)
@@ -119,12 +131,12 @@ bool MadeMissingSeries(clsDB& db, const TorvikError& e)
     const QStringList key = e.Description().split(u'\t');
     if (key.size() != 2)
         return false;
-    // Workstations making one row at once (a row deleted by hand, not yet
-    // purged, makes their inserts deadlock) are refused like any unit: the
-    // insert is tried again and the retry counted.
+    // Workstations making one row at once may still be refused (a lock wait,
+    // a busy file): the insert is tried again and the retry counted, as a
+    // unit's would be.
     for (int attempt = 1;; ++attempt) {
         try {
-            db.Exec(db.Dialect().InsertIgnore(SeriesTable, SeriesColumns), {key[0], key[1]});
+            db.Exec(MakeSeriesRow(db), {key[0], key[1]});
             return true;
         } catch (const TorvikError& failure) {
             if (!IsTransient(failure.Number()))

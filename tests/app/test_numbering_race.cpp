@@ -16,6 +16,7 @@
 
 #include <atomic>
 #include <barrier>
+#include <chrono>
 #include <functional>
 #include <thread>
 #include <vector>
@@ -202,6 +203,82 @@ TEST_P(NumberingRace, EveryKindOfOneYearAtOnceNumbersEachSeriesWithoutRetry)
     EXPECT_EQ(after.lockWaits - before.lockWaits, 0);
     EXPECT_EQ(after.duplicates - before.duplicates, 0);
     EXPECT_EQ(after.givenUp - before.givenUp, 0);
+}
+
+// The series' rows emptied by hand (or by a script) while workstations
+// post: each posting makes its series' row again; workstations making one
+// row at once queue on it (a refusal there is retried and counted like any
+// unit's), and no posting reaches the user refused.
+TEST_P(NumberingRace, SeriesRowsDeletedWhileWorkstationsPostRefuseNoPosting)
+{
+    constexpr int kStations = 8, kEach = 6;
+    std::vector<std::vector<std::pair<qint32, std::shared_ptr<void>>>> invoices(kStations);
+    const auto classOf = [](int s) { return s % 2 == 0 ? QStringLiteral("C") : QStringLiteral("V"); };
+    for (int s = 0; s < kStations; ++s)
+        for (int k = 0; k < kEach; ++k)
+            invoices[size_t(s)].push_back(OpenInvoice(classOf(s)));
+    std::vector<std::unique_ptr<cApplication>> apps;
+    for (int s = 0; s < kStations; ++s) {
+        apps.push_back(std::make_unique<cApplication>(QStringLiteral("Torvik"), cApplication::DefaultDBName));
+        AttachAreas(*apps.back());
+    }
+    const std::unique_ptr<clsDB> script = Database().OpenAnother();
+    const QString empty = QStringLiteral("DELETE FROM BSERL");
+    std::vector<std::string> failures(kStations);
+    const RetryingUnit::Retries before = RetryingUnit::RetriesSoFar();
+    auto post = [&](int s, int k, clsDB& db) {
+        const auto& [id, plan] = invoices[size_t(s)][size_t(k)];
+        apps[size_t(s)]->SetDB(&db);
+        cDocInvoice::PostInvoice(*apps[size_t(s)], id, classOf(s), 0, plan);
+    };
+    if (IsSQLite()) {
+        // One file, one writer at a time: the table is emptied between postings.
+        for (int s = 0; s < kStations; ++s)
+            for (int k = 0; k < kEach; ++k) {
+                script->Exec(empty);
+                post(s, k, DB());
+            }
+        apps.front()->SetDB(nullptr);
+    } else {
+        std::atomic<int> posting{kStations};
+        std::barrier<> start(kStations + 1);
+        std::vector<std::thread> threads;
+        for (int s = 0; s < kStations; ++s)
+            threads.emplace_back([&, s] {
+                std::unique_ptr<clsDB> db;
+                try {
+                    db = Database().OpenAnother();
+                    db->SetAuditUser(QStringLiteral("ws%1").arg(s));
+                    start.arrive_and_wait();
+                    for (int k = 0; k < kEach; ++k)
+                        post(s, k, *db);
+                } catch (...) {
+                    failures[size_t(s)] = TorvikError::FromCurrent().what();
+                }
+                apps[size_t(s)]->SetDB(nullptr);
+                --posting;
+            });
+        start.arrive_and_wait();
+        // Emptied by hand a few times while they post.
+        for (int emptied = 0; emptied < 6 && posting > 0; ++emptied) {
+            script->Exec(empty);
+            std::this_thread::sleep_for(std::chrono::milliseconds(25));
+        }
+        for (std::thread& t : threads)
+            t.join();
+    }
+    for (const std::string& f : failures)
+        EXPECT_TRUE(f.empty()) << f;
+    for (const char* cls : {"C", "V"}) {
+        SCOPED_TRACE(cls);
+        const std::vector<int> numbers = Numbers(
+            QStringLiteral("SELECT DOCNR FROM DFAT1 WHERE FTYPE = '%1' AND DOCYE = 2026 AND DOCST = 'CL'").arg(cls));
+        EXPECT_EQ(int(numbers.size()), kStations / 2 * kEach);
+        EXPECT_TRUE(OneToN(numbers)) << "a gap or a duplicate";
+    }
+    EXPECT_TRUE(OneToN(Numbers(QStringLiteral("SELECT DOCNR FROM DFIN1 WHERE DOCYE = 2026"))));
+    EXPECT_EQ(Count(QStringLiteral("DFIN1"), QStringLiteral("TYDOC = 'F'")), kStations * kEach);
+    EXPECT_EQ(RetryingUnit::RetriesSoFar().givenUp - before.givenUp, 0);
 }
 
 TORVIK_ON_BOTH_BACKENDS(NumberingRace);
