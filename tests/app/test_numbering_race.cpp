@@ -78,7 +78,7 @@ protected:
         note.terms.payment = 2;
         note.terms.dtdel = QDateTime(QDate(2026, 5, 12), QTime(9, 0));
         cDeliveryStore store(db);
-        note.docid = store.Save(note).docid;
+        note.Accept(store.Save(note));
         note.goodsIssue = QDate(2026, 5, 12);
         store.Save(note);
     }

@@ -6,6 +6,7 @@
 // An action never works on other data than its window shows: a printout or a
 // posting once read the stored document and silently left the change out.
 #include "../sales/PagesSupport.h"
+#include "DataError.h"
 #include "RoadFixture.h"
 #include "cBase.h"
 #include "cDocInvoice.h"
@@ -463,6 +464,82 @@ TEST_P(UnsavedActions, AWindowAsStoredIsNotSavedAgain)
     EXPECT_EQ(previews, 3) << Boxes();
     EXPECT_TRUE(boxes.Prompts().isEmpty()) << Boxes();
     EXPECT_EQ(Value(QStringLiteral("SELECT DTMOD FROM DFAT1 WHERE DOCID = ?"), {invoice}), modified);
+}
+
+// Another workstation, in its own program, issued or invoiced the note
+// while this window had it open: this window's confirmation and its own
+// issue or invoicing are refused with the one Italian text, write nothing
+// over the other's work, and leave the window with what the user typed.
+TEST_P(UnsavedActions, AStaleNoteWindowWritesNothingOverTheOthersIssueOrInvoice)
+{
+    const std::unique_ptr<cApplication> other = StartWorkstation();
+    ASSERT_TRUE(other && other->DB() && other->DB() != app->DB());
+    modModal::ScopedHandler<frmFatDoc> invoiceWindow([](frmFatDoc& w) { w.cmdCancel->click(); });
+    struct Stale
+    {
+        const char* name;
+        const char* state;
+        const char* theirs;
+        const char* mine; // none: "Conferma"
+        std::vector<modMessage::Result> answers;
+        const char* after;
+    };
+    const Stale cases[] = {
+        {"issued elsewhere, confirmed here", "OP", "UM", nullptr, {}, "CN"},
+        {"issued elsewhere, issued here", "OP", "UM", "UM", {}, "CN"},
+        {"invoiced elsewhere, confirmed here", "CN", "FAT", nullptr, {}, "CL"},
+        {"invoiced elsewhere, invoiced here", "CN", "FAT", "FAT", {Yes}, "CL"},
+    };
+    for (const Stale& c : cases) {
+        SCOPED_TRACE(c.name);
+        const qint32 note = Note(c.state);
+        int shown = 0;
+        QString kept;
+        QStringList mine;
+        modModal::ScopedHandler<frmDelDoc> windows([&](frmDelDoc& w) {
+            ++shown;
+            if (shown == 2) { // the other workstation's window, opened from inside this one's
+                if (QLatin1String(c.theirs) == QLatin1String("FAT"))
+                    boxes.Queue(Yes);
+                Command(w.ebcShow, QString::fromLatin1(c.theirs));
+                if (!w.isHidden())
+                    w.cmdCancel->click();
+                return;
+            }
+            if (shown == 1) {
+                bool edit = true;
+                other->SD()->ShowDelivery(QString::number(note), edit);
+                ASSERT_EQ(Trimmed(QStringLiteral("SELECT DOCST FROM DDEL1 WHERE DOCID = ?"), {note}), c.after) << Boxes();
+                boxes.Clear();
+                Type(w.txtOrdAcq, kTyped);
+                for (modMessage::Result a : c.answers)
+                    boxes.Queue(a);
+                if (!c.mine) {
+                    w.cmdOk->click();
+                    return;
+                }
+                Command(w.ebcShow, QString::fromLatin1(c.mine));
+                EXPECT_FALSE(w.isHidden());
+            }
+            // Here after the refusal: the window as the user left it.
+            mine = boxes.Prompts();
+            kept = w.txtOrdAcq->text();
+            w.cmdCancel->click();
+        });
+        bool edit = true;
+        app->SD()->ShowDelivery(QString::number(note), edit);
+        EXPECT_EQ(shown, c.mine ? 2 : 3);
+        // The action's own question, then the refusal alone.
+        EXPECT_EQ(mine.size(), qsizetype(c.answers.size()) + 1) << Boxes();
+        EXPECT_EQ(mine.isEmpty() ? QString() : mine.back(), DataError::ChangedElsewhereText()) << Boxes();
+        EXPECT_EQ(kept, kTyped);
+        EXPECT_EQ(Trimmed(QStringLiteral("SELECT DOCST FROM DDEL1 WHERE DOCID = ?"), {note}), c.after);
+        EXPECT_NE(Cell(Stored(Kind::Note), note), kTyped);
+        EXPECT_EQ(Count(QStringLiteral("DFAT1"), QStringLiteral("RFDOC = ? AND RFTYP = 'C'"), {note}),
+                  c.after == QLatin1String("CL") ? 1 : 0);
+        EXPECT_EQ(Count(QStringLiteral("DMOV1"), QStringLiteral("DOCRIF = ? AND TDCRIF = 'C'"), {note}),
+                  c.after == QLatin1String("CN") ? 1 : 0);
+    }
 }
 
 TORVIK_ON_BOTH_BACKENDS(UnsavedActions);

@@ -2,6 +2,7 @@
 // modes and rights, the panel, positions and their numbers, deletions, the
 // partner search, the checks, and a save that fails and comes back.
 #include "CMatBox.h"
+#include "DataError.h"
 #include "DeliveryFixture.h"
 #include "cDeliveryStore.h"
 #include "cDocDelivery.h"
@@ -23,6 +24,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QTreeWidget>
 
 using namespace sales_test;
@@ -481,6 +483,71 @@ TEST_P(DeliveryWindow, ConfirmingChecksTheNoteAndAFailedSaveComesBackWithTheEntr
                   [&weight](const QVariantList& r) { weight = *Quantity::Parse(r[0].toString()); });
     EXPECT_EQ(weight, *Quantity::Parse(u"1234.5"));
     EXPECT_TRUE(number.startsWith(QStringLiteral("Nuovo documento: ")));
+}
+
+// Another workstation saved the note while this window had it open: the
+// window's save is refused with the one Italian text, writes nothing and
+// comes back with what the user typed. A row the other added is kept by a
+// save that does not touch it, and the window then shows it beside its own.
+TEST_P(DeliveryWindow, AStaleWindowIsRefusedOnceAndKeepsWhatWasTyped)
+{
+    const qint32 id = Stored(QStringLiteral("OP"));
+    std::unique_ptr<clsDB> other = Database().OpenAnother();
+    const auto elsewhere = [&](const std::function<void(cDeliveryNote&)>& edit) {
+        cDeliveryNote n;
+        cDeliveryStore(*other).Load(id, n);
+        edit(n);
+        cDocDelivery::Write(*other, n);
+    };
+    int shown = 0;
+    modModal::ScopedHandler<frmDelItem> dialog([](frmDelItem& d) { Enter(d, QStringLiteral("C3"), QStringLiteral("1")); });
+    modModal::ScopedHandler<frmDelDoc> user([&](frmDelDoc& w) {
+        if (++shown == 1) {
+            elsewhere([](cDeliveryNote& n) { n.header.text = QStringLiteral("scritto da A"); });
+            QTest::keyClicks(w.txtOrdAcq, QStringLiteral("RIF-B"));
+            w.cmdOk->click();
+            return;
+        }
+        ASSERT_EQ(boxes.Messages().size(), 1);
+        EXPECT_EQ(boxes.Messages()[0].prompt, DataError::ChangedElsewhereText());
+        EXPECT_EQ(boxes.Messages()[0].style, modMessage::OkOnly | modMessage::Exclamation);
+        EXPECT_EQ(boxes.Messages()[0].title, modMessage::UserTitle);
+        EXPECT_EQ(w.txtOrdAcq->text(), QStringLiteral("RIF-B"));
+        EXPECT_EQ(w.txtEText->toPlainText(), QString());
+        w.cmdCancel->click();
+    });
+    bool edit = true;
+    app->SD()->ShowDelivery(QString::number(id), edit);
+    EXPECT_EQ(shown, 2);
+    EXPECT_EQ(Value(QStringLiteral("SELECT ORDNR FROM DDEL1 WHERE DOCID = ?"), {id}).toString(), QString());
+    EXPECT_EQ(Value(QStringLiteral("SELECT HTEXT FROM DDEL1 WHERE DOCID = ?"), {id}).toString(),
+              QStringLiteral("scritto da A"));
+
+    boxes.Clear();
+    shown = 0;
+    QStringList numbers;
+    modModal::ScopedHandler<frmDelDoc> again([&](frmDelDoc& w) {
+        ++shown;
+        elsewhere([](cDeliveryNote& n) {
+            DeliveryPosition p = n.positions[0];
+            p.text = QStringLiteral("aggiunta da A");
+            n.AddPosition(p);
+        });
+        w.ShowPage(2);
+        w.cmdAdd->click();
+        EXPECT_EQ(w.grdDet->CellText(3, frmDelDoc::dcPos), QStringLiteral("3"));
+        // What an action on the stored note saves first.
+        EXPECT_TRUE(w.Document()->SavedForAction());
+        for (int r = 1; r <= w.grdDet->Rows(); ++r)
+            numbers << w.grdDet->CellText(r, frmDelDoc::dcPos) + u' ' + w.grdDet->CellText(r, frmDelDoc::dcText);
+        EXPECT_EQ(w.txtNPos->text(), QStringLiteral("4"));
+        w.cmdCancel->click();
+    });
+    app->SD()->ShowDelivery(QString::number(id), edit);
+    EXPECT_EQ(shown, 1);
+    EXPECT_TRUE(boxes.Messages().isEmpty()) << boxes.Prompts().join(u'|').toStdString();
+    EXPECT_EQ(numbers, (QStringList{QStringLiteral("1 Vite 1"), QStringLiteral("2 Vite 2"),
+                                    QStringLiteral("3 aggiunta da A"), QStringLiteral("4 Rondella")}));
 }
 
 TORVIK_ON_BOTH_BACKENDS(DeliveryWindow);

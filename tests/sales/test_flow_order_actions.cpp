@@ -4,6 +4,7 @@
 // close with the production orders, and the purchasing actions.
 #include "FlowFixture.h"
 #include "cDocDelivery.h"
+#include "cDocLock.h"
 #include "cDocOrder.h"
 #include "cSalesDelivery.h"
 #include "controls/cGrid.h"
@@ -157,6 +158,36 @@ TEST_P(FlowOrderActions, AFailedOrEmptyDeliveryLeavesOrderAndWindowAsTheyWere)
     EXPECT_EQ(Value(QStringLiteral("SELECT DOCST FROM DODV1")).toString(), QStringLiteral("CN"));
     EXPECT_EQ(Count(QStringLiteral("DDEL1")), 1);
     EXPECT_EQ(Count(QStringLiteral("DDEL2")), 3);
+}
+
+// The delivery saves the order's window with the note: when that save is
+// refused (the lock list freed the order and another user took it), no note
+// is made and the order stays as stored, the window with its entries.
+TEST_P(FlowOrderActions, ADeliveryWhoseOrderSaveIsRefusedMakesNoNote)
+{
+    const std::unique_ptr<clsDB> other = Database().OpenAnother();
+    modModal::ScopedHandler<frmMovPos> pick([](frmMovPos& f) { f.cmdOk->click(); });
+    modModal::ScopedHandler<frmDelDoc> note([](frmDelDoc& w) { w.cmdCancel->click(); });
+    const QString before = Snapshot();
+    QString kept;
+    InWindow([&](frmOdvDoc& w) {
+        other->Exec(QStringLiteral("DELETE FROM DLOCK"));
+        ASSERT_EQ(cDocLock(*other, QStringLiteral("magazzino"), QStringLiteral("PC-MAG"))
+                      .TryLock(QStringLiteral("O"), 1, QStringLiteral("ODV")),
+                  cDocLock::Outcome::Taken);
+        w.txtEText->setPlainText(QStringLiteral("Consegna parziale"));
+        boxes.Queue(modMessage::Yes);
+        w.ebcShow_ItemClick(QStringLiteral("DL"));
+        EXPECT_FALSE(w.isHidden());
+        kept = w.txtEText->toPlainText();
+    });
+    EXPECT_EQ(boxes.Prompts(),
+              (QStringList{AskDelivery,
+                           QStringLiteral("Attenzione il documento è bloccato dall'utente magazzino dalla postazione PC-MAG")}));
+    EXPECT_EQ(kept, QStringLiteral("Consegna parziale"));
+    EXPECT_EQ(Snapshot(), before);
+    EXPECT_EQ(Count(QStringLiteral("DDEL1")), 0);
+    other->Exec(QStringLiteral("DELETE FROM DLOCK"));
 }
 
 TEST_P(FlowOrderActions, APositionDeletedInTheWindowNeitherDeliversNorKeepsTheOrderOpen)

@@ -55,8 +55,40 @@ int cDeliveryNote::ShownPositions() const
                              [](const DeliveryPosition& p) { return p.flag != QLatin1String("D"); }));
 }
 
+bool cDeliveryNote::Inserted(const DeliveryPosition& p, bool stored)
+{
+    const QString flag = p.flag.trimmed();
+    if (flag == QLatin1String("D"))
+        return false;
+    if (!stored)
+        return true;
+    return !flag.isEmpty() && !(flag == QLatin1String("U") && p.stored);
+}
+
+namespace {
+
+// A written position as the loading reads it back; the source columns an
+// update leaves come from the stored row.
+DeliveryPosition AsStored(const DeliveryPosition& p, const DeliveryPosition* before)
+{
+    DeliveryPosition s = p;
+    s.flag.clear();
+    s.stored = true;
+    s.state = p.state.trimmed();
+    s.rfTyp = p.rfTyp.trimmed();
+    if (before) {
+        s.rfTyp = before->rfTyp;
+        s.rfDoc = before->rfDoc;
+        s.posRf = before->posRf;
+    }
+    return s;
+}
+
+} // namespace
+
 void cDeliveryNote::Accept(const DeliverySaved& saved)
 {
+    const bool stored = docid != 0;
     docid = saved.docid;
     if (saved.number > 0) {
         header.year = saved.year;
@@ -67,6 +99,39 @@ void cDeliveryNote::Accept(const DeliverySaved& saved)
         terms.number = saved.transportNumber;
         terms.dtdel = saved.dtdel;
     }
+    // The new rows take the numbers the store gave them.
+    qsizetype k = 0;
+    for (DeliveryPosition& p : positions)
+        if (Inserted(p, stored) && k < saved.added.size()) {
+            p.posid = saved.added[k++];
+            counter = std::max(counter, p.posid);
+        }
+    // What this save stored becomes the image; rows it did not touch stay as loaded.
+    if (!stored)
+        loaded = DeliveryImage();
+    loaded.known = true;
+    loaded.header = saved.header;
+    loaded.terms = saved.terms;
+    auto at = [this](qint32 posid) {
+        return std::find_if(loaded.positions.begin(), loaded.positions.end(),
+                            [posid](const DeliveryPosition& s) { return s.posid == posid; });
+    };
+    for (const DeliveryPosition& p : positions) {
+        const QString flag = p.flag.trimmed();
+        if (stored && flag.isEmpty())
+            continue;
+        const auto it = p.stored ? at(p.posid) : loaded.positions.end();
+        if (flag == QLatin1String("D")) {
+            if (it != loaded.positions.end())
+                loaded.positions.erase(it);
+        } else if (it != loaded.positions.end() && !Inserted(p, stored)) {
+            *it = AsStored(p, &*it);
+        } else {
+            loaded.positions.append(AsStored(p, nullptr));
+        }
+    }
+    std::sort(loaded.positions.begin(), loaded.positions.end(),
+              [](const DeliveryPosition& a, const DeliveryPosition& b) { return a.posid < b.posid; });
     for (int i = 0; i < roles.size() && i < saved.roleIds.size(); ++i)
         if (roles[i].flag != QLatin1String("D")) {
             roles[i].recid = saved.roleIds[i];
@@ -78,4 +143,26 @@ void cDeliveryNote::Accept(const DeliverySaved& saved)
         p.flag.clear();
         p.stored = true;
     }
+    loaded.roles.clear();
+    for (const DeliveryRole& r : roles) {
+        DeliveryRole s;
+        s.recid = r.recid;
+        s.parid = r.parid;
+        s.parcd = r.parcd.trimmed();
+        loaded.roles << s;
+    }
+    loaded.counter = counter;
+}
+
+void cDeliveryNote::AcceptState(const QString& to, bool withPositions)
+{
+    header.state = to;
+    loaded.header.state = to;
+    if (!withPositions)
+        return;
+    for (DeliveryPosition& p : positions)
+        if (p.stored)
+            p.state = to;
+    for (DeliveryPosition& p : loaded.positions)
+        p.state = to;
 }

@@ -72,6 +72,19 @@ struct DeliveryHeader
     qint32 year = 0, number = 0;
 };
 
+// The note as it was stored when it was loaded or last saved: what a save
+// of its window may write over. Each value as the loading reads it back;
+// positions by number, roles in their order.
+struct DeliveryImage
+{
+    bool known = false; // false for a note never stored nor loaded
+    DeliveryHeader header;
+    DeliveryTerms terms;
+    QList<DeliveryPosition> positions;
+    QList<DeliveryRole> roles;
+    qint32 counter = 0;
+};
+
 // What a save gave the note; the model takes it only after the commit.
 struct DeliverySaved
 {
@@ -80,7 +93,14 @@ struct DeliverySaved
     qint32 transportYear = 0, transportNumber = 0;
     QDateTime dtdel;
     QList<qint64> roleIds; // the key of each role row, by index (0: not stored)
-    int attempts = 0;      // runs of the unit, 1 without a retry
+    QList<qint32> added;   // the numbers the store gave the inserted positions, in the model's order
+    // The header and the terms as stored once written.
+    DeliveryHeader header;
+    DeliveryTerms terms;
+    // The stored note held positions or roles the model did not know, or
+    // lacked some it knew: its window is to show the stored note again.
+    bool reload = false;
+    int attempts = 0; // runs of the unit, 1 without a retry
     int statements = 0;
 };
 
@@ -98,6 +118,8 @@ public:
     qint32 counter = 0;
     // Set by the goods issue; the next save then numbers the transport document.
     QDate goodsIssue;
+    // The note as stored when loaded or last saved (the save's check).
+    DeliveryImage loaded;
 
     // A new position: the counter plus one, flag "I". Its index.
     int AddPosition(DeliveryPosition p);
@@ -112,6 +134,12 @@ public:
     int ShownPositions() const;
 
     // The committed save into the model: id and numbers, flags cleared,
-    // deleted rows gone.
+    // deleted rows gone; what it stored becomes the loaded image.
     void Accept(const DeliverySaved& saved);
+    // A committed state action: the header (and, with positions, every
+    // stored position) in state to, the image too.
+    void AcceptState(const QString& to, bool positions);
+    // Whether a save writes position p as a new row: of the stored note when
+    // stored, else of a new one.
+    static bool Inserted(const DeliveryPosition& p, bool stored);
 };

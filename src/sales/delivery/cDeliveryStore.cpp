@@ -1,12 +1,16 @@
 #include "cDeliveryStore.h"
 
 #include "DataError.h"
+#include "InChunks.h"
 #include "RetryingUnit.h"
 #include "Variant.h"
 #include "cDocNumbering.h"
 #include "clsDB.h"
 #include "modDBMain.h"
 #include "modEnvironment.h"
+
+#include <QHash>
+#include <QSet>
 
 #include <algorithm>
 
@@ -57,6 +61,139 @@ QDateTime ReadDateTime(const QVariant& v)
     DataError::ThrowChangedElsewhere(Source + QStringLiteral(" (") + what + QLatin1Char(')'));
 }
 
+QString LockingRead(const clsDB& db) { return db.Kind() == DbKind::MariaDB ? QStringLiteral(" FOR UPDATE") : QString(); }
+
+// ---- The stored rows as typed values: one reading for the loading and the check ----
+
+QString Text(const Recordset& rs, const char* field) { return modDBMain::NullToStr(rs.Value(QLatin1String(field))); }
+QVariant Field(const Recordset& rs, const char* field) { return rs.Value(QLatin1String(field)); }
+
+DeliveryHeader ReadHeader(const Recordset& h)
+{
+    DeliveryHeader hd;
+    hd.docType = Text(h, "DOCTP").trimmed();
+    hd.state = Text(h, "DOCST");
+    hd.partner = ReadInt(Field(h, "BPSID"));
+    hd.orderDate = ReadDateTime(Field(h, "ORDDT")).date();
+    hd.deliveryDate = ReadDateTime(Field(h, "CONDT")).date();
+    hd.requestedDate = ReadDateTime(Field(h, "REQDT")).date();
+    hd.customerOrder = Text(h, "ORDNR");
+    hd.text = Text(h, "HTEXT");
+    hd.rfTyp = Text(h, "RFTYP").trimmed();
+    hd.rfDoc = ReadInt(Field(h, "RFDOC"));
+    hd.year = ReadInt(Field(h, "DOCYE"));
+    hd.number = ReadInt(Field(h, "DOCNR"));
+    return hd;
+}
+
+DeliveryTerms ReadTerms(const Recordset& t)
+{
+    DeliveryTerms tm;
+    tm.dtdel = ReadDateTime(Field(t, "DTDEL"));
+    tm.carrier = ReadInt(Field(t, "DELID"));
+    tm.reason = ReadInt(Field(t, "TYDID"));
+    tm.transport = ReadInt(Field(t, "TRAID"));
+    tm.payment = ReadInt(Field(t, "PAYID"));
+    tm.bank = ReadInt(Field(t, "BNKID"));
+    tm.pack = ReadInt(Field(t, "PAKID"));
+    tm.packages = ReadInt(Field(t, "PAKNR"));
+    tm.weight = ReadQuantity(Field(t, "PAKWE"));
+    tm.start = Text(t, "STSTA");
+    tm.year = ReadInt(Field(t, "DOCYE"));
+    tm.number = ReadInt(Field(t, "DOCNR"));
+    return tm;
+}
+
+// The columns of a DDEL2 read, found once per read.
+struct PositionFields
+{
+    explicit PositionFields(const Recordset& p)
+        : pos(p.FieldIndex(QStringLiteral("POSID"))), st(p.FieldIndex(QStringLiteral("POSST"))),
+          mat(p.FieldIndex(QStringLiteral("MATID"))), txt(p.FieldIndex(QStringLiteral("MATXT"))),
+          qty(p.FieldIndex(QStringLiteral("ORQTY"))), um(p.FieldIndex(QStringLiteral("UMQTY"))),
+          note(p.FieldIndex(QStringLiteral("PTEXT"))), ct(p.FieldIndex(QStringLiteral("CTEXT"))),
+          sn(p.FieldIndex(QStringLiteral("MATSN"))), rt(p.FieldIndex(QStringLiteral("RFTYP"))),
+          rd(p.FieldIndex(QStringLiteral("RFDOC"))), pr(p.FieldIndex(QStringLiteral("POSRF")))
+    {
+    }
+    int pos, st, mat, txt, qty, um, note, ct, sn, rt, rd, pr;
+};
+
+DeliveryPosition ReadPosition(const Recordset& p, const PositionFields& f)
+{
+    DeliveryPosition pos;
+    pos.stored = true;
+    pos.posid = ReadInt(p.Value(f.pos));
+    pos.state = modDBMain::NullToStr(p.Value(f.st)).trimmed();
+    pos.matId = modDBMain::NullToStr(p.Value(f.mat));
+    pos.text = modDBMain::NullToStr(p.Value(f.txt));
+    pos.qty = ReadQuantity(p.Value(f.qty));
+    pos.unit = modDBMain::NullToStr(p.Value(f.um));
+    pos.note = modDBMain::NullToStr(p.Value(f.note));
+    pos.printText = modDBMain::NullToStr(p.Value(f.ct));
+    pos.serials = modDBMain::NullToStr(p.Value(f.sn));
+    pos.rfTyp = modDBMain::NullToStr(p.Value(f.rt)).trimmed();
+    pos.rfDoc = ReadInt(p.Value(f.rd));
+    pos.posRf = ReadInt(p.Value(f.pr));
+    return pos;
+}
+
+// A row of "SELECT RECID, PARID, PARCD FROM DDEL4".
+DeliveryRole ReadRole(const QVariantList& r)
+{
+    DeliveryRole role;
+    role.recid = HasValue(r.value(0)) ? r.value(0).toLongLong() : 0;
+    role.parid = ReadInt(r.value(1));
+    role.parcd = modDBMain::NullToStr(r.value(2)).trimmed();
+    return role;
+}
+
+// Equal as stored: every column read, texts exactly (a change of case is a change).
+bool Same(const DeliveryHeader& a, const DeliveryHeader& b)
+{
+    return a.docType == b.docType && a.state == b.state && a.partner == b.partner && a.orderDate == b.orderDate
+           && a.deliveryDate == b.deliveryDate && a.requestedDate == b.requestedDate
+           && a.customerOrder == b.customerOrder && a.text == b.text && a.rfTyp == b.rfTyp && a.rfDoc == b.rfDoc
+           && a.year == b.year && a.number == b.number;
+}
+
+bool Same(const DeliveryTerms& a, const DeliveryTerms& b)
+{
+    return a.dtdel == b.dtdel && a.carrier == b.carrier && a.reason == b.reason && a.transport == b.transport
+           && a.payment == b.payment && a.bank == b.bank && a.pack == b.pack && a.packages == b.packages
+           && a.weight == b.weight && a.start == b.start && a.year == b.year && a.number == b.number;
+}
+
+bool Same(const DeliveryPosition& a, const DeliveryPosition& b)
+{
+    return a.posid == b.posid && a.state == b.state && a.matId == b.matId && a.text == b.text && a.qty == b.qty
+           && a.unit == b.unit && a.note == b.note && a.printText == b.printText && a.serials == b.serials
+           && a.rfTyp == b.rfTyp && a.rfDoc == b.rfDoc && a.posRf == b.posRf;
+}
+
+bool Same(const DeliveryRole& a, const DeliveryRole& b)
+{
+    return a.recid == b.recid && a.parid == b.parid && a.parcd == b.parcd;
+}
+
+bool Touches(const QString& flag)
+{
+    const QString f = flag.trimmed();
+    return f == QLatin1String("U") || f == QLatin1String("D");
+}
+
+// The keys of rows, sorted.
+template <class Row, class Key>
+QList<Key> SortedKeys(const QList<Row>& rows, Key Row::*key)
+{
+    QList<Key> keys;
+    keys.reserve(rows.size());
+    for (const Row& r : rows)
+        keys << r.*key;
+    std::sort(keys.begin(), keys.end());
+    return keys;
+}
+
 } // namespace
 
 const QString cDeliveryStore::ChangedElsewhere = DataError::ChangedElsewhereText();
@@ -75,16 +212,123 @@ qint32 cDeliveryStore::KindOf(const QString& docType)
     return -1;
 }
 
-DeliverySaved cDeliveryStore::Save(const cDeliveryNote& note)
+DeliverySaved cDeliveryStore::Save(const cDeliveryNote& note, Check check)
 {
     int attempts = 0;
     DeliverySaved s;
     RetryingUnit::Run(m_db, [&] {
         ++attempts;
-        s = note.docid == 0 ? Insert(note) : Update(note);
+        s = note.docid == 0 ? Insert(note) : Update(note, check);
     });
     s.attempts = attempts;
     return s;
+}
+
+cDeliveryStore::Found cDeliveryStore::Guard(const cDeliveryNote& note, Check check)
+{
+    const DeliveryImage& was = note.loaded;
+    if (note.docid <= 0 || !was.known)
+        Changed(QStringLiteral("non letto"));
+    const QString lock = LockingRead(m_db);
+    Found f;
+    // The header first, locked: every writer of the note takes it before its rows.
+    const RecordsetPtr h = m_db.GetRS(QStringLiteral("SELECT * FROM DDEL1 WHERE DOCID = ?") + lock, {note.docid}, 1);
+    if (h->Eof())
+        Changed(QStringLiteral("DDEL1"));
+    f.header = ReadHeader(*h);
+    if (!Same(f.header, was.header))
+        Changed(QStringLiteral("DDEL1"));
+    const RecordsetPtr t = m_db.GetRS(QStringLiteral("SELECT * FROM DDEL3 WHERE DOCID = ?") + lock, {note.docid}, 1);
+    if (t->Eof())
+        Changed(QStringLiteral("DDEL3"));
+    f.terms = ReadTerms(*t);
+    if (!Same(f.terms, was.terms))
+        Changed(QStringLiteral("DDEL3"));
+
+    QHash<qint32, const DeliveryPosition*> image;
+    for (const DeliveryPosition& p : was.positions)
+        image.insert(p.posid, &p);
+    const auto compare = [&](Recordset& rows, QSet<qint32>* seen) {
+        const PositionFields fields(rows);
+        for (rows.MoveFirst(); !rows.Eof(); rows.MoveNext()) {
+            const DeliveryPosition stored = ReadPosition(rows, fields);
+            const DeliveryPosition* before = image.value(stored.posid);
+            if (!before || !Same(stored, *before))
+                Changed(QStringLiteral("DDEL2"));
+            if (seen)
+                seen->insert(stored.posid);
+            f.posids << stored.posid;
+        }
+    };
+    if (check == Check::Whole) {
+        const RecordsetPtr rows =
+            m_db.GetRS(QStringLiteral("SELECT * FROM DDEL2 WHERE DOCID = ? ORDER BY POSID") + lock, {note.docid}, 1);
+        compare(*rows, nullptr);
+        if (f.posids.size() != was.positions.size())
+            Changed(QStringLiteral("DDEL2"));
+    } else {
+        // Only the rows this save rewrites or deletes, by key.
+        QStringList touched;
+        for (const DeliveryPosition& p : note.positions)
+            if (p.stored && Touches(p.flag))
+                touched << QString::number(p.posid);
+        QSet<qint32> seen;
+        InChunks::ForEach(touched, {note.docid}, [&](const QString& marks, const QVariantList& params) {
+            const RecordsetPtr rows = m_db.GetRS(
+                QStringLiteral("SELECT * FROM DDEL2 WHERE DOCID = ? AND POSID IN (%1)").arg(marks) + lock, params, 1);
+            compare(*rows, &seen);
+        });
+        if (seen.size() != touched.size())
+            Changed(QStringLiteral("DDEL2"));
+        f.posids.clear();
+        m_db.ReadRows(QStringLiteral("SELECT POSID FROM DDEL2 WHERE DOCID = ?"), {note.docid},
+                      [&f](const QVariantList& r) { f.posids << ReadInt(r.value(0)); });
+    }
+
+    // The roles are few: read whole, compared where the check asks.
+    QHash<qint64, DeliveryRole> roles;
+    m_db.ReadRows(QStringLiteral("SELECT RECID, PARID, PARCD FROM DDEL4 WHERE DOCID = ? ORDER BY RECID") + lock,
+                  {note.docid}, [&](const QVariantList& r) {
+                      const DeliveryRole role = ReadRole(r);
+                      roles.insert(role.recid, role);
+                      f.recids << role.recid;
+                  });
+    const auto sameRole = [&](const DeliveryRole& before) {
+        const auto it = roles.constFind(before.recid);
+        return it != roles.constEnd() && Same(*it, before);
+    };
+    if (check == Check::Whole) {
+        if (roles.size() != was.roles.size()
+            || !std::all_of(was.roles.cbegin(), was.roles.cend(), sameRole))
+            Changed(QStringLiteral("DDEL4"));
+    } else {
+        for (const DeliveryRole& r : note.roles) {
+            if (r.recid <= 0 || !Touches(r.flag))
+                continue;
+            const auto before = std::find_if(was.roles.cbegin(), was.roles.cend(),
+                                             [&r](const DeliveryRole& w) { return w.recid == r.recid; });
+            if (before == was.roles.cend() || !sameRole(*before))
+                Changed(QStringLiteral("DDEL4"));
+        }
+    }
+    return f;
+}
+
+void cDeliveryStore::ExpectState(const cDeliveryNote& note, const QString& state)
+{
+    if (!note.loaded.known || note.loaded.header.state.trimmed() != state)
+        Changed(QStringLiteral("DOCST"));
+}
+
+void cDeliveryStore::ReadBack(qint32 docid, DeliverySaved& s)
+{
+    const RecordsetPtr h = m_db.GetRS(QStringLiteral("SELECT * FROM DDEL1 WHERE DOCID = ?"), {docid}, 1);
+    const RecordsetPtr t = m_db.GetRS(QStringLiteral("SELECT * FROM DDEL3 WHERE DOCID = ?"), {docid}, 1);
+    s.statements += 2;
+    if (h->Eof() || t->Eof())
+        Changed(QStringLiteral("DDEL1"));
+    s.header = ReadHeader(*h);
+    s.terms = ReadTerms(*t);
 }
 
 DeliverySaved cDeliveryStore::Insert(const cDeliveryNote& note)
@@ -118,17 +362,39 @@ DeliverySaved cDeliveryStore::Insert(const cDeliveryNote& note)
                IdOrNull(t.packages), t.weight.IsZero() ? QVariant(QMetaType(QMetaType::Double)) : Qty(t.weight),
                StartGiven(t.start) ? QVariant(t.start) : NullText()});
     s.statements = 2;
-    WritePositions(s.docid, note, false, s.statements);
+    for (const DeliveryPosition& p : note.positions)
+        if (cDeliveryNote::Inserted(p, false))
+            s.added << p.posid;
+    WritePositions(s.docid, note, false, s.added, s.statements);
     WriteRoles(s.docid, note, s);
+    ReadBack(s.docid, s);
     return s;
 }
 
-DeliverySaved cDeliveryStore::Update(const cDeliveryNote& note)
+DeliverySaved cDeliveryStore::Update(const cDeliveryNote& note, Check check)
 {
     const DeliveryHeader& h = note.header;
     const DeliveryTerms& t = note.terms;
     DeliverySaved s;
     s.docid = note.docid;
+    const Found found = Guard(note, check);
+    // Rows another workstation added are kept, and the window shows them once saved.
+    QList<qint32> posids = found.posids;
+    QList<qint64> recids = found.recids;
+    std::sort(posids.begin(), posids.end());
+    std::sort(recids.begin(), recids.end());
+    s.reload = posids != SortedKeys(note.loaded.positions, &DeliveryPosition::posid)
+               || recids != SortedKeys(note.loaded.roles, &DeliveryRole::recid);
+    // A new position is numbered above every stored one, as committed: the
+    // window's number when it is free, never one another save took.
+    qint32 next = std::max(note.loaded.counter, qint32(posids.size()));
+    if (!posids.isEmpty())
+        next = std::max(next, posids.back());
+    for (const DeliveryPosition& p : note.positions)
+        if (cDeliveryNote::Inserted(p, true)) {
+            next = std::max(p.posid, next + 1);
+            s.added << next;
+        }
     const QDateTime now = modEnvironment::Now();
     if (m_db.Exec(QStringLiteral("UPDATE DDEL1 SET DOCST = ?, HTEXT = ?, ORDDT = ?, CONDT = ?, REQDT = ?, ORDNR = ?, "
                                  "BPSID = ?, USRMOD = ?, DTMOD = ? WHERE DOCID = ?"),
@@ -182,16 +448,13 @@ DeliverySaved cDeliveryStore::Update(const cDeliveryNote& note)
             s.statements += 2;
         }
     }
-    WritePositions(note.docid, note, true, s.statements);
+    WritePositions(note.docid, note, true, s.added, s.statements);
     WriteRoles(note.docid, note, s);
+    ReadBack(note.docid, s);
     // A delivered note made from a sales order brings the order up to date.
-    const RecordsetPtr head =
-        m_db.GetRS(QStringLiteral("SELECT DOCST, RFTYP, RFDOC FROM DDEL1 WHERE DOCID = ?"), {note.docid}, 1);
-    ++s.statements;
-    if (!head->Eof() && modDBMain::NullToStr(head->Value(0)).trimmed() == QLatin1String("CN")
-        && modDBMain::NullToStr(head->Value(1)).trimmed() == QLatin1String("O")) {
+    if (s.header.state.trimmed() == QLatin1String("CN") && s.header.rfTyp == QLatin1String("O")) {
         QString state = QStringLiteral("CN");
-        UpdateOrderPos(ReadInt(head->Value(2)), state);
+        UpdateOrderPos(s.header.rfDoc, state);
     }
     return s;
 }
@@ -212,9 +475,9 @@ DeliverySaved cDeliveryStore::AddToStored(qint32 docid, const DeliveryHeader& h,
                       note.counter = std::max(note.counter, ReadInt(r.value(0)));
                   });
     note.counter = std::max(note.counter, rows);
-    for (DeliveryPosition& p : added)
-        note.AddPosition(std::move(p));
     DeliverySaved s;
+    for (DeliveryPosition& p : added)
+        s.added << note.positions[note.AddPosition(std::move(p))].posid;
     s.docid = docid;
     if (m_db.Exec(QStringLiteral("UPDATE DDEL1 SET DOCST = ?, HTEXT = ?, CONDT = ?, REQDT = ?, ORDNR = ?, BPSID = ?, "
                                  "USRMOD = ?, DTMOD = ? WHERE DOCID = ?"),
@@ -223,15 +486,17 @@ DeliverySaved cDeliveryStore::AddToStored(qint32 docid, const DeliveryHeader& h,
         == 0)
         Changed(QStringLiteral("DDEL1"));
     s.statements = 2;
-    WritePositions(docid, note, true, s.statements);
+    WritePositions(docid, note, true, s.added, s.statements);
     return s;
 }
 
-void cDeliveryStore::WritePositions(qint32 docid, const cDeliveryNote& note, bool stored, int& statements)
+void cDeliveryStore::WritePositions(qint32 docid, const cDeliveryNote& note, bool stored, const QList<qint32>& numbers,
+                                    int& statements)
 {
     const QString user = m_db.AuditUser();
     const QDateTime now = modEnvironment::Now();
     int written = 0;
+    qsizetype inserted = 0;
     for (const DeliveryPosition& p : note.positions) {
         const QString flag = p.flag.trimmed();
         if (flag.isEmpty() && stored)
@@ -253,10 +518,12 @@ void cDeliveryStore::WritePositions(qint32 docid, const cDeliveryNote& note, boo
                 == 0)
                 Changed(QStringLiteral("DDEL2"));
         } else {
+            const qint32 posid = inserted < numbers.size() ? numbers[inserted] : p.posid;
+            ++inserted;
             m_db.Exec(QStringLiteral("INSERT INTO DDEL2 (DOCID, POSID, POSST, MATID, MATXT, ORQTY, UMQTY, PTEXT, CTEXT, "
                                      "MATSN, POSRF, RFTYP, RFDOC, USRADD, DTADD) "
                                      "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                      {docid, p.posid, TextOrNull(p.state.trimmed()), p.matId, p.text, Qty(p.qty), p.unit, p.note,
+                      {docid, posid, TextOrNull(p.state.trimmed()), p.matId, p.text, Qty(p.qty), p.unit, p.note,
                        p.printText, TextOrNull(p.serials), IdOrNull(p.posRf), TextOrNull(p.rfTyp.trimmed()),
                        IdOrNull(p.rfDoc), user, now});
         }
@@ -327,71 +594,26 @@ void cDeliveryStore::Load(qint32 docid, cDeliveryNote& note)
     if (h->Eof())
         DataError::Throw(DataError::RowNotFound, Source, QStringLiteral("Il documento di consegna %1 non esiste").arg(docid));
     const RecordsetPtr p = m_db.GetRS(QStringLiteral("SELECT * FROM DDEL2 WHERE DOCID = ? ORDER BY POSID"), {docid}, 1);
-    const RecordsetPtr r =
-        m_db.GetRS(QStringLiteral("SELECT RECID, PARID, PARCD FROM DDEL4 WHERE DOCID = ? ORDER BY RECID"), {docid}, 1);
+    QList<DeliveryRole> roles;
+    m_db.ReadRows(QStringLiteral("SELECT RECID, PARID, PARCD FROM DDEL4 WHERE DOCID = ? ORDER BY RECID"), {docid},
+                  [&roles](const QVariantList& r) { roles << ReadRole(r); });
     const RecordsetPtr t = m_db.GetRS(QStringLiteral("SELECT * FROM DDEL3 WHERE DOCID = ?"), {docid}, 1);
     if (t->Eof())
         DataError::Throw(DataError::RowNotFound, Source,
                          QStringLiteral("Mancano i dati di trasporto del documento di consegna %1").arg(docid));
-    auto text = [](const Recordset& rs, const char* f) { return modDBMain::NullToStr(rs.Value(QLatin1String(f))); };
-    auto value = [](const Recordset& rs, const char* f) { return rs.Value(QLatin1String(f)); };
     note.docid = docid;
-    DeliveryHeader& hd = note.header;
-    hd.docType = text(*h, "DOCTP").trimmed();
-    hd.state = text(*h, "DOCST");
-    hd.partner = ReadInt(value(*h, "BPSID"));
-    hd.orderDate = ReadDateTime(value(*h, "ORDDT")).date();
-    hd.deliveryDate = ReadDateTime(value(*h, "CONDT")).date();
-    hd.requestedDate = ReadDateTime(value(*h, "REQDT")).date();
-    hd.customerOrder = text(*h, "ORDNR");
-    hd.text = text(*h, "HTEXT");
-    hd.rfTyp = text(*h, "RFTYP").trimmed();
-    hd.rfDoc = ReadInt(value(*h, "RFDOC"));
-    hd.year = ReadInt(value(*h, "DOCYE"));
-    hd.number = ReadInt(value(*h, "DOCNR"));
-    const int fPos = p->FieldIndex(QStringLiteral("POSID")), fSt = p->FieldIndex(QStringLiteral("POSST")),
-              fMat = p->FieldIndex(QStringLiteral("MATID")), fTxt = p->FieldIndex(QStringLiteral("MATXT")),
-              fQty = p->FieldIndex(QStringLiteral("ORQTY")), fUm = p->FieldIndex(QStringLiteral("UMQTY")),
-              fNote = p->FieldIndex(QStringLiteral("PTEXT")), fCt = p->FieldIndex(QStringLiteral("CTEXT")),
-              fSn = p->FieldIndex(QStringLiteral("MATSN")), fRt = p->FieldIndex(QStringLiteral("RFTYP")),
-              fRd = p->FieldIndex(QStringLiteral("RFDOC")), fPr = p->FieldIndex(QStringLiteral("POSRF"));
+    note.header = ReadHeader(*h);
+    const PositionFields fields(*p);
     note.positions.reserve(p->RecordCount());
-    for (p->MoveFirst(); !p->Eof(); p->MoveNext()) {
-        DeliveryPosition pos;
-        pos.stored = true;
-        pos.posid = ReadInt(p->Value(fPos));
-        pos.state = modDBMain::NullToStr(p->Value(fSt)).trimmed();
-        pos.matId = modDBMain::NullToStr(p->Value(fMat));
-        pos.text = modDBMain::NullToStr(p->Value(fTxt));
-        pos.qty = ReadQuantity(p->Value(fQty));
-        pos.unit = modDBMain::NullToStr(p->Value(fUm));
-        pos.note = modDBMain::NullToStr(p->Value(fNote));
-        pos.printText = modDBMain::NullToStr(p->Value(fCt));
-        pos.serials = modDBMain::NullToStr(p->Value(fSn));
-        pos.rfTyp = modDBMain::NullToStr(p->Value(fRt)).trimmed();
-        pos.rfDoc = ReadInt(p->Value(fRd));
-        pos.posRf = ReadInt(p->Value(fPr));
-        note.positions.append(std::move(pos));
-    }
+    for (p->MoveFirst(); !p->Eof(); p->MoveNext())
+        note.positions.append(ReadPosition(*p, fields));
     note.CountLoaded();
-    for (r->MoveFirst(); !r->Eof(); r->MoveNext()) {
-        DeliveryRole role;
-        role.recid = HasValue(r->Value(0)) ? r->Value(0).toLongLong() : 0;
-        role.parid = ReadInt(r->Value(1));
-        role.parcd = modDBMain::NullToStr(r->Value(2)).trimmed();
-        note.roles.append(std::move(role));
-    }
-    DeliveryTerms& tm = note.terms;
-    tm.dtdel = ReadDateTime(value(*t, "DTDEL"));
-    tm.carrier = ReadInt(value(*t, "DELID"));
-    tm.reason = ReadInt(value(*t, "TYDID"));
-    tm.transport = ReadInt(value(*t, "TRAID"));
-    tm.payment = ReadInt(value(*t, "PAYID"));
-    tm.bank = ReadInt(value(*t, "BNKID"));
-    tm.pack = ReadInt(value(*t, "PAKID"));
-    tm.packages = ReadInt(value(*t, "PAKNR"));
-    tm.weight = ReadQuantity(value(*t, "PAKWE"));
-    tm.start = text(*t, "STSTA");
-    tm.year = ReadInt(value(*t, "DOCYE"));
-    tm.number = ReadInt(value(*t, "DOCNR"));
+    note.roles = roles;
+    note.terms = ReadTerms(*t);
+    note.loaded.known = true;
+    note.loaded.header = note.header;
+    note.loaded.terms = note.terms;
+    note.loaded.positions = note.positions;
+    note.loaded.roles = roles;
+    note.loaded.counter = note.counter;
 }

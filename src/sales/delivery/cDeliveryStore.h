@@ -16,16 +16,41 @@ class cDeliveryStore
 public:
     explicit cDeliveryStore(clsDB& db) : m_db(db) {}
 
+    // What a save of a stored note checks against the note's loaded image
+    // before it writes: the header, the terms and the positions and roles it
+    // rewrites or deletes (Touched), or the whole note (Whole: an action that
+    // works on the stored note, which must be what its window shows).
+    enum class Check { Touched, Whole };
+
     // Saves the note in one unit: a new one (docid 0) takes the next number
     // of its document date's year as the unit's first write; a stored one is
-    // updated by key and, once the goods issue is set and it has none, takes
-    // the transport document's number of the year of its DTDEL (now when
-    // empty). Header, terms, positions, roles, the numbers and the states of
-    // a source sales order commit together or not at all; a refused number,
-    // a deadlock or a busy database runs the unit again from the note. Inside
-    // a caller's transaction it joins it and throws to the caller. The note
-    // is not changed: the caller hands the result to Accept after the commit.
-    DeliverySaved Save(const cDeliveryNote& note);
+    // updated by key, over what its window read only (Guard first), its new
+    // positions numbered above every stored one and, once the goods issue is
+    // set and it has none, takes the transport document's number of the year
+    // of its DTDEL (now when empty). Header, terms, positions, roles, the
+    // numbers and the states of a source sales order commit together or not
+    // at all; a refused number, a deadlock or a busy database runs the unit
+    // again from the note. Inside a caller's transaction it joins it and
+    // throws to the caller. The note is not changed: the caller hands the
+    // result to Accept after the commit.
+    DeliverySaved Save(const cDeliveryNote& note, Check check = Check::Touched);
+
+    // Inside the caller's unit, before its first write: locks the stored
+    // note's header and checks that what check names is still as
+    // note.loaded holds it, compared value by value as Load reads them;
+    // a difference, a row gone or a note never loaded throws ChangedElsewhere
+    // (nothing written, the text alone in the box).
+    struct Found
+    {
+        DeliveryHeader header;
+        DeliveryTerms terms;
+        QList<qint32> posids; // every stored position's number
+        QList<qint64> recids; // every stored role's key
+    };
+    Found Guard(const cDeliveryNote& note, Check check);
+    // An action that starts from state on what its window read: the loaded
+    // image is in it, else ChangedElsewhere. With Guard(Whole) the stored note is.
+    static void ExpectState(const cDeliveryNote& note, const QString& state);
 
     // New positions (flag "I", numbered here above every stored one) added to
     // a stored note whose header row the caller's transaction holds locked,
@@ -56,8 +81,12 @@ public:
 
 private:
     DeliverySaved Insert(const cDeliveryNote& note);
-    DeliverySaved Update(const cDeliveryNote& note);
-    void WritePositions(qint32 docid, const cDeliveryNote& note, bool stored, int& statements);
+    DeliverySaved Update(const cDeliveryNote& note, Check check);
+    // The inserted positions' numbers (Inserted) in the model's order.
+    void WritePositions(qint32 docid, const cDeliveryNote& note, bool stored, const QList<qint32>& numbers,
+                        int& statements);
+    // The header and the terms as stored now, into s.
+    void ReadBack(qint32 docid, DeliverySaved& s);
     void WriteRoles(qint32 docid, const cDeliveryNote& note, DeliverySaved& s);
 
     clsDB& m_db;

@@ -151,17 +151,7 @@ void cDocDelivery::OpenDoc(const QString& lDocID, bool& bEdit)
         pFillWindow();
         m_window->InitForm(this);
         frmDelDoc& w = *m_window;
-        cBase* base = m_app.Base();
-        cBPartner* bp = m_app.BPartner();
-        const DeliveryTerms& t = m_note.terms;
-        SetCode(w.cmbSped, t.carrier, bp && t.carrier != 0 ? bp->GetBPDescription(t.carrier) : QString());
-        SetCode(w.cmbReason, t.reason, base && t.reason != 0 ? base->GetTRReasonText(CodeText(t.reason)) : QString());
-        SetCode(w.cmbTrap, t.transport, base && t.transport != 0 ? base->GetTRTypeText(CodeText(t.transport)) : QString());
-        SetCode(w.cmbPack, t.pack, base && t.pack != 0 ? base->GetPackText(CodeText(t.pack)) : QString());
-        w.txtNrPack->setText(QString::number(t.packages));
-        w.txtPakWe->setText(modFormat::FormatStandard(t.weight));
-        w.txtDtStart->setText(t.start);
-        w.cmbDtDDT->setEditText(t.dtdel.isValid() ? cCalendar::DateText(t.dtdel.date()) : QString());
+        pFillTerms();
         for (DeliveryRole& r : m_note.roles)
             pFillRole(r);
         pRefreshGrids();
@@ -201,6 +191,32 @@ void cDocDelivery::pFillWindow()
     if (docs)
         docs->SetUIDocRif(h.rfTyp, h.rfDoc > 0 ? QString::number(h.rfDoc) : QString(), w.lblDocRif, w.txtDocRif);
     pLoadBPS(QString::number(h.partner), w);
+}
+
+void cDocDelivery::pFillTerms()
+{
+    frmDelDoc& w = *m_window;
+    cBase* base = m_app.Base();
+    cBPartner* bp = m_app.BPartner();
+    const DeliveryTerms& t = m_note.terms;
+    SetCode(w.cmbSped, t.carrier, bp && t.carrier != 0 ? bp->GetBPDescription(t.carrier) : QString());
+    SetCode(w.cmbReason, t.reason, base && t.reason != 0 ? base->GetTRReasonText(CodeText(t.reason)) : QString());
+    SetCode(w.cmbTrap, t.transport, base && t.transport != 0 ? base->GetTRTypeText(CodeText(t.transport)) : QString());
+    SetCode(w.cmbPack, t.pack, base && t.pack != 0 ? base->GetPackText(CodeText(t.pack)) : QString());
+    w.txtNrPack->setText(QString::number(t.packages));
+    w.txtPakWe->setText(modFormat::FormatStandard(t.weight));
+    w.txtDtStart->setText(t.start);
+    w.cmbDtDDT->setEditText(t.dtdel.isValid() ? cCalendar::DateText(t.dtdel.date()) : QString());
+}
+
+void cDocDelivery::pShowStored()
+{
+    cDeliveryStore(*m_app.DB()).Load(m_note.docid, m_note);
+    pFillWindow();
+    pFillTerms();
+    for (DeliveryRole& r : m_note.roles)
+        pFillRole(r);
+    pRefreshGrids();
 }
 
 void cDocDelivery::pLoadBPS(const QString& bpsid, frmDelDoc& w)
@@ -460,9 +476,9 @@ void cDocDelivery::pReadWindow()
         t.dtdel = QDateTime(ddt, QTime(0, 0));
 }
 
-DeliverySaved cDocDelivery::Write(clsDB& db, cDeliveryNote& note)
+DeliverySaved cDocDelivery::Write(clsDB& db, cDeliveryNote& note, cDeliveryStore::Check check)
 {
-    const DeliverySaved s = cDeliveryStore(db).Save(note);
+    const DeliverySaved s = cDeliveryStore(db).Save(note, check);
     if (db.TransactionDepth() == 0)
         note.Accept(s);
     return s;
@@ -508,10 +524,47 @@ bool cDocDelivery::SavedForAction()
     return !m_window || DocWindows::SavedForAction(*m_window, Place("OpenDoc"), [this] {
         if (m_mode != EditMode || !Validate() || !pUpdate())
             return false;
-        pFillWindow();
-        pRefreshGrids();
+        // Rows another workstation added were kept: the window shows them too.
+        pShowStored();
         return true;
     });
+}
+
+bool cDocDelivery::pEdits(std::optional<cDeliveryNote>& edited)
+{
+    edited.reset();
+    if (!m_window || m_mode == ViewMode || !DocWindows::ShowsUnsaved(*m_window))
+        return true;
+    if (!Validate())
+        return false;
+    const cDeliveryNote before = m_note;
+    try {
+        pReadWindow();
+    } catch (...) {
+        m_note = before;
+        throw;
+    }
+    edited = std::move(m_note);
+    m_note = before;
+    return true;
+}
+
+std::optional<DeliverySaved> cDocDelivery::pStoreShown(clsDB& db, const cDeliveryNote& note,
+                                                       const std::optional<cDeliveryNote>& edited)
+{
+    if (edited)
+        return cDeliveryStore(db).Save(*edited, cDeliveryStore::Check::Whole);
+    cDeliveryStore(db).Guard(note, cDeliveryStore::Check::Whole);
+    return std::nullopt;
+}
+
+void cDocDelivery::pAcceptShown(std::optional<cDeliveryNote>& edited, const std::optional<DeliverySaved>& saved)
+{
+    if (!edited || !saved)
+        return;
+    m_note = std::move(*edited);
+    m_note.Accept(*saved);
+    edited.reset();
 }
 
 void cDocDelivery::pNewWindow(const QString& code)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "cDeliveryNote.h"
+#include "cDeliveryStore.h"
 
 #include <QDate>
 #include <QString>
@@ -42,9 +42,11 @@ public:
     void DelItem(int row);
     void DelRole(int row);
     bool Validate();
-    // Before an action on the stored note (a state action, its printouts):
-    // what the window shows and the note has not stored yet is saved by the
-    // window's usual save; false when that save refused or failed.
+    // Before a printout of the stored note: what the window shows and the
+    // note has not stored yet is saved by the window's usual save, after
+    // which the window shows the note as stored; false when that save
+    // refused or failed. (The state actions carry the window's edits in
+    // their own unit instead.)
     bool SavedForAction();
     qint32 Mode() const { return m_mode; }
     QString DocState() const { return m_note.header.state.trimmed(); }
@@ -68,19 +70,21 @@ public:
     // nothing; the model takes the result once the unit is committed (at
     // once outside a transaction, else through AcceptPending after the
     // caller's commit).
-    static DeliverySaved Write(clsDB& db, cDeliveryNote& note);
+    static DeliverySaved Write(clsDB& db, cDeliveryNote& note,
+                               cDeliveryStore::Check check = cDeliveryStore::Check::Touched);
     void AcceptPending();
-    // The "FAT" unit without windows: the note claimed ("CN" to "CL"), saved
-    // closed with the edits it holds, and its invoice made from it as stored;
-    // the invoice's id. The note takes the save once committed. Throws; place
-    // (when given) names the step that failed.
+    // The "FAT" unit without windows: the note, read delivered ("CN") and
+    // stored whole as it was read, saved closed with the edits it holds, and
+    // its invoice made from it as stored; the invoice's id. The note takes the
+    // save once committed. Throws; place (when given) names the step that failed.
     static qint32 CloseAndInvoice(cApplication& app, cDeliveryNote& note, QString* place = nullptr);
 
-    // The goods issue's own step, run inside the posting's transaction: claims
-    // the note "OP" -> "CN" (first), every position left on it "CN", and the
-    // save with the goods-issue date (transport number, the source order's
-    // states). Throws; re-runnable from its inputs (note is not changed): the
-    // last run's model and save land in the result, for after the commit.
+    // The goods issue's own step, run inside the posting's transaction: the
+    // note, read open ("OP") and stored whole as it was read (first), saved
+    // "CN" with every position left on it "CN" and the goods-issue date
+    // (transport number, the source order's states). Throws; re-runnable from
+    // its inputs (note is not changed): the last run's model and save land in
+    // the result, for after the commit.
     struct GoodsIssue
     {
         cDeliveryNote note;
@@ -105,14 +109,30 @@ private:
     bool pUpdate();
     bool pSave(const char* place);
     void pReadWindow();
+    // An action's copy of the note with what its window shows: the window's
+    // edits, checked as the save checks them (false when refused, said), or
+    // none when the window shows the note as read.
+    bool pEdits(std::optional<cDeliveryNote>& edited);
+    // First step of an action's unit: the edits saved over what the window
+    // read, or the note checked as read; the stored note is then whole what
+    // the window shows. The save, when there were edits.
+    static std::optional<DeliverySaved> pStoreShown(clsDB& db, const cDeliveryNote& note,
+                                                    const std::optional<cDeliveryNote>& edited);
+    // After a committed action: the edits and the save into the model.
+    void pAcceptShown(std::optional<cDeliveryNote>& edited, const std::optional<DeliverySaved>& saved);
     void pFillWindow();
+    void pFillTerms();
+    // The note read again and shown as stored.
+    void pShowStored();
     void pFillRole(DeliveryRole& role);
     int pPositionIndex(int row) const;
     // The state actions (cDocDelivery_Actions.cpp).
     bool pCreateUM();
-    // One unit: the claim from -> to, for "CN" and "OP" also every position,
-    // plus extra; the model takes the state after the commit and the window
-    // closes. False after a refusal or failure, reported once.
+    // One unit: the window's edits (or the note as read) checked and stored,
+    // the claim from -> to, for "CN" and "OP" also every position, plus
+    // extra; the model takes the state after the commit and the window
+    // closes. False after a refusal or failure, reported once, with nothing
+    // stored.
     bool pChangeUnit(const QString& from, const QString& to, const std::function<bool(clsDB&)>& extra = {});
     void pCloseWindow();
     QString Place(const char* member) const;

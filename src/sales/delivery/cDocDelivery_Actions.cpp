@@ -1,7 +1,9 @@
 // The state actions of a delivery note and its goods issue. Notes take no
-// document lock: each action claims the state it starts from inside its unit
-// (a conditional update whose row count is checked), so two workstations
-// never issue, reverse or close one note twice.
+// document lock: each action's unit first stores what the window shows over
+// what it read (or checks the note as read), then claims the state it starts
+// from (a conditional update whose row count is checked), so two workstations
+// never issue, reverse or close one note twice, and a stale window acts on
+// nothing. The window's edits go with the action: a refusal stores neither.
 
 #include "cDocDelivery.h"
 
@@ -16,7 +18,6 @@
 #include "clsDB.h"
 #include "modEnvironment.h"
 #include "modMessage.h"
-#include "windows/DocWindows.h"
 #include "windows/frmDelDoc.h"
 
 #include <QLineEdit>
@@ -58,7 +59,7 @@ void cDocDelivery::ChangeState(const QString& action)
         if (action == QLatin1String("UM")) {
             pCreateUM();
         } else if (action == QLatin1String("STUM")) {
-            if (!Ask(QStringLiteral("Stornare l'uscita merci?")) || !SavedForAction())
+            if (!Ask(QStringLiteral("Stornare l'uscita merci?")))
                 return;
             cProdStock* pes = m_app.PeS();
             if (!pes) {
@@ -74,13 +75,13 @@ void cDocDelivery::ChangeState(const QString& action)
         } else if (action == QLatin1String("FAT")) {
             pCreateInvoice();
         } else if (action == QLatin1String("NFT")) {
-            if (Ask(QStringLiteral("Impostare il documento di consegna come non fatturabile?")) && SavedForAction())
+            if (Ask(QStringLiteral("Impostare il documento di consegna come non fatturabile?")))
                 pChangeUnit(QStringLiteral("CN"), QStringLiteral("NF"));
         } else if (action == QLatin1String("CANC")) {
-            if (Ask(QStringLiteral("Annullare il documento di consegna?")) && SavedForAction())
+            if (Ask(QStringLiteral("Annullare il documento di consegna?")))
                 pChangeUnit(QStringLiteral("OP"), QStringLiteral("CA"));
         } else if (action == QLatin1String("CONS")) {
-            if (Ask(QStringLiteral("Ripristinare il documento di consegna con stato consegnato?")) && SavedForAction())
+            if (Ask(QStringLiteral("Ripristinare il documento di consegna con stato consegnato?")))
                 pChangeUnit(QStringLiteral("NF"), QStringLiteral("CN"));
         }
     } catch (...) {
@@ -90,11 +91,16 @@ void cDocDelivery::ChangeState(const QString& action)
 
 bool cDocDelivery::pChangeUnit(const QString& from, const QString& to, const std::function<bool(clsDB&)>& extra)
 {
+    std::optional<cDeliveryNote> edited;
+    if (!pEdits(edited))
+        return false;
     clsDB& db = *m_app.DB();
     const bool positions = to == QLatin1String("CN") || to == QLatin1String("OP");
+    std::optional<DeliverySaved> saved;
     try {
         cHGlass hourglass;
         RetryingUnit::Run(db, [&] {
+            saved = pStoreShown(db, m_note, edited);
             SalesUnit::ClaimState(db, DDEL1, m_note.docid, from, to);
             if (extra && !extra(db))
                 throw NothingDone{};
@@ -107,11 +113,8 @@ bool cDocDelivery::pChangeUnit(const QString& from, const QString& to, const std
         SalesUnit::ReportFailure(Place("ChangeState"));
         return false;
     }
-    m_note.header.state = to;
-    if (positions)
-        for (DeliveryPosition& p : m_note.positions)
-            if (p.stored)
-                p.state = to;
+    pAcceptShown(edited, saved);
+    m_note.AcceptState(to, positions);
     pCloseWindow();
     return true;
 }
@@ -120,7 +123,7 @@ bool cDocDelivery::pChangeUnit(const QString& from, const QString& to, const std
 
 void cDocDelivery::WriteGoodsIssue(clsDB& db, const cDeliveryNote& note, const QDate& issued, GoodsIssue& result)
 {
-    SalesUnit::ClaimState(db, DDEL1, note.docid, QStringLiteral("OP"), QStringLiteral("CN"));
+    cDeliveryStore::ExpectState(note, QStringLiteral("OP"));
     // Every position left on the note was issued, rows added in the window too.
     cDeliveryNote run = note;
     run.header.state = QStringLiteral("CN");
@@ -132,7 +135,7 @@ void cDocDelivery::WriteGoodsIssue(clsDB& db, const cDeliveryNote& note, const Q
         if (p.flag.isEmpty())
             p.flag = QStringLiteral("U");
     }
-    const DeliverySaved saved = cDeliveryStore(db).Save(run);
+    const DeliverySaved saved = cDeliveryStore(db).Save(run, cDeliveryStore::Check::Whole);
     result.note = std::move(run);
     result.saved = saved;
 }
@@ -146,15 +149,13 @@ bool cDocDelivery::pCreateUM()
     }
     // The window's edits go with the issue, checked as the save checks them:
     // read into a copy, the model stays as it is until the posting is committed.
-    if (DocWindows::ShowsUnsaved(*m_window) && !Validate())
-        return false;
     cDeliveryNote edited;
     RecordsetPtr requests;
     try {
-        const cDeliveryNote before = m_note;
-        pReadWindow();
-        edited = m_note;
-        m_note = before;
+        std::optional<cDeliveryNote> edits;
+        if (!pEdits(edits))
+            return false;
+        edited = edits ? std::move(*edits) : m_note;
         cHGlass hourglass;
         requests = pes->GetRsPosMov();
         if (!requests)
@@ -231,10 +232,12 @@ bool cDocDelivery::pCreateUM()
 
 bool cDocDelivery::DelGrp()
 {
-    if (!SavedForAction())
-        return false;
+    std::optional<cDeliveryNote> edited;
+    std::optional<DeliverySaved> saved;
     clsDB& db = *m_app.DB();
     try {
+        if (!pEdits(edited))
+            return false;
         qint32 group = 0;
         db.ReadRows(QStringLiteral("SELECT DOCID FROM DDEL2 WHERE RFDOC = ? AND RFTYP = 'C' ORDER BY DOCID"),
                     {m_note.docid}, [&group](const QVariantList& r) {
@@ -247,6 +250,7 @@ bool cDocDelivery::DelGrp()
             if (group == 0
                 || db.Exec(QStringLiteral("UPDATE DDEL1 SET DOCST = 'OP' WHERE DOCID = ? AND DOCST = 'OP'"), {group}) != 1)
                 throw GroupClosed{};
+            saved = pStoreShown(db, m_note, edited);
             SalesUnit::ClaimState(db, DDEL1, m_note.docid, QStringLiteral("RG"), QStringLiteral("OP"));
             db.Exec(QStringLiteral("DELETE FROM DDEL2 WHERE RFDOC = ? AND RFTYP = 'C'"), {m_note.docid});
         });
@@ -258,6 +262,7 @@ bool cDocDelivery::DelGrp()
         SalesUnit::ReportFailure(Place("DelGrp"));
         return false;
     }
-    m_note.header.state = QStringLiteral("OP");
+    pAcceptShown(edited, saved);
+    m_note.AcceptState(QStringLiteral("OP"), false);
     return true;
 }

@@ -8,7 +8,6 @@
 #include "cSalesDelivery.h"
 #include "clsDB.h"
 #include "modMessage.h"
-#include "windows/DocWindows.h"
 #include "windows/frmDelDoc.h"
 
 qint32 cDocDelivery::CloseAndInvoice(cApplication& app, cDeliveryNote& note, QString* place)
@@ -21,8 +20,9 @@ qint32 cDocDelivery::CloseAndInvoice(cApplication& app, cDeliveryNote& note, QSt
     RetryingUnit::Run(db, [&] {
         if (place)
             *place = QStringLiteral("Modulo di classe cDocDelivery->ChangeState");
-        SalesUnit::ClaimState(db, QStringLiteral("DDEL1"), closed.docid, QStringLiteral("CN"), QStringLiteral("CL"));
-        saved = Write(db, closed);
+        // The note as its window read it, delivered: stored whole so, then closed.
+        cDeliveryStore::ExpectState(closed, QStringLiteral("CN"));
+        saved = Write(db, closed, cDeliveryStore::Check::Whole);
         // Made from the note as it is stored once closed.
         if (place)
             *place = QStringLiteral("Modulo di classe cSalesDelivery->DelToInv");
@@ -47,13 +47,10 @@ bool cDocDelivery::pCreateInvoice()
             return false;
         // The window's edits go with the closing save, checked as the save
         // checks them; the model changes only after the commit.
-        if (m_window && DocWindows::ShowsUnsaved(*m_window) && !Validate())
+        std::optional<cDeliveryNote> edits;
+        if (!pEdits(edits))
             return false;
-        const cDeliveryNote before = m_note;
-        if (m_window)
-            pReadWindow();
-        cDeliveryNote note = m_note;
-        m_note = before;
+        cDeliveryNote note = edits ? std::move(*edits) : m_note;
         qint32 invoice = 0;
         {
             cHGlass hourglass;
