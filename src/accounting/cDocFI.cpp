@@ -34,7 +34,9 @@ QString Standard(Currency c) { return modFormat::FormatStandard(c); }
 
 void Refused(const cFIRefusal& r)
 {
-    modMessage::MsgBox(r.Description(), modMessage::OkOnly | modMessage::Exclamation, modMessage::UserTitle);
+    modMessage::MsgBox(r.Description(),
+                       modMessage::OkOnly | (r.Informs() ? modMessage::Information : modMessage::Exclamation),
+                       modMessage::UserTitle);
 }
 
 // One unit of a document command: a refusal in plain words, any other
@@ -103,6 +105,7 @@ void cDocFI::OpenDoc(const QString& lDocID, bool bEdit)
         return;
     }
     const cFIHeader& h = doc.header;
+    m_loaded = doc;
     try {
         m_mode = ViewMode;
         m_docid = h.docid;
@@ -455,6 +458,12 @@ bool cDocFI::pSaveNew()
 bool cDocFI::pUpdateDoc()
 {
     try {
+        clsDB& db = DB();
+        const QVector<cFIPosition> positions = m_positions;
+        const cFIDocData loaded = m_loaded;
+        // A window another workstation has overtaken is told so before its
+        // due dates are asked; the unit checks again under the lock.
+        cFIDocStore(db).CheckStored(loaded, positions, false);
         QVector<cDueDate> rows;
         for (const cFIDue& d : m_dues)
             rows.append(cDueDate{d.date, d.text, d.amount});
@@ -462,17 +471,10 @@ bool cDocFI::pUpdateDoc()
         if (!dues)
             return false;
         const cFIHeader h = HeaderFromWindow();
-        const QVector<cFIPosition> positions = m_positions;
-        clsDB& db = DB();
-        if (!RunUnit(db, Place("pUpdateDoc"), [&] { cFIDocStore(db).Update(h, positions, *dues); }))
+        cFIDocData stored;
+        if (!RunUnit(db, Place("pUpdateDoc"), [&] { stored = cFIDocStore(db).Update(h, positions, *dues, loaded); }))
             return false;
-        QVector<cFIPosition> kept;
-        for (cFIPosition p : m_positions)
-            if (p.flag != QLatin1String("D")) {
-                p.flag.clear();
-                kept.append(p);
-            }
-        m_positions = kept;
+        pShowStored(stored);
         return true;
     } catch (...) {
         modMessage::ReportCurrentError(Place("pUpdateDoc"));
@@ -482,22 +484,20 @@ bool cDocFI::pUpdateDoc()
 
 bool cDocFI::SavedForAction()
 {
-    return !m_frm || DocWindows::SavedForAction(*m_frm, Place("pUpdateDoc"), [this] {
-        if (!m_saves || !Validate() || !pUpdateDoc())
-            return false;
-        pShowStored();
-        return true;
-    });
+    return !m_frm || DocWindows::SavedForAction(*m_frm, Place("pUpdateDoc"),
+                                                [this] { return m_saves && Validate() && pUpdateDoc(); });
 }
 
-void cDocFI::pShowStored()
+void cDocFI::pShowStored(const cFIDocData& doc)
 {
-    const cFIDocData doc = cFIDocStore(DB()).Load(m_docid);
+    m_loaded = doc;
     frmFIDoc& f = *m_frm;
     cFinancial* fi = m_app.FI();
     m_positions.clear();
+    m_maxPos = int(doc.positions.size());
     f.grdDet->setRowCount(0);
     for (cFIPosition p : doc.positions) {
+        m_maxPos = std::max(m_maxPos, p.posid);
         p.cogeText = fi ? fi->GetCOGEText(p.cogeid) : QString();
         m_positions.append(p);
         f.grdDet->AddRow();
@@ -510,6 +510,19 @@ void cDocFI::pShowStored()
         f.grdRate->AddRow();
         ShowDue(f.grdRate->Rows());
     }
+}
+
+bool cDocFI::SetCausal(const QString& causal)
+{
+    // The causal is set on the stored document.
+    if (!m_frm || !SavedForAction())
+        return false;
+    clsDB& db = DB();
+    const QString from = m_loaded.header.causal;
+    if (!RunUnit(db, Place("SetCausal"), [&] { cFIDocStore(db).SetCausal(m_docid, from, causal); }))
+        return false;
+    m_loaded.header.causal = causal;
+    return true;
 }
 
 // ---- The document commands ---------------------------------------------------------
@@ -533,14 +546,21 @@ void cDocFI::ToPay(int lrow)
             cApplication::ShowNotAvailable();
             return;
         }
+        cFIDocStore store(DB());
+        // A due date is paid as this window shows it.
+        store.CheckStored(m_loaded, {}, false);
         const qint32 pay = fi->PayRate(qint32(m_docid), cCalendar::DateText(due.date), WindowSide());
         if (pay <= 0)
             return;
-        cFIDocStore store(DB());
         std::optional<cFIDue> now = store.LoadDue(m_docid, due.date);
+        // What the payment changed is this window's own: its image follows.
+        m_loaded.header.state = store.State(m_docid);
         if (now) {
             now->payDate = store.PaymentDate(pay);
             m_dues[lrow - 1] = *now;
+            for (cFIDue& d : m_loaded.dues)
+                if (d.recid == now->recid)
+                    d = *now;
             ShowDue(lrow);
             DocWindows::MarkStored(*m_frm);
         }
@@ -551,7 +571,7 @@ void cDocFI::ToPay(int lrow)
         bool closed = false;
         if (!RunUnit(db, Place("ToPay"), [&] { closed = modFIPayments::CloseWhenSettled(db, m_docid); }) || !closed)
             return;
-        m_state = QStringLiteral("CL");
+        m_state = m_loaded.header.state = QStringLiteral("CL");
         m_frm->txtDocState->setText(m_app.Docs() ? m_app.Docs()->GetDocStateText(m_state) : m_state);
         DocWindows::MarkStored(*m_frm);
         modMessage::MsgBox(QStringLiteral("Il documento contabile è stato pareggiato."),
@@ -583,7 +603,10 @@ bool cDocFI::DelDoc()
     return AskAndRun(QStringLiteral("Attenzione: questa operazione elimina definitivamente\r\n"
                                     "il documento corrente e tutti gli eventuali pagamenti/incassi\r\n"
                                     "Si è sicuri di volere continuare?"),
-                     "DelDoc", false, [this](clsDB& db) { modFIPayments::DeleteDocumentReopening(db, m_docid); });
+                     "DelDoc", false, [this](clsDB& db) {
+                         cFIDocStore(db).CheckStored(m_loaded, {}, true);
+                         modFIPayments::DeleteDocumentReopening(db, m_docid);
+                     });
 }
 
 bool cDocFI::CloseDoc()
@@ -591,7 +614,10 @@ bool cDocFI::CloseDoc()
     return AskAndRun(QStringLiteral("Attenzione: questa operazione chiude definitivamente\r\n"
                                     "il documento corrente e tutte le scadenze ancora aperte\r\n"
                                     "Si è sicuri di volere continuare?"),
-                     "CloseDoc", true, [this](clsDB& db) { modFIPayments::CloseDocument(db, m_docid); });
+                     "CloseDoc", true, [this](clsDB& db) {
+                         cFIDocStore(db).CheckStored(m_loaded, {}, true);
+                         modFIPayments::CloseDocument(db, m_docid);
+                     });
 }
 
 void cDocFI::AddRifDoc(const QString& BPSID)

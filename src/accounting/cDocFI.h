@@ -44,6 +44,10 @@ public:
     // causal): what the window shows and the document has not stored yet is
     // saved by the window's usual save; false when that save refused or failed.
     bool SavedForAction();
+    // The subject-to-collection toggle on the stored document: the causal
+    // written over the one this window shows; false when refused or failed
+    // (shown).
+    bool SetCausal(const QString& causal);
 
     // For the window.
     qint32 Mode() const { return m_mode; }
@@ -56,6 +60,9 @@ public:
     // The held document, for the window and for tests.
     const QVector<cFIPosition>& Positions() const { return m_positions; }
     const QVector<cFIDue>& Dues() const { return m_dues; }
+    // The stored document as this window loaded or last saved it: every
+    // write over the stored document is refused when it changed since.
+    const cFIDocData& Loaded() const { return m_loaded; }
     qint32 HighestPosition() const { return m_maxPos; }
     Currency Total() const { return m_total; }
     frmFIDoc* Window() const { return m_frm.get(); }
@@ -89,8 +96,8 @@ private:
     // The question, then (with saveFirst the window's unsaved changes saved) the unit.
     template <class F>
     bool AskAndRun(const QString& question, const char* member, bool saveFirst, F&& unit);
-    // The stored positions and due dates into the grids.
-    void pShowStored();
+    // The stored document into the grids; it becomes the window's image.
+    void pShowStored(const cFIDocData& doc);
     clsDB& DB() const;
     static QString Place(const char* member);
 
@@ -106,4 +113,5 @@ private:
     Currency m_total;
     QVector<cFIPosition> m_positions; // one per grid row, in the grid's order
     QVector<cFIDue> m_dues;           // one per grid row
+    cFIDocData m_loaded;              // the image of the stored document
 };

@@ -4,10 +4,13 @@
 #include "Recordset.h"
 #include "TableInfo.h"
 #include "Variant.h"
-#include "cDocRowWriter.h"
+#include "InChunks.h"
 #include "cFIPosting.h"
+#include "cSalesUnit.h"
 #include "clsDB.h"
 #include "modEnvironment.h"
+
+#include <QHash>
 
 namespace {
 
@@ -21,10 +24,6 @@ std::optional<Currency> MaybeAmount(const QVariant& v)
 QString Text(const QVariant& v) { return HasValue(v) ? v.toString() : QString(); }
 QVariant OrNull(const QString& s) { return s.isEmpty() ? QVariant() : QVariant(s); }
 QVariant Money(Currency c) { return QVariant::fromValue(c); }
-
-// The window's positions and the DFIN2 columns they are saved to.
-const cDocRowWriter::Column kPositionColumns[] = {
-    {"POSID", "POSID"}, {"COGEID", "COGEID"}, {"IMPTT", "IMPTT"}, {"POSTX", "POSTX"}, {"PICID", "PICID"}};
 
 cFIDue DueFrom(Recordset& rs)
 {
@@ -44,51 +43,95 @@ cFIDue DueFrom(Recordset& rs)
 const QString kSelectDues = QStringLiteral(
     "SELECT RECID, DTSCA, SCATX, IMPTT, IMPSL, POSST, STATE, DTPAY FROM LFISCAD WHERE DOCID = ?");
 
+const QString kSelectHeader =
+    QStringLiteral("SELECT DOCID, FIDOC, DOCYE, DOCNR, DOCDT, DOCST, BPSID, FITYP, FICID, HTEXT, ETEXT, IMPTT, "
+                   "IVATT, IMPNT, TYDOC, RFDOC FROM DFIN1 WHERE DOCID = ?");
+
+cFIHeader HeaderFrom(Recordset& h, qint64 docid)
+{
+    cFIHeader hd;
+    hd.docid = docid;
+    hd.kind = Text(h.Value(1)).trimmed();
+    hd.year = h.Value(2).toInt();
+    hd.number = h.Value(3).toInt();
+    hd.date = HasValue(h.Value(4)) ? h.Value(4).toDate() : QDate();
+    hd.state = Text(h.Value(5)).trimmed();
+    hd.bpsid = HasValue(h.Value(6)) ? h.Value(6).toLongLong() : 0;
+    hd.causal = Text(h.Value(7)).trimmed();
+    hd.side = Text(h.Value(8)).trimmed();
+    hd.htext = Text(h.Value(9));
+    hd.etext = Text(h.Value(10));
+    hd.total = MaybeAmount(h.Value(11));
+    hd.vat = MaybeAmount(h.Value(12));
+    hd.net = MaybeAmount(h.Value(13));
+    hd.tydoc = Text(h.Value(14)).trimmed();
+    hd.rfdoc = h.Value(15);
+    return hd;
+}
+
+// POSID, COGEID, IMPTT, POSTX, PICID; a posted position counts on its
+// document's side.
+cFIPosition PositionFrom(Recordset& pos, const QString& docSide)
+{
+    cFIPosition p;
+    p.posid = pos.Value(0).toInt();
+    p.cogeid = Text(pos.Value(1)).trimmed();
+    p.amount = Amount(pos.Value(2));
+    p.text = Text(pos.Value(3)).trimmed();
+    p.side = Text(pos.Value(4)).trimmed();
+    if (p.side.isEmpty())
+        p.side = docSide == QLatin1String("A") ? QStringLiteral("A") : QStringLiteral("D");
+    return p;
+}
+
+bool SameReference(const QVariant& a, const QVariant& b)
+{
+    return HasValue(a) == HasValue(b) && (!HasValue(a) || a.toLongLong() == b.toLongLong());
+}
+
+// Every column the window loads, but the total: the positions give it.
+bool SameHeader(const cFIHeader& a, const cFIHeader& b)
+{
+    return a.kind == b.kind && a.year == b.year && a.number == b.number && a.date == b.date && a.state == b.state &&
+           a.bpsid == b.bpsid && a.causal == b.causal && a.side == b.side && a.htext == b.htext &&
+           a.etext == b.etext && a.vat == b.vat && a.net == b.net && a.tydoc == b.tydoc &&
+           SameReference(a.rfdoc, b.rfdoc);
+}
+
+bool SamePosition(const cFIPosition& a, const cFIPosition& b)
+{
+    return a.posid == b.posid && a.cogeid == b.cogeid && a.amount == b.amount && a.text == b.text && a.side == b.side;
+}
+
+bool SameDue(const cFIDue& a, const cFIDue& b)
+{
+    return a.recid == b.recid && a.date == b.date && a.text == b.text && a.amount == b.amount &&
+           a.settled == b.settled && a.state == b.state;
+}
+
+const cFIPosition* Find(const QVector<cFIPosition>& rows, qint32 posid)
+{
+    for (const cFIPosition& p : rows)
+        if (p.posid == posid)
+            return &p;
+    return nullptr;
+}
+
 } // namespace
 
 cFIDocData cFIDocStore::Load(qint64 docid)
 {
     cFIDocData doc;
-    const RecordsetPtr h = m_db.GetRS(
-        QStringLiteral("SELECT DOCID, FIDOC, DOCYE, DOCNR, DOCDT, DOCST, BPSID, FITYP, FICID, HTEXT, ETEXT, IMPTT, "
-                       "IVATT, IMPNT, TYDOC, RFDOC FROM DFIN1 WHERE DOCID = ?"),
-        {docid});
+    const RecordsetPtr h = m_db.GetRS(kSelectHeader, {docid});
     if (h->Eof())
         DataError::Throw(DataError::RowNotFound, kSource,
                          QStringLiteral("Il documento contabile %1 non esiste").arg(docid));
-    cFIHeader& hd = doc.header;
-    hd.docid = docid;
-    hd.kind = Text(h->Value(1)).trimmed();
-    hd.year = h->Value(2).toInt();
-    hd.number = h->Value(3).toInt();
-    hd.date = HasValue(h->Value(4)) ? h->Value(4).toDate() : QDate();
-    hd.state = Text(h->Value(5)).trimmed();
-    hd.bpsid = HasValue(h->Value(6)) ? h->Value(6).toLongLong() : 0;
-    hd.causal = Text(h->Value(7)).trimmed();
-    hd.side = Text(h->Value(8)).trimmed();
-    hd.htext = Text(h->Value(9));
-    hd.etext = Text(h->Value(10));
-    hd.total = MaybeAmount(h->Value(11));
-    hd.vat = MaybeAmount(h->Value(12));
-    hd.net = MaybeAmount(h->Value(13));
-    hd.tydoc = Text(h->Value(14)).trimmed();
-    hd.rfdoc = h->Value(15);
-
+    doc.header = HeaderFrom(*h, docid);
     const RecordsetPtr pos =
         m_db.GetRS(QStringLiteral("SELECT POSID, COGEID, IMPTT, POSTX, PICID FROM DFIN2 WHERE DOCID = ? ORDER BY POSID"),
                    {docid});
-    for (; !pos->Eof(); pos->MoveNext()) {
-        cFIPosition p;
-        p.posid = pos->Value(0).toInt();
-        p.cogeid = Text(pos->Value(1)).trimmed();
-        p.amount = Amount(pos->Value(2));
-        p.text = Text(pos->Value(3)).trimmed();
-        p.side = Text(pos->Value(4)).trimmed();
-        // A posted position counts on its document's side.
-        if (p.side.isEmpty())
-            p.side = hd.side == QLatin1String("A") ? QStringLiteral("A") : QStringLiteral("D");
-        doc.positions.append(p);
-    }
+    for (; !pos->Eof(); pos->MoveNext())
+        doc.positions.append(PositionFrom(*pos, doc.header.side));
     const RecordsetPtr dues = m_db.GetRS(kSelectDues + QStringLiteral(" ORDER BY DTSCA, RECID"), {docid});
     for (; !dues->Eof(); dues->MoveNext())
         doc.dues.append(DueFrom(*dues));
@@ -110,6 +153,13 @@ QDate cFIDocStore::PaymentDate(qint64 payid)
     return HasValue(v) ? v.toDate() : QDate();
 }
 
+QString cFIDocStore::State(qint64 docid)
+{
+    return Text(m_db.GetFieldVal(QStringLiteral("DFIN1"), QStringLiteral("DOCST"), QStringLiteral("DOCID = ?"), QString(),
+                                 {docid}))
+        .trimmed();
+}
+
 void cFIDocStore::WriteDues(qint64 docid, const QVector<cDueDate>& dues)
 {
     for (const cDueDate& d : dues)
@@ -117,38 +167,60 @@ void cFIDocStore::WriteDues(qint64 docid, const QVector<cDueDate>& dues)
                   {docid, d.date, Money(d.amount), OrNull(d.text)});
 }
 
-void cFIDocStore::WritePositions(qint64 docid, const QVector<cFIPosition>& positions, bool stored)
+void cFIDocStore::WriteNewPositions(qint64 docid, const QVector<cFIPosition>& positions)
 {
-    Recordset pos;
-    pos.Fields().Append(QStringLiteral("FLAG"), adVarChar, 1);
-    pos.Fields().Append(QStringLiteral("POSID"), adInteger);
-    pos.Fields().Append(QStringLiteral("COGEID"), adVarChar, 10);
-    pos.Fields().Append(QStringLiteral("IMPTT"), adCurrency);
-    pos.Fields().Append(QStringLiteral("POSTX"), adVarChar, 60);
-    pos.Fields().Append(QStringLiteral("PICID"), adVarChar, 1);
-    pos.Open();
-    for (const cFIPosition& p : positions) {
-        // A row added and deleted again in this window was never stored.
-        if (p.flag.isEmpty() || (p.flag == QLatin1String("D") && !stored))
-            continue;
-        pos.AddNew();
-        pos.SetValue(0, p.flag);
-        pos.SetValue(1, p.posid);
-        pos.SetValue(2, OrNull(p.cogeid));
-        pos.SetValue(3, Money(p.amount));
-        pos.SetValue(4, OrNull(p.text));
-        pos.SetValue(5, OrNull(p.side));
-        pos.Update();
-    }
     const QString user = m_db.AuditUser();
     const QDateTime now = modEnvironment::Now();
-    cDocRowWriter::WritePositions(m_db, QStringLiteral("DFIN2"), qint32(docid), pos, kPositionColumns, stored,
-                                  [&](Recordset& p, Recordset& row) {
-                                      const bool added = p.Value(0).toString() == QLatin1String("I");
-                                      row.SetValue(added ? QStringLiteral("USRADD") : QStringLiteral("USRMOD"),
-                                                   OrNull(user));
-                                      row.SetValue(added ? QStringLiteral("DTADD") : QStringLiteral("DTMOD"), now);
-                                  });
+    for (const cFIPosition& p : positions)
+        m_db.Exec(QStringLiteral("INSERT INTO DFIN2 (DOCID, POSID, COGEID, IMPTT, POSTX, PICID, USRADD, DTADD) "
+                                 "VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+                  {docid, p.posid, OrNull(p.cogeid), Money(p.amount), OrNull(p.text), OrNull(p.side), OrNull(user),
+                   now});
+}
+
+void cFIDocStore::WriteChangedPositions(const cFIDocData& loaded, const QVector<cFIPosition>& positions)
+{
+    const qint64 docid = loaded.header.docid;
+    // New positions follow the stored ones, read under the header's lock:
+    // never the window's own count.
+    const QVariant max = m_db.GetFieldVal(QStringLiteral("DFIN2"), QStringLiteral("MAX(POSID)"),
+                                          QStringLiteral("DOCID = ?"), QString(), {docid});
+    qint32 next = HasValue(max) ? max.toInt() : 0;
+    const QString user = m_db.AuditUser();
+    const QDateTime now = modEnvironment::Now();
+    QVector<cFIPosition> added;
+    for (const cFIPosition& p : positions) {
+        if (p.flag == QLatin1String("I")) {
+            cFIPosition n = p;
+            n.posid = ++next;
+            added.append(n);
+        } else if (p.flag == QLatin1String("D")) {
+            // A row added and deleted again in this window was never stored.
+            if (Find(loaded.positions, p.posid))
+                m_db.Exec(QStringLiteral("DELETE FROM DFIN2 WHERE DOCID = ? AND POSID = ?"), {docid, p.posid});
+        } else if (p.flag == QLatin1String("U")) {
+            m_db.Exec(QStringLiteral("UPDATE DFIN2 SET COGEID = ?, IMPTT = ?, POSTX = ?, PICID = ?, USRMOD = ?, "
+                                     "DTMOD = ? WHERE DOCID = ? AND POSID = ?"),
+                      {OrNull(p.cogeid), Money(p.amount), OrNull(p.text), OrNull(p.side), OrNull(user), now, docid,
+                       p.posid});
+        }
+    }
+    WriteNewPositions(docid, added);
+}
+
+Currency cFIDocStore::StoredTotal(qint64 docid, const QString& side)
+{
+    Currency balance;
+    const RecordsetPtr rs =
+        m_db.GetRS(QStringLiteral("SELECT POSID, COGEID, IMPTT, POSTX, PICID FROM DFIN2 WHERE DOCID = ?"), {docid});
+    for (; !rs->Eof(); rs->MoveNext()) {
+        const cFIPosition p = PositionFrom(*rs, side);
+        if (p.side == QLatin1String("A"))
+            balance += p.amount;
+        else
+            balance -= p.amount;
+    }
+    return balance.Abs();
 }
 
 qint64 cFIDocStore::SaveNew(const cFIHeader& h, const QVector<cFIPosition>& positions, const QVector<cDueDate>& dues,
@@ -168,36 +240,110 @@ qint64 cFIDocStore::SaveNew(const cFIHeader& h, const QVector<cFIPosition>& posi
         DataError::Throw(DataError::Refused, kSource, QStringLiteral("Documento contabile senza identificativo"));
     const qint64 docid = id.toLongLong();
     WriteDues(docid, dues);
-    WritePositions(docid, positions, false);
+    QVector<cFIPosition> added;
+    for (const cFIPosition& p : positions)
+        if (p.flag == QLatin1String("I"))
+            added.append(p);
+    WriteNewPositions(docid, added);
     if (number)
         *number = nr;
     return docid;
 }
 
-void cFIDocStore::Update(const cFIHeader& h, const QVector<cFIPosition>& positions, const QVector<cDueDate>& dues)
+cFIHeader cFIDocStore::LockedHeader(qint64 docid, bool lock)
 {
-    // The rewrite is the claim: it locks the header, and only an open
-    // document is rewritten. A payment of its due dates would be undone.
-    const int claimed = m_db.Exec(
-        QStringLiteral("UPDATE DFIN1 SET DOCDT = ?, DOCST = 'OP', BPSID = COALESCE(?, BPSID), FITYP = ?, FICID = ?, "
-                       "HTEXT = ?, ETEXT = ?, IMPTT = ?, USRMOD = ?, DTMOD = ? WHERE DOCID = ? AND DOCST = 'OP'"),
-        {h.date, h.bpsid > 0 ? QVariant(h.bpsid) : QVariant(QMetaType(QMetaType::LongLong)), OrNull(h.causal),
-         OrNull(h.side), OrNull(h.htext), OrNull(h.etext), Money(h.total.value_or(Currency())),
-         OrNull(m_db.AuditUser()), modEnvironment::Now(), h.docid});
-    if (claimed != 1 || m_db.GetFieldVal(QStringLiteral("DFIN5"), QStringLiteral("COUNT(*)"), QStringLiteral("RDDOC = ?"),
-                                         QString(), {h.docid})
-                                .toInt() > 0)
-        throw cFIRefusal(PaidOrClosed);
-    m_db.Exec(QStringLiteral("DELETE FROM DFIN4 WHERE DOCID = ?"), {h.docid});
-    WriteDues(h.docid, dues);
-    WritePositions(h.docid, positions, true);
+    const RecordsetPtr h = m_db.GetRS(kSelectHeader + (lock ? SalesUnit::LockingRead(m_db) : QString()), {docid});
+    // Deleted meanwhile: there is nothing left to write over.
+    if (h->Eof())
+        DataError::ThrowChangedElsewhere(kSource);
+    return HeaderFrom(*h, docid);
 }
 
-void cFIDocStore::SetCausal(qint64 docid, const QString& causal)
+void cFIDocStore::CheckStored(const cFIDocData& loaded, const QVector<cFIPosition>& positions, bool lock)
 {
-    if (m_db.Exec(QStringLiteral("UPDATE DFIN1 SET FITYP = ?, USRMOD = ?, DTMOD = ? WHERE DOCID = ?"),
-                  {causal, OrNull(m_db.AuditUser()), modEnvironment::Now(), docid})
-        != 1)
-        DataError::Throw(DataError::RowNotFound, kSource,
-                         QStringLiteral("Il documento contabile %1 non esiste più").arg(docid));
+    const qint64 docid = loaded.header.docid;
+    const QString locking = lock ? SalesUnit::LockingRead(m_db) : QString();
+    // The header first, then its rows: two saves of one document queue on it.
+    if (!SameHeader(LockedHeader(docid, lock), loaded.header))
+        DataError::ThrowChangedElsewhere(kSource);
+
+    // Every save replaces the due dates, and a payment changes one.
+    QHash<qint64, const cFIDue*> seen;
+    for (const cFIDue& d : loaded.dues)
+        seen.insert(d.recid, &d);
+    int stored = 0;
+    const RecordsetPtr dues = m_db.GetRS(
+        QStringLiteral("SELECT RECID, DTSCA, SCATX, IMPTT, IMPSL, POSST FROM DFIN4 WHERE DOCID = ?") + locking, {docid});
+    for (; !dues->Eof(); dues->MoveNext()) {
+        cFIDue d;
+        d.recid = dues->Value(0).toLongLong();
+        d.date = dues->Value(1).toDate();
+        d.text = Text(dues->Value(2));
+        d.amount = Amount(dues->Value(3));
+        d.settled = Amount(dues->Value(4));
+        d.state = Text(dues->Value(5)).trimmed();
+        const cFIDue* was = seen.value(d.recid);
+        if (!was || !SameDue(d, *was))
+            DataError::ThrowChangedElsewhere(kSource);
+        ++stored;
+    }
+    if (stored != loaded.dues.size())
+        DataError::ThrowChangedElsewhere(kSource);
+
+    // The positions this save changes or deletes, by key.
+    QStringList touched;
+    for (const cFIPosition& p : positions)
+        if (p.flag == QLatin1String("U") || (p.flag == QLatin1String("D") && Find(loaded.positions, p.posid)))
+            touched << QString::number(p.posid);
+    int found = 0;
+    InChunks::ForEach(touched, {docid}, [&](const QString& marks, const QVariantList& params) {
+        QVariantList keys{docid};
+        for (qsizetype i = 1; i < params.size(); ++i)
+            keys << params.at(i).toInt();
+        const RecordsetPtr rs = m_db.GetRS(
+            QStringLiteral("SELECT POSID, COGEID, IMPTT, POSTX, PICID FROM DFIN2 WHERE DOCID = ? AND POSID IN (%1)")
+                    .arg(marks) +
+                locking,
+            keys);
+        for (; !rs->Eof(); rs->MoveNext()) {
+            const cFIPosition now = PositionFrom(*rs, loaded.header.side);
+            const cFIPosition* was = Find(loaded.positions, now.posid);
+            if (!was || !SamePosition(now, *was))
+                DataError::ThrowChangedElsewhere(kSource);
+            ++found;
+        }
+    });
+    if (found != touched.size())
+        DataError::ThrowChangedElsewhere(kSource);
+}
+
+cFIDocData cFIDocStore::Update(const cFIHeader& h, const QVector<cFIPosition>& positions, const QVector<cDueDate>& dues,
+                               const cFIDocData& loaded)
+{
+    const qint64 docid = loaded.header.docid;
+    CheckStored(loaded, positions, true);
+    // Paid from this same window: a rewrite of its due dates would undo it.
+    if (loaded.header.state != QLatin1String("OP") ||
+        m_db.GetFieldVal(QStringLiteral("DFIN5"), QStringLiteral("COUNT(*)"), QStringLiteral("RDDOC = ?"), QString(),
+                         {docid})
+                .toInt() > 0)
+        throw cFIRefusal(PaidOrClosed);
+    m_db.Exec(QStringLiteral("DELETE FROM DFIN4 WHERE DOCID = ?"), {docid});
+    WriteDues(docid, dues);
+    WriteChangedPositions(loaded, positions);
+    m_db.Exec(QStringLiteral("UPDATE DFIN1 SET DOCDT = ?, BPSID = COALESCE(?, BPSID), FITYP = ?, FICID = ?, HTEXT = ?, "
+                             "ETEXT = ?, IMPTT = ?, USRMOD = ?, DTMOD = ? WHERE DOCID = ?"),
+              {h.date, h.bpsid > 0 ? QVariant(h.bpsid) : QVariant(QMetaType(QMetaType::LongLong)), OrNull(h.causal),
+               OrNull(h.side), OrNull(h.htext), OrNull(h.etext), Money(StoredTotal(docid, loaded.header.side)),
+               OrNull(m_db.AuditUser()), modEnvironment::Now(), docid});
+    return Load(docid);
+}
+
+void cFIDocStore::SetCausal(qint64 docid, const QString& from, const QString& causal)
+{
+    // Only the causal is written, so only the causal is compared.
+    if (LockedHeader(docid, true).causal != from)
+        DataError::ThrowChangedElsewhere(kSource);
+    m_db.Exec(QStringLiteral("UPDATE DFIN1 SET FITYP = ?, USRMOD = ?, DTMOD = ? WHERE DOCID = ?"),
+              {causal, OrNull(m_db.AuditUser()), modEnvironment::Now(), docid});
 }

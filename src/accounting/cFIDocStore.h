@@ -67,12 +67,18 @@ struct cFIDocData
 // and other workstations' threads reach it. The writes run inside the
 // caller's unit and throw at the first failure; their inputs are never
 // changed, so a unit run again writes the same rows.
+//
+// A stored document is written only over what its window loaded: the window
+// keeps the document as it was loaded or last saved (its image), and every
+// write over a stored document first locks the header and compares the
+// stored header, due dates and touched positions with that image
+// (DataError::ChangedElsewhere at the first difference, nothing written).
 class cFIDocStore
 {
 public:
     explicit cFIDocStore(clsDB& db) : m_db(db) {}
 
-    // A save over a document that was paid or left "OP" meanwhile.
+    // A save over a document this window paid or closed meanwhile.
     static inline const QString PaidOrClosed = QStringLiteral(
         "Il documento contabile ha pagamenti registrati o non è più aperto: le modifiche non sono state salvate.");
 
@@ -82,22 +88,39 @@ public:
     std::optional<cFIDue> LoadDue(qint64 docid, const QDate& date);
     // The payment date of one payment (DFIN5.DTPAY).
     QDate PaymentDate(qint64 payid);
+    // The stored state of the document (DOCST, trimmed); empty when it is gone.
+    QString State(qint64 docid);
 
     // A new general document: its number from the year of the date, the
     // header "G"/"OP", the due dates, the flagged positions. The new DOCID;
     // number gets the DOCNR taken.
     qint64 SaveNew(const cFIHeader& h, const QVector<cFIPosition>& positions, const QVector<cDueDate>& dues,
                    qint32* number = nullptr);
-    // The stored document rewritten, still "OP" and with no payment: header
-    // (kind, number, year, source and VAT totals kept), due dates replaced,
-    // flagged positions. cFIRefusal PaidOrClosed otherwise.
-    void Update(const cFIHeader& h, const QVector<cFIPosition>& positions, const QVector<cDueDate>& dues);
-    // The subject-to-collection toggle: the causal alone.
-    void SetCausal(qint64 docid, const QString& causal);
+    // The stored document against loaded, the image its window holds: the
+    // header (every column but the total, which the positions give), every
+    // due date and the stored positions that positions change or delete.
+    // With lock the header and those rows are read locked, so that call and
+    // write are one inside the caller's unit; without, a check before the
+    // user is asked anything. ChangedElsewhere at the first difference.
+    void CheckStored(const cFIDocData& loaded, const QVector<cFIPosition>& positions, bool lock);
+    // The stored document rewritten over loaded, still "OP" and with no
+    // payment (cFIRefusal PaidOrClosed otherwise): header (kind, number,
+    // year, source and VAT totals kept), due dates replaced, flagged
+    // positions, the new ones numbered after the stored rows, and the total
+    // from the stored positions. The document as stored now, read back in
+    // the unit: the window's next image.
+    cFIDocData Update(const cFIHeader& h, const QVector<cFIPosition>& positions, const QVector<cDueDate>& dues,
+                      const cFIDocData& loaded);
+    // The subject-to-collection toggle: the causal alone, over the causal
+    // the window showed (from).
+    void SetCausal(qint64 docid, const QString& from, const QString& causal);
 
 private:
+    cFIHeader LockedHeader(qint64 docid, bool lock);
     void WriteDues(qint64 docid, const QVector<cDueDate>& dues);
-    void WritePositions(qint64 docid, const QVector<cFIPosition>& positions, bool stored);
+    void WriteNewPositions(qint64 docid, const QVector<cFIPosition>& positions);
+    void WriteChangedPositions(const cFIDocData& loaded, const QVector<cFIPosition>& positions);
+    Currency StoredTotal(qint64 docid, const QString& side);
 
     clsDB& m_db;
 };

@@ -5,8 +5,11 @@
 #include "RetryingUnit.h"
 #include "Recordset.h"
 #include "Variant.h"
+#include "cSalesUnit.h"
 #include "clsDB.h"
 #include "modEnvironment.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -45,9 +48,21 @@ QString HeaderText(const cInvoiceFacts& inv)
     return QStringLiteral("Fattura n° ") + inv.partnerRef + QStringLiteral(" del ") + date;
 }
 
+// A condition other than none that is not (or no longer) in CPAYM.
+void RefuseMissingCondition(clsDB& db, qint64 payid)
+{
+    if (payid != 0 && db.GetFieldVal(QStringLiteral("CPAYM"), QStringLiteral("COUNT(*)"), QStringLiteral("PAYID = ?"),
+                                     QString(), {payid})
+                              .toInt() == 0)
+        throw cFIRefusal(modFIPosting::NoPaymentCondition, true);
+}
+
 } // namespace
 
-cFIRefusal::cFIRefusal(const QString& message) : TorvikError(DataError::Refused, kSource, message) {}
+cFIRefusal::cFIRefusal(const QString& message, bool informs)
+    : TorvikError(DataError::Refused, kSource, message), m_informs(informs)
+{
+}
 
 namespace modFIPosting {
 
@@ -170,15 +185,33 @@ QHash<qint64, QVector<cInstalment>> ReadInstalmentsSet(clsDB& db, const QList<qi
     return out;
 }
 
-void SaveInstalments(clsDB& db, qint64 payid, const QVector<cInstalment>& rows)
+QVector<cInstalment> SaveInstalments(clsDB& db, qint64 payid, const QVector<cInstalment>& rows,
+                                     const QVector<cInstalment>& loaded)
 {
-    TransactionScope scope(db, TransactionScope::Immediate);
-    db.Exec(QStringLiteral("DELETE FROM CPAYR WHERE PAYID = ?"), {payid});
-    int n = 0;
-    for (const cInstalment& r : rows)
-        db.Exec(QStringLiteral("INSERT INTO CPAYR (PAYID, PAYNR, PDAYS, PPART, PTEXT, EMONT) VALUES (?, ?, ?, ?, ?, ?)"),
-                {payid, ++n, r.days, QVariant::fromValue(r.share), OrNull(r.text), r.endOfMonth ? 1 : 0});
-    scope.Commit();
+    QVector<cInstalment> stored;
+    RetryingUnit::Run(db, [&] {
+        // The condition first, then its rows, as its deletion takes them.
+        if (!db.GetRS(QStringLiteral("SELECT PAYID FROM CPAYM WHERE PAYID = ?") + SalesUnit::LockingRead(db), {payid})
+                 ->Eof()) {
+            const QVector<cInstalment> now = ReadInstalments(db, payid);
+            const auto same = [](const cInstalment& a, const cInstalment& b) {
+                return a.number == b.number && a.days == b.days && a.share == b.share &&
+                       a.endOfMonth == b.endOfMonth && a.text == b.text;
+            };
+            if (std::equal(now.begin(), now.end(), loaded.begin(), loaded.end(), same)) {
+                db.Exec(QStringLiteral("DELETE FROM CPAYR WHERE PAYID = ?"), {payid});
+                int n = 0;
+                for (const cInstalment& r : rows)
+                    db.Exec(QStringLiteral(
+                                "INSERT INTO CPAYR (PAYID, PAYNR, PDAYS, PPART, PTEXT, EMONT) VALUES (?, ?, ?, ?, ?, ?)"),
+                            {payid, ++n, r.days, QVariant::fromValue(r.share), OrNull(r.text), r.endOfMonth ? 1 : 0});
+                stored = ReadInstalments(db, payid);
+                return;
+            }
+        }
+        DataError::ThrowChangedElsewhere(kSource);
+    });
+    return stored;
 }
 
 QVector<cDueDate> ProposeDueDates(clsDB& db, const cInvoiceFacts& inv)
@@ -194,6 +227,7 @@ QVector<cDueDate> ProposeDueDates(clsDB& db, const cInvoiceFacts& inv)
 cPostingPlan ProposePlan(clsDB& db, qint64 invoiceId, const QString& cls)
 {
     const cInvoiceFacts inv = ReadInvoice(db, invoiceId);
+    RefuseMissingCondition(db, inv.payid);
     cPostingPlan plan;
     plan.invoiceId = invoiceId;
     plan.cls = cls;
@@ -239,6 +273,7 @@ qint64 WriteInvoicePosting(clsDB& db, const cPostingPlan& plan, InvoiceClaim cla
         throw cFIRefusal(AlreadyPosted);
 
     const cInvoiceFacts inv = ReadInvoice(db, plan.invoiceId);
+    RefuseMissingCondition(db, inv.payid);
     if (!inv.total || *inv.total != plan.total || inv.date != plan.date || inv.payid != plan.payid ||
         inv.cls != plan.cls)
         throw cFIRefusal(ChangedMeanwhile);

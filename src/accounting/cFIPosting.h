@@ -20,7 +20,12 @@ class clsDB;
 class cFIRefusal : public TorvikError
 {
 public:
-    explicit cFIRefusal(const QString& message);
+    // informs: told with the information icon, as the invoice's own checks are.
+    explicit cFIRefusal(const QString& message, bool informs = false);
+    bool Informs() const { return m_informs; }
+
+private:
+    bool m_informs = false;
 };
 
 // One invoice position as the posting reads it.
@@ -82,6 +87,8 @@ inline const QString TotalsDisagree =
     QStringLiteral("Gli importi della fattura non corrispondono alle sue posizioni: contabilizzazione annullata.");
 inline const QString SharesAbove100 = QStringLiteral(
     "Le percentuali delle rate della condizione di pagamento superano il 100%: correggere la condizione.");
+// An invoice whose payment condition no longer exists has none.
+inline const QString NoPaymentCondition = QStringLiteral("Non sono state indicate le condizioni di pagamento");
 
 // The invoice with its positions by POSID and its payment condition; a
 // refusal when there is no such invoice.
@@ -99,14 +106,19 @@ QVector<cInstalment> ReadInstalments(clsDB& db, qint64 payid);
 // its instalments (none for a condition without rows; 0 is left out).
 QHash<qint64, QVector<cInstalment>> ReadInstalmentsSet(clsDB& db, const QList<qint64>& payids);
 // Replaces the instalments of a payment condition with rows, numbered 1..n
-// in their order, in one transaction: a failure keeps the stored ones.
-void SaveInstalments(clsDB& db, qint64 payid, const QVector<cInstalment>& rows);
+// in their order, in one transaction: a failure keeps the stored ones. The
+// condition is locked first and its stored instalments must still be loaded,
+// those its window read: DataError::ChangedElsewhere otherwise (also for a
+// condition deleted meanwhile), nothing written. The instalments as stored now.
+QVector<cInstalment> SaveInstalments(clsDB& db, qint64 payid, const QVector<cInstalment>& rows,
+                                     const QVector<cInstalment>& loaded);
 // The proposed due dates of the invoice; a refusal when a row would fall
 // below zero (shares above 100 before the last instalment).
 QVector<cDueDate> ProposeDueDates(clsDB& db, const cInvoiceFacts& invoice);
 // The posting of an invoice of class cls as accounting proposes it, before
 // the user sees its due dates: marked empty for a total of zero; a refusal
-// for an invoice that cannot be posted as it stands.
+// for an invoice that cannot be posted as it stands, one whose payment
+// condition no longer exists among them (NoPaymentCondition).
 cPostingPlan ProposePlan(clsDB& db, qint64 invoiceId, const QString& cls);
 
 // The next accounting number of the year, taken inside the caller's write

@@ -103,7 +103,9 @@ QDate ReadDateText(const QString& text)
 
 void Refused(const cFIRefusal& r)
 {
-    modMessage::MsgBox(r.Description(), modMessage::OkOnly | modMessage::Exclamation, modMessage::UserTitle);
+    modMessage::MsgBox(r.Description(),
+                       modMessage::OkOnly | (r.Informs() ? modMessage::Information : modMessage::Exclamation),
+                       modMessage::UserTitle);
 }
 
 } // namespace

@@ -53,11 +53,14 @@ MasterDef Def(const QString& table, const QString& heading, bool bEdit)
     return d;
 }
 
-void Open(const char* table, const char* heading, bool bEdit, std::initializer_list<Col> cols)
+void Open(const char* table, const char* heading, bool bEdit, std::initializer_list<Col> cols,
+          const QStringList& owned = {})
 {
     cRsFields f;
     AddCols(f, cols);
-    modServices::DefineMasterData(Def(QLatin1String(table), QString::fromUtf8(heading), bEdit), &f);
+    MasterDef d = Def(QLatin1String(table), QString::fromUtf8(heading), bEdit);
+    d.sOwnedTables = owned;
+    modServices::DefineMasterData(d, &f);
 }
 
 // The three columns of the tables numbered by the database.
@@ -70,12 +73,14 @@ void NumberedShortLong(const char* table, const char* heading, const char* key, 
 }
 
 // The document code tables: a hidden code, a required short text, a medium one.
-void HiddenCodeTable(const char* table, const char* heading, const char* key, bool bEdit)
+void HiddenCodeTable(const char* table, const char* heading, const char* key, bool bEdit,
+                     const QStringList& owned = {})
 {
     Open(table, heading, bEdit,
          {{key, "Cod.", 600, 3, Y, N, Y, N},
           {"STEXT", "Desc. Breve", 1600, 20, Y, Y, N, Y},
-          {"MTEXT", "Desc. media", 1900, 40, Y, Y, N, N}});
+          {"MTEXT", "Desc. media", 1900, 40, Y, Y, N, N}},
+         owned);
 }
 
 // Operations and work centres: a typed code, and the cost only for "ICST0".
@@ -157,7 +162,9 @@ void cBase::DefineGrpIVA(bool bEdit)
 
 void cBase::DefinePayment(bool bEdit)
 {
-    HiddenCodeTable("CPAYM", "Definizione condizioni di pagamento", "PAYID", bEdit);
+    // A condition deleted takes its instalments with it: none is left behind
+    // for a condition that no longer exists.
+    HiddenCodeTable("CPAYM", "Definizione condizioni di pagamento", "PAYID", bEdit, {QStringLiteral("CPAYR")});
 }
 
 void cBase::DefineCustomize(bool bEdit)

@@ -216,10 +216,14 @@ void Repair(clsDB& db, const Settings& s, const ProdOrderHooks& hooks,
         throw TorvikError(DataError::Refused, kSource, missing);
     RetryingUnit::Run(db, [&] {
         for (const qint32 movement : s.movements) {
-            RecordsetPtr mov = db.GetRS(
-                QStringLiteral("SELECT DOCID, MOVDT, HTEXT FROM DMOV1 WHERE DOCID = ? AND DOCRIF IS NULL"), {movement});
-            if (mov->Eof())
+            // The movement claimed before its note is made: of two
+            // workstations repairing at once, the second waits here and then
+            // finds it referenced.
+            if (db.Exec(QStringLiteral("UPDATE DMOV1 SET DOCRIF = DOCRIF WHERE DOCID = ? AND DOCRIF IS NULL"),
+                        {movement})
+                == 0)
                 continue;
+            RecordsetPtr mov = db.GetRS(QStringLiteral("SELECT DOCID, MOVDT, HTEXT FROM DMOV1 WHERE DOCID = ?"), {movement});
             const QString htext = modDBMain::NullToStr(mov->Value(2));
             const std::optional<QDate> date = TextDate(htext);
             if (!date)

@@ -152,9 +152,16 @@ protected:
         return id;
     }
 
+    // An instalment of the condition payid, the condition made when missing
+    // (a posting refuses instalments of a condition that does not exist).
     static void AddInstalment(clsDB& db, qint64 payid, int nr, int days, const char* share, bool endOfMonth,
                               const char* text = "")
     {
+        if (db.GetFieldVal(QStringLiteral("CPAYM"), QStringLiteral("COUNT(*)"), QStringLiteral("PAYID = ?"), QString(),
+                           {payid})
+                .toInt() == 0)
+            db.Exec(QStringLiteral("INSERT INTO CPAYM (PAYID, STEXT) VALUES (?, ?)"),
+                    {payid, QStringLiteral("Condizione %1").arg(payid)});
         db.Exec(QStringLiteral("INSERT INTO CPAYR (PAYID, PAYNR, PDAYS, PPART, PTEXT, EMONT) VALUES (?, ?, ?, ?, ?, ?)"),
                 {payid, nr, days, QVariant::fromValue(*Rate::ParseDisplay(QString::fromUtf8(share))),
                  QString::fromUtf8(text), endOfMonth ? 1 : 0});

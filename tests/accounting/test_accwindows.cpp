@@ -350,6 +350,41 @@ TEST_P(PayTerms, AFailedSaveKeepsTheStoredInstalments)
     EXPECT_EQ(Stored(), before);
 }
 
+// Two workstations on one condition: a save over instalments the other
+// stored since, or over a condition it deleted, is refused whole in Italian
+// (no instalment is left behind for a condition that is gone) and the grid
+// keeps what was typed; loaded again, the save goes through.
+TEST_P(PayTerms, ASaveOverInstalmentsChangedElsewhereIsRefused)
+{
+    std::unique_ptr<clsDB> other = Database().OpenAnother();
+    frmPayRate f(*app);
+    Pick(f);
+    Set(f, 1, frmPayRate::ColText, QStringLiteral("Mia"));
+    const QVector<cInstalment> seen = modFIPosting::ReadInstalments(*other, payid);
+    QVector<cInstalment> theirs = seen;
+    theirs[0].days = 45;
+    modFIPosting::SaveInstalments(*other, payid, theirs, seen);
+    const QStringList stored = Stored();
+    EXPECT_EQ(Save(f), DataError::ChangedElsewhereText());
+    EXPECT_EQ(boxes.Messages().value(0).style, modMessage::OkOnly | modMessage::Exclamation);
+    EXPECT_EQ(Stored(), stored);
+    EXPECT_EQ(f.grdPay->CellText(1, frmPayRate::ColText), QStringLiteral("Mia"));
+
+    Pick(f);
+    Set(f, 1, frmPayRate::ColText, QStringLiteral("Mia"));
+    EXPECT_EQ(Save(f), QStringLiteral("Scadenze di pagamento salvate"));
+    EXPECT_EQ(Stored().value(0), QStringLiteral("1|45|30|Mia|0"));
+    // Saved twice from the same window: its own save is no other's.
+    Set(f, 2, frmPayRate::ColText, QStringLiteral("Anche"));
+    EXPECT_EQ(Save(f), QStringLiteral("Scadenze di pagamento salvate"));
+
+    other->Exec(QStringLiteral("DELETE FROM CPAYR WHERE PAYID = ?"), {payid});
+    other->Exec(QStringLiteral("DELETE FROM CPAYM WHERE PAYID = ?"), {payid});
+    EXPECT_EQ(Save(f), DataError::ChangedElsewhereText());
+    EXPECT_EQ(Count("CPAYR", "PAYID = ?", {payid}), 0);
+    other->CloseDB();
+}
+
 // ---- The service -------------------------------------------------------------------------
 
 TEST_P(Windows, TheCodeTableEditorsShowTheirTables)

@@ -606,6 +606,7 @@ TEST_P(FIDoc, ASaveRacingAPaymentNeverLeavesAPaymentBesideAResetDueDate)
     for (int r = 0; r < rounds; ++r) {
         const qint64 doc = Document("G", "OP", "GE", "A", {{"CASSA", "100", "A"}}, {{D1, "40"}, {D2, "60"}});
         const qint64 recid = modFIPayments::FindDueDate(DB(), doc, D1)->recid;
+        const cFIDocData loaded = cFIDocStore(DB()).Load(doc);
         std::atomic<int> saved{0}, paid{0}, refused{0};
         RunClients(Database(), 2, [&](int c, clsDB& db) {
             try {
@@ -617,7 +618,7 @@ TEST_P(FIDoc, ASaveRacingAPaymentNeverLeavesAPaymentBesideAResetDueDate)
                     h.side = QStringLiteral("A");
                     h.total = C("100");
                     RetryingUnit::Run(db, [&] {
-                        cFIDocStore(db).Update(h, {}, {{D1, QString(), C("40")}, {D2, QString(), C("60")}});
+                        cFIDocStore(db).Update(h, {}, {{D1, QString(), C("40")}, {D2, QString(), C("60")}}, loaded);
                     });
                     ++saved;
                 } else {

@@ -6,6 +6,9 @@
 #include "windows/frmTalmora.h"
 
 #include <QPushButton>
+#include <atomic>
+#include <barrier>
+#include <thread>
 #include <QTreeWidget>
 
 using namespace stock_test;
@@ -278,6 +281,52 @@ TEST_P(TalmoraWindow, AnotherWorkstationsWindowOutlivesThisOne)
     ASSERT_TRUE(other.lastList);
     EXPECT_EQ(ListRows(other.lastList->lvList).size(), 2);
     delete other.lastList;
+}
+
+// Workstations repairing at once: each movement becomes one delivery note and
+// is referenced once; the others find it taken and make none. They once read
+// the movements before the series queued them and made a second note each.
+TEST_P(TalmoraWindow, WorkstationsRepairingAtOnceMakeEachNoteOnce)
+{
+    Configure();
+    Build();
+    const Talmora::Settings settings = Talmora::ReadSettings(*app->Base());
+    const ProdOrderHooks hooks = app->PeS()->orderHooks();
+    const int clients = 4;
+    std::vector<std::unique_ptr<clsDB>> dbs;
+    for (int c = 0; c < clients; ++c)
+        dbs.push_back(Database().OpenAnother());
+    std::atomic<int> failed{0};
+    const auto repair = [&](clsDB& db) {
+        try {
+            Talmora::Repair(db, settings, hooks, [](const QString& matId) { return matId; });
+        } catch (const TorvikError& e) {
+            ++failed;
+            ADD_FAILURE() << e.Description().toStdString();
+        }
+    };
+    if (IsSQLite()) {
+        for (auto& db : dbs)
+            repair(*db);
+    } else {
+        std::barrier start(clients);
+        std::vector<std::thread> threads;
+        for (auto& db : dbs)
+            threads.emplace_back([&, d = db.get()] {
+                start.arrive_and_wait();
+                repair(*d);
+            });
+        for (std::thread& t : threads)
+            t.join();
+    }
+    EXPECT_EQ(failed.load(), 0);
+    EXPECT_EQ(Count(QStringLiteral("DODA1")), 3);
+    EXPECT_EQ(Rows(QStringLiteral("SELECT m.DOCID, d.ORDNR, COUNT(*) FROM DMOV1 m JOIN DODA1 d ON d.DOCID = m.DOCRIF "
+                                  "JOIN DODA2 p ON p.DOCID = d.DOCID GROUP BY m.DOCID, d.ORDNR ORDER BY m.DOCID")),
+              (QStringList{"6|H123|2", "7|H9 DE|1"}));
+    EXPECT_EQ(Drawn(note, 1), "6");
+    for (auto& db : dbs)
+        db->CloseDB();
 }
 
 TEST(TalmoraText, DateAndReference)

@@ -144,21 +144,47 @@ TEST_P(MasterData, ADeletedRowIsFoundByItsLoadedKeyEvenAfterItsKeyCellsChanged)
     EXPECT_EQ(VatRows(), (QStringList{"04|4|Quattro", "22|22|Ordinaria"}));
 }
 
-TEST_P(MasterData, ARowGoneFromTheTableStopsTheSaveAndUndoesTheRowsBeforeIt)
+// A row another workstation deleted or changed since the editor loaded it
+// is not written over (nor deleted): the save stops with the Italian text
+// alone and the rows before it are undone.
+TEST_P(MasterData, ARowChangedElsewhereStopsTheSaveAndUndoesTheRowsBeforeIt)
 {
     const cRsFields fields = VatFields();
     std::unique_ptr<clsDB> other = Database().OpenAnother();
-    modModal::ScopedHandler<frmTableCustomize> h([&](frmTableCustomize& frm) {
-        Edit(frm, 1, 3, QStringLiteral("Prima"));
-        Edit(frm, 3, 3, QStringLiteral("Terza"));
-        // Another workstation deletes the third row meanwhile.
-        other->Exec(QStringLiteral("DELETE FROM TIVA WHERE IVAID = ?"), {QStringLiteral("22")});
-        Click(frm.cmdOk);
-    });
-    modServices::DefineMasterData(Editable(QStringLiteral("TIVA")), &fields);
-    ExpectOneError(QStringLiteral("non esiste più nella tabella TIVA"));
-    EXPECT_EQ(boxes.Messages()[0].prompt.left(11), QStringLiteral("Errore 3640"));
-    EXPECT_EQ(VatRows(), (QStringList{"04|4|Quattro", "10|10|Dieci"}));
+    const struct
+    {
+        const char* name;
+        const char* theirs;
+        bool deleteHere;
+        QStringList stored;
+    } cases[] = {
+        {"gone", "DELETE FROM TIVA WHERE IVAID = '22'", false, {"04|4|Quattro", "10|10|Dieci"}},
+        {"changed", "UPDATE TIVA SET STEXT = 'Altra' WHERE IVAID = '22'", false,
+         {"04|4|Quattro", "10|10|Dieci", "22|22|Altra"}},
+        {"changed, deleted here", "UPDATE TIVA SET STEXT = 'altra' WHERE IVAID = '22'", true,
+         {"04|4|Quattro", "10|10|Dieci", "22|22|altra"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        DB().Exec(QStringLiteral("DELETE FROM TIVA"));
+        DB().Exec(QStringLiteral("INSERT INTO TIVA (IVAID, IVAVL, STEXT) VALUES ('04', '4', 'Quattro'), "
+                                 "('10', '10', 'Dieci'), ('22', '22', 'Ordinaria')"));
+        boxes.Clear();
+        modModal::ScopedHandler<frmTableCustomize> h([&](frmTableCustomize& frm) {
+            Edit(frm, 1, 3, QStringLiteral("Prima"));
+            if (c.deleteHere) {
+                SelectRow(frm, 3);
+                Click(frm.cmdDel);
+            } else {
+                Edit(frm, 3, 3, QStringLiteral("Terza"));
+            }
+            other->Exec(QString::fromUtf8(c.theirs));
+            Click(frm.cmdOk);
+        });
+        modServices::DefineMasterData(Editable(QStringLiteral("TIVA")), &fields);
+        EXPECT_EQ(boxes.Prompts(), QStringList{DataError::ChangedElsewhereText()});
+        EXPECT_EQ(VatRows(), c.stored);
+    }
 }
 
 TEST_P(MasterData, KeyTextsAreValuesNeverStatementText)

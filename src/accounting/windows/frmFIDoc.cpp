@@ -5,12 +5,10 @@
 #include "cCalendar.h"
 #include "cDocFI.h"
 #include "cDocs.h"
-#include "cFIDocStore.h"
 #include "cFinancial.h"
 #include "cImageList.h"
 #include "clsDB.h"
 #include "Recordset.h"
-#include "RetryingUnit.h"
 #include "controls/Line3D.h"
 #include "controls/cAnchor.h"
 #include "controls/cExplorerBar.h"
@@ -471,7 +469,7 @@ void frmFIDoc::cmdPay_Click()
 
 void frmFIDoc::cmdSF_Click()
 {
-    // The causal is set on the stored document.
+    // The causal is set on the stored document, saved first.
     if (!m_doc || !m_app.DB() || !m_doc->SavedForAction())
         return;
     const bool set = modServices::ControlTag(cmbFIDoc) == QLatin1String("FC");
@@ -480,8 +478,8 @@ void frmFIDoc::cmdSF_Click()
     if (modMessage::MsgBox(question, modMessage::YesNo | modMessage::Question, modMessage::UserTitle) != modMessage::Yes)
         return;
     const QString causal = set ? QStringLiteral("SF") : QStringLiteral("FC");
-    clsDB& db = *m_app.DB();
-    RetryingUnit::Run(db, [&] { cFIDocStore(db).SetCausal(m_doc->Docid(), causal); });
+    if (!m_doc->SetCausal(causal))
+        return;
     // The window changes only after the commit.
     modServices::SetControlTag(cmbFIDoc, causal);
     cmbFIDoc->setEditText(m_app.FI() ? m_app.FI()->GetFinTypeText(causal) : causal);

@@ -142,12 +142,14 @@ void frmPayRate::pLoadRate()
         CancelEdit();
         while (grdPay->Rows() > 0)
             grdPay->RemoveRow(grdPay->Rows());
+        m_loaded.clear();
         const QString tag = modServices::ControlTag(cmbCPag);
         bool whole = false;
         const qint64 payid = tag.toLongLong(&whole);
         if (!whole)
             return;
-        for (const cInstalment& i : modFIPosting::ReadInstalments(*m_app.DB(), payid)) {
+        m_loaded = modFIPosting::ReadInstalments(*m_app.DB(), payid);
+        for (const cInstalment& i : m_loaded) {
             const int row = grdPay->AddRow();
             grdPay->SetCellText(row, ColNr, QString::number(i.number));
             grdPay->SetCellText(row, ColDays, QString::number(i.days));
@@ -220,7 +222,7 @@ void frmPayRate::pSaveRate()
         return;
     }
     try {
-        modFIPosting::SaveInstalments(*m_app.DB(), payid, rows);
+        m_loaded = modFIPosting::SaveInstalments(*m_app.DB(), payid, rows, m_loaded);
     } catch (...) {
         modMessage::ReportCurrentError(QStringLiteral("Form frmPayRate->pSaveRate"));
         return;

@@ -57,6 +57,9 @@ private:
     void SetMark(int row, bool set);
 
     cApplication& m_app;
+    // The instalments of the chosen condition as loaded or last saved: a
+    // save is refused when another workstation changed them since.
+    QVector<cInstalment> m_loaded;
     int m_editRow = 0;
     int m_editCol = 0;
 };

@@ -36,6 +36,9 @@ struct MasterDef
     bool bAllowDel = false;
     bool bAllowAdd = false;
     bool bAllowEdit = false; // false: the table is only shown
+    // Tables whose rows belong to a row of this one, keyed by the same (one)
+    // key column: a row deleted takes their rows with it, in the same save.
+    QStringList sOwnedTables;
 };
 
 // A pick-list or filter definition: the caller starts from an empty record,

@@ -46,6 +46,19 @@ QString KeyText(const frmTableCustomize& frm, int row, int i)
     return frm.grdTable->CellText(row, i + 1);
 }
 
+// The row's values as the editor compares them: a check box as true or
+// false, any other column as the text it shows.
+QVariantList LoadedValues(const cRsFields& fields, Recordset& rs)
+{
+    QVariantList values;
+    for (int i = 0; i <= fields.Count(); ++i) {
+        const QVariant v = rs.Value(fields.FieldName(i));
+        values << (fields.CellType(i) == frmTableCustomize::ctCheck ? QVariant(modDBMain::NullToBool(v))
+                                                                      : QVariant(modDBMain::NullToStr(v)));
+    }
+    return values;
+}
+
 void Fill(frmTableCustomize& frm, const MasterDef& def, const cRsFields& fields, const cConditions* conditions)
 {
     cGrid& grid = *frm.grdTable;
@@ -85,6 +98,7 @@ void Fill(frmTableCustomize& frm, const MasterDef& def, const cRsFields& fields,
             }
         }
         grid.SetCellTag(row, frm.ColState, loadedKey);
+        grid.SetCellItemData(row, frm.ColState, LoadedValues(fields, *rs));
     }
     grid.SetRedraw(true);
 }
@@ -141,11 +155,30 @@ void WriteFields(const frmTableCustomize& frm, Recordset& rs, int row, bool adde
     }
 }
 
-void WriteBack(const frmTableCustomize& frm, const QString& table)
+// The rows of the owned tables that belong to the deleted row, by the key it
+// was loaded with (the table names are the program's own, never typed).
+void DeleteOwned(clsDB& db, const MasterDef& def, const frmTableCustomize& frm, int row)
 {
+    if (def.sOwnedTables.isEmpty())
+        return;
+    const QVariantList key = frm.grdTable->CellTag(row, frm.ColState).toList();
+    QStringList columns;
+    for (int i = 0; i <= frm.Cols.Count(); ++i)
+        if (frm.Cols.KeyField(i))
+            columns << frm.Cols.FieldName(i);
+    if (columns.size() != 1 || key.size() != 1 || !HasValue(key.at(0)))
+        throw TorvikError(DataError::Refused, Source,
+                          QStringLiteral("La tabella %1 non ha una sola colonna chiave").arg(def.sTable));
+    for (const QString& owned : def.sOwnedTables)
+        db.Exec(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(owned, columns.first()), {key.at(0)});
+}
+
+void WriteBack(const frmTableCustomize& frm, const MasterDef& def)
+{
+    const QString& table = def.sTable;
     clsDB& db = ConnectedDB();
     const cGrid& grid = *frm.grdTable;
-    TransactionScope transaction(db);
+    TransactionScope transaction(db, TransactionScope::Immediate);
     for (int row = 1; row <= grid.Rows(); ++row) {
         const QString state = frm.RowState(row);
         if (state == QStringLiteral("I")) {
@@ -159,18 +192,22 @@ void WriteBack(const frmTableCustomize& frm, const QString& table)
             rs->Update();
         } else if (state == QStringLiteral("U") || state == QStringLiteral("D")) {
             const cConditions cond = LoadedKey(frm, row, table);
+            // A row is written over, or deleted, only as the editor loaded
+            // it: locked first, then compared.
+            if (db.Kind() == DbKind::MariaDB) {
+                const cConditions::Bound where = cond.BoundText(nullptr);
+                db.ReadRows(QStringLiteral("SELECT * FROM %1 WHERE %2 FOR UPDATE").arg(table, where.text),
+                            where.params, [](const QVariantList&) {});
+            }
             RecordsetPtr rs = db.GetDataRS(table, nullptr, &cond, 1, 3, false);
-            if (rs->Eof())
-                throw TorvikError(DataError::RowNotFound, Source,
-                                  QStringLiteral("La riga da %1 non esiste più nella tabella %2")
-                                      .arg(state == QStringLiteral("U") ? QStringLiteral("aggiornare")
-                                                                        : QStringLiteral("eliminare"),
-                                           table));
+            if (rs->Eof() || LoadedValues(frm.Cols, *rs) != grid.CellItemData(row, frm.ColState).toList())
+                DataError::ThrowChangedElsewhere(Source);
             if (state == QStringLiteral("U")) {
                 WriteFields(frm, *rs, row, false);
                 rs->Update();
             } else {
                 rs->Delete();
+                DeleteOwned(db, def, frm, row);
             }
         }
     }
@@ -250,7 +287,7 @@ void DefineMasterData(const MasterDef& def, const cRsFields* fields, const cCond
         }
         modModal::ShowModal(frm);
         if (frm.OK)
-            WriteBack(frm, def.sTable);
+            WriteBack(frm, def);
     } catch (...) {
         modMessage::ReportCurrentError(QStringLiteral("Modulo modServices->DefineMasterData"));
     }

@@ -239,6 +239,11 @@ frmFatDoc::frmFatDoc(cApplication& app, QWidget* owner) : QDialog(owner), m_app(
     }
     for (cPickCombo* t : {cmbCPag, cmbBank})
         connect(t, &cPickCombo::dropDown, this, [this, t] { TermDropDown(t); });
+    // The condition is what the box shows: emptied, it holds none.
+    connect(cmbCPag->lineEdit(), &QLineEdit::textEdited, this, [this](const QString& text) {
+        if (text.trimmed().isEmpty())
+            modServices::SetControlTag(cmbCPag, QString());
+    });
     connect(Cont, &QAction::triggered, this, [this] { pAddAddress(QStringLiteral("CN")); });
     connect(AddrPa, &QAction::triggered, this, [this] { pAddAddress(QStringLiteral("A")); });
     connect(cmdAdd, &QPushButton::clicked, this, [this] { cmdAdd_Click(); });
