@@ -202,14 +202,16 @@ TEST_P(ExecMore, CloseReopenAndCancel)
         EXPECT_EQ(d->DocState(), c.reopens ? QStringLiteral("OW") : QStringLiteral("CL"));
         EXPECT_EQ(boxes.Prompts().size(), c.reopens ? 1 : 2);
     }
-    // Cancel: only "OP", and only what is stored.
+    // Cancel: only "OP", and only the order as the window read it.
     DB().Exec(QStringLiteral("UPDATE DODP1 SET DOCST = 'OP ' WHERE DOCID = ?"), {order});
     auto c = Open();
     DB().Exec(QStringLiteral("UPDATE DODP1 SET DOCST = 'OW' WHERE DOCID = ?"), {order}); // another workstation
     boxes.Clear();
     boxes.Queue(modMessage::Yes);
     EXPECT_FALSE(c->CancelDoc());
-    EXPECT_EQ(boxes.Prompts(), (QStringList{"Annullare l'ordine di produzione?", "Il documento non è annullabile."}));
+    EXPECT_EQ(boxes.Prompts(), (QStringList{"Annullare l'ordine di produzione?",
+                                            "Il documento è stato modificato da un'altra postazione: operazione "
+                                            "annullata."}));
     EXPECT_EQ(Head(), QStringLiteral("OW 0"));
     DB().Exec(QStringLiteral("UPDATE DODP1 SET DOCST = 'OP' WHERE DOCID = ?"), {order});
     auto ok = Open();
