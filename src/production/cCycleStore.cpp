@@ -125,19 +125,7 @@ void cCycleStore::Guard(const Header& header, const Loaded& loaded, const std::v
     if (stored->type != was.type || stored->hText != was.hText || stored->eText != was.eText)
         DataError::ThrowChangedElsewhere(QStringLiteral("cCycleStore"));
     // The numbers the save writes or deletes, each as the window read it.
-    QList<qint32> numbers;
-    auto add = [&](qint32 n) {
-        if (!numbers.contains(n))
-            numbers << n;
-    };
-    for (const Phase& p : phases) {
-        if (p.state == QLatin1String("D") && p.loadedNr)
-            add(*p.loadedNr);
-        if (p.state == QLatin1String("U") && p.loadedNr)
-            add(*p.loadedNr);
-        if (p.state == QLatin1String("U") || p.state == QLatin1String("I"))
-            add(p.posNr);
-    }
+    const QList<qint32> numbers = NumbersWritten(phases);
     if (numbers.isEmpty())
         return;
     QHash<qint32, Phase> now;
@@ -154,15 +142,40 @@ void cCycleStore::Guard(const Header& header, const Loaded& loaded, const std::v
                           now.insert(p.posNr, p);
                       });
     }
+    if (!SameAt(numbers, loaded.phases, now))
+        DataError::ThrowChangedElsewhere(QStringLiteral("cCycleStore"));
+}
+
+QList<qint32> cCycleStore::NumbersWritten(const std::vector<Phase>& phases)
+{
+    QList<qint32> numbers;
+    auto add = [&](qint32 n) {
+        if (!numbers.contains(n))
+            numbers << n;
+    };
+    for (const Phase& p : phases) {
+        const bool changed = p.state == QLatin1String("U");
+        if ((changed || p.state == QLatin1String("D")) && p.loadedNr)
+            add(*p.loadedNr);
+        if (changed || p.state == QLatin1String("I"))
+            add(p.posNr);
+    }
+    return numbers;
+}
+
+bool cCycleStore::SameAt(const QList<qint32>& numbers, const std::vector<Phase>& loaded,
+                         const QHash<qint32, Phase>& stored)
+{
     QHash<qint32, const Phase*> before;
-    for (const Phase& p : loaded.phases)
+    for (const Phase& p : loaded)
         before.insert(p.posNr, &p);
     for (qint32 n : numbers) {
         const Phase* a = before.value(n);
-        const auto b = now.constFind(n);
-        if (bool(a) != (b != now.cend()) || (a && !SameStored(*a, *b)))
-            DataError::ThrowChangedElsewhere(QStringLiteral("cCycleStore"));
+        const auto b = stored.constFind(n);
+        if (bool(a) != (b != stored.cend()) || (a && !SameStored(*a, *b)))
+            return false;
     }
+    return true;
 }
 
 void cCycleStore::Save(const Header& header, const Loaded* loaded, const std::vector<Phase>& phases)

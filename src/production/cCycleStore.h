@@ -2,6 +2,8 @@
 
 #include "Fixed.h"
 
+#include <QHash>
+#include <QList>
 #include <QString>
 
 #include <array>
@@ -71,6 +73,11 @@ public:
     void Save(const Header& header, const Loaded* loaded, const std::vector<Phase>& phases);
     // The stored columns of two phases alike (the flag, the loaded number and the texts of the codes aside).
     static bool SameStored(const Phase& a, const Phase& b);
+    // The numbers a save of the phases writes or deletes: the loaded ones of
+    // its "U" and "D" rows, the new ones of its "U" and "I" rows.
+    static QList<qint32> NumbersWritten(const std::vector<Phase>& phases);
+    // Each number as the window read it: no phase then and now, or alike.
+    static bool SameAt(const QList<qint32>& numbers, const std::vector<Phase>& loaded, const QHash<qint32, Phase>& stored);
 
     // Deletes the header and the phases of the item in one unit.
     void Delete(const QString& matId);

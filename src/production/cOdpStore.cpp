@@ -227,22 +227,29 @@ void cOdpStore::ReadRows(OdpOrder& o, qint32 docId, const std::vector<qint32>* p
                              [](const std::vector<ReadColumn>&) {}, row);
             return;
         }
-        // The rows of the positions given, by key in chunks of bound values.
-        for (size_t at = 0; at < posIds->size(); at += size_t(InChunks::Size)) {
-            const size_t end = std::min(posIds->size(), at + size_t(InChunks::Size));
-            QVariantList params{docId};
-            for (size_t i = at; i < end; ++i)
-                params << (*posIds)[i];
-            ++m_statements;
-            m_db.ReadForward(select + QStringLiteral(" AND POSID IN (%1)").arg(InChunks::Marks(qsizetype(end - at))) + lock,
-                             params, [](const std::vector<ReadColumn>&) {}, row);
-        }
+        ReadByKeys(select, "POSID", docId, *posIds, lock, row);
     };
     read(kPosSelect, QStringLiteral("POSID"), [&](std::vector<QVariant>& r) { o.positions.push_back(PositionOf(r)); });
     read(kSubSelect, QStringLiteral("POSID, LEVPS"), [&](std::vector<QVariant>& r) { o.subs.push_back(SubOf(r)); });
     read(kFabbSelect, QStringLiteral("POSID, SUBPS, FABID"),
          [&](std::vector<QVariant>& r) { o.fabbs.push_back(FabbOf(r)); });
     SortRows(o);
+}
+
+void cOdpStore::ReadByKeys(const QString& select, const char* column, qint32 docId, const std::vector<qint32>& keys,
+                           const QString& suffix, const std::function<void(std::vector<QVariant>&)>& row)
+{
+    for (size_t at = 0; at < keys.size(); at += size_t(InChunks::Size)) {
+        const size_t end = std::min(keys.size(), at + size_t(InChunks::Size));
+        QVariantList params{docId};
+        for (size_t i = at; i < end; ++i)
+            params << keys[i];
+        ++m_statements;
+        m_db.ReadForward(select + QStringLiteral(" AND %1 IN (%2)")
+                                      .arg(QLatin1String(column), InChunks::Marks(qsizetype(end - at)))
+                             + suffix,
+                         params, [](const std::vector<ReadColumn>&) {}, row);
+    }
 }
 
 std::optional<OdpHeader> cOdpStore::ReadHead(qint32 docId, bool latest)

@@ -237,6 +237,10 @@ private:
     std::optional<OdpHeader> ReadHead(qint32 docId, bool latest);
     // The positions given (all when none) with their rows, into o.
     void ReadRows(OdpOrder& o, qint32 docId, const std::vector<qint32>* posIds, bool latest);
+    // select ("... WHERE DOCID = ?") for the rows whose column holds one of
+    // keys, in chunks of bound values, suffix (a lock) after each.
+    void ReadByKeys(const QString& select, const char* column, qint32 docId, const std::vector<qint32>& keys,
+                    const QString& suffix, const std::function<void(std::vector<QVariant>&)>& row);
 
     clsDB& m_db;
     int m_retries = 0;

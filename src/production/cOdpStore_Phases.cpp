@@ -392,19 +392,10 @@ void cOdpStore::GuardEx(qint32 docId, const OdpExOrder& order, const OdpExSnapsh
     // The components the write rewrites or deletes, by RECID.
     const std::vector<qint32> recIds = RewrittenComponents(order);
     QHash<qint32, OdpExComponent> now;
-    for (size_t at = 0; at < recIds.size(); at += size_t(InChunks::Size)) {
-        const size_t end = std::min(recIds.size(), at + size_t(InChunks::Size));
-        QVariantList params{docId};
-        for (size_t i = at; i < end; ++i)
-            params << recIds[i];
-        ++m_statements;
-        m_db.ReadForward(kComponentSelect + QStringLiteral(" AND RECID IN (%1)").arg(InChunks::Marks(qsizetype(end - at)))
-                             + lock,
-                         params, [](const std::vector<ReadColumn>&) {}, [&](std::vector<QVariant>& r) {
-                             const OdpExComponent c = ComponentOf(r);
-                             now.insert(c.recId, c);
-                         });
-    }
+    ReadByKeys(kComponentSelect, "RECID", docId, recIds, lock, [&](std::vector<QVariant>& r) {
+        const OdpExComponent c = ComponentOf(r);
+        now.insert(c.recId, c);
+    });
     QHash<qint32, const OdpExComponent*> before;
     for (const OdpExComponent& c : loaded.components)
         before.insert(c.recId, &c);
@@ -417,40 +408,15 @@ void cOdpStore::GuardEx(qint32 docId, const OdpExOrder& order, const OdpExSnapsh
 
     // The phase numbers the write deletes, leaves or takes: each as read (a
     // new number free then, a loaded one alike).
-    QList<qint32> numbers;
-    auto add = [&](qint32 n) {
-        if (!numbers.contains(n))
-            numbers << n;
-    };
-    for (const OdpExPhase& p : order.phases) {
-        if ((Is(p.state, "D") || Is(p.state, "U")) && p.loadedNr)
-            add(*p.loadedNr);
-        if (Is(p.state, "U") || Is(p.state, "I"))
-            add(p.posNr);
-    }
+    const QList<qint32> numbers = cCycleStore::NumbersWritten(order.phases);
     QHash<qint32, OdpExPhase> stored;
-    for (qsizetype at = 0; at < numbers.size(); at += InChunks::Size) {
-        const QList<qint32> part = numbers.mid(at, InChunks::Size);
-        QVariantList params{docId};
-        for (qint32 n : part)
-            params << n;
-        ++m_statements;
-        m_db.ReadForward(QStringLiteral("SELECT ") + kPhaseColumns + QStringLiteral(" FROM DODP5 WHERE DOCID = ? AND POSNR IN (")
-                             + InChunks::Marks(part.size()) + u')' + lock,
-                         params, [](const std::vector<ReadColumn>&) {}, [&](std::vector<QVariant>& r) {
-                             const OdpExPhase p = PhaseOf(r);
-                             stored.insert(p.posNr, p);
-                         });
-    }
-    QHash<qint32, const OdpExPhase*> read;
-    for (const OdpExPhase& p : loaded.phases)
-        read.insert(p.posNr, &p);
-    for (qint32 n : numbers) {
-        const OdpExPhase* a = read.value(n);
-        const auto b = stored.constFind(n);
-        if (bool(a) != (b != stored.cend()) || (a && !cCycleStore::SameStored(*a, *b)))
-            DataError::ThrowChangedElsewhere(kSource);
-    }
+    ReadByKeys(QStringLiteral("SELECT ") + kPhaseColumns + QStringLiteral(" FROM DODP5 WHERE DOCID = ?"), "POSNR", docId,
+               std::vector<qint32>(numbers.cbegin(), numbers.cend()), lock, [&](std::vector<QVariant>& r) {
+                   const OdpExPhase p = PhaseOf(r);
+                   stored.insert(p.posNr, p);
+               });
+    if (!cCycleStore::SameAt(numbers, loaded.phases, stored))
+        DataError::ThrowChangedElsewhere(kSource);
 }
 
 cOdpStore::Saved cOdpStore::WriteEx(qint32 docId, const OdpExOrder& order)

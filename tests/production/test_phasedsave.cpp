@@ -300,9 +300,10 @@ TEST_P(PhasedSave, TheGuardBetweenWorkstations)
         EXPECT_EQ(Value(QStringLiteral("DODP1"), QStringLiteral("HTEXT"), QStringLiteral("DOCID = ?"), {id}).toString(),
                   !c.refused ? QStringLiteral("mie note") : QString(c.name) == u"the notes" ? QStringLiteral("altrove")
                                                                                            : QString());
-        if (!c.refused)
+        if (!c.refused) {
             EXPECT_EQ(Value(QStringLiteral("DODP3"), QStringLiteral("QTYUM"), QStringLiteral("DOCID = ?"), {id}).toInt(), 4)
                 << "the other's row kept";
+        }
         DB().Exec(QStringLiteral("UPDATE DODP5 SET PTEXT = 'F10', OPERID = 'OP1' WHERE DOCID = ?"), {id});
         DB().Exec(QStringLiteral("UPDATE DODP1 SET HTEXT = NULL, DOCST = 'OP' WHERE DOCID = ?"), {id});
         DB().Exec(QStringLiteral("UPDATE DODP3 SET QTYUM = 0 WHERE DOCID = ?"), {id});

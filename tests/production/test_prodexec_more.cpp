@@ -735,6 +735,24 @@ TEST_P(Correction, RebuildsTheMovementsFromTheConfirmations)
         EXPECT_EQ(Free(QStringLiteral("C1")), c1Before);
         EXPECT_EQ(Comp(c1), QStringLiteral("4/4"));
     }
+    // A component's plan changed by another workstation while the movements
+    // window is open: the correction computed from the old one is refused.
+    {
+        std::unique_ptr<clsDB> other = Database().OpenAnother();
+        cOdpCorrection corr(*app, DB());
+        boxes.Clear();
+        const int docs = Count(QStringLiteral("DMOV1"));
+        modModal::ScopedHandler<frmDoc2Mov> window([&](frmDoc2Mov& f) {
+            other->Exec(QStringLiteral("UPDATE DODP3 SET ORQTY = 12 WHERE RECID = ?"), {c1});
+            f.cmdOk->click();
+        });
+        EXPECT_FALSE(corr.Correct(order, QStringLiteral("12/2010")));
+        EXPECT_EQ(boxes.Prompts(), QStringList{cOdpStore::ConflictText});
+        EXPECT_EQ(Count(QStringLiteral("DMOV1")), docs);
+        EXPECT_EQ(Free(QStringLiteral("C1")), c1Before);
+        EXPECT_EQ(Comp(c1), QStringLiteral("4/4"));
+        other->CloseDB();
+    }
 }
 
 } // namespace

@@ -612,10 +612,11 @@ TEST_P(TwoWorkstations, AStaleSaveIsRefusedOrKeepsBoth)
         boxes.Clear();
         const long error = testdb::ErrorNumber([&] { c.mine(*this); });
         EXPECT_EQ(error, c.expected);
-        if (error != 0)
+        if (error != 0) {
             EXPECT_EQ(Dump(), before) << "nothing written";
-        else if (c.kept)
+        } else if (c.kept) {
             c.kept(*this);
+        }
     }
 }
 
