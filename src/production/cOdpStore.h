@@ -174,7 +174,7 @@ public:
     qint64 Statements() const { return m_statements; }
 
     // -- production orders with phases: begin
-    // Another workstation changed the order's state or quantities meanwhile.
+    // Another workstation changed the order since the window read it.
     static constexpr long Conflict = DataError::ChangedElsewhere;
     static inline const QString ConflictText = DataError::ChangedElsewhereText();
     // The stored order with its phased columns, components by SUBPS and RECID,
