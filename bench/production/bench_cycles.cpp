@@ -139,8 +139,12 @@ void Run(Backend b)
             std::abort();
         const auto rows = Edited();
         cCycleStore store(db);
-        const double saved = Median([&] { Restore(db); },
-                                    [&] { store.Save({Item, QStringLiteral("00"), QStringLiteral("Ciclo"), {}}, false, rows); });
+        // The cycle as the window read it, the same before every run.
+        Restore(db);
+        const cCycleStore::Loaded loaded{*store.ReadHeader(Item), store.ReadPhases(Item)};
+        const double saved = Median([&] { Restore(db); }, [&] {
+            store.Save({Item, QStringLiteral("00"), QStringLiteral("Ciclo"), {}}, &loaded, rows);
+        });
         const double reference = Median([&] { Restore(db); }, [&] { Plain(plain, rows); });
         std::printf("%-8s save of %d phases: %8.2f ms, plain statements %8.2f ms, ratio %.2f (goal <= 3)\n",
                     b == Backend::SQLite ? "SQLite" : "MariaDB", Phases, saved, reference, saved / reference);

@@ -73,21 +73,16 @@ struct OdpExConfTime
     QString matSe, pText, eText;
 };
 
-// What a write compares with the stored order before it writes: another
-// workstation's change of these refuses the write.
+// The order as its window read it: a write compares the stored header (every
+// column the load reads), the stored rows it writes over and the set of
+// confirmations with it before it writes; another workstation's change of
+// any of these refuses the write.
 struct OdpExSnapshot
 {
-    QString docSt;
-    std::optional<Quantity> orQty, qtyUm;
-    struct Component
-    {
-        qint32 recId = 0;
-        std::optional<Quantity> orQty, qtyUm, cfQty;
-        bool operator==(const Component&) const = default;
-    };
-    std::vector<Component> components; // by RECID
-    std::vector<qint32> conIds;        // ascending
-    bool operator==(const OdpExSnapshot&) const = default;
+    OdpExHead head;
+    std::vector<OdpExComponent> components; // the stored ones, by RECID
+    std::vector<OdpExPhase> phases;         // the stored ones, by their loaded number
+    std::vector<qint32> conIds;             // ascending
 };
 
 struct OdpExOrder

@@ -15,7 +15,8 @@ class clsDB;
 // cycle check in one immediate transaction, run again on a deadlock, a lock
 // wait or a busy file. A failure throws with nothing written: a new header
 // another workstation created meanwhile arrives as DataError::DuplicateKey, a
-// cycle as cBillService::CycleRefused.
+// cycle as cBillService::CycleRefused, a bill another workstation changed
+// since the window read it as DataError::ChangedElsewhere.
 class cBillStore
 {
 public:
@@ -28,18 +29,32 @@ public:
     struct Line
     {
         QString state; // "I", "U", "D"; empty rows are not written
-        bool stored = false; // loaded from the database
         QString matSe, posNr;
         std::optional<Quantity> maQty;
         QString umQty, pText, matEs;
         qint32 seqNr = 1;
     };
+    // The bill as its window read it: a save writes only over this.
+    struct Loaded
+    {
+        Header header;
+        std::vector<Line> rows;
+    };
 
     explicit cBillStore(clsDB& db);
 
-    // isNew inserts the header; otherwise the columns that differ from
-    // original are written (none: no statement).
-    void Save(const Header& header, bool isNew, const std::optional<Header>& original, const std::vector<Line>& lines);
+    // Without loaded a new bill: the header inserted, then its rows. With
+    // loaded an edited bill: its header row locked and compared with the
+    // loaded one, then the stored rows of every component the save writes or
+    // deletes (a row another workstation added, changed or deleted there),
+    // and in a technical bill the stored rows holding a position number the
+    // save writes; any difference refuses the save. Then the header's changed
+    // columns and the flagged rows; rows the save does not touch stay as
+    // stored. A deleted row never stored is no statement.
+    void Save(const Header& header, const Loaded* loaded, const std::vector<Line>& lines);
+
+    // The stored values of a row as the window loads them (key and flag aside).
+    static bool SameStored(const Line& a, const Line& b);
 
     // Runs after the header inside the transaction (tests make the save fail there).
     std::function<void()> AfterHeader;
@@ -47,8 +62,9 @@ public:
     bool FailedInHeader() const { return m_inHeader; }
 
 private:
-    void WriteHeader(const Header& h, bool isNew, const std::optional<Header>& original);
-    void WriteLines(const Header& h, const std::vector<Line>& lines);
+    void Guard(const Header& h, const Loaded& loaded, const std::vector<Line>& lines);
+    void WriteHeader(const Header& h, const Loaded* loaded);
+    void WriteLines(const Header& h, const Loaded* loaded, const std::vector<Line>& lines);
 
     clsDB& m_db;
     bool m_inHeader = false;

@@ -100,6 +100,7 @@ bool cCicLav::pOpenRSet()
             EText = header->eText;
         }
         m_phases = m_store.ReadPhases(m_matId);
+        m_loaded = {header.value_or(cCycleStore::Header{m_matId, m_type, QString(), QString()}), m_phases};
         return true;
     } catch (...) {
         modMessage::ReportCurrentError(Place + QStringLiteral("pOpenRSet"));
@@ -129,7 +130,7 @@ bool cCicLav::Confirm()
 bool cCicLav::Save()
 {
     try {
-        m_store.Save({m_matId, m_type, HText, EText}, m_mode == 0, m_phases);
+        m_store.Save({m_matId, m_type, HText, EText}, m_mode == 0 ? nullptr : &m_loaded, m_phases);
     } catch (const TorvikError& e) {
         const QString place = Place + (m_mode == 0 ? QStringLiteral("NewDBas") : QStringLiteral("pUpdateItems"));
         if (e.Number() == cCycleStore::HeaderExists) {
@@ -156,6 +157,14 @@ bool cCicLav::Save()
         kept.push_back(p);
     }
     m_phases = std::move(kept);
+    // What is stored now, should the window save again.
+    if (m_mode == 0)
+        m_loaded.header = {m_matId, m_type, QString(), QString()};
+    m_loaded.header.hText = HText;
+    m_loaded.header.eText = EText;
+    m_loaded.phases = m_phases;
+    for (Phase& p : m_loaded.phases)
+        p.matId = m_matId;
     m_headerFound = true;
     m_mode = 1;
     return true;

@@ -112,6 +112,8 @@ private:
     cApplication& m_app;
     cCycleStore m_store;
     std::vector<Phase> m_phases;
+    // The cycle as read or last saved: an edit's save writes only over it.
+    cCycleStore::Loaded m_loaded;
     QString m_matId, m_type, m_base, m_prog, m_vers;
     qint32 m_mode = 0;
     bool m_headerFound = false;

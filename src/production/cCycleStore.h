@@ -2,6 +2,8 @@
 
 #include "Fixed.h"
 
+#include <QHash>
+#include <QList>
 #include <QString>
 
 #include <array>
@@ -14,7 +16,8 @@ class clsDB;
 // The one writer of the work cycles (MCIC1 header, MCIC2 phases), on one
 // connection so that a test drives two workstations. A save is one immediate
 // transaction, run again on a deadlock, a lock wait or a busy file; a failure
-// throws with nothing written.
+// throws with nothing written, and a cycle another workstation changed since
+// the window read it is refused with DataError::ChangedElsewhere.
 class cCycleStore
 {
 public:
@@ -43,6 +46,13 @@ public:
         QString matId;
     };
 
+    // The cycle as its window read it: a save writes only over this.
+    struct Loaded
+    {
+        Header header;
+        std::vector<Phase> phases;
+    };
+
     explicit cCycleStore(clsDB& db);
 
     // The header of the item's cycle; none when it has no cycle.
@@ -50,15 +60,24 @@ public:
     // The item's phases in the order the database returns them, each with its loaded number.
     std::vector<Phase> ReadPhases(const QString& matId);
 
-    // Passes "U", "D", "I", then the header. "U" and "D" rows are written by
-    // the number they were loaded with; a changed number replaces the old key
-    // (every old key of the pass goes before any new one goes in, so a swap
-    // works). A phase another workstation deleted or stored meanwhile is
-    // written again: the later save prevails phase by phase. A "D" row never
-    // stored or already gone counts as done. Throws HeaderExists for a new
-    // cycle whose item got one meanwhile, HeaderMissing for an edited cycle
-    // whose header is gone.
-    void Save(const Header& header, bool isNew, const std::vector<Phase>& phases);
+    // Without loaded a new cycle: the header inserted first (HeaderExists when
+    // the item got one meanwhile), then the phases. With loaded an edited
+    // cycle: its header row locked (HeaderMissing when it is gone) and
+    // compared with the loaded one, then every phase number the save writes
+    // or deletes compared with the loaded phase of that number (both absent,
+    // or alike in every column): another workstation's change there refuses
+    // the save. Then the passes "U", "D", "I" and the header. "U" and "D"
+    // rows are written by the number they were loaded with; a changed number
+    // replaces the old key (every old key of the pass goes before any new one
+    // goes in, so a swap works); a "D" row never stored is no statement.
+    void Save(const Header& header, const Loaded* loaded, const std::vector<Phase>& phases);
+    // The stored columns of two phases alike (the flag, the loaded number and the texts of the codes aside).
+    static bool SameStored(const Phase& a, const Phase& b);
+    // The numbers a save of the phases writes or deletes: the loaded ones of
+    // its "U" and "D" rows, the new ones of its "U" and "I" rows.
+    static QList<qint32> NumbersWritten(const std::vector<Phase>& phases);
+    // Each number as the window read it: no phase then and now, or alike.
+    static bool SameAt(const QList<qint32>& numbers, const std::vector<Phase>& loaded, const QHash<qint32, Phase>& stored);
 
     // Deletes the header and the phases of the item in one unit.
     void Delete(const QString& matId);
@@ -68,6 +87,7 @@ public:
 
 private:
     int Run(const QString& sql, const QVariantList& params);
+    void Guard(const Header& header, const Loaded& loaded, const std::vector<Phase>& phases);
     void WritePhase(const Header& h, const Phase& p);
 
     clsDB& m_db;

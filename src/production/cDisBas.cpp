@@ -177,21 +177,27 @@ bool cDisBas::pOpenRSet()
         const QString where = QStringLiteral("TDBID = ? AND MATID = ?");
         m_header = db.GetRsData(QStringLiteral("MDISB1"), QStringLiteral("*"), m_mode == 2 ? 0 : 1, where, QString(),
                                 {m_type, m_matId});
-        if (m_mode != 0 && !m_header->Eof()) {
-            m_original = cBillStore::Header{m_matId,
-                                            m_type,
-                                            Qty(m_header->Value(QStringLiteral("DBQTY"))),
-                                            Text(m_header->Value(QStringLiteral("UMQTY"))),
-                                            Text(m_header->Value(QStringLiteral("HTEXT"))),
-                                            Text(m_header->Value(QStringLiteral("ETEXT")))};
-        }
         RecordsetPtr rows = db.GetRsData(QStringLiteral("LPDISBAS"), QStringLiteral("*"), 0, where, QString(),
                                          {m_type, m_matId});
         for (; !rows->Eof(); rows->MoveNext()) {
             m_pos->AddNew();
             clsDB::CopyRec(*rows, *m_pos);
             m_pos->Update();
-            m_stored.insert(Key(Text(rows->Value(QStringLiteral("MATSE")))));
+        }
+        if (m_mode != 0) {
+            // A header gone meanwhile reads as none: the save then finds it changed.
+            cBillStore::Loaded loaded;
+            loaded.header.matId = m_matId;
+            loaded.header.type = m_type;
+            if (!m_header->Eof())
+                loaded.header = cBillStore::Header{m_matId,
+                                                   m_type,
+                                                   Qty(m_header->Value(QStringLiteral("DBQTY"))),
+                                                   Text(m_header->Value(QStringLiteral("UMQTY"))),
+                                                   Text(m_header->Value(QStringLiteral("HTEXT"))),
+                                                   Text(m_header->Value(QStringLiteral("ETEXT")))};
+            loaded.rows = Lines();
+            m_loaded = std::move(loaded);
         }
         if (m_mode == 0)
             m_header->AddNew();
@@ -327,24 +333,19 @@ bool cDisBas::Save()
                                     modServices::ControlTag(m_frm->cmbUM),
                                     m_frm->txtSText->text(),
                                     m_frm->txtEText->toPlainText()};
-    std::vector<cBillStore::Line> lines;
-    for (RecordsetPtr p = m_pos->Clone(); !p->Eof(); p->MoveNext()) {
-        cBillStore::Line l;
-        l.state = Text(p->Value(QStringLiteral("State")));
-        l.matSe = Text(p->Value(QStringLiteral("MATSE")));
-        l.stored = m_stored.contains(Key(l.matSe));
-        l.posNr = Text(p->Value(QStringLiteral("POSNR")));
-        const QVariant q = p->Value(QStringLiteral("MAQTY"));
-        if (q.isValid() && !q.isNull())
-            l.maQty = Qty(q);
-        l.umQty = Text(p->Value(QStringLiteral("UMQTY")));
-        l.pText = Text(p->Value(QStringLiteral("PTEXT")));
-        l.matEs = Text(p->Value(QStringLiteral("MATES")));
-        l.seqNr = p->Value(QStringLiteral("SEQNR")).isNull() ? 1 : p->Value(QStringLiteral("SEQNR")).toInt();
-        lines.push_back(std::move(l));
-    }
+    const std::vector<cBillStore::Line> lines = Lines();
     try {
-        m_store.Save(header, m_mode == 0, m_original, lines);
+        m_store.Save(header, m_mode == 0 ? nullptr : &*m_loaded, lines);
+        // What is stored now, should the bill be saved again.
+        if (m_loaded) {
+            m_loaded->header = header;
+            m_loaded->rows.clear();
+            for (const cBillStore::Line& l : lines)
+                if (l.state != QLatin1String("D")) {
+                    m_loaded->rows.push_back(l);
+                    m_loaded->rows.back().state.clear();
+                }
+        }
         return true;
     } catch (const TorvikError& e) {
         if (m_mode == 0 && e.Number() == DataError::DuplicateKey) {
@@ -366,6 +367,26 @@ bool cDisBas::Save()
 }
 
 // ---- Positions ---------------------------------------------------------------------------------------
+
+std::vector<cBillStore::Line> cDisBas::Lines() const
+{
+    std::vector<cBillStore::Line> lines;
+    for (RecordsetPtr p = m_pos->Clone(); !p->Eof(); p->MoveNext()) {
+        cBillStore::Line l;
+        l.state = Text(p->Value(QStringLiteral("State")));
+        l.matSe = Text(p->Value(QStringLiteral("MATSE")));
+        l.posNr = Text(p->Value(QStringLiteral("POSNR")));
+        const QVariant q = p->Value(QStringLiteral("MAQTY"));
+        if (q.isValid() && !q.isNull())
+            l.maQty = Qty(q);
+        l.umQty = Text(p->Value(QStringLiteral("UMQTY")));
+        l.pText = Text(p->Value(QStringLiteral("PTEXT")));
+        l.matEs = Text(p->Value(QStringLiteral("MATES")));
+        l.seqNr = p->Value(QStringLiteral("SEQNR")).isNull() ? 1 : p->Value(QStringLiteral("SEQNR")).toInt();
+        lines.push_back(std::move(l));
+    }
+    return lines;
+}
 
 bool cDisBas::FindLive(const QString& component)
 {

@@ -73,6 +73,8 @@ private:
     // The working-set row of the component, among the rows not flagged "D".
     bool FindLive(const QString& component);
     void ReadDialog(frmDBasItem& dlg);
+    // The working-set rows as the save takes them.
+    std::vector<cBillStore::Line> Lines() const;
     void Report(const char* operation);
 
     cApplication& m_app;
@@ -80,8 +82,8 @@ private:
     cBillStore m_store;
     RecordsetPtr m_header;
     RecordsetPtr m_pos;
-    std::optional<cBillStore::Header> m_original;
-    QSet<QString> m_stored; // components loaded from the database (upper case)
+    // The bill as read (edit and view): the save writes only over it.
+    std::optional<cBillStore::Loaded> m_loaded;
     frmDBas1* m_frm = nullptr;
     QString m_matId;
     QString m_type;

@@ -3,6 +3,7 @@
 #include "BillChoice.h"
 #include "DataError.h"
 #include "OdpCheckList.h"
+#include "RetryingUnit.h"
 #include "TorvikError.h"
 #include "cApplication.h"
 #include "cBase.h"
@@ -643,6 +644,9 @@ void cDocProdEx::OpenDoc(const QString& lDocID, bool bEdit)
             TakeEntries(win->Entries(), false);
             if (pSaveDoc())
                 break;
+            // Overtaken by another workstation: the window as the user left it.
+            if (mOvertaken)
+                continue;
             // Refused: the stored order again, shown again; a failed reload closes.
             if (!pLoadDoc())
                 break;
@@ -657,6 +661,7 @@ void cDocProdEx::OpenDoc(const QString& lDocID, bool bEdit)
 
 bool cDocProdEx::pSaveDoc()
 {
+    mOvertaken = false;
     OdpExOrder o;
     o.head = rsHead;
     o.bom = rsBom;
@@ -674,11 +679,15 @@ bool cDocProdEx::pSaveDoc()
             }
             MovPosting::Options options = stock->PostingOptions();
             options.followUp = [&](clsDB& db) {
-                Store().UpdateEx(mDocID, o, mSnapshot);
+                Store().WriteEx(mDocID, o);
                 pAllocOdaRows(db, o.head, posting->requests);
             };
             try {
-                MovPosting::Write(m_db, *posting, options);
+                // The order's guard before the movements: its header is the unit's first lock.
+                RetryingUnit::Run(m_db, [&] {
+                    Store().GuardEx(mDocID, o, mSnapshot);
+                    MovPosting::Write(m_db, *posting, options);
+                });
             } catch (...) {
                 rsMov = stock->GetRsPosMov();
                 throw;
@@ -688,10 +697,9 @@ bool cDocProdEx::pSaveDoc()
             Store().UpdateEx(mDocID, o, mSnapshot);
         }
     } catch (const TorvikError& e) {
-        if (e.Number() == cOdpStore::Conflict)
-            modMessage::Warn(cOdpStore::ConflictText);
-        else
-            modMessage::ReportError(Place + QStringLiteral("OpenDoc"), e);
+        // Another workstation's change: said once, the window keeps what the user typed.
+        mOvertaken = e.Number() == DataError::ChangedElsewhere;
+        modMessage::ReportError(Place + QStringLiteral("OpenDoc"), e);
         return false;
     } catch (...) {
         modMessage::ReportCurrentError(Place + QStringLiteral("OpenDoc"));

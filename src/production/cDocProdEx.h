@@ -283,6 +283,7 @@ private:
     qint32 mOrdType = 0;
     qint32 mMode = 0;
     bool mReadOnlyOpen = false;
+    bool mOvertaken = false; // the last pSaveDoc found another workstation's change
     // execution
     bool m_quiet = false;   // inside a caller's unit: no question, no window
     bool m_rethrow = false; // an explosion's failure passed to the caller

@@ -100,15 +100,8 @@ void cDocProdEx::RunCommand(const Command& cmd)
     RetryingUnit::Run(m_db, [&] {
         ++attempts;
         cOdpStore& store = Store();
-        // The guard: a quantity or withdrawal computed from an order changed
-        // meanwhile is refused. Times alone change no quantity.
-        if (cmd.kind == Command::TimesOnly) {
-            if (!store.LockHeader(docId))
-                throw TorvikError(cOdpStore::OrderMissing, QStringLiteral("cDocProdEx"),
-                                  QStringLiteral("Ordine di produzione %1 non trovato").arg(docId));
-        } else {
-            store.GuardEx(docId, cmd.loaded);
-        }
+        // The guard: a command planned on an order changed meanwhile is refused.
+        store.GuardEx(docId, cmd.order, cmd.loaded);
         if (cmd.posting)
             MovPosting::Write(m_db, *cmd.posting, options);
         if (AfterMovements)
@@ -657,8 +650,8 @@ bool cDocProdEx::CancelUnit()
     const qint32 docId = mDocID;
     RetryingUnit::Run(m_db, [&] {
         cancelled = false;
-        Store().LockHeader(docId);
-        // The stored state decides: another workstation may have worked on the order.
+        // The order as the window read it, its header locked first.
+        Store().GuardEx(docId, OdpExOrder(), mSnapshot);
         if (m_db.Exec(QStringLiteral("UPDATE DODP1 SET DOCST = 'CA' WHERE DOCID = ? AND TRIM(DOCST) = 'OP'"), {docId}) ==
             0)
             return;

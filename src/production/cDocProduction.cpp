@@ -212,6 +212,9 @@ void cDocProduction::OpenDoc(const QString& sDocID, bool bEdit)
                 break;
             if (pSaveShown(QStringLiteral("Azione annullata!\nIl documento viene ripristinato")))
                 break;
+            // Overtaken by another workstation: the window as the user left it.
+            if (m_overtaken)
+                continue;
             // The stored order again; a reload that fails closes the window.
             if (!pLoadDoc())
                 break;
@@ -228,17 +231,15 @@ void cDocProduction::OpenDoc(const QString& sDocID, bool bEdit)
 
 bool cDocProduction::pSaveShown(const QString& declined)
 {
+    m_overtaken = false;
     ReadHeaderFromWindow(false);
     try {
         if (pSaveDoc())
             return true;
         modMessage::MsgBox(declined, modMessage::OkOnly | modMessage::Exclamation, modMessage::UserTitle);
     } catch (const TorvikError& e) {
-        if (e.Number() == cOdpStore::Conflict)
-            modMessage::MsgBox(cOdpStore::ConflictText, modMessage::OkOnly | modMessage::Exclamation,
-                               modMessage::UserTitle);
-        else
-            modMessage::ReportCurrentError(Place + QStringLiteral("OpenDoc"));
+        m_overtaken = e.Number() == DataError::ChangedElsewhere;
+        modMessage::ReportError(Place + QStringLiteral("OpenDoc"), e);
     } catch (...) {
         modMessage::ReportCurrentError(Place + QStringLiteral("OpenDoc"));
     }

@@ -241,6 +241,7 @@ private:
     std::vector<MovPosting::Request> m_mov;
     OdpOrder m_loaded; // the order as stored when loaded or last saved
     bool m_finished = false;
+    bool m_overtaken = false; // the last save found another workstation's change
     // -- progress and life cycle: end
 
     cApplication& m_app;

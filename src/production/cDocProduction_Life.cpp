@@ -82,26 +82,23 @@ bool cDocProduction::CancelDoc()
 
 bool cDocProduction::pCancelDoc()
 {
-    if (!Ask(QStringLiteral("Annullare l'ordine di produzione?")) || !SavedForAction())
+    if (!Ask(QStringLiteral("Annullare l'ordine di produzione?")))
         return false;
     auto refuse = [] {
         modMessage::MsgBox(QStringLiteral("Il documento non è annullabile."),
                            modMessage::OkOnly | modMessage::Exclamation, modMessage::UserTitle);
         return false;
     };
+    // The check on what the window shows, before its save stores anything: a
+    // progress not saved yet leaves the order open no more.
+    if (DocState() != u"OP" || cOdpStore::DerivedState(m_order) != u"OP" || !m_mov.empty())
+        return refuse();
+    if (!SavedForAction())
+        return false;
     if (DocState() != u"OP")
         return refuse();
-    bool cancelled = false;
-    RetryingUnit::Run(m_db, [&] {
-        cancelled = false;
-        // Only an order still open in the database: another workstation may have progressed it.
-        if (m_db.Exec(QStringLiteral("UPDATE DODP1 SET DOCST = 'CA' WHERE DOCID = ? AND DOCST = 'OP'"), {m_docId}) != 1)
-            return;
-        m_db.Exec(QStringLiteral("UPDATE DODP2 SET POSST = 'CA' WHERE DOCID = ?"), {m_docId});
-        m_db.Exec(QStringLiteral("UPDATE DODP4 SET POSST = 'CA' WHERE DOCID = ?"), {m_docId});
-        cancelled = true;
-    });
-    if (!cancelled)
+    // The whole order as the window read it: another workstation may have worked on it.
+    if (!m_store.Cancel(m_docId, m_loaded))
         return refuse();
     return true;
 }
@@ -181,13 +178,6 @@ bool cDocProduction::pReverseMovements()
     Reversal done;
     try {
         done = pWriteReverse(marked, posting);
-    } catch (const TorvikError& e) {
-        if (e.Number() == cOdpStore::Conflict)
-            modMessage::MsgBox(cOdpStore::ConflictText, modMessage::OkOnly | modMessage::Exclamation,
-                               modMessage::UserTitle);
-        else
-            modMessage::ReportCurrentError(Place + QStringLiteral("ReverseMovements"));
-        return false;
     } catch (...) {
         modMessage::ReportCurrentError(Place + QStringLiteral("ReverseMovements"));
         return false;
@@ -302,13 +292,16 @@ cDocProduction::Reversal cDocProduction::pWriteReverse(const std::vector<qint32>
         }
         SaveBody(db, work, mov, saved);
     };
-    if (!posting.headers.empty()) {
-        MovPosting::Options o = stockOptions;
-        o.followUp = body;
-        MovPosting::Write(on, posting, o);
-    } else {
-        RetryingUnit::Run(on, [&] { body(on); });
-    }
+    MovPosting::Options o = stockOptions;
+    o.followUp = body;
+    RetryingUnit::Run(on, [&] {
+        // The order's header is the unit's first lock, the movements come after.
+        cOdpStore(on).GuardHeader(m_docId, m_loaded.head);
+        if (!posting.headers.empty())
+            MovPosting::Write(on, posting, o);
+        else
+            body(on);
+    });
     TakeOver(std::move(work), saved);
     return done;
 }

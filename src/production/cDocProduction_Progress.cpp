@@ -385,7 +385,13 @@ void cDocProduction::SaveBody(clsDB& db, const OdpOrder& work, const std::vector
 {
     cOdpStore store(db);
     store.AfterHeader = m_store.AfterHeader;
-    saved = store.Update(m_docId, work, &m_loaded);
+    saved = store.Write(m_docId, work, m_loaded);
+    // A movement already confirmed for a position that could not keep its
+    // number would point at another workstation's position.
+    for (const auto& [old, now] : saved.renumbered)
+        for (const MovPosting::Request& r : mov)
+            if (r.posRif == old)
+                DataError::ThrowChangedElsewhere(QStringLiteral("cDocProduction"));
     const OdpHeader& h = work.head;
     if (h.docTp.trimmed() == u"ODL") {
         for (const MovPosting::Request& r : mov) {
@@ -413,6 +419,16 @@ void cDocProduction::SaveBody(clsDB& db, const OdpOrder& work, const std::vector
 
 void cDocProduction::TakeOver(OdpOrder&& saved, const cOdpStore::Saved& s)
 {
+    if (s.stored) {
+        // Another workstation's positions too: the window shows the order as stored.
+        m_order = *s.stored;
+        m_loaded = *s.stored;
+        for (const OdpPosition& p : m_order.positions)
+            m_lastPos = std::max(m_lastPos, p.posId);
+        m_mov.clear();
+        pInitRsCheck();
+        return;
+    }
     m_order = std::move(saved);
     m_order.head.docSt = s.docSt;
     if (s.docSt == u"CL") {
@@ -433,15 +449,18 @@ void cDocProduction::pWriteSave(const MovPosting::Posting* posting, clsDB* on)
     OdpOrder work = m_order;
     const std::vector<MovPosting::Request> mov = m_mov;
     cOdpStore::Saved saved;
-    if (posting && !posting->headers.empty()) {
-        MovPosting::Options o;
-        if (cProdStock* stock = m_app.PeS())
-            o = stock->PostingOptions();
-        o.followUp = [&](clsDB& c) { SaveBody(c, work, mov, saved); };
-        MovPosting::Write(db, *posting, o);
-    } else {
-        RetryingUnit::Run(db, [&] { SaveBody(db, work, mov, saved); });
-    }
+    MovPosting::Options o;
+    if (cProdStock* stock = m_app.PeS())
+        o = stock->PostingOptions();
+    o.followUp = [&](clsDB& c) { SaveBody(c, work, mov, saved); };
+    RetryingUnit::Run(db, [&] {
+        // The order's header is the unit's first lock, its movements come after.
+        cOdpStore(db).GuardHeader(m_docId, m_loaded.head);
+        if (posting && !posting->headers.empty())
+            MovPosting::Write(db, *posting, o);
+        else
+            SaveBody(db, work, mov, saved);
+    });
     TakeOver(std::move(work), saved);
 }
 

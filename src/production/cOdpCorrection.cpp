@@ -34,9 +34,13 @@ struct Component
     Quantity orQty, qtyUm, cfQty;
 };
 
-// What the correction was computed from: compared again inside the unit.
+// What the correction was computed from: compared again inside the unit (the
+// product and its quantity, the components it rewrites, the confirmations and
+// the movements it replaces).
 struct Basis
 {
+    QString head;
+    std::vector<QString> components;
     std::vector<qint32> conIds;
     std::vector<qint32> movDocs;
     bool operator==(const Basis&) const = default;
@@ -45,6 +49,15 @@ struct Basis
 Basis ReadBasis(clsDB& db, qint32 docId)
 {
     Basis b;
+    db.ReadRows(QStringLiteral("SELECT ORQTY, MATID, UMQTY FROM DODP1 WHERE DOCID = ?"), {docId},
+                [&](const QVariantList& r) {
+                    b.head = Qty(r[0]).ToString() + u'|' + Text(r[1]) + u'|' + Text(r[2]);
+                });
+    db.ReadRows(QStringLiteral("SELECT RECID, POSID, MATID, UMQTY, ORQTY FROM DODP3 WHERE DOCID = ? ORDER BY RECID"),
+                {docId}, [&](const QVariantList& r) {
+                    b.components.push_back(QString::number(Int(r[0])) + u'|' + QString::number(Int(r[1])) + u'|'
+                                           + Text(r[2]) + u'|' + Text(r[3]) + u'|' + Qty(r[4]).ToString());
+                });
     db.ReadRows(QStringLiteral("SELECT CONID FROM DODP6 WHERE DOCID = ? ORDER BY CONID"), {docId},
                 [&](const QVariantList& r) { b.conIds.push_back(Int(r[0])); });
     db.ReadRows(QStringLiteral("SELECT DOCID FROM DMOV1 WHERE DOCRIF = ? AND TDCRIF = 'P' AND MOVST = 0 ORDER BY DOCID"),
@@ -88,6 +101,8 @@ bool cOdpCorrection::Correct(qint32 docId, const QString& ref)
         }
         std::optional<cHGlass> hg;
         hg.emplace();
+        // Read before what the correction is computed from: a change after it is seen in the unit.
+        const Basis basis = ReadBasis(m_db, docId);
         QString item, unit;
         Quantity orQty;
         m_db.ReadRows(QStringLiteral("SELECT ORQTY, MATID, UMQTY FROM DODP1 WHERE DOCID = ?"), {docId},
@@ -102,7 +117,6 @@ bool cOdpCorrection::Correct(qint32 docId, const QString& ref)
                 QStringLiteral("La quantità dell'ordine è zero: impossibile calcolare le quantità dei componenti."));
             return false;
         }
-        const Basis basis = ReadBasis(m_db, docId);
         std::vector<Quantity> confs;
         m_db.ReadRows(QStringLiteral("SELECT CFQTY FROM DODP6 WHERE DOCID = ? ORDER BY CONID"), {docId},
                       [&](const QVariantList& r) { confs.push_back(Qty(r[0])); });

@@ -7,9 +7,11 @@
 #include "TorvikError.h"
 #include "Variant.h"
 #include "clsDB.h"
+#include "flow/cSalesUnit.h"
 #include "modEnvironment.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QVariantList>
 
 #include <algorithm>
@@ -70,84 +72,208 @@ int cOdpStore::Exec(const QString& sql, const QVariantList& params)
 
 OdpOrder cOdpStore::Load(qint32 docId) { return Read(docId, false); }
 
+namespace {
+
+// The rows as Load takes them: the columns of its statements in their order.
+OdpHeader HeadOf(const std::vector<QVariant>& r)
+{
+    OdpHeader h;
+    h.docTp = Text(r[0]);
+    h.docSt = Trimmed(r[1]);
+    h.docYe = Int(r[2]);
+    h.docNr = Int(r[3]);
+    h.hText = Text(r[4]);
+    h.ordDt = Date(r[5]);
+    h.conDt = Date(r[6]);
+    h.reqDt = Date(r[7]);
+    h.ordNr = Text(r[8]);
+    h.rfDoc = Int(r[9]);
+    h.rfTyp = Trimmed(r[10]);
+    return h;
+}
+
+OdpPosition PositionOf(const std::vector<QVariant>& r)
+{
+    OdpPosition p;
+    p.posId = Int(r[0]);
+    p.pStat = Trimmed(r[1]);
+    p.matId = Trimmed(r[2]);
+    p.qty = StockValues::ToQty(r[3]);
+    p.umQty = Text(r[4]);
+    p.qtyEm = OptQty(r[5]);
+    p.dbText = HasValue(r[6]) ? r[6].toString() : QString();
+    // A missing reference means the row itself; a stored 0 stays 0.
+    p.posRf = HasValue(r[7]) ? Int(r[7]) : p.posId;
+    return p;
+}
+
+OdpSub SubOf(const std::vector<QVariant>& r)
+{
+    OdpSub s;
+    s.posId = Int(r[0]);
+    s.subId = Int(r[1]);
+    s.pStat = Trimmed(r[2]);
+    s.matSe = Trimmed(r[3]);
+    s.qty = StockValues::ToQty(r[4]);
+    s.umQty = Text(r[5]);
+    s.qtyEm = OptQty(r[6]);
+    s.dbText = HasValue(r[7]) ? r[7].toString() : QString();
+    return s;
+}
+
+OdpFabb FabbOf(const std::vector<QVariant>& r)
+{
+    OdpFabb f;
+    f.posId = Int(r[0]);
+    f.subId = Int(r[1]);
+    f.fabId = Int(r[2]);
+    f.matSe = Trimmed(r[3]);
+    f.qty = StockValues::ToQty(r[4]);
+    f.umQty = Text(r[5]);
+    f.qtyUm = StockValues::ToQty(r[6]);
+    f.dbText = Text(r[7]);
+    if (f.dbText.isNull())
+        f.dbText = QStringLiteral("");
+    return f;
+}
+
+const QString kHeadSelect = QStringLiteral(
+    "SELECT DOCTP, DOCST, DOCYE, DOCNR, HTEXT, ORDDT, CONDT, REQDT, ORDNR, RFDOC, RFTYP FROM DODP1 WHERE DOCID = ?");
+const QString kPosSelect =
+    QStringLiteral("SELECT POSID, POSST, MATID, ORQTY, UMQTY, QTYUM, PTEXT, POSRF FROM DODP2 WHERE DOCID = ?");
+const QString kSubSelect =
+    QStringLiteral("SELECT POSID, LEVPS, POSST, MATID, ORQTY, UMQTY, QTYUM, PTEXT FROM DODP4 WHERE DOCID = ?");
+const QString kFabbSelect =
+    QStringLiteral("SELECT POSID, SUBPS, FABID, MATID, ORQTY, UMQTY, QTYUM, PTEXT FROM DODP3 WHERE DOCID = ?");
+
+// The load's order: positions by POSID, sub-positions by POSID and LEVPS,
+// requirement rows by POSID, SUBPS and FABID.
+void SortRows(OdpOrder& o)
+{
+    std::stable_sort(o.positions.begin(), o.positions.end(),
+                     [](const OdpPosition& x, const OdpPosition& y) { return x.posId < y.posId; });
+    std::stable_sort(o.subs.begin(), o.subs.end(), [](const OdpSub& x, const OdpSub& y) {
+        return std::pair(x.posId, x.subId) < std::pair(y.posId, y.subId);
+    });
+    std::stable_sort(o.fabbs.begin(), o.fabbs.end(), [](const OdpFabb& x, const OdpFabb& y) {
+        return std::tuple(x.posId, x.subId, x.fabId) < std::tuple(y.posId, y.subId, y.fabId);
+    });
+}
+
+bool SameHeader(const OdpHeader& a, const OdpHeader& b)
+{
+    return a.docTp == b.docTp && a.docSt.trimmed() == b.docSt.trimmed() && a.docYe == b.docYe && a.docNr == b.docNr
+        && a.hText == b.hText && a.ordDt == b.ordDt && a.conDt == b.conDt && a.reqDt == b.reqDt && a.ordNr == b.ordNr
+        && a.rfDoc == b.rfDoc && a.rfTyp.trimmed() == b.rfTyp.trimmed();
+}
+
+// Every stored column of the rows alike, row by row in the load's order.
+bool SameRows(const OdpOrder& a, const OdpOrder& b)
+{
+    if (a.positions.size() != b.positions.size() || a.subs.size() != b.subs.size() || a.fabbs.size() != b.fabbs.size())
+        return false;
+    for (size_t i = 0; i < a.positions.size(); ++i) {
+        const OdpPosition& x = a.positions[i];
+        const OdpPosition& y = b.positions[i];
+        if (x.posId != y.posId || x.pStat.trimmed() != y.pStat.trimmed() || x.matId.trimmed() != y.matId.trimmed()
+            || x.qty != y.qty || x.umQty != y.umQty || x.qtyEm != y.qtyEm || x.dbText != y.dbText || x.posRf != y.posRf)
+            return false;
+    }
+    for (size_t i = 0; i < a.subs.size(); ++i) {
+        const OdpSub& x = a.subs[i];
+        const OdpSub& y = b.subs[i];
+        if (x.posId != y.posId || x.subId != y.subId || x.pStat.trimmed() != y.pStat.trimmed()
+            || x.matSe.trimmed() != y.matSe.trimmed() || x.qty != y.qty || x.umQty != y.umQty || x.qtyEm != y.qtyEm
+            || x.dbText != y.dbText)
+            return false;
+    }
+    for (size_t i = 0; i < a.fabbs.size(); ++i) {
+        const OdpFabb& x = a.fabbs[i];
+        const OdpFabb& y = b.fabbs[i];
+        if (x.posId != y.posId || x.subId != y.subId || x.fabId != y.fabId || x.matSe.trimmed() != y.matSe.trimmed()
+            || x.qty != y.qty || x.umQty != y.umQty || x.qtyUm != y.qtyUm || x.dbText != y.dbText)
+            return false;
+    }
+    return true;
+}
+
+// The rows of the positions given, out of an order in the load's order.
+OdpOrder RowsOf(const OdpOrder& o, const QSet<qint32>& posIds)
+{
+    OdpOrder out;
+    for (const OdpPosition& p : o.positions)
+        if (posIds.contains(p.posId))
+            out.positions.push_back(p);
+    for (const OdpSub& x : o.subs)
+        if (posIds.contains(x.posId))
+            out.subs.push_back(x);
+    for (const OdpFabb& f : o.fabbs)
+        if (posIds.contains(f.posId))
+            out.fabbs.push_back(f);
+    SortRows(out);
+    return out;
+}
+
+} // namespace
+
+void cOdpStore::ReadRows(OdpOrder& o, qint32 docId, const std::vector<qint32>* posIds, bool latest)
+{
+    const bool locking = latest && m_db.Dialect().Kind() == DbKind::MariaDB;
+    const QString lock = locking ? QStringLiteral(" FOR UPDATE") : QString();
+    auto read = [&](const QString& select, const QString& order, const std::function<void(std::vector<QVariant>&)>& row) {
+        if (!posIds) {
+            ++m_statements;
+            m_db.ReadForward(select + QStringLiteral(" ORDER BY ") + order + lock, {docId},
+                             [](const std::vector<ReadColumn>&) {}, row);
+            return;
+        }
+        ReadByKeys(select, "POSID", docId, *posIds, lock, row);
+    };
+    read(kPosSelect, QStringLiteral("POSID"), [&](std::vector<QVariant>& r) { o.positions.push_back(PositionOf(r)); });
+    read(kSubSelect, QStringLiteral("POSID, LEVPS"), [&](std::vector<QVariant>& r) { o.subs.push_back(SubOf(r)); });
+    read(kFabbSelect, QStringLiteral("POSID, SUBPS, FABID"),
+         [&](std::vector<QVariant>& r) { o.fabbs.push_back(FabbOf(r)); });
+    SortRows(o);
+}
+
+void cOdpStore::ReadByKeys(const QString& select, const char* column, qint32 docId, const std::vector<qint32>& keys,
+                           const QString& suffix, const std::function<void(std::vector<QVariant>&)>& row)
+{
+    for (size_t at = 0; at < keys.size(); at += size_t(InChunks::Size)) {
+        const size_t end = std::min(keys.size(), at + size_t(InChunks::Size));
+        QVariantList params{docId};
+        for (size_t i = at; i < end; ++i)
+            params << keys[i];
+        ++m_statements;
+        m_db.ReadForward(select + QStringLiteral(" AND %1 IN (%2)")
+                                      .arg(QLatin1String(column), InChunks::Marks(qsizetype(end - at)))
+                             + suffix,
+                         params, [](const std::vector<ReadColumn>&) {}, row);
+    }
+}
+
+std::optional<OdpHeader> cOdpStore::ReadHead(qint32 docId, bool latest)
+{
+    const bool locking = latest && m_db.Dialect().Kind() == DbKind::MariaDB;
+    std::optional<OdpHeader> h;
+    ++m_statements;
+    m_db.ReadForward(locking ? kHeadSelect + QStringLiteral(" FOR UPDATE") : kHeadSelect, {docId},
+                     [](const std::vector<ReadColumn>&) {}, [&](std::vector<QVariant>& r) {
+                         if (!h)
+                             h = HeadOf(r);
+                     });
+    return h;
+}
+
 OdpOrder cOdpStore::Read(qint32 docId, bool latest)
 {
-    OdpOrder o;
-    bool found = false;
-    const QVariantList id{docId};
-    const bool locking = latest && m_db.Dialect().Kind() == DbKind::MariaDB;
-    auto read = [&](const QString& sql, const std::function<void(std::vector<QVariant>&)>& row) {
-        ++m_statements;
-        m_db.ReadForward(locking ? sql + QStringLiteral(" FOR UPDATE") : sql, id, [](const std::vector<ReadColumn>&) {},
-                         row);
-    };
-    read(QStringLiteral("SELECT DOCTP, DOCST, DOCYE, DOCNR, HTEXT, ORDDT, CONDT, REQDT, ORDNR, RFDOC, RFTYP "
-                        "FROM DODP1 WHERE DOCID = ?"),
-         [&](std::vector<QVariant>& r) {
-             if (found)
-                 return;
-             found = true;
-             OdpHeader& h = o.head;
-             h.docTp = Text(r[0]);
-             h.docSt = Trimmed(r[1]);
-             h.docYe = Int(r[2]);
-             h.docNr = Int(r[3]);
-             h.hText = Text(r[4]);
-             h.ordDt = Date(r[5]);
-             h.conDt = Date(r[6]);
-             h.reqDt = Date(r[7]);
-             h.ordNr = Text(r[8]);
-             h.rfDoc = Int(r[9]);
-             h.rfTyp = Trimmed(r[10]);
-         });
-    if (!found)
+    const std::optional<OdpHeader> h = ReadHead(docId, latest);
+    if (!h)
         throw TorvikError(OrderMissing, kSource,
                           QStringLiteral("Ordine di produzione %1 non trovato").arg(docId));
-    read(QStringLiteral("SELECT POSID, POSST, MATID, ORQTY, UMQTY, QTYUM, PTEXT, POSRF FROM DODP2 "
-                        "WHERE DOCID = ? ORDER BY POSID"),
-         [&](std::vector<QVariant>& r) {
-             OdpPosition p;
-             p.posId = Int(r[0]);
-             p.pStat = Trimmed(r[1]);
-             p.matId = Trimmed(r[2]);
-             p.qty = StockValues::ToQty(r[3]);
-             p.umQty = Text(r[4]);
-             p.qtyEm = OptQty(r[5]);
-             p.dbText = HasValue(r[6]) ? r[6].toString() : QString();
-             // A missing reference means the row itself; a stored 0 stays 0.
-             p.posRf = HasValue(r[7]) ? Int(r[7]) : p.posId;
-             o.positions.push_back(std::move(p));
-         });
-    read(QStringLiteral("SELECT POSID, LEVPS, POSST, MATID, ORQTY, UMQTY, QTYUM, PTEXT FROM DODP4 "
-                        "WHERE DOCID = ? ORDER BY POSID, LEVPS"),
-         [&](std::vector<QVariant>& r) {
-             OdpSub s;
-             s.posId = Int(r[0]);
-             s.subId = Int(r[1]);
-             s.pStat = Trimmed(r[2]);
-             s.matSe = Trimmed(r[3]);
-             s.qty = StockValues::ToQty(r[4]);
-             s.umQty = Text(r[5]);
-             s.qtyEm = OptQty(r[6]);
-             s.dbText = HasValue(r[7]) ? r[7].toString() : QString();
-             o.subs.push_back(std::move(s));
-         });
-    read(QStringLiteral("SELECT POSID, SUBPS, FABID, MATID, ORQTY, UMQTY, QTYUM, PTEXT FROM DODP3 "
-                        "WHERE DOCID = ? ORDER BY POSID, SUBPS, FABID"),
-         [&](std::vector<QVariant>& r) {
-             OdpFabb f;
-             f.posId = Int(r[0]);
-             f.subId = Int(r[1]);
-             f.fabId = Int(r[2]);
-             f.matSe = Trimmed(r[3]);
-             f.qty = StockValues::ToQty(r[4]);
-             f.umQty = Text(r[5]);
-             f.qtyUm = StockValues::ToQty(r[6]);
-             f.dbText = Text(r[7]);
-             if (f.dbText.isNull())
-                 f.dbText = QStringLiteral("");
-             o.fabbs.push_back(std::move(f));
-         });
+    OdpOrder o;
+    o.head = *h;
+    ReadRows(o, docId, nullptr, latest);
     return o;
 }
 
@@ -198,16 +324,16 @@ void cOdpStore::InsertPosition(RowBatch& positions, qint32 docId, const OdpPosit
 }
 
 void cOdpStore::WritePositionRows(RowBatch& subs, RowBatch& fabbs, qint32 docId, const OdpOrder& order,
-                                  const QSet<qint32>& posIds)
+                                  const QSet<qint32>& posIds, const QHash<qint32, qint32>& renumber)
 {
     for (const OdpSub& s : order.subs)
         if (posIds.contains(s.posId) && !Is(s.state, "D"))
-            subs.Add({docId, s.posId, s.subId, s.pStat, s.matSe, Qty(s.qty), s.umQty, QtyOrNull(s.qtyEm),
-                      TextOrNull(s.dbText)});
+            subs.Add({docId, renumber.value(s.posId, s.posId), s.subId, s.pStat, s.matSe, Qty(s.qty), s.umQty,
+                      QtyOrNull(s.qtyEm), TextOrNull(s.dbText)});
     for (const OdpFabb& f : order.fabbs)
         if (posIds.contains(f.posId) && !Is(f.state, "D"))
-            fabbs.Add({docId, f.posId, f.subId, f.fabId, f.matSe, Qty(f.qty), f.umQty, Qty(f.qtyUm),
-                       TextOrNull(f.dbText)});
+            fabbs.Add({docId, renumber.value(f.posId, f.posId), f.subId, f.fabId, f.matSe, Qty(f.qty), f.umQty,
+                       Qty(f.qtyUm), TextOrNull(f.dbText)});
 }
 
 void cOdpStore::DeletePositionRows(qint32 docId, const std::vector<qint32>& posIds, bool withPosition)
@@ -268,7 +394,7 @@ cOdpStore::Saved cOdpStore::Insert(const OdpOrder& order)
             InsertPosition(positions, s.docId, p);
             written.insert(p.posId);
         }
-        WritePositionRows(subs, fabbs, s.docId, order, written);
+        WritePositionRows(subs, fabbs, s.docId, order, written, {});
         Flush(positions);
         Flush(subs);
         Flush(fabbs);
@@ -286,30 +412,7 @@ bool cOdpStore::LockHeader(qint32 docId)
 
 bool cOdpStore::SameStored(const OdpOrder& a, const OdpOrder& b)
 {
-    if (a.head.docSt.trimmed() != b.head.docSt.trimmed() || a.positions.size() != b.positions.size() ||
-        a.subs.size() != b.subs.size() || a.fabbs.size() != b.fabbs.size())
-        return false;
-    for (size_t i = 0; i < a.positions.size(); ++i) {
-        const OdpPosition& x = a.positions[i];
-        const OdpPosition& y = b.positions[i];
-        if (x.posId != y.posId || x.pStat.trimmed() != y.pStat.trimmed() || x.qty != y.qty ||
-            x.qtyEm.value_or(Quantity()) != y.qtyEm.value_or(Quantity()))
-            return false;
-    }
-    for (size_t i = 0; i < a.subs.size(); ++i) {
-        const OdpSub& x = a.subs[i];
-        const OdpSub& y = b.subs[i];
-        if (x.posId != y.posId || x.subId != y.subId || x.pStat.trimmed() != y.pStat.trimmed() || x.qty != y.qty ||
-            x.qtyEm.value_or(Quantity()) != y.qtyEm.value_or(Quantity()))
-            return false;
-    }
-    for (size_t i = 0; i < a.fabbs.size(); ++i) {
-        const OdpFabb& x = a.fabbs[i];
-        const OdpFabb& y = b.fabbs[i];
-        if (x.posId != y.posId || x.subId != y.subId || x.fabId != y.fabId || x.qty != y.qty || x.qtyUm != y.qtyUm)
-            return false;
-    }
-    return true;
+    return SameHeader(a.head, b.head) && SameRows(a, b);
 }
 
 OdpOrder cOdpStore::StoredImage(const OdpOrder& order, const Saved& saved)
@@ -339,82 +442,184 @@ OdpOrder cOdpStore::StoredImage(const OdpOrder& order, const Saved& saved)
             o.fabbs.push_back(f);
             o.fabbs.back().state.clear();
         }
-    // The load's order: positions by POSID, sub-positions by POSID and
-    // LEVPS, requirement rows by POSID, SUBPS and FABID.
-    std::stable_sort(o.positions.begin(), o.positions.end(),
-                     [](const OdpPosition& x, const OdpPosition& y) { return x.posId < y.posId; });
-    std::stable_sort(o.subs.begin(), o.subs.end(), [](const OdpSub& x, const OdpSub& y) {
-        return std::pair(x.posId, x.subId) < std::pair(y.posId, y.subId);
-    });
-    std::stable_sort(o.fabbs.begin(), o.fabbs.end(), [](const OdpFabb& x, const OdpFabb& y) {
-        return std::tuple(x.posId, x.subId, x.fabId) < std::tuple(y.posId, y.subId, y.fabId);
-    });
+    SortRows(o);
     return o;
 }
 
-cOdpStore::Saved cOdpStore::Update(qint32 docId, const OdpOrder& order, const OdpOrder* loaded)
+void cOdpStore::GuardHeader(qint32 docId, const OdpHeader& loaded)
+{
+    // A locking read: what committed last, held to the unit's end (an order gone is changed too).
+    const std::optional<OdpHeader> stored = ReadHead(docId, true);
+    if (!stored || !SameHeader(*stored, loaded))
+        DataError::ThrowChangedElsewhere(kSource);
+}
+
+cOdpStore::Saved cOdpStore::Update(qint32 docId, const OdpOrder& order, const OdpOrder& loaded)
 {
     Saved saved;
     int attempts = 0;
     RetryingUnit::Run(m_db, [&] {
         ++attempts;
-        // The guard's locking read of the header holds the row as the lock
-        // does (and finds a missing order the same way).
-        if (loaded) {
-            if (!SameStored(Read(docId, true), *loaded))
-                throw TorvikError(Conflict, kSource, ConflictText);
-        } else if (!LockHeader(docId)) {
-            throw TorvikError(OrderMissing, kSource,
-                              QStringLiteral("Ordine di produzione %1 non trovato").arg(docId));
-        }
-        Saved s;
-        s.docId = docId;
-        s.docNr = order.head.docNr;
-        s.docSt = DerivedState(order);
-        WriteHeader(docId, order.head, s.docSt);
-        if (AfterHeader)
-            AfterHeader();
-        // The rows of the deleted positions go, and the sub-positions and
-        // requirement rows of the changed ones, written again below.
-        std::vector<qint32> deleted, changed;
-        for (const OdpPosition& p : order.positions)
-            if (Is(p.state, "D"))
-                deleted.push_back(p.posId);
-            else if (Is(p.state, "U"))
-                changed.push_back(p.posId);
-        DeletePositionRows(docId, deleted, true);
-        DeletePositionRows(docId, changed, false);
-        RowBatch positions{kInsertPos}, subs{kInsertSub}, fabbs{kInsertFabb};
-        QSet<qint32> written;
-        for (const OdpPosition& p : order.positions) {
-            if (Is(p.state, "U")) {
-                // The row may be gone (another workstation): written again.
-                const int n = Exec(QStringLiteral("UPDATE DODP2 SET POSST = ?, MATID = ?, ORQTY = ?, UMQTY = ?, "
-                                                  "QTYUM = ?, PTEXT = ?, POSRF = ?, USRMOD = ?, DTMOD = ? "
-                                                  "WHERE DOCID = ? AND POSID = ?"),
-                                   {p.pStat, p.matId, Qty(p.qty), p.umQty, QtyOrNull(p.qtyEm), TextOrNull(p.dbText),
-                                    p.posRf, m_db.AuditUser(), modEnvironment::Now(), docId, p.posId});
-                if (n == 0)
-                    InsertPosition(positions, docId, p);
-            } else if (Is(p.state, "I")) {
-                InsertPosition(positions, docId, p);
-            } else {
-                continue;
-            }
-            written.insert(p.posId);
-        }
-        WritePositionRows(subs, fabbs, docId, order, written);
-        Flush(positions);
-        Flush(subs);
-        Flush(fabbs);
-        if (s.docSt == u"CL") {
-            Exec(QStringLiteral("UPDATE DODP2 SET POSST = 'CL' WHERE DOCID = ?"), {docId});
-            Exec(QStringLiteral("UPDATE DODP4 SET POSST = 'CL' WHERE DOCID = ?"), {docId});
-        }
-        saved = s;
+        saved = Write(docId, order, loaded);
     });
     m_retries = attempts - 1;
     return saved;
+}
+
+cOdpStore::Saved cOdpStore::Write(qint32 docId, const OdpOrder& order, const OdpOrder& loaded)
+{
+    // The header first, then the rows: saves of one order queue on its header.
+    GuardHeader(docId, loaded.head);
+    QHash<qint32, QString> stored; // every stored position and its state
+    qint32 highest = 0;
+    ++m_statements;
+    m_db.ReadForward(QStringLiteral("SELECT POSID, POSST FROM DODP2 WHERE DOCID = ?") + SalesUnit::LockingRead(m_db),
+                     {docId}, [](const std::vector<ReadColumn>&) {}, [&](std::vector<QVariant>& r) {
+                         stored.insert(Int(r[0]), Trimmed(r[1]));
+                         highest = std::max(highest, Int(r[0]));
+                     });
+    QSet<qint32> known;
+    for (const OdpPosition& p : loaded.positions)
+        known.insert(p.posId);
+    bool others = false;
+    for (auto it = stored.cbegin(); it != stored.cend(); ++it)
+        others = others || !known.contains(it.key());
+
+    // New positions take numbers above every stored one: a number the window
+    // gave stays unless another workstation's position holds it or one below.
+    QHash<qint32, qint32> renumber;
+    std::vector<qint32> added;
+    for (const OdpPosition& p : order.positions)
+        if (Is(p.state, "I"))
+            added.push_back(p.posId);
+    std::sort(added.begin(), added.end());
+    qint32 next = highest + 1;
+    for (qint32 old : added) {
+        const qint32 id = std::max(old, next);
+        renumber.insert(old, id);
+        next = id + 1;
+    }
+    auto number = [&](qint32 posId) { return renumber.value(posId, posId); };
+
+    // The state the save leaves: the window's flagged positions as it has
+    // them, the others as stored, and the positions it never read.
+    OdpOrder after;
+    after.head = order.head;
+    for (const OdpPosition& p : order.positions) {
+        if (!p.state.trimmed().isEmpty()) {
+            after.positions.push_back(p);
+            after.positions.back().posId = number(p.posId);
+        } else if (stored.contains(p.posId)) {
+            after.positions.push_back(p);
+            after.positions.back().pStat = stored.value(p.posId);
+        }
+    }
+    for (auto it = stored.cbegin(); it != stored.cend(); ++it)
+        if (!known.contains(it.key())) {
+            OdpPosition p;
+            p.posId = it.key();
+            p.pStat = it.value();
+            after.positions.push_back(p);
+        }
+    std::stable_sort(after.positions.begin(), after.positions.end(),
+                     [](const OdpPosition& x, const OdpPosition& y) { return x.posId < y.posId; });
+    Saved s;
+    s.docId = docId;
+    s.docNr = order.head.docNr;
+    s.docSt = DerivedState(after);
+    const bool closing = s.docSt == u"CL";
+
+    // The stored rows the save writes over, as the window read them. A close
+    // stores every row closed: the whole order then, and no row it never read.
+    std::vector<qint32> touched;
+    QSet<qint32> touchedSet;
+    for (const OdpPosition& p : order.positions)
+        if ((Is(p.state, "U") || Is(p.state, "D")) && known.contains(p.posId) && !touchedSet.contains(p.posId)) {
+            touched.push_back(p.posId);
+            touchedSet.insert(p.posId);
+        }
+    OdpOrder now;
+    if (closing) {
+        ReadRows(now, docId, nullptr, true);
+        if (!SameRows(now, RowsOf(loaded, known)))
+            DataError::ThrowChangedElsewhere(kSource);
+    } else if (!touched.empty()) {
+        ReadRows(now, docId, &touched, true);
+        if (!SameRows(now, RowsOf(loaded, touchedSet)))
+            DataError::ThrowChangedElsewhere(kSource);
+    }
+
+    WriteHeader(docId, order.head, s.docSt);
+    if (AfterHeader)
+        AfterHeader();
+    // The rows of the deleted positions go, and the sub-positions and
+    // requirement rows of the changed ones, written again below.
+    // A deleted position never stored is no statement.
+    std::vector<qint32> deleted, changed;
+    for (const OdpPosition& p : order.positions)
+        if (Is(p.state, "D") && known.contains(p.posId))
+            deleted.push_back(p.posId);
+        else if (Is(p.state, "U"))
+            changed.push_back(p.posId);
+    DeletePositionRows(docId, deleted, true);
+    DeletePositionRows(docId, changed, false);
+    RowBatch positions{kInsertPos}, subs{kInsertSub}, fabbs{kInsertFabb};
+    QSet<qint32> written;
+    for (const OdpPosition& p : order.positions) {
+        if (Is(p.state, "U")) {
+            Exec(QStringLiteral("UPDATE DODP2 SET POSST = ?, MATID = ?, ORQTY = ?, UMQTY = ?, QTYUM = ?, PTEXT = ?, "
+                                "POSRF = ?, USRMOD = ?, DTMOD = ? WHERE DOCID = ? AND POSID = ?"),
+                 {p.pStat, p.matId, Qty(p.qty), p.umQty, QtyOrNull(p.qtyEm), TextOrNull(p.dbText), p.posRf,
+                  m_db.AuditUser(), modEnvironment::Now(), docId, p.posId});
+        } else if (Is(p.state, "I")) {
+            OdpPosition n = p;
+            n.posId = number(p.posId);
+            // Its own number, or the new position it was split from.
+            n.posRf = number(p.posRf);
+            InsertPosition(positions, docId, n);
+        } else {
+            continue;
+        }
+        written.insert(p.posId);
+    }
+    WritePositionRows(subs, fabbs, docId, order, written, renumber);
+    Flush(positions);
+    Flush(subs);
+    Flush(fabbs);
+    if (closing) {
+        Exec(QStringLiteral("UPDATE DODP2 SET POSST = 'CL' WHERE DOCID = ?"), {docId});
+        Exec(QStringLiteral("UPDATE DODP4 SET POSST = 'CL' WHERE DOCID = ?"), {docId});
+    }
+    for (auto it = renumber.cbegin(); it != renumber.cend(); ++it)
+        if (it.key() != it.value())
+            s.renumbered.emplace_back(it.key(), it.value());
+    // Rows the window never showed: what is stored now, for the window.
+    if (others)
+        s.stored = Read(docId, true);
+    return s;
+}
+
+bool cOdpStore::Cancel(qint32 docId, const OdpOrder& loaded)
+{
+    bool cancelled = false;
+    int attempts = 0;
+    RetryingUnit::Run(m_db, [&] {
+        ++attempts;
+        cancelled = false;
+        // Every row is stored cancelled: the whole order as the window read it.
+        GuardHeader(docId, loaded.head);
+        OdpOrder now;
+        ReadRows(now, docId, nullptr, true);
+        if (!SameRows(now, loaded))
+            DataError::ThrowChangedElsewhere(kSource);
+        if (Exec(QStringLiteral("UPDATE DODP1 SET DOCST = 'CA' WHERE DOCID = ? AND DOCST = 'OP'"), {docId}) != 1)
+            return;
+        Exec(QStringLiteral("UPDATE DODP2 SET POSST = 'CA' WHERE DOCID = ?"), {docId});
+        Exec(QStringLiteral("UPDATE DODP4 SET POSST = 'CA' WHERE DOCID = ?"), {docId});
+        cancelled = true;
+    });
+    m_retries = attempts - 1;
+    return cancelled;
 }
 
 void cOdpStore::Delete(qint32 docId)

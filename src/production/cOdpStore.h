@@ -111,6 +111,11 @@ public:
         qint32 docId = 0;
         qint32 docNr = 0;
         QString docSt; // the state written (derived from the positions)
+        // New positions numbered otherwise than the window had them (old, new).
+        std::vector<std::pair<qint32, qint32>> renumbered;
+        // The order as stored after the save, when it holds positions the
+        // window never read (another workstation's), read inside the unit.
+        std::optional<OdpOrder> stored;
     };
 
     // Inserts a new order: the header with the next number of its year (drawn
@@ -119,14 +124,31 @@ public:
     // without such a position is refused and nothing is written.
     Saved Insert(const OdpOrder& order);
 
-    // Rewrites an edited order: locks its header row first, writes the header,
-    // then the positions by their flags ("D" deleted with their rows, "U"
-    // rewritten with their rows written again, "I" inserted), and for a
-    // closed order stores every position and sub-position closed.
-    // With loaded, the stored order is first compared with it (Conflict
-    // when another workstation changed it meanwhile; no retry).
-    Saved Update(qint32 docId, const OdpOrder& order, const OdpOrder* loaded = nullptr);
-    // The header state and the stored rows' keys, states and quantities alike.
+    // Rewrites an edited order over loaded, the order as its window read it.
+    // In one unit: the header row locked and compared with the loaded one
+    // (every column Load reads), the stored positions' numbers and states
+    // read, the stored rows the save writes over (its changed and deleted
+    // positions with their sub-positions and requirement rows; the whole
+    // order when the save closes it) compared with the loaded ones. Any
+    // difference, a row gone, or a row the window never read that a close
+    // would close throws DataError::ChangedElsewhere with nothing written
+    // (no retry). Then the header with the state derived from the stored
+    // positions as the save leaves them, the positions by their flags ("D"
+    // deleted with their rows, "U" rewritten with their rows written again,
+    // "I" inserted under numbers above every stored one), and for a closed
+    // order every position and sub-position closed. Positions another
+    // workstation added stay.
+    Saved Update(qint32 docId, const OdpOrder& order, const OdpOrder& loaded);
+    // Update's guard and writes inside the caller's unit.
+    Saved Write(qint32 docId, const OdpOrder& order, const OdpOrder& loaded);
+    // The header row locked and compared with the loaded header, inside the
+    // caller's unit: DataError::ChangedElsewhere when it differs or is gone.
+    void GuardHeader(qint32 docId, const OdpHeader& loaded);
+    // Cancels an open order the window read as loaded ("OP" to "CA", its
+    // positions and sub-positions too), in one unit behind the guard of the
+    // whole order; false when the stored order is not open.
+    bool Cancel(qint32 docId, const OdpOrder& loaded);
+    // The header and every row alike in every column Load reads.
     static bool SameStored(const OdpOrder& a, const OdpOrder& b);
     // What a save leaves stored: the rows not deleted, the flags cleared, the
     // state written.
@@ -152,27 +174,27 @@ public:
     qint64 Statements() const { return m_statements; }
 
     // -- production orders with phases: begin
-    // Another workstation changed the order's state or quantities meanwhile.
+    // Another workstation changed the order since the window read it.
     static constexpr long Conflict = DataError::ChangedElsewhere;
     static inline const QString ConflictText = DataError::ChangedElsewhereText();
     // The stored order with its phased columns, components by SUBPS and RECID,
     // phases by POSNR, confirmations and their times by CONID and POSNR; one
     // read per table. Throws OrderMissing for an id without header row.
     OdpExOrder LoadEx(qint32 docId);
-    // What the guard compares: the header's state and quantities, the
-    // components' quantities by RECID, the set of confirmations.
-    OdpExSnapshot ReadSnapshot(qint32 docId);
     // A new phased order in one unit: the next number of its year, the
     // header (its DOCID read back), the components, the phases.
     Saved InsertEx(const OdpExOrder& order);
-    // An opened phased order in one unit: the header row locked, the stored
-    // order compared with loaded (Conflict when it differs, no retry), the
-    // header, the rows by their flags; for "CL" the DODP2/DODP4 rows closed.
+    // An opened phased order in one unit: the guard, then the writes.
     Saved UpdateEx(qint32 docId, const OdpExOrder& order, const OdpExSnapshot& loaded);
-    // The two halves of UpdateEx inside a caller's unit: the guard (header
-    // row locked, stored order compared, Conflict when it differs) and the
-    // writes.
-    void GuardEx(qint32 docId, const OdpExSnapshot& loaded);
+    // The two halves of UpdateEx inside a caller's unit. The guard: the
+    // header row locked and compared with the loaded header (every column the
+    // load reads), the stored confirmations compared with the loaded ones,
+    // then the stored rows the write changes or deletes (components by RECID,
+    // phases by every number written or deleted) compared with the loaded
+    // ones: DataError::ChangedElsewhere (no retry) when anything differs or
+    // is gone, or a new phase's number is taken. The writes: the header,
+    // the rows by their flags; for "CL" the DODP2/DODP4 rows closed.
+    void GuardEx(qint32 docId, const OdpExOrder& order, const OdpExSnapshot& loaded);
     Saved WriteEx(qint32 docId, const OdpExOrder& order);
     // Description and supply type of a set of items, a few reads.
     struct ItemInfo
@@ -207,11 +229,18 @@ private:
     void Flush(RowBatch& batch);
     void InsertPosition(RowBatch& positions, qint32 docId, const OdpPosition& p);
     void WritePositionRows(RowBatch& subs, RowBatch& fabbs, qint32 docId, const OdpOrder& order,
-                           const QSet<qint32>& posIds);
+                           const QSet<qint32>& posIds, const QHash<qint32, qint32>& renumber);
     void DeletePositionRows(qint32 docId, const std::vector<qint32>& posIds, bool withPosition);
     // Load; latest: the rows as last committed, read with locks on MariaDB
     // (a plain read inside a unit may see the unit's older snapshot).
     OdpOrder Read(qint32 docId, bool latest);
+    std::optional<OdpHeader> ReadHead(qint32 docId, bool latest);
+    // The positions given (all when none) with their rows, into o.
+    void ReadRows(OdpOrder& o, qint32 docId, const std::vector<qint32>* posIds, bool latest);
+    // select ("... WHERE DOCID = ?") for the rows whose column holds one of
+    // keys, in chunks of bound values, suffix (a lock) after each.
+    void ReadByKeys(const QString& select, const char* column, qint32 docId, const std::vector<qint32>& keys,
+                    const QString& suffix, const std::function<void(std::vector<QVariant>&)>& row);
 
     clsDB& m_db;
     int m_retries = 0;

@@ -9,9 +9,11 @@
 #include "TorvikError.h"
 #include "Variant.h"
 #include "clsDB.h"
+#include "flow/cSalesUnit.h"
 #include "modEnvironment.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QSet>
 #include <QVariantList>
 
@@ -84,6 +86,84 @@ QVariantList PhaseValues(const OdpExPhase& p)
     return v;
 }
 
+const QString kHeadExSelect =
+    QStringLiteral("SELECT DOCTP, DOCST, DOCYE, DOCNR, HTEXT, ORDDT, CONDT, REQDT, ORDNR, RFDOC, RFTYP, POSRF, "
+                   "MATID, MATXT, ORQTY, UMQTY, QTYUM, NEWOP, TDBID, TDCIC FROM DODP1 WHERE DOCID = ?");
+const QString kComponentSelect = QStringLiteral(
+    "SELECT RECID, POSID, MATID, ORQTY, UMQTY, UMTXT, QTYUM, CFQTY, DBTEXT, SUBPS FROM DODP3 WHERE DOCID = ?");
+
+// The header and a component as the load takes them.
+OdpExHead HeadExOf(const std::vector<QVariant>& r)
+{
+    OdpExHead h;
+    h.docTp = Text(r[0]).trimmed();
+    h.docSt = Text(r[1]).trimmed();
+    h.docYe = Int(r[2]);
+    h.docNr = Int(r[3]);
+    h.hText = Text(r[4]);
+    h.ordDt = Date(r[5]);
+    h.conDt = Date(r[6]);
+    h.reqDt = Date(r[7]);
+    h.ordNr = Text(r[8]);
+    h.rfDoc = Int(r[9]);
+    h.rfTyp = Text(r[10]).trimmed();
+    h.posRf = Int(r[11]);
+    h.matId = Text(r[12]);
+    h.maTxt = Text(r[13]);
+    h.orQty = OptQty(r[14]);
+    h.umQty = Text(r[15]);
+    h.qtyUm = OptQty(r[16]);
+    h.newOp = Int(r[17]) != 0;
+    h.tdbId = Text(r[18]).trimmed();
+    h.tdCic = Text(r[19]).trimmed();
+    return h;
+}
+
+OdpExComponent ComponentOf(const std::vector<QVariant>& r)
+{
+    OdpExComponent c;
+    c.recId = Int(r[0]);
+    c.posId = Int(r[1]);
+    c.matId = Text(r[2]);
+    c.orQty = OptQty(r[3]);
+    c.umQty = Text(r[4]);
+    c.umTxt = Text(r[5]);
+    c.qtyUm = OptQty(r[6]);
+    c.cfQty = OptQty(r[7]);
+    c.dbText = Text(r[8]);
+    return c;
+}
+
+bool SameHead(const OdpExHead& a, const OdpExHead& b)
+{
+    return a.docTp == b.docTp && a.docSt == b.docSt && a.docYe == b.docYe && a.docNr == b.docNr && a.hText == b.hText
+        && a.ordDt == b.ordDt && a.conDt == b.conDt && a.reqDt == b.reqDt && a.ordNr == b.ordNr && a.rfTyp == b.rfTyp
+        && a.rfDoc == b.rfDoc && a.posRf == b.posRf && a.matId == b.matId && a.maTxt == b.maTxt && a.orQty == b.orQty
+        && a.umQty == b.umQty && a.qtyUm == b.qtyUm && a.newOp == b.newOp && a.tdbId == b.tdbId && a.tdCic == b.tdCic;
+}
+
+bool SameComponent(const OdpExComponent& a, const OdpExComponent& b)
+{
+    return a.recId == b.recId && a.posId == b.posId && a.matId == b.matId && a.orQty == b.orQty
+        && a.umQty == b.umQty && a.umTxt == b.umTxt && a.qtyUm == b.qtyUm && a.cfQty == b.cfQty
+        && a.dbText == b.dbText;
+}
+
+// The component rows a write rewrites or deletes: its flagged ones, and the
+// rows after a deleted one (their ordinal moves).
+std::vector<qint32> RewrittenComponents(const OdpExOrder& order)
+{
+    std::vector<qint32> out;
+    bool shifted = false;
+    for (const OdpExComponent& c : order.bom) {
+        if (Is(c.state, "D"))
+            shifted = true;
+        if (c.recId > 0 && (Is(c.state, "D") || Is(c.state, "U") || (c.state.isEmpty() && shifted)))
+            out.push_back(c.recId);
+    }
+    return out;
+}
+
 } // namespace
 
 OdpExOrder cOdpStore::LoadEx(qint32 docId)
@@ -95,31 +175,10 @@ OdpExOrder cOdpStore::LoadEx(qint32 docId)
         ++m_statements;
         m_db.ReadForward(sql, id, [](const std::vector<ReadColumn>&) {}, row);
     };
-    read(QStringLiteral("SELECT DOCTP, DOCST, DOCYE, DOCNR, HTEXT, ORDDT, CONDT, REQDT, ORDNR, RFDOC, RFTYP, POSRF, "
-                        "MATID, MATXT, ORQTY, UMQTY, QTYUM, NEWOP, TDBID, TDCIC FROM DODP1 WHERE DOCID = ?"),
+    read(kHeadExSelect,
          [&](std::vector<QVariant>& r) {
              found = true;
-             OdpExHead& h = o.head;
-             h.docTp = Text(r[0]).trimmed();
-             h.docSt = Text(r[1]).trimmed();
-             h.docYe = Int(r[2]);
-             h.docNr = Int(r[3]);
-             h.hText = Text(r[4]);
-             h.ordDt = Date(r[5]);
-             h.conDt = Date(r[6]);
-             h.reqDt = Date(r[7]);
-             h.ordNr = Text(r[8]);
-             h.rfDoc = Int(r[9]);
-             h.rfTyp = Text(r[10]).trimmed();
-             h.posRf = Int(r[11]);
-             h.matId = Text(r[12]);
-             h.maTxt = Text(r[13]);
-             h.orQty = OptQty(r[14]);
-             h.umQty = Text(r[15]);
-             h.qtyUm = OptQty(r[16]);
-             h.newOp = Int(r[17]) != 0;
-             h.tdbId = Text(r[18]).trimmed();
-             h.tdCic = Text(r[19]).trimmed();
+             o.head = HeadExOf(r);
          });
     if (!found)
         throw TorvikError(OrderMissing, kSource, QStringLiteral("Ordine di produzione %1 non trovato").arg(docId));
@@ -128,21 +187,8 @@ OdpExOrder cOdpStore::LoadEx(qint32 docId)
     // Each table read as stored and put in order here, by keys unique in the
     // order: a server sort of the rows costs more than the read itself.
     std::vector<std::pair<qint32, OdpExComponent>> components;
-    read(QStringLiteral("SELECT RECID, POSID, MATID, ORQTY, UMQTY, UMTXT, QTYUM, CFQTY, DBTEXT, SUBPS FROM DODP3 "
-                        "WHERE DOCID = ?"),
-         [&](std::vector<QVariant>& r) {
-             OdpExComponent c;
-             c.recId = Int(r[0]);
-             c.posId = Int(r[1]);
-             c.matId = Text(r[2]);
-             c.orQty = OptQty(r[3]);
-             c.umQty = Text(r[4]);
-             c.umTxt = Text(r[5]);
-             c.qtyUm = OptQty(r[6]);
-             c.cfQty = OptQty(r[7]);
-             c.dbText = Text(r[8]);
-             components.emplace_back(Int(r[9]), std::move(c));
-         });
+    read(kComponentSelect,
+         [&](std::vector<QVariant>& r) { components.emplace_back(Int(r[9]), ComponentOf(r)); });
     std::sort(components.begin(), components.end(), [](const auto& a, const auto& b) {
         return std::tie(a.first, a.second.recId) < std::tie(b.first, b.second.recId);
     });
@@ -198,29 +244,6 @@ OdpExOrder cOdpStore::LoadEx(qint32 docId)
     return o;
 }
 
-OdpExSnapshot cOdpStore::ReadSnapshot(qint32 docId)
-{
-    OdpExSnapshot s;
-    const QVariantList id{docId};
-    ++m_statements;
-    m_db.ReadForward(QStringLiteral("SELECT DOCST, ORQTY, QTYUM FROM DODP1 WHERE DOCID = ?"), id,
-                     [](const std::vector<ReadColumn>&) {}, [&](std::vector<QVariant>& r) {
-                         s.docSt = Text(r[0]).trimmed();
-                         s.orQty = OptQty(r[1]);
-                         s.qtyUm = OptQty(r[2]);
-                     });
-    ++m_statements;
-    m_db.ReadForward(QStringLiteral("SELECT RECID, ORQTY, QTYUM, CFQTY FROM DODP3 WHERE DOCID = ? ORDER BY RECID"), id,
-                     [](const std::vector<ReadColumn>&) {}, [&](std::vector<QVariant>& r) {
-                         s.components.push_back({Int(r[0]), OptQty(r[1]), OptQty(r[2]), OptQty(r[3])});
-                     });
-    ++m_statements;
-    m_db.ReadForward(QStringLiteral("SELECT CONID FROM DODP6 WHERE DOCID = ? ORDER BY CONID"), id,
-                     [](const std::vector<ReadColumn>&) {},
-                     [&](std::vector<QVariant>& r) { s.conIds.push_back(Int(r[0])); });
-    return s;
-}
-
 void cOdpStore::WriteHeaderEx(qint32 docId, const OdpExHead& h, bool isNew, qint32 docNr)
 {
     // The produced quantity follows the confirmations once there are any.
@@ -260,9 +283,9 @@ void cOdpStore::WriteHeaderEx(qint32 docId, const OdpExHead& h, bool isNew, qint
 
 void cOdpStore::WriteRowsEx(qint32 docId, const OdpExOrder& order)
 {
-    // Phases: "D" by the number it was loaded with, "U" under its loaded key
-    // (inserted again when another workstation deleted it), "I" inserted.
-    // Every old key goes before any new one, so numbers can be swapped.
+    // Phases: "D" by the number it was loaded with, "U" under its loaded key,
+    // "I" inserted (the guard found every key as the window read it). Every
+    // old key goes before any new one, so numbers can be swapped.
     const QString setPhase = QStringLiteral(
         "UPDATE DODP5 SET POSNR = ?, TDCIC = ?, MATID = ?, OPERID = ?, CDLID = ?, TCIC1 = ?, TCIC2 = ?, TCIC3 = ?, "
         "TCIC4 = ?, UMTC1 = ?, UMTC2 = ?, UMTC3 = ?, UMTC4 = ?, PCIC1 = ?, PCIC2 = ?, PCIC3 = ?, PCIC4 = ?, "
@@ -278,18 +301,12 @@ void cOdpStore::WriteRowsEx(qint32 docId, const OdpExOrder& order)
     }
     for (const OdpExPhase& p : order.phases) {
         const bool update = Is(p.state, "U") && p.loadedNr && *p.loadedNr == p.posNr;
-        if (update) {
-            if (Exec(setPhase, PhaseValues(p) << docId << p.posNr) > 0)
-                continue;
-        } else if (!Is(p.state, "I") && !Is(p.state, "U")) {
-            continue;
-        }
-        // A new number may be held by a phase stored meanwhile: the later save prevails.
-        Exec(QStringLiteral("DELETE FROM DODP5 WHERE DOCID = ? AND POSNR = ?"), {docId, p.posNr});
-        Exec(insPhase, QVariantList{docId} << PhaseValues(p));
+        if (update)
+            Exec(setPhase, PhaseValues(p) << docId << p.posNr);
+        else if (Is(p.state, "I") || Is(p.state, "U"))
+            Exec(insPhase, QVariantList{docId} << PhaseValues(p));
     }
-    // Components: "D" by RECID (a row already gone counts as done), "U" by
-    // RECID (inserted again when gone), "I" inserted; SUBPS the ordinal.
+    // Components: "D" and "U" by RECID, "I" inserted; SUBPS the ordinal.
     // New rows go in multi-row inserts; the seam hears of each row once it is written.
     RowBatch inserts(QStringLiteral(
         "INSERT INTO DODP3 (DOCID, POSID, SUBPS, FABID, MATID, ORQTY, UMQTY, UMTXT, QTYUM, CFQTY, DBTEXT) VALUES "));
@@ -305,20 +322,20 @@ void cOdpStore::WriteRowsEx(qint32 docId, const OdpExOrder& order)
         }
         ++ordinal;
         if (c.state.isEmpty() && shifted && c.recId > 0) {
-            // Only the ordinal: the row's quantities stay as another workstation may have left them.
+            // Only the ordinal: the rest of the row stays as read.
             Exec(QStringLiteral("UPDATE DODP3 SET SUBPS = ? WHERE RECID = ? AND DOCID = ?"), {ordinal, c.recId, docId});
             continue;
         }
         const QVariantList v{c.posId, ordinal, TextOrNull(c.matId), QtyOrNull(c.orQty), TextOrNull(c.umQty),
                              TextOrNull(c.umTxt), QtyOrNull(c.qtyUm), QtyOrNull(c.cfQty), TextOrNull(c.dbText)};
         if (Is(c.state, "U") && c.recId > 0) {
-            if (Exec(QStringLiteral("UPDATE DODP3 SET POSID = ?, SUBPS = ?, MATID = ?, ORQTY = ?, UMQTY = ?, UMTXT = ?, "
-                                    "QTYUM = ?, CFQTY = ?, DBTEXT = ? WHERE RECID = ? AND DOCID = ?"),
-                     QVariantList(v) << c.recId << docId) > 0)
-                continue;
-        } else if (!Is(c.state, "I") && !Is(c.state, "U")) {
+            Exec(QStringLiteral("UPDATE DODP3 SET POSID = ?, SUBPS = ?, MATID = ?, ORQTY = ?, UMQTY = ?, UMTXT = ?, "
+                                "QTYUM = ?, CFQTY = ?, DBTEXT = ? WHERE RECID = ? AND DOCID = ?"),
+                 QVariantList(v) << c.recId << docId);
             continue;
         }
+        if (!Is(c.state, "I") && !Is(c.state, "U"))
+            continue;
         QVariantList row{docId, c.posId, ordinal, 0};
         row += v.mid(2);
         inserts.Add(std::move(row));
@@ -354,12 +371,52 @@ cOdpStore::Saved cOdpStore::InsertEx(const OdpExOrder& order)
     return saved;
 }
 
-void cOdpStore::GuardEx(qint32 docId, const OdpExSnapshot& loaded)
+void cOdpStore::GuardEx(qint32 docId, const OdpExOrder& order, const OdpExSnapshot& loaded)
 {
-    if (!LockHeader(docId))
-        throw TorvikError(OrderMissing, kSource, QStringLiteral("Ordine di produzione %1 non trovato").arg(docId));
-    if (!(ReadSnapshot(docId) == loaded))
-        throw TorvikError(Conflict, kSource, ConflictText);
+    // Locking reads: what committed last, held to the unit's end. The header first.
+    const QString lock = SalesUnit::LockingRead(m_db);
+    std::optional<OdpExHead> head;
+    ++m_statements;
+    m_db.ReadForward(kHeadExSelect + lock, {docId}, [](const std::vector<ReadColumn>&) {},
+                     [&](std::vector<QVariant>& r) { head = HeadExOf(r); });
+    if (!head || !SameHead(*head, loaded.head))
+        DataError::ThrowChangedElsewhere(kSource);
+    std::vector<qint32> conIds;
+    ++m_statements;
+    m_db.ReadForward(QStringLiteral("SELECT CONID FROM DODP6 WHERE DOCID = ?") + lock, {docId},
+                     [](const std::vector<ReadColumn>&) {}, [&](std::vector<QVariant>& r) { conIds.push_back(Int(r[0])); });
+    std::sort(conIds.begin(), conIds.end());
+    if (conIds != loaded.conIds)
+        DataError::ThrowChangedElsewhere(kSource);
+
+    // The components the write rewrites or deletes, by RECID.
+    const std::vector<qint32> recIds = RewrittenComponents(order);
+    QHash<qint32, OdpExComponent> now;
+    ReadByKeys(kComponentSelect, "RECID", docId, recIds, lock, [&](std::vector<QVariant>& r) {
+        const OdpExComponent c = ComponentOf(r);
+        now.insert(c.recId, c);
+    });
+    QHash<qint32, const OdpExComponent*> before;
+    for (const OdpExComponent& c : loaded.components)
+        before.insert(c.recId, &c);
+    for (qint32 id : recIds) {
+        const OdpExComponent* a = before.value(id);
+        const auto b = now.constFind(id);
+        if (!a || b == now.cend() || !SameComponent(*a, *b))
+            DataError::ThrowChangedElsewhere(kSource);
+    }
+
+    // The phase numbers the write deletes, leaves or takes: each as read (a
+    // new number free then, a loaded one alike).
+    const QList<qint32> numbers = cCycleStore::NumbersWritten(order.phases);
+    QHash<qint32, OdpExPhase> stored;
+    ReadByKeys(QStringLiteral("SELECT ") + kPhaseColumns + QStringLiteral(" FROM DODP5 WHERE DOCID = ?"), "POSNR", docId,
+               std::vector<qint32>(numbers.cbegin(), numbers.cend()), lock, [&](std::vector<QVariant>& r) {
+                   const OdpExPhase p = PhaseOf(r);
+                   stored.insert(p.posNr, p);
+               });
+    if (!cCycleStore::SameAt(numbers, loaded.phases, stored))
+        DataError::ThrowChangedElsewhere(kSource);
 }
 
 cOdpStore::Saved cOdpStore::WriteEx(qint32 docId, const OdpExOrder& order)
@@ -387,7 +444,7 @@ cOdpStore::Saved cOdpStore::UpdateEx(qint32 docId, const OdpExOrder& order, cons
         BeforeWrite();
     RetryingUnit::Run(m_db, [&] {
         ++attempts;
-        GuardEx(docId, loaded);
+        GuardEx(docId, order, loaded);
         saved = WriteEx(docId, order);
     });
     m_retries = attempts - 1;
@@ -397,14 +454,19 @@ cOdpStore::Saved cOdpStore::UpdateEx(qint32 docId, const OdpExOrder& order, cons
 OdpExSnapshot OdpExOrder::Snapshot() const
 {
     OdpExSnapshot s;
-    s.docSt = head.docSt.trimmed();
-    s.orQty = head.orQty;
-    s.qtyUm = head.qtyUm;
+    s.head = head;
     for (const OdpExComponent& c : bom)
-        if (c.recId > 0)
-            s.components.push_back({c.recId, c.orQty, c.qtyUm, c.cfQty});
+        if (c.recId > 0) {
+            s.components.push_back(c);
+            s.components.back().state.clear();
+        }
     std::sort(s.components.begin(), s.components.end(),
               [](const auto& a, const auto& b) { return a.recId < b.recId; });
+    for (const OdpExPhase& p : phases)
+        if (p.loadedNr) {
+            s.phases.push_back(p);
+            s.phases.back().posNr = *p.loadedNr;
+        }
     for (const OdpExConf& c : conf)
         s.conIds.push_back(c.conId);
     std::sort(s.conIds.begin(), s.conIds.end());

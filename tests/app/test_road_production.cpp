@@ -8,6 +8,7 @@
 #include "RoadFixture.h"
 
 #include "cBase.h"
+#include "cDocProduction.h"
 #include "cProdStock.h"
 #include "windows/frmCCST.h"
 #include "windows/frmCICItem.h"
@@ -191,6 +192,64 @@ TEST_P(ProductionRoad, AShortOrderIsListedAndNotProgressed)
     EXPECT_TRUE(Movements(order).isEmpty());
     EXPECT_EQ(Stock(QStringLiteral("LAM")), QStringLiteral("100"));
     EXPECT_EQ(Trimmed(QStringLiteral("SELECT DOCST FROM DODP1 WHERE DOCID = ?"), {order}), "OP");
+}
+
+// Workstation B's window reads an order; workstation A, a program of its own,
+// progresses it meanwhile and posts its goods movements through its stock
+// area. B's progress of the same order is refused once in Italian and its
+// window comes back: none of B's movements is posted, the stock is A's.
+TEST_P(ProductionRoad, AStaleWindowIsRefusedAfterAnotherWorkstationsGoodsMovement)
+{
+    EnterOrder(QStringLiteral("5"));
+    const qint32 order = Value(QStringLiteral("SELECT MAX(DOCID) FROM DODP1")).toInt();
+    ASSERT_GT(order, 0) << Boxes();
+    const std::unique_ptr<cApplication> other = StartWorkstation();
+    ASSERT_TRUE(other && other->DB() && other->DB() != app->DB());
+    int postings = 0;
+    modModal::ScopedHandler<frmProdItem> qty([](frmProdItem& d) { d.cmdOk->click(); });
+    modModal::ScopedHandler<frmDoc2Mov> posting([&](frmDoc2Mov& f) {
+        ++postings;
+        f.cmdOk->click();
+    });
+    int shown = 0;
+    QStringList said;
+    modModal::ScopedHandler<frmOdpDoc> window([&](frmOdpDoc& w) {
+        if (++shown > 1) {
+            said = boxes.Prompts();
+            w.cmdCancel->click();
+            return;
+        }
+        {
+            // Workstation A: the whole quantity, posted on its own connection.
+            cDocProduction a(*other);
+            a.ShowWarnings = false;
+            ASSERT_TRUE(a.LoadOrder(order));
+            qint32 pos = 1;
+            Quantity five = *Quantity::Parse(QStringLiteral("5"));
+            ASSERT_TRUE(a.pPosProgress(pos, five));
+            MovPosting::Posting moves;
+            ASSERT_TRUE(a.pPostMov(moves));
+            a.pWriteSave(&moves);
+        }
+        EXPECT_EQ(Stock(QStringLiteral("TEL")), QStringLiteral("5"));
+        boxes.Clear();
+        ClickRow(w.grdDet, RowOf(w, QStringLiteral("P")));
+        Command(w.ebcShow, QStringLiteral("AVPOS"));
+        w.cmdOk->click();
+    });
+    bool edit = true;
+    app->PeS()->showDoc(QString::number(order), edit);
+    EXPECT_EQ(shown, 2);
+    EXPECT_EQ(said, QStringList{QStringLiteral(
+                        "Il documento è stato modificato da un'altra postazione: operazione annullata.")})
+        << Boxes();
+    // A's posting and B's confirmation of its own, which the refusal left unposted.
+    EXPECT_EQ(postings, 2);
+    EXPECT_EQ(Movements(order), (QStringList{"UMPR LAM -10", "EMPR TEL 5", "UMPR VIT -20"}));
+    EXPECT_EQ(Stock(QStringLiteral("TEL")), QStringLiteral("5"));
+    EXPECT_EQ(Stock(QStringLiteral("LAM")), QStringLiteral("90"));
+    EXPECT_EQ(Stock(QStringLiteral("VIT")), QStringLiteral("180"));
+    EXPECT_EQ(Trimmed(QStringLiteral("SELECT DOCST FROM DODP1 WHERE DOCID = ?"), {order}), "CL");
 }
 
 // A made-to-order sales order ("ODC") saved as final makes its production

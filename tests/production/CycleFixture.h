@@ -35,6 +35,13 @@ protected:
                       [&](const QVariantList& r) { out << r[0].toString() + u':' + r[1].toString(); });
         return out;
     }
+    // The stored cycle as its window reads it (an empty header when it has none).
+    cCycleStore::Loaded Image(const QString& item, clsDB* db = nullptr)
+    {
+        cCycleStore store(db ? *db : DB());
+        return {store.ReadHeader(item).value_or(cCycleStore::Header{item, QStringLiteral("00"), QString(), QString()}),
+                store.ReadPhases(item)};
+    }
     static cCycleStore::Header CycleHead(const QString& item, const QString& text = QStringLiteral("Testata"))
     {
         return {item, QStringLiteral("00"), text, QString()};

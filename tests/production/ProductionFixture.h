@@ -1,7 +1,10 @@
 #pragma once
 
 #include "ItemsFixture.h"
+#include "StockValues.h"
+#include "Variant.h"
 #include "cBillService.h"
+#include "cBillStore.h"
 #include "modProduction.h"
 #include "modStock.h"
 
@@ -14,6 +17,37 @@
 #include <thread>
 
 namespace production_test {
+
+// A stored bill as its window reads it: the header and the positions of the type.
+inline cBillStore::Loaded ReadBill(clsDB& db, const QString& item, const QString& type = QStringLiteral("DB"))
+{
+    auto text = [](const QVariant& v) { return HasValue(v) ? v.toString() : QString(); };
+    cBillStore::Loaded read;
+    read.header.matId = item;
+    read.header.type = type;
+    db.ReadRows(QStringLiteral("SELECT DBQTY, UMQTY, HTEXT, ETEXT FROM MDISB1 WHERE MATID = ? AND TDBID = ?"), {item, type},
+                [&](const QVariantList& r) {
+                    read.header.dbQty = StockValues::ToQty(r[0]);
+                    read.header.umQty = text(r[1]);
+                    read.header.hText = text(r[2]);
+                    read.header.eText = text(r[3]);
+                });
+    db.ReadRows(QStringLiteral("SELECT MATSE, POSNR, SEQNR, MAQTY, UMQTY, PTEXT, MATES FROM MDISB2 "
+                               "WHERE MATID = ? AND TDBID = ? ORDER BY MATSE"),
+                {item, type}, [&](const QVariantList& r) {
+                    cBillStore::Line l;
+                    l.matSe = text(r[0]);
+                    l.posNr = text(r[1]);
+                    l.seqNr = HasValue(r[2]) ? r[2].toInt() : 1;
+                    if (HasValue(r[3]))
+                        l.maQty = StockValues::ToQty(r[3]);
+                    l.umQty = text(r[4]);
+                    l.pText = text(r[5]);
+                    l.matEs = text(r[6]);
+                    read.rows.push_back(l);
+                });
+    return read;
+}
 
 // The item fixture with the production area attached, a stock figure per
 // item for the explosions and helpers that write bills.

@@ -435,6 +435,7 @@ TEST_P(BillFiles, AnImportAndABillSaveClosingACycle)
     const cDisBasFile::Preview p = cDisBasFile::Read(File("p.tbk"), cDisBasFile::ItemMaster(DB()));
     Header("C1");
     cBillStore::Header head{"C1", "DB", Q("1"), "PZ", "C1", QString()};
+    const cBillStore::Loaded read{{"C1", "DB", Q("1"), "PZ", "Distinta C1", QString()}, {}};
     cBillStore::Line line;
     line.state = "I";
     line.matSe = "P";
@@ -442,7 +443,7 @@ TEST_P(BillFiles, AnImportAndABillSaveClosingACycle)
     line.umQty = "PZ";
     Run({"DELETE FROM MDISB2 WHERE MATID = 'P'"});
     const auto [a, b] = Race([&](clsDB& db) { cDisBasFile::Write(db, p); },
-                             [&](clsDB& db) { cBillStore(db).Save(head, false, head, {line}); });
+                             [&](clsDB& db) { cBillStore(db).Save(head, &read, {line}); });
     EXPECT_EQ(std::min(a, b), 0);
     EXPECT_EQ(std::max(a, b), cBillService::CycleRefused);
     EXPECT_EQ(Count("MDISB2", "(MATID = 'P' AND MATSE = 'C1') OR (MATID = 'C1' AND MATSE = 'P')"), 1);

@@ -15,16 +15,17 @@ protected:
     {
         return {item, QStringLiteral("DB"), Q(qty), QStringLiteral("PZ"), QStringLiteral("Testo"), QString()};
     }
-    static cBillStore::Line Line(const char* state, const QString& component, bool stored = false, const char* qty = "1")
+    static cBillStore::Line Line(const char* state, const QString& component, const char* qty = "1")
     {
         cBillStore::Line l;
         l.state = QString::fromLatin1(state);
-        l.stored = stored;
         l.matSe = component;
         l.maQty = Q(qty);
         l.umQty = QStringLiteral("PZ");
         return l;
     }
+    // The stored bill as its window reads it.
+    cBillStore::Loaded Read(const QString& item) { return ReadBill(DB(), item); }
 };
 
 TORVIK_ON_BOTH_BACKENDS(BillSave);
@@ -33,12 +34,11 @@ TEST_P(BillSave, FlaggedRowsAreWrittenInOneTransaction)
 {
     Bill("P", {"KEEP", "CHANGE", "DROP"});
     cBillStore store(DB());
-    cBillStore::Line changed = Line("U", "CHANGE", true, "2.5");
-    std::vector<cBillStore::Line> lines{Line("", "KEEP", true), changed, Line("D", "DROP", true),
-                                        Line("D", "NEVER"), Line("I", "NEW", false, "0.1")};
-    // A deleted row that another workstation deleted first counts as done.
-    lines.push_back(Line("D", "GONE", true));
-    store.Save(Head("P", "3"), false, Head("P"), lines);
+    const cBillStore::Loaded read = Read("P");
+    // A row added and deleted again before the save is no statement.
+    std::vector<cBillStore::Line> lines{Line("", "KEEP"), Line("U", "CHANGE", "2.5"), Line("D", "DROP"),
+                                        Line("D", "NEVER"), Line("I", "NEW", "0.1")};
+    store.Save(Head("P", "3"), &read, lines);
     EXPECT_EQ(Rows("SELECT MATSE, MAQTY FROM MDISB2 WHERE MATID = 'P' ORDER BY MATSE").size(), 3);
     EXPECT_EQ(DB().GetFieldVal("MDISB2", "MAQTY", "MATSE = 'CHANGE'").value<Quantity>(), Q("2.5"));
     EXPECT_EQ(DB().GetFieldVal("MDISB2", "MAQTY", "MATSE = 'NEW'").value<Quantity>(), Q("0.1"));
@@ -47,18 +47,18 @@ TEST_P(BillSave, FlaggedRowsAreWrittenInOneTransaction)
     // A failure after the header, or a text over its width, leaves both tables as they were.
     const QStringList before = Rows("SELECT MATID, TDBID, MATSE, MAQTY FROM MDISB2 ORDER BY MATID, MATSE");
     store.AfterHeader = [] { throw TorvikError(999, "test", "guasto"); };
-    EXPECT_EQ(testdb::ErrorNumber([&] { store.Save(Head("NEWP"), true, std::nullopt, {Line("I", "A")}); }), 999);
+    EXPECT_EQ(testdb::ErrorNumber([&] { store.Save(Head("NEWP"), nullptr, {Line("I", "A")}); }), 999);
     EXPECT_FALSE(store.FailedInHeader());
     store.AfterHeader = nullptr;
     cBillStore::Line wide = Line("I", "WIDE");
     wide.pText = QString(81, u'x');
-    EXPECT_EQ(testdb::ErrorNumber([&] { store.Save(Head("NEWP"), true, std::nullopt, {Line("I", "A"), wide}); }),
+    EXPECT_EQ(testdb::ErrorNumber([&] { store.Save(Head("NEWP"), nullptr, {Line("I", "A"), wide}); }),
               DataError::ValueTooLong);
     EXPECT_EQ(Count("MDISB1", "MATID = 'NEWP'"), 0);
     EXPECT_EQ(Rows("SELECT MATID, TDBID, MATSE, MAQTY FROM MDISB2 ORDER BY MATID, MATSE"), before);
 
     // A code with an apostrophe is bound like any other.
-    store.Save(Head("O'NEIL"), true, std::nullopt, {Line("I", "D'ALBA")});
+    store.Save(Head("O'NEIL"), nullptr, {Line("I", "D'ALBA")});
     EXPECT_EQ(Count("MDISB2", "MATID = ? AND MATSE = ?", {"O'NEIL", "D'ALBA"}), 1);
 }
 
@@ -68,7 +68,7 @@ TEST_P(BillSave, ACycleIsRefusedAtTheSaveWithItsPath)
     Bill("C", {"A"});
     cBillStore store(DB());
     try {
-        store.Save(Head("A"), true, std::nullopt, {Line("I", "B")});
+        store.Save(Head("A"), nullptr, {Line("I", "B")});
         FAIL();
     } catch (const TorvikError& e) {
         EXPECT_EQ(e.Number(), cBillService::CycleRefused);
@@ -89,7 +89,7 @@ TEST_P(BillSave, ACycleIsRefusedAtTheSaveWithItsPath)
 TEST_P(BillSave, TwoWorkstationsCreatingOneBill)
 {
     auto save = [](const char* component) {
-        return [component](clsDB& db) { cBillStore(db).Save(Head("P"), true, std::nullopt, {Line("I", component)}); };
+        return [component](clsDB& db) { cBillStore(db).Save(Head("P"), nullptr, {Line("I", component)}); };
     };
     const auto [a, b] = Race(save("A"), save("B"));
     EXPECT_EQ(std::min(a, b), 0);
@@ -104,10 +104,11 @@ TEST_P(BillSave, TwoWorkstationsClosingACycleFromBothEnds)
 {
     Header("A");
     Header("B");
-    auto add = [](const char* parent, const char* component) {
-        return [=](clsDB& db) { cBillStore(db).Save(Head(parent), false, Head(parent), {Line("I", component)}); };
+    const cBillStore::Loaded a0 = Read("A"), b0 = Read("B");
+    auto add = [](const char* parent, const cBillStore::Loaded& read, const char* component) {
+        return [=, &read](clsDB& db) { cBillStore(db).Save(Head(parent), &read, {Line("I", component)}); };
     };
-    const auto [a, b] = Race(add("A", "B"), add("B", "A"));
+    const auto [a, b] = Race(add("A", a0, "B"), add("B", b0, "A"));
     EXPECT_EQ(std::min(a, b), 0);
     EXPECT_EQ(std::max(a, b), cBillService::CycleRefused);
     EXPECT_EQ(Count("MDISB2", "(MATID = 'A' AND MATSE = 'B') OR (MATID = 'B' AND MATSE = 'A')"), 1);
@@ -116,10 +117,9 @@ TEST_P(BillSave, TwoWorkstationsClosingACycleFromBothEnds)
 TEST_P(BillSave, TwoEditsOfOneBillKeepBothChanges)
 {
     Bill("P", {"X", "Y"});
-    auto edit = [](const char* component, const char* qty) {
-        return [=](clsDB& db) {
-            cBillStore(db).Save(Head("P"), false, Head("P"), {Line("U", component, true, qty)});
-        };
+    const cBillStore::Loaded read = Read("P");
+    auto edit = [&read](const char* component, const char* qty) {
+        return [=, &read](clsDB& db) { cBillStore(db).Save(read.header, &read, {Line("U", component, qty)}); };
     };
     const auto [a, b] = Race(edit("X", "2"), edit("Y", "3"));
     EXPECT_EQ(a, 0);

@@ -1,5 +1,6 @@
 #include "ProductionFixture.h"
 
+#include "DataError.h"
 #include "TorvikError.h"
 #include "cDisBas.h"
 #include "cImageList.h"
@@ -20,6 +21,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
 
@@ -459,6 +461,50 @@ TEST_P(BillWindow, SavesAndFailedSaves)
     EXPECT_EQ(Rows("SELECT MATSE FROM MDISB2 WHERE MATID = 'P' ORDER BY MATSE"), (QStringList{"A10-020", "C1", "C3"}));
     EXPECT_EQ(DB().GetFieldVal("MDISB2", "MAQTY", "MATID = 'P' AND MATSE = 'C3'").value<Quantity>(), Q("2.5"));
     EXPECT_EQ(DB().GetFieldVal("MDISB1", "DBQTY", "MATID = 'P'").value<Quantity>(), Q("4"));
+}
+
+// Another workstation changed the bill after the window read it: the row the
+// user changed is refused once in Italian, the window stays with the entries;
+// a change of another row goes through beside the other workstation's.
+TEST_P(BillWindow, AnotherWorkstationsChangeOfTheRowIsRefusedAndTheWindowKeepsTheEntries)
+{
+    Header("P");
+    Position("P", "C1", "1", "DB", "010");
+    Position("P", "C2", "1", "DB", "020");
+    std::unique_ptr<clsDB> other = Database().OpenAnother();
+    int shown = 0;
+    modModal::ScopedHandler<frmDBas1> window([&](frmDBas1& f) {
+        ++shown;
+        other->Exec(QStringLiteral("UPDATE MDISB2 SET MAQTY = 7 WHERE MATID = 'P' AND MATSE = ?"),
+                    {shown == 1 ? QStringLiteral("C1") : QStringLiteral("C2")});
+        {
+            modModal::ScopedHandler<frmDBasItem> open([](frmDBasItem& d) {
+                d.txtQty->clear();
+                QTest::keyClicks(d.txtQty, QStringLiteral("2,5"));
+                d.cmdOk->click();
+            });
+            f.mDisBas->OpenItem(*Row(f, "C1"));
+        }
+        boxes.Clear();
+        f.cmdOk->click();
+        if (shown == 1) {
+            EXPECT_FALSE(f.OK);
+            EXPECT_EQ(boxes.Prompts(), QStringList{DataError::ChangedElsewhereText()});
+            EXPECT_EQ(Row(f, "C1")->text(3), "2,5") << "the window keeps the entry";
+            f.cmdCancel->click();
+        } else {
+            EXPECT_TRUE(f.OK);
+            EXPECT_TRUE(boxes.Prompts().isEmpty());
+        }
+    });
+    mat->ShowDisBas("P", "DB", true);
+    EXPECT_EQ(Rows("SELECT MATSE, MAQTY FROM MDISB2 WHERE MATID = 'P' ORDER BY MATSE").size(), 2);
+    EXPECT_EQ(DB().GetFieldVal("MDISB2", "MAQTY", "MATSE = 'C1'").value<Quantity>(), Q("7"));
+    mat->ShowDisBas("P", "DB", true);
+    EXPECT_EQ(shown, 2);
+    EXPECT_EQ(DB().GetFieldVal("MDISB2", "MAQTY", "MATSE = 'C1'").value<Quantity>(), Q("2.5"));
+    EXPECT_EQ(DB().GetFieldVal("MDISB2", "MAQTY", "MATSE = 'C2'").value<Quantity>(), Q("7"));
+    other->CloseDB();
 }
 
 // The window opens larger than it was built: the item's description keeps its

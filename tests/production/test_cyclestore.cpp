@@ -1,5 +1,6 @@
 #include "CycleFixture.h"
 
+#include "DataError.h"
 #include "RecordsetLoader.h"
 #include "TorvikError.h"
 
@@ -79,7 +80,8 @@ TEST_P(CycleStore, RenumberingReplacesTheOldKey)
         std::vector<cCycleStore::Phase> rows;
         for (const auto& [from, to] : c.moves)
             rows.push_back(Row("U", from, to));
-        cCycleStore(DB()).Save(CycleHead(item), false, rows);
+        const cCycleStore::Loaded read = Image(item);
+        cCycleStore(DB()).Save(CycleHead(item), &read, rows);
         EXPECT_EQ(Phases(item), c.expected);
     }
 }
@@ -90,10 +92,11 @@ TEST_P(CycleStore, PassesRunInOrderAndSkipWhatNeedsNoWrite)
     cCycleStore store(DB());
     QStringList trace;
     store.AfterStatement = [&](const QString& sql) { trace << sql.section(u' ', 0, 2); };
-    store.Save(CycleHead("A1", "Nuova"), false,
+    const cCycleStore::Loaded read = Image("A1");
+    store.Save(CycleHead("A1", "Nuova"), &read,
                {Row("I", 0, 40), Row("D", 20, 20), Row("U", 10, 10, "Cambiata"), Row("", 30, 30, "Ignorata"),
                 Row("D", 0, 50), Row("D", 99, 99)});
-    // "U" (its number kept), "D" (loaded numbers only: 20 and the one already gone), "I", the header.
+    // "U" (its number kept), "D" (loaded numbers only: 20 and one never stored), "I", the header.
     EXPECT_EQ(trace, QStringList({"INSERT INTO MCIC2", "DELETE FROM MCIC2", "DELETE FROM MCIC2", "INSERT INTO MCIC2",
                                   "UPDATE MCIC1 SET"}));
     EXPECT_EQ(Phases("A1"), QStringList({"10:Cambiata", "30:F30", "40:N40"}));
@@ -104,10 +107,11 @@ TEST_P(CycleStore, AFailedSaveLeavesBothTablesAsBefore)
 {
     Cycle("A1", {10, 20});
     const QStringList before = Phases("A1");
+    const cCycleStore::Loaded read = Image("A1");
     {
         SCOPED_TRACE("text over 80 characters");
         long n = testdb::ErrorNumber([&] {
-            cCycleStore(DB()).Save(CycleHead("A1", "Cambiata"), false,
+            cCycleStore(DB()).Save(CycleHead("A1", "Cambiata"), &read,
                                    {Row("U", 10, 15), Row("I", 0, 30, QString(81, u'x'))});
         });
         EXPECT_NE(n, 0);
@@ -121,7 +125,7 @@ TEST_P(CycleStore, AFailedSaveLeavesBothTablesAsBefore)
                 throw TorvikError(9999, "test", "guasto");
         };
         EXPECT_EQ(testdb::ErrorNumber([&] {
-                      store.Save(CycleHead("A1", "Cambiata"), false, {Row("U", 10, 15), Row("U", 20, 25)});
+                      store.Save(CycleHead("A1", "Cambiata"), &read, {Row("U", 10, 15), Row("U", 20, 25)});
                   }),
                   9999);
     }
@@ -133,11 +137,12 @@ TEST_P(CycleStore, HeaderRefusalsWriteNothing)
 {
     Cycle("A1", {10});
     EXPECT_EQ(testdb::ErrorNumber([&] {
-                  cCycleStore(DB()).Save(CycleHead("A1", "Doppio"), true, {Row("I", 0, 20)});
+                  cCycleStore(DB()).Save(CycleHead("A1", "Doppio"), nullptr, {Row("I", 0, 20)});
               }),
               cCycleStore::HeaderExists);
     EXPECT_EQ(testdb::ErrorNumber([&] {
-                  cCycleStore(DB()).Save(CycleHead("GONE"), false, {Row("U", 10, 10)});
+                  const cCycleStore::Loaded gone = Image("GONE");
+                  cCycleStore(DB()).Save(CycleHead("GONE"), &gone, {Row("U", 10, 10)});
               }),
               cCycleStore::HeaderMissing);
     EXPECT_EQ(Phases("A1"), QStringList({"10:F10"}));
@@ -145,12 +150,15 @@ TEST_P(CycleStore, HeaderRefusalsWriteNothing)
     EXPECT_EQ(Count("MCIC1"), 1);
 }
 
-TEST_P(CycleStore, AChangedPhaseDeletedMeanwhileIsStoredAgain)
+// A phase another workstation deleted after the window read it is not stored again.
+TEST_P(CycleStore, AChangedPhaseDeletedMeanwhileIsRefused)
 {
     Cycle("A1", {10, 20});
+    const cCycleStore::Loaded read = Image("A1");
     DB().Exec("DELETE FROM MCIC2 WHERE MATID = 'A1' AND POSNR = 20");
-    cCycleStore(DB()).Save(CycleHead("A1"), false, {Row("U", 20, 20, "Ancora")});
-    EXPECT_EQ(Phases("A1"), QStringList({"10:F10", "20:Ancora"}));
+    EXPECT_EQ(testdb::ErrorNumber([&] { cCycleStore(DB()).Save(read.header, &read, {Row("U", 20, 20, "Ancora")}); }),
+              DataError::ChangedElsewhere);
+    EXPECT_EQ(Phases("A1"), QStringList({"10:F10"}));
 }
 
 TEST_P(CycleStore, DeleteRemovesHeaderAndPhasesInOneUnit)
@@ -173,7 +181,7 @@ TEST_P(CycleStore, TwoWorkstationsCreatingOneCycle)
 {
     auto create = [](int nr) {
         return [nr](clsDB& db) {
-            cCycleStore(db).Save(CycleHead("N1"), true, {Row("I", 0, nr), Row("I", 0, nr + 1)});
+            cCycleStore(db).Save(CycleHead("N1"), nullptr, {Row("I", 0, nr), Row("I", 0, nr + 1)});
         };
     };
     const auto [a, b] = Race(create(10), create(20));
@@ -187,8 +195,9 @@ TEST_P(CycleStore, TwoWorkstationsCreatingOneCycle)
 TEST_P(CycleStore, TwoEditsOfDifferentPhasesKeepBoth)
 {
     Cycle("A1", {10, 20, 30});
-    auto edit = [](int nr, const char* text) {
-        return [=](clsDB& db) { cCycleStore(db).Save(CycleHead("A1"), false, {Row("U", nr, nr, text)}); };
+    const cCycleStore::Loaded read = Image("A1");
+    auto edit = [&read](int nr, const char* text) {
+        return [=, &read](clsDB& db) { cCycleStore(db).Save(read.header, &read, {Row("U", nr, nr, text)}); };
     };
     const auto [a, b] = Race(edit(10, "Prima"), edit(30, "Seconda"));
     EXPECT_EQ(a, 0);
@@ -199,9 +208,10 @@ TEST_P(CycleStore, TwoEditsOfDifferentPhasesKeepBoth)
 TEST_P(CycleStore, ACycleDeletedWhileAnotherEditsIt)
 {
     Cycle("A1", {10, 20});
+    const cCycleStore::Loaded read = Image("A1");
     const auto [a, b] = Race([](clsDB& db) { cCycleStore(db).Delete("A1"); },
-                             [](clsDB& db) {
-                                 cCycleStore(db).Save(CycleHead("A1"), false, {Row("U", 10, 10, "Modificata")});
+                             [&read](clsDB& db) {
+                                 cCycleStore(db).Save(read.header, &read, {Row("U", 10, 10, "Modificata")});
                              });
     EXPECT_EQ(a, 0);
     // The edit either came first (and the delete removed it) or was refused: nothing comes back.

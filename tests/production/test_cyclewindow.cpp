@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QTreeWidget>
 
 using namespace production_test;
@@ -332,6 +333,44 @@ TEST_P(CycleWindow, AFailedSaveKeepsTheWindowOpenWithTheEdits)
         << boxes.Messages()[0].prompt.toStdString();
     EXPECT_EQ(Phases("A1"), QStringList({"10:F10", "20:F20"}));
     EXPECT_EQ(Rows("SELECT HTEXT FROM MCIC1"), QStringList{"Ciclo A1"});
+}
+
+// A phase another workstation saved after the window read it: the user's
+// change of it is refused once in Italian, the window stays with the edit.
+// Opened again, another workstation's change of another phase is kept beside
+// the user's.
+TEST_P(CycleWindow, APhaseChangedElsewhereIsRefusedAndTheWindowKeepsTheEdit)
+{
+    Cycle("A1", {10, 20});
+    std::unique_ptr<clsDB> other = Database().OpenAnother();
+    Open("A1", true, [&](frmCIC1& w) {
+        other->Exec(QStringLiteral("UPDATE MCIC2 SET PTEXT = 'Altrove' WHERE MATID = 'A1' AND POSNR = 10"));
+        DoubleClick(w, "10", [](frmCICItem& d) {
+            d.txtPText->clear();
+            QTest::keyClicks(d.txtPText, QStringLiteral("Mia"));
+            d.cmdOk->click();
+        });
+        boxes.Clear();
+        w.cmdOk->click();
+        EXPECT_FALSE(w.OK);
+        EXPECT_EQ(boxes.Prompts(), QStringList{DataError::ChangedElsewhereText()});
+        EXPECT_EQ(RowOf(w, "10")->text(11), "Mia");
+    });
+    EXPECT_EQ(Phases("A1"), QStringList({"10:Altrove", "20:F20"}));
+    Open("A1", true, [&](frmCIC1& w) {
+        DoubleClick(w, "10", [](frmCICItem& d) {
+            d.txtPText->clear();
+            QTest::keyClicks(d.txtPText, QStringLiteral("Mia"));
+            d.cmdOk->click();
+        });
+        other->Exec(QStringLiteral("UPDATE MCIC2 SET PTEXT = 'Altrove' WHERE MATID = 'A1' AND POSNR = 20"));
+        boxes.Clear();
+        w.cmdOk->click();
+        EXPECT_TRUE(w.OK);
+        EXPECT_TRUE(boxes.Prompts().isEmpty());
+    });
+    EXPECT_EQ(Phases("A1"), QStringList({"10:Mia", "20:Altrove"}));
+    other->CloseDB();
 }
 
 // Grown past the size it was built at, the window keeps the item's

@@ -12,7 +12,9 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTest>
 
 #include <barrier>
 #include <thread>
@@ -283,13 +285,13 @@ TEST_P(OdpSave, ClosingReopeningAndCancellingThroughTheWindow)
     EXPECT_EQ(Count(QStringLiteral("DODP2"), QStringLiteral("DOCID = ? AND POSST <> 'CA'"), {open}), 0);
     EXPECT_EQ(Count(QStringLiteral("DODP4"), QStringLiteral("DOCID = ? AND POSST <> 'CA'"), {open}), 0);
     EXPECT_EQ(Rows(QStringLiteral("SELECT MATID, ORQTY, QTYUM FROM DODP3 WHERE DOCID = %1").arg(open)), fabbs);
-    // Loaded while open, cancelled meanwhile elsewhere: refused, not cancelled twice.
+    // Loaded while open, put in work meanwhile elsewhere: refused as changed, not cancelled.
     const qint32 other = StoredOrder({{"K", "5"}});
     auto stale = Loaded(other);
     DB().Exec(QStringLiteral("UPDATE DODP1 SET DOCST = 'OW' WHERE DOCID = ?"), {other});
     boxes.Clear();
     EXPECT_FALSE(stale->CancelDoc());
-    EXPECT_EQ(boxes.Prompts().last(), QStringLiteral("Il documento non è annullabile."));
+    EXPECT_EQ(boxes.Prompts().last(), cOdpStore::ConflictText);
     EXPECT_EQ(Stored(other)[0], QStringLiteral("OW"));
 }
 
@@ -660,6 +662,39 @@ TEST_P(OdpSave, TwoWorkstationsProgressingOneOrderPostOnce)
     doc.OpenDoc(QString::number(id), true);
     EXPECT_EQ(shown, 2);
     EXPECT_EQ(Free("K"), Q("4"));
+}
+
+// Another workstation saved the order after the window read it: the
+// confirmation is refused once in Italian and the window comes back with what
+// the user typed; nothing of it is stored.
+TEST_P(OdpSave, AnOvertakenWindowKeepsWhatTheUserTyped)
+{
+    const qint32 id = StoredOrder({{"K", "10"}});
+    std::unique_ptr<clsDB> other = Database().OpenAnother();
+    int shown = 0;
+    modModal::ScopedHandler<frmOdpDoc> window([&](frmOdpDoc& w) {
+        if (++shown == 1) {
+            cDocProduction a(*app, *other);
+            a.ShowWarnings = false;
+            ASSERT_TRUE(a.LoadOrder(id));
+            a.Order().head.hText = QStringLiteral("da A");
+            a.pWriteSave(nullptr, other.get());
+            QTest::keyClicks(w.txtEText, QStringLiteral("da B"));
+            boxes.Clear();
+            w.cmdOk->click();
+        } else {
+            EXPECT_EQ(boxes.Prompts(), QStringList{cOdpStore::ConflictText});
+            EXPECT_EQ(w.txtEText->toPlainText(), QStringLiteral("da B"));
+            w.cmdCancel->click();
+        }
+    });
+    cDocProduction doc(*app);
+    doc.ShowWarnings = false;
+    doc.OpenDoc(QString::number(id), true);
+    EXPECT_EQ(shown, 2);
+    EXPECT_EQ(Value(QStringLiteral("DODP1"), QStringLiteral("HTEXT"), QStringLiteral("DOCID = ?"), {id}).toString(),
+              QStringLiteral("da A"));
+    other->CloseDB();
 }
 
 TEST_P(OdpSave, CancellingRacesASavedProgress)

@@ -164,7 +164,7 @@ TEST_P(OdpStoreTest, LargeOrderSpanningSeveralStatementsLoadsBackWhole)
     for (const OdpFabb& f : more.fabbs)
         if (f.posId > 120)
             edited.fabbs.push_back(f);
-    const cOdpStore::Saved again = store.Update(saved.docId, edited);
+    const cOdpStore::Saved again = store.Update(saved.docId, edited, loaded);
     same(store.Load(saved.docId), cOdpStore::StoredImage(edited, again));
     EXPECT_EQ(Count(QStringLiteral("DODP3"), QStringLiteral("DOCID = ?"), {saved.docId}), 380);
 }
@@ -197,7 +197,8 @@ TEST_P(OdpStoreTest, EditedOrderWritesFlaggedPositionsOnly)
 {
     cOdpStore store(DB());
     const qint32 id = store.Insert(Order(2024, 3)).docId;
-    OdpOrder o = store.Load(id);
+    const OdpOrder loaded = store.Load(id);
+    OdpOrder o = loaded;
     // 1 deleted, 2 changed with one requirement row less, 3 untouched, 4 added.
     o.positions[0].state = QStringLiteral("D");
     o.positions[1].state = QStringLiteral("U");
@@ -211,7 +212,7 @@ TEST_P(OdpStoreTest, EditedOrderWritesFlaggedPositionsOnly)
     // Position 3's stored rows change behind the store's back: an untouched position is not rewritten.
     DB().Exec(QStringLiteral("UPDATE DODP3 SET PTEXT = 'x' WHERE DOCID = ? AND POSID = 3"), {id});
     o.head.ordNr = QStringLiteral("ACQ-77");
-    store.Update(id, o);
+    store.Update(id, o, loaded);
 
     auto rows = [&](const char* table, int pos) {
         return Count(QString::fromLatin1(table), QStringLiteral("DOCID = ? AND POSID = ?"), {id, pos});
@@ -249,13 +250,14 @@ TEST_P(OdpStoreTest, SaveDerivesTheHeaderStateFromThePositions)
         cOdpStore store(DB());
         const QStringList states = QString::fromLatin1(c.positions).split(u' ');
         const qint32 id = store.Insert(Order(2024, int(states.size()))).docId;
-        OdpOrder o = store.Load(id);
+        const OdpOrder loaded = store.Load(id);
+        OdpOrder o = loaded;
         o.head.docSt = QString::fromLatin1(c.before);
         for (int i = 0; i < states.size(); ++i) {
             o.positions[size_t(i)].pStat = states[i].left(2);
             o.positions[size_t(i)].state = states[i].endsWith(u'-') ? QStringLiteral("D") : QStringLiteral("U");
         }
-        EXPECT_EQ(store.Update(id, o).docSt, QString::fromLatin1(c.after));
+        EXPECT_EQ(store.Update(id, o, loaded).docSt, QString::fromLatin1(c.after));
         EXPECT_EQ(Value(QStringLiteral("DODP1"), QStringLiteral("DOCST"), QStringLiteral("DOCID = ?"), {id}).toString(),
                   QString::fromLatin1(c.after));
         if (QString::fromLatin1(c.after) == u"CL") {
@@ -288,16 +290,18 @@ TEST_P(OdpStoreTest, FailedOrRefusedSaveLeavesNothingAndUsesNoNumber)
 
     // An edited order failing after its header keeps what was stored.
     const qint32 id = store.Insert(Order(2024, 1)).docId;
-    OdpOrder o = store.Load(id);
+    const OdpOrder loaded = store.Load(id);
+    OdpOrder o = loaded;
     o.positions[0].state = QStringLiteral("D");
     o.head.hText = QStringLiteral("cambiata");
     store.AfterHeader = [] { throw Fault(); };
-    EXPECT_EQ(testdb::ErrorNumber([&] { store.Update(id, o); }), DataError::Refused);
+    EXPECT_EQ(testdb::ErrorNumber([&] { store.Update(id, o, loaded); }), DataError::Refused);
     store.AfterHeader = nullptr;
     EXPECT_EQ(Count(QStringLiteral("DODP2"), QStringLiteral("DOCID = ?"), {id}), 1);
     EXPECT_EQ(Value(QStringLiteral("DODP1"), QStringLiteral("HTEXT"), QStringLiteral("DOCID = ?"), {id}).toString(),
               QStringLiteral("Note"));
-    EXPECT_EQ(testdb::ErrorNumber([&] { store.Update(id + 100, o); }), cOdpStore::OrderMissing);
+    // An order gone meanwhile is a change too.
+    EXPECT_EQ(testdb::ErrorNumber([&] { store.Update(id + 100, o, loaded); }), DataError::ChangedElsewhere);
 
     store.Delete(id);
     EXPECT_EQ(Count(QStringLiteral("DODP1"), QStringLiteral("DOCID = ?"), {id}) +
@@ -419,7 +423,7 @@ TEST_P(OdpStoreTest, TheChangeCheckSeesWhatCommittedAfterTheUnitBegan)
                                  QString(), {id});
         DB().Exec(QStringLiteral("UPDATE DODP1 SET DOCST = 'CL' WHERE DOCID = ?"), {id});
         DB().Exec(QStringLiteral("UPDATE DODP2 SET POSST = 'CL' WHERE DOCID = ?"), {id});
-        result = testdb::ErrorNumber([&] { otherStore.Update(id, loaded, &loaded); });
+        result = testdb::ErrorNumber([&] { otherStore.Update(id, loaded, loaded); });
     }
     EXPECT_EQ(result, cOdpStore::Conflict);
     EXPECT_EQ(Value(QStringLiteral("DODP1"), QStringLiteral("DOCST"), QStringLiteral("DOCID = ?"), {id}).toString().trimmed(),

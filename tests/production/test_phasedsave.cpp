@@ -266,9 +266,12 @@ TEST_P(PhasedSave, TheGuardBetweenWorkstations)
         const char* change; // the other workstation's statement between the load and the write
         bool refused;
     };
-    for (const Case& c : {Case{"a withdrawal raised QTYUM", "UPDATE DODP3 SET QTYUM = 4 WHERE DOCID = ?", true},
+    // The save writes the header and phase 10; a component it does not touch stays as the other left it.
+    for (const Case& c : {Case{"a component's withdrawal", "UPDATE DODP3 SET QTYUM = 4 WHERE DOCID = ?", false},
                           Case{"a confirmation was added", "INSERT INTO DODP6 (DOCID, CFQTY) VALUES (?, 5)", true},
-                          Case{"the notes alone", "UPDATE DODP1 SET HTEXT = 'altrove' WHERE DOCID = ?", false}}) {
+                          Case{"the notes", "UPDATE DODP1 SET HTEXT = 'altrove' WHERE DOCID = ?", true},
+                          Case{"the same phase", "UPDATE DODP5 SET OPERID = 'OP2' WHERE DOCID = ?", true},
+                          Case{"closed", "UPDATE DODP1 SET DOCST = 'CL' WHERE DOCID = ?", true}}) {
         SCOPED_TRACE(c.name);
         boxes.Clear();
         cDocProdEx doc(*app);
@@ -285,6 +288,7 @@ TEST_P(PhasedSave, TheGuardBetweenWorkstations)
                 return true;
             }
             EXPECT_TRUE(c.refused) << "shown again only after a refusal";
+            EXPECT_EQ(w.entries.hText, QStringLiteral("mie note")) << "the window keeps what the user typed";
             return false;
         };
         doc.OpenDoc(QString::number(id), true);
@@ -294,21 +298,32 @@ TEST_P(PhasedSave, TheGuardBetweenWorkstations)
             Value(QStringLiteral("DODP5"), QStringLiteral("PTEXT"), QStringLiteral("DOCID = ?"), {id}).toString();
         EXPECT_EQ(phaseText == u"da B", !c.refused);
         EXPECT_EQ(Value(QStringLiteral("DODP1"), QStringLiteral("HTEXT"), QStringLiteral("DOCID = ?"), {id}).toString(),
-                  c.refused ? QString() : QStringLiteral("mie note"))
-            << "the last save wins on the notes";
-        DB().Exec(QStringLiteral("UPDATE DODP5 SET PTEXT = 'F10' WHERE DOCID = ?"), {id});
-        DB().Exec(QStringLiteral("UPDATE DODP1 SET HTEXT = NULL WHERE DOCID = ?"), {id});
+                  !c.refused ? QStringLiteral("mie note") : QString(c.name) == u"the notes" ? QStringLiteral("altrove")
+                                                                                           : QString());
+        if (!c.refused) {
+            EXPECT_EQ(Value(QStringLiteral("DODP3"), QStringLiteral("QTYUM"), QStringLiteral("DOCID = ?"), {id}).toInt(), 4)
+                << "the other's row kept";
+        }
+        DB().Exec(QStringLiteral("UPDATE DODP5 SET PTEXT = 'F10', OPERID = 'OP1' WHERE DOCID = ?"), {id});
+        DB().Exec(QStringLiteral("UPDATE DODP1 SET HTEXT = NULL, DOCST = 'OP' WHERE DOCID = ?"), {id});
+        DB().Exec(QStringLiteral("UPDATE DODP3 SET QTYUM = 0 WHERE DOCID = ?"), {id});
+        DB().Exec(QStringLiteral("DELETE FROM DODP6 WHERE DOCID = ?"), {id});
     }
 }
 
-TEST_P(PhasedSave, AReExplosionOnAnotherWorkstationRefusesTheOldWindow)
+// A re-explodes the order after B and C read it: B's change of a component
+// A replaced is refused with nothing written; C's save of the dates alone
+// writes no component and is kept beside A's, and C's lists follow the stored order.
+TEST_P(PhasedSave, AReExplosionOnAnotherWorkstationRefusesTheOldComponents)
 {
     const qint32 id = StoredOrder(QStringLiteral("P"), "10");
     StoredComponent(id, 1, QStringLiteral("C9"), "3");
     std::unique_ptr<clsDB> otherDb = Database().OpenAnother();
-    cDocProdEx b(*app);
-    b.mDocID = id;
-    ASSERT_TRUE(b.pLoadDoc());
+    cDocProdEx b(*app), c(*app);
+    for (cDocProdEx* d : {&b, &c}) {
+        d->mDocID = id;
+        ASSERT_TRUE(d->pLoadDoc());
+    }
     // A re-explodes and saves first.
     cDocProdEx a(*app, *otherDb);
     a.mDocID = id;
@@ -316,14 +331,27 @@ TEST_P(PhasedSave, AReExplosionOnAnotherWorkstationRefusesTheOldWindow)
     a.SelectedMaterial(QStringLiteral("P"), Q("10"), true);
     a.rsBom[0].state = QStringLiteral("D");
     ASSERT_TRUE(a.pSaveDoc());
-    // B saves changed dates over what it loaded before.
+    const QStringList components = Rows(QStringLiteral("SELECT RECID, MATID, ORQTY FROM DODP3 WHERE DOCID = %1 ORDER BY RECID").arg(id));
+    EXPECT_EQ(components.size(), 3);
     boxes.Clear();
+    b.rsBom[0].state = QStringLiteral("U");
+    b.rsBom[0].orQty = Q("4");
     b.rsHead.reqDt = QDate(2010, 9, 9);
     EXPECT_FALSE(b.pSaveDoc());
     EXPECT_EQ(boxes.Prompts(), QStringList{QStringLiteral(
                                    "Il documento è stato modificato da un'altra postazione: operazione annullata.")});
-    EXPECT_EQ(Count(QStringLiteral("DODP3"), QStringLiteral("DOCID = ?"), {id}), 3) << "no component twice";
+    EXPECT_EQ(Rows(QStringLiteral("SELECT RECID, MATID, ORQTY FROM DODP3 WHERE DOCID = %1 ORDER BY RECID").arg(id)), components)
+        << "no component twice";
     EXPECT_TRUE(Value(QStringLiteral("DODP1"), QStringLiteral("REQDT"), QStringLiteral("DOCID = ?"), {id}).isNull());
+
+    boxes.Clear();
+    c.rsHead.reqDt = QDate(2010, 9, 9);
+    EXPECT_TRUE(c.pSaveDoc());
+    EXPECT_TRUE(boxes.Prompts().isEmpty());
+    EXPECT_EQ(Value(QStringLiteral("DODP1"), QStringLiteral("REQDT"), QStringLiteral("DOCID = ?"), {id}).toDate(),
+              QDate(2010, 9, 9));
+    EXPECT_EQ(Rows(QStringLiteral("SELECT RECID, MATID, ORQTY FROM DODP3 WHERE DOCID = %1 ORDER BY RECID").arg(id)), components);
+    EXPECT_EQ(c.rsBom.size(), 3u);
 }
 
 TEST_P(PhasedSave, EightWorkstationsNumberTwoHundredOrders)

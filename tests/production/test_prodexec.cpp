@@ -3,6 +3,7 @@
 // goods-movement window, each answered by a handler; the exact texts asserted.
 #include "ExecFixture.h"
 
+#include "DataError.h"
 #include "TorvikError.h"
 #include "controls/cGrid.h"
 #include "windows/frmPosPick.h"
@@ -461,8 +462,9 @@ TEST_P(Confirmation, TwoWorkstationsConfirmingTheSameOrderCountItOnce)
     EXPECT_EQ(Head(), QStringLiteral("OW 8"));
 }
 
-// Times alone are never refused: both workstations record theirs.
-TEST_P(Confirmation, TwoTimesOnlyConfirmationsBothCommit)
+// Times too are a change of the order: of two workstations that read it
+// before either confirmed, the second is refused and records nothing.
+TEST_P(Confirmation, TwoTimesOnlyConfirmationsRecordOnce)
 {
     DB().Exec(QStringLiteral("UPDATE DODP1 SET QTYUM = 10, DOCST = 'CF'"));
     std::unique_ptr<clsDB> da = Database().OpenAnother();
@@ -482,10 +484,10 @@ TEST_P(Confirmation, TwoTimesOnlyConfirmationsBothCommit)
         t0.join();
         t1.join();
     }
-    EXPECT_EQ(errors[0], 0);
-    EXPECT_EQ(errors[1], 0);
-    EXPECT_EQ(Count(QStringLiteral("DODP6")), 2);
-    EXPECT_EQ(Count(QStringLiteral("DODP7")), 2);
+    EXPECT_EQ(std::min(errors[0], errors[1]), 0);
+    EXPECT_EQ(std::max(errors[0], errors[1]), DataError::ChangedElsewhere);
+    EXPECT_EQ(Count(QStringLiteral("DODP6")), 1);
+    EXPECT_EQ(Count(QStringLiteral("DODP7")), 1);
     EXPECT_EQ(Head(), QStringLiteral("CF 10"));
 }
 
@@ -534,7 +536,7 @@ TEST_P(Confirmation, AWithdrawalOrACancelRacingAConfirmationNeverBothWin)
     auto cancel = [&] { cancelled = b->CancelUnit(); };
     if (IsSQLite()) {
         errors[0] = testdb::ErrorNumber([&] { a->RunCommand(*conf); });
-        cancel();
+        errors[1] = testdb::ErrorNumber(cancel);
     } else {
         std::barrier start(2);
         std::thread t0([&] { start.arrive_and_wait(); errors[0] = testdb::ErrorNumber([&] { a->RunCommand(*conf); }); });

@@ -202,14 +202,16 @@ TEST_P(ExecMore, CloseReopenAndCancel)
         EXPECT_EQ(d->DocState(), c.reopens ? QStringLiteral("OW") : QStringLiteral("CL"));
         EXPECT_EQ(boxes.Prompts().size(), c.reopens ? 1 : 2);
     }
-    // Cancel: only "OP", and only what is stored.
+    // Cancel: only "OP", and only the order as the window read it.
     DB().Exec(QStringLiteral("UPDATE DODP1 SET DOCST = 'OP ' WHERE DOCID = ?"), {order});
     auto c = Open();
     DB().Exec(QStringLiteral("UPDATE DODP1 SET DOCST = 'OW' WHERE DOCID = ?"), {order}); // another workstation
     boxes.Clear();
     boxes.Queue(modMessage::Yes);
     EXPECT_FALSE(c->CancelDoc());
-    EXPECT_EQ(boxes.Prompts(), (QStringList{"Annullare l'ordine di produzione?", "Il documento non è annullabile."}));
+    EXPECT_EQ(boxes.Prompts(), (QStringList{"Annullare l'ordine di produzione?",
+                                            "Il documento è stato modificato da un'altra postazione: operazione "
+                                            "annullata."}));
     EXPECT_EQ(Head(), QStringLiteral("OW 0"));
     DB().Exec(QStringLiteral("UPDATE DODP1 SET DOCST = 'OP' WHERE DOCID = ?"), {order});
     auto ok = Open();
@@ -732,6 +734,24 @@ TEST_P(Correction, RebuildsTheMovementsFromTheConfirmations)
         EXPECT_EQ(Count(QStringLiteral("DMOV1")), docs);
         EXPECT_EQ(Free(QStringLiteral("C1")), c1Before);
         EXPECT_EQ(Comp(c1), QStringLiteral("4/4"));
+    }
+    // A component's plan changed by another workstation while the movements
+    // window is open: the correction computed from the old one is refused.
+    {
+        std::unique_ptr<clsDB> other = Database().OpenAnother();
+        cOdpCorrection corr(*app, DB());
+        boxes.Clear();
+        const int docs = Count(QStringLiteral("DMOV1"));
+        modModal::ScopedHandler<frmDoc2Mov> window([&](frmDoc2Mov& f) {
+            other->Exec(QStringLiteral("UPDATE DODP3 SET ORQTY = 12 WHERE RECID = ?"), {c1});
+            f.cmdOk->click();
+        });
+        EXPECT_FALSE(corr.Correct(order, QStringLiteral("12/2010")));
+        EXPECT_EQ(boxes.Prompts(), QStringList{cOdpStore::ConflictText});
+        EXPECT_EQ(Count(QStringLiteral("DMOV1")), docs);
+        EXPECT_EQ(Free(QStringLiteral("C1")), c1Before);
+        EXPECT_EQ(Comp(c1), QStringLiteral("4/4"));
+        other->CloseDB();
     }
 }
 

@@ -7,6 +7,7 @@
 #include "cDocProdEx.h"
 #include "cDocs.h"
 #include "cImageList.h"
+#include "cOdpStore.h"
 #include "cProdStock.h"
 #include "clsDB.h"
 #include "modMessage.h"
@@ -186,7 +187,9 @@ void frmConvOdp::cmdOk_Click()
             cDocProdEx doc(App());
             // The claim: the position is still open, or nothing is written.
             doc.ClaimInUnit = [docId, posId](clsDB& d) {
-                return d.Exec(QStringLiteral("UPDATE DODP2 SET POSST = 'CA' WHERE DOCID = ? AND POSID = ? AND POSST = 'OP'"),
+                // The source order's header first, as every writer of its rows takes it.
+                return cOdpStore(d).LockHeader(docId)
+                    && d.Exec(QStringLiteral("UPDATE DODP2 SET POSST = 'CA' WHERE DOCID = ? AND POSID = ? AND POSST = 'OP'"),
                               {docId, posId}) > 0;
             };
             const qint32 id = doc.FabbToOdp(
