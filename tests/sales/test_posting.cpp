@@ -199,9 +199,9 @@ TEST_P(Posting, DateOrderIsCheckedAgainWithTheNumberTaken)
 {
     accounting.Install(*app);
     const auto prepare = app->SD()->hooks().PrepareInvoicePosting;
-    app->SD()->hooks().PrepareInvoicePosting = [&](const QString& f, qint32 id) {
+    app->SD()->hooks().PrepareInvoicePosting = [&](const QString& f, qint32 id, const InvoiceDoc* shown) {
         ClosedInvoice(1, QDate(2026, 5, 11));
-        return prepare(f, id);
+        return prepare(f, id, shown);
     };
     EXPECT_FALSE(Pick(QStringLiteral("2FI")));
     EXPECT_EQ(boxes.Prompts(), QStringList{QStringLiteral("La data fattura non può essere inferiore alla data: 11/05/2026")});
