@@ -284,8 +284,8 @@ void UpdateInvoice(benchmark::State& state, Backend b, bool everyRow)
         [&] {
             Change(u.model, everyRow, u.round);
             const cInvoiceStore::Saved s = cInvoiceStore(db).Update(u.guarded, u.model, u.loaded);
+            cInvoiceStore::Keep(u.loaded, u.model, s);
             cInvoiceStore::Apply(u.model, s);
-            u.loaded = cInvoiceStore::Image(u.model, u.loaded);
             ++u.round;
             return !s.others && s.totals.total == InvoiceData::Totals(u.model.positions).total;
         });

@@ -191,6 +191,8 @@ void cDocInvoice::pDescribe()
 
 void cDocInvoice::pTakeSaved(const cInvoiceStore::Saved& saved)
 {
+    if (!saved.others)
+        cInvoiceStore::Keep(m_loaded, m_doc, saved);
     cInvoiceStore::Apply(m_doc, saved);
     if (saved.others) {
         // Rows another workstation stored stay: the window shows them, so
@@ -199,8 +201,6 @@ void cDocInvoice::pTakeSaved(const cInvoiceStore::Saved& saved)
         m_loaded = stored;
         m_doc = std::move(stored);
         pDescribe();
-    } else {
-        m_loaded = cInvoiceStore::Image(m_doc, m_loaded);
     }
     // The posting reads these as stored.
     m_invoiceDate = m_doc.header.invoiceDate;

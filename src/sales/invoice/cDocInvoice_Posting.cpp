@@ -237,14 +237,16 @@ bool cDocInvoice::pPost(const std::shared_ptr<void>& plan, bool save, bool corre
                 n = PostInvoice(m_app, m_docid, fType, sourceId, plan);
             });
         }
-        if (save)
+        if (save) {
+            cInvoiceStore::Keep(m_loaded, m_doc, saved);
             cInvoiceStore::Apply(m_doc, saved);
+        }
         m_doc.header.state = QStringLiteral("CL");
         m_doc.header.number = m_docNumber = n.number;
         m_doc.header.year = n.year;
         m_docYear = QString::number(n.year);
         m_invoiceDate = m_doc.header.invoiceDate;
-        m_loaded = cInvoiceStore::Image(m_doc, m_loaded);
+        m_loaded.header.state = m_doc.header.state;
         m_loaded.header.number = n.number;
         m_loaded.header.year = n.year;
         m_toFI = false;

@@ -15,11 +15,17 @@
 
 #include <algorithm>
 
-// The locked header as the save found it; whether its three sums are stored.
+// The locked header as the save found it: whether its three sums are
+// stored, its terms row (the values as read), the highest number of its rows
+// (when asked) and the first rows the save asked for.
 struct cInvoiceStore::Stored
 {
     InvoiceHeader header;
     bool sums = false;
+    bool terms = false;
+    QVariant payment, bank;
+    qint32 lastRow = 0;
+    QList<InvoicePosition> asked;
 };
 
 namespace {
@@ -179,32 +185,71 @@ QString cInvoiceStore::Modified()
     return DataError::ChangedElsewhereText();
 }
 
-cInvoiceStore::Stored cInvoiceStore::LockHeader(qint32 docid)
+// One round trip, the header first: the header locked with its terms, the
+// highest number of its rows when last, and (rows given) those rows. Nothing
+// here reads every row of a long invoice.
+cInvoiceStore::Stored cInvoiceStore::LockHeader(qint32 docid, const QList<qint32>& rows, bool last)
 {
+    static const QString head = [] {
+        QStringList c = HeaderColumns.split(QStringLiteral(", "));
+        for (QString& n : c)
+            n.prepend(QStringLiteral("h."));
+        return c.join(QStringLiteral(", ")) + QStringLiteral(", t.DOCID, t.PAYID, t.BNKID, ");
+    }();
+    static const QString rowColumns = [] {
+        QStringList c = PositionColumns.split(QStringLiteral(", "));
+        for (QString& n : c)
+            n.prepend(QStringLiteral("p."));
+        return c.join(QStringLiteral(", "));
+    }();
+    constexpr int Last = 17 + 3, First = Last + 1;
+    QString sql = QStringLiteral("SELECT ") + head;
+    QVariantList params;
+    if (last) {
+        sql += QStringLiteral("(SELECT MAX(POSID) FROM DFAT2 WHERE DOCID = ?)");
+        params << docid;
+    } else {
+        sql += QStringLiteral("0");
+    }
+    if (!rows.isEmpty()) {
+        sql += QStringLiteral(", ") + rowColumns;
+        sql += QStringLiteral(" FROM DFAT1 h LEFT JOIN DFAT3 t ON t.DOCID = h.DOCID LEFT JOIN DFAT2 p ON p.DOCID = h.DOCID "
+                              "AND p.POSID IN (%1)")
+                   .arg(InChunks::Marks(rows.size()));
+        for (qint32 id : rows)
+            params << id;
+    } else {
+        sql += QStringLiteral(" FROM DFAT1 h LEFT JOIN DFAT3 t ON t.DOCID = h.DOCID");
+    }
+    sql += QStringLiteral(" WHERE h.DOCID = ?") + SalesUnit::LockingRead(m_db);
+    params << docid;
     Stored s;
     bool found = false;
-    m_db.ReadForward(QStringLiteral("SELECT ") + HeaderColumns + QStringLiteral(" FROM DFAT1 WHERE DOCID = ?")
-                         + SalesUnit::LockingRead(m_db),
-                     {docid}, NoColumns, [&](std::vector<QVariant>& v) {
-                         found = true;
-                         s.sums = HeaderFrom(v, s.header);
-                     });
+    m_db.ReadForward(sql, params, NoColumns, [&](std::vector<QVariant>& v) {
+        if (!found) {
+            found = true;
+            s.sums = HeaderFrom(v, s.header);
+            s.terms = HasValue(v[17]);
+            s.payment = v[18];
+            s.bank = v[19];
+            s.lastRow = Integer(v[Last]);
+        }
+        if (!rows.isEmpty() && HasValue(v[First])) {
+            const std::vector<QVariant> row(v.begin() + First, v.end());
+            s.asked.push_back(PositionFrom(row));
+        }
+    });
     if (!found)
         Overtaken();
     return s;
 }
 
-void cInvoiceStore::CheckTerms(qint32 docid, const InvoiceHeader& loaded)
+void cInvoiceStore::CheckTerms(const Stored& stored, const InvoiceHeader& loaded)
 {
-    bool found = false;
-    InvoiceHeader stored;
-    m_db.ReadForward(QStringLiteral("SELECT PAYID, BNKID FROM DFAT3 WHERE DOCID = ?"), {docid}, NoColumns,
-                     [&](std::vector<QVariant>& v) {
-                         found = true;
-                         stored.payment = Integer(v[0]);
-                         stored.bank = Integer(v[1]);
-                     });
-    if (!found || !SameTerms(stored, loaded))
+    InvoiceHeader terms;
+    terms.payment = Integer(stored.payment);
+    terms.bank = Integer(stored.bank);
+    if (!stored.terms || !SameTerms(terms, loaded))
         Overtaken();
 }
 
@@ -363,73 +408,89 @@ cInvoiceStore::Saved cInvoiceStore::Update(qint32 docid, const InvoiceDoc& doc, 
     const bool opens = h.state == QLatin1String("WT") && InvoiceData::ReadyToOpen(doc);
     // The stored rows this save rewrites or deletes, each against its loaded image.
     QList<qint32> touched;
-    for (const InvoicePosition& p : doc.positions)
+    bool touchesRoles = false, inserts = false;
+    for (const InvoicePosition& p : doc.positions) {
         if (Rewritten(p))
             touched << p.posid;
-    QHash<qint32, const InvoicePosition*> image;
-    image.reserve(loaded.positions.size());
-    qint32 loadedLast = 0;
-    for (const InvoicePosition& p : loaded.positions) {
-        image.insert(p.posid, &p);
-        loadedLast = std::max(loadedLast, p.posid);
+        inserts = inserts || p.flag == QLatin1String("I");
     }
-    const InvoiceTotals loadedRows = InvoiceData::Totals(loaded.positions);
+    for (const InvoiceRole& r : doc.roles)
+        touchesRoles = touchesRoles || (r.recid > 0 && (r.flag == QLatin1String("D") || r.flag == QLatin1String("U")));
+    // The image's rows by number: the loaded invoice keeps them in order.
+    const QList<InvoicePosition>& rows = loaded.positions;
+    const bool ordered = std::is_sorted(rows.cbegin(), rows.cend(),
+                                        [](const InvoicePosition& a, const InvoicePosition& b) { return a.posid < b.posid; });
+    QHash<qint32, const InvoicePosition*> unordered;
+    if (!ordered)
+        for (const InvoicePosition& p : rows)
+            unordered.insert(p.posid, &p);
+    auto image = [&](qint32 posid) -> const InvoicePosition* {
+        if (!ordered)
+            return unordered.value(posid, nullptr);
+        const auto it = std::lower_bound(rows.cbegin(), rows.cend(), posid,
+                                         [](const InvoicePosition& p, qint32 id) { return p.posid < id; });
+        return it != rows.cend() && it->posid == posid ? &*it : nullptr;
+    };
+    qint32 loadedLast = 0;
+    for (const InvoicePosition& p : rows)
+        loadedLast = std::max(loadedLast, p.posid);
+    const InvoiceTotals loadedRows = InvoiceData::Totals(rows);
     const bool loadedAddsUp = loadedRows.net == loaded.header.net && loadedRows.vat == loaded.header.vat
                               && loadedRows.total == loaded.header.total;
-    QSet<qint32> loadedRoles;
-    for (const InvoiceRole& r : loaded.roles)
-        loadedRoles.insert(r.recid);
 
     Saved out;
     RetryingUnit::Run(m_db, [&] {
         out = Saved();
         // The header first, then its rows: two saves of one invoice queue here.
-        const Stored head = LockHeader(docid);
+        const Stored head = LockHeader(docid, touched.mid(0, InChunks::Size), inserts);
         if (!SameHeader(head.header, loaded.header))
             Overtaken();
-        CheckTerms(docid, loaded.header);
-        const QList<InvoicePosition> before = ReadPositions(docid, touched);
+        CheckTerms(head, loaded.header);
+        QList<InvoicePosition> before = head.asked;
+        if (touched.size() > InChunks::Size)
+            before << ReadPositions(docid, touched.mid(InChunks::Size));
         if (before.size() != touched.size())
             Overtaken();
         for (const InvoicePosition& s : before) {
-            const auto it = image.constFind(s.posid);
-            if (it == image.constEnd() || !SamePosition(s, **it))
+            const InvoicePosition* was = image(s.posid);
+            if (!was || !SamePosition(s, *was))
                 Overtaken();
         }
-        // Rows another workstation added or deleted meanwhile show in their count and highest number.
-        qsizetype count = 0;
-        qint32 last = 0;
-        m_db.ReadForward(QStringLiteral("SELECT COUNT(*), MAX(POSID) FROM DFAT2 WHERE DOCID = ?"), {docid}, NoColumns,
-                         [&](std::vector<QVariant>& v) {
-                             count = Integer(v[0]);
-                             last = Integer(v[1]);
-                         });
-        const bool sameRows = count == loaded.positions.size() && last == loadedLast;
-        const QList<InvoiceRole> roles = ReadRoles(docid);
-        QSet<qint32> storedRoles;
-        for (const InvoiceRole& r : roles)
-            storedRoles.insert(r.recid);
-        for (const InvoiceRole& r : doc.roles) {
-            if (r.recid <= 0 || (r.flag != QLatin1String("D") && r.flag != QLatin1String("U")))
-                continue;
-            const auto s = std::find_if(roles.begin(), roles.end(), [&](const InvoiceRole& x) { return x.recid == r.recid; });
-            const auto l = std::find_if(loaded.roles.begin(), loaded.roles.end(),
-                                        [&](const InvoiceRole& x) { return x.recid == r.recid; });
-            if (s == roles.end() || l == loaded.roles.end() || !SameRole(*s, *l))
-                Overtaken();
+        bool sameRoles = true;
+        if (touchesRoles) {
+            const QList<InvoiceRole> roles = ReadRoles(docid);
+            sameRoles = roles.size() == loaded.roles.size();
+            for (const InvoiceRole& r : doc.roles) {
+                if (r.recid <= 0 || (r.flag != QLatin1String("D") && r.flag != QLatin1String("U")))
+                    continue;
+                const auto s = std::find_if(roles.begin(), roles.end(), [&](const InvoiceRole& x) { return x.recid == r.recid; });
+                const auto l = std::find_if(loaded.roles.begin(), loaded.roles.end(),
+                                            [&](const InvoiceRole& x) { return x.recid == r.recid; });
+                if (s == roles.end() || l == loaded.roles.end() || !SameRole(*s, *l))
+                    Overtaken();
+            }
         }
+        // What another workstation stored meanwhile and this save keeps shows
+        // in the sums (rows changed, added or deleted), in the highest number
+        // when this save numbers rows, in the roles when it rewrites one. A
+        // change elsewhere that shows in none of them (a row's text) stays
+        // unseen here: the posting's check compares the whole invoice, and a
+        // save that rewrites that row compares it.
         const bool sumsAsLoaded = SameSums(head.header, loaded.header);
-        out.others = !sameRows || !sumsAsLoaded || storedRoles != loadedRoles;
+        out.others = !sumsAsLoaded || (inserts && head.lastRow != loadedLast) || !sameRoles;
 
         out.state = h.state;
         // The state changes only by the waiting rule.
         if (opens && m_db.Exec(QStringLiteral("UPDATE DFAT1 SET DOCST = 'OP' WHERE DOCID = ? AND DOCST = 'WT'"), {docid}) > 0)
             out.state = QStringLiteral("OP");
-        // A term not chosen is 0 once the invoice was saved again.
-        m_db.Exec(QStringLiteral("UPDATE DFAT3 SET PAYID = ?, BNKID = ? WHERE DOCID = ?"),
-                  {h.payment.value_or(0), h.bank.value_or(0), docid});
+        // A term not chosen is 0 once the invoice was saved again; terms stored
+        // so already are left alone.
+        const qint32 payment = h.payment.value_or(0), bank = h.bank.value_or(0);
+        if (!HasValue(head.payment) || !HasValue(head.bank) || Integer(head.payment) != payment
+            || Integer(head.bank) != bank)
+            m_db.Exec(QStringLiteral("UPDATE DFAT3 SET PAYID = ?, BNKID = ? WHERE DOCID = ?"), {payment, bank, docid});
         QList<qint32> notes;
-        WritePositions(docid, doc, last, out, notes);
+        WritePositions(docid, doc, head.lastRow, out, notes);
         out.roleIds = WriteRoles(docid, doc);
         ReopenNotes(notes);
 
@@ -437,7 +498,7 @@ cInvoiceStore::Saved cInvoiceStore::Update(qint32 docid, const InvoiceDoc& doc, 
         // holds the sums of the rows as loaded, those less the rows rewritten
         // or deleted plus the rows written; else read back.
         InvoiceTotals t;
-        if (head.sums && sumsAsLoaded && sameRows && loadedAddsUp) {
+        if (head.sums && sumsAsLoaded && loadedAddsUp) {
             t.net = head.header.net;
             t.vat = head.header.vat;
             t.total = t.net + t.vat;
@@ -460,10 +521,10 @@ cInvoiceStore::Saved cInvoiceStore::Update(qint32 docid, const InvoiceDoc& doc, 
 
 void cInvoiceStore::CheckUnchanged(qint32 docid, const InvoiceDoc& loaded)
 {
-    const Stored head = LockHeader(docid);
+    const Stored head = LockHeader(docid, {}, false);
     if (!SameHeader(head.header, loaded.header) || !SameSums(head.header, loaded.header))
         Overtaken();
-    CheckTerms(docid, loaded.header);
+    CheckTerms(head, loaded.header);
     QHash<qint32, const InvoicePosition*> image;
     for (const InvoicePosition& p : loaded.positions)
         image.insert(p.posid, &p);
@@ -515,20 +576,59 @@ void cInvoiceStore::Apply(InvoiceDoc& doc, const Saved& saved)
     doc.header.total = saved.totals.total;
 }
 
-InvoiceDoc cInvoiceStore::Image(const InvoiceDoc& applied, const InvoiceDoc& loaded)
+void cInvoiceStore::Keep(InvoiceDoc& loaded, const InvoiceDoc& doc, const Saved& saved)
 {
-    InvoiceDoc out = applied;
-    InvoiceHeader& h = out.header;
-    const InvoiceHeader& was = loaded.header;
-    h.docType = was.docType;
-    h.fType = was.fType;
-    h.cType = was.cType;
-    h.number = was.number;
-    h.year = was.year;
-    h.requestedDate = was.requestedDate;
-    h.refType = was.refType;
-    h.refDoc = was.refDoc;
-    return out;
+    InvoiceHeader& h = loaded.header;
+    const InvoiceHeader& now = doc.header;
+    h.text = now.text;
+    h.partner = now.partner;
+    h.docDate = now.docDate;
+    h.invoiceDate = now.invoiceDate;
+    h.reference = now.reference;
+    h.payment = now.payment.value_or(0);
+    h.bank = now.bank.value_or(0);
+    h.state = saved.state;
+    h.net = saved.totals.net;
+    h.vat = saved.totals.vat;
+    h.total = saved.totals.total;
+    QList<InvoicePosition>& rows = loaded.positions;
+    auto at = [&rows](qint32 posid) {
+        return std::lower_bound(rows.begin(), rows.end(), posid,
+                                [](const InvoicePosition& p, qint32 id) { return p.posid < id; });
+    };
+    const auto byNumber = [](const InvoicePosition& a, const InvoicePosition& b) { return a.posid < b.posid; };
+    if (!std::is_sorted(rows.cbegin(), rows.cend(), byNumber))
+        std::sort(rows.begin(), rows.end(), byNumber);
+    for (qsizetype i = 0; i < doc.positions.size(); ++i) {
+        const InvoicePosition& p = doc.positions[i];
+        const qint32 posid = i < saved.posids.size() ? saved.posids[i] : p.posid;
+        if (p.flag == QLatin1String("D")) {
+            if (p.stored)
+                if (const auto it = at(posid); it != rows.end() && it->posid == posid)
+                    rows.erase(it);
+        } else if (p.flag == QLatin1String("U") || p.flag == QLatin1String("I")) {
+            InvoicePosition kept = p;
+            kept.flag.clear();
+            kept.stored = true;
+            kept.posid = posid;
+            const auto it = at(posid);
+            if (it != rows.end() && it->posid == posid)
+                *it = std::move(kept);
+            else
+                rows.insert(it, std::move(kept));
+        }
+        loaded.counter = std::max(loaded.counter, posid);
+    }
+    loaded.roles.clear();
+    for (qsizetype i = 0; i < doc.roles.size(); ++i) {
+        const qint32 id = i < saved.roleIds.size() ? saved.roleIds[i] : 0;
+        if (doc.roles[i].flag == QLatin1String("D") || id <= 0)
+            continue;
+        InvoiceRole r = doc.roles[i];
+        r.flag.clear();
+        r.recid = id;
+        loaded.roles << r;
+    }
 }
 
 InvoiceDoc cInvoiceStore::Load(qint32 docid)

@@ -60,17 +60,19 @@ public:
     // every row stored and numbered, the role ids, the state and the sums
     // taken over.
     static void Apply(InvoiceDoc& doc, const Saved& saved);
-    // What is stored once applied (a model after Apply) was saved over loaded:
-    // the columns a save writes from the model, the others as loaded.
-    static InvoiceDoc Image(const InvoiceDoc& applied, const InvoiceDoc& loaded);
+    // The loaded image made what is stored once doc (before Apply) was saved
+    // over it: the columns the save wrote from doc, the others as they were.
+    // Only the rows the save wrote are touched, so that keeping the image of
+    // a long invoice costs what the save changed.
+    static void Keep(InvoiceDoc& loaded, const InvoiceDoc& doc, const Saved& saved);
 
     // The refusal of a save that another workstation overtook.
     static QString Modified();
 
 private:
     struct Stored;
-    Stored LockHeader(qint32 docid);
-    void CheckTerms(qint32 docid, const InvoiceHeader& loaded);
+    Stored LockHeader(qint32 docid, const QList<qint32>& rows, bool last);
+    void CheckTerms(const Stored& stored, const InvoiceHeader& loaded);
     QList<InvoicePosition> ReadPositions(qint32 docid, const QList<qint32>& posids);
     QList<InvoiceRole> ReadRoles(qint32 docid);
     InvoiceTotals StoredSums(qint32 docid);
