@@ -255,7 +255,8 @@ TEST_P(Posting, ReplaceRemovesAndPostsAgainUnderTheSameNumber)
     }
 
     // Its due dates cancelled: nothing is removed. The new posting failing
-    // after the removal: open, without an accounting document, number kept.
+    // after the removal in the same unit: nothing removed either, the
+    // invoice closed with its accounting document and its number.
     accounting.cancel = true;
     boxes.Clear();
     accounting.calls.clear();
@@ -269,8 +270,8 @@ TEST_P(Posting, ReplaceRemovesAndPostsAgainUnderTheSameNumber)
     accounting.calls.clear();
     EXPECT_FALSE(Pick(QStringLiteral("RepFI"), {modMessage::Yes}));
     EXPECT_EQ(accounting.calls, Expected({"Prepare C %1 tx0", "Remove %1 tx1", "Write C %1 tx1 plan%1"}));
-    EXPECT_EQ(Invoice(), QStringLiteral("OP 1/2026"));
-    EXPECT_EQ(Markers(), 0);
+    EXPECT_EQ(Invoice(), QStringLiteral("CL 1/2026"));
+    EXPECT_EQ(Markers(), 1);
 }
 
 // Another workstation holds the invoice series past this one's lock wait
