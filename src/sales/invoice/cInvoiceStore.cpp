@@ -73,6 +73,9 @@ QVariantList PositionValues(const InvoicePosition& p)
             Num(p.vat),               Num(p.total)};
 }
 
+// The rows a save rewrites that are read with its header.
+constexpr qsizetype FewRows = 20;
+
 [[noreturn]] void Overtaken()
 {
     DataError::ThrowChangedElsewhere(Source);
@@ -442,13 +445,14 @@ cInvoiceStore::Saved cInvoiceStore::Update(qint32 docid, const InvoiceDoc& doc, 
     RetryingUnit::Run(m_db, [&] {
         out = Saved();
         // The header first, then its rows: two saves of one invoice queue here.
-        const Stored head = LockHeader(docid, touched.mid(0, InChunks::Size), inserts);
+        // A few rows ride on the header's read; many are read on their own,
+        // not each beside a copy of the header.
+        const bool few = touched.size() <= FewRows;
+        const Stored head = LockHeader(docid, few ? touched : QList<qint32>(), inserts);
         if (!SameHeader(head.header, loaded.header))
             Overtaken();
         CheckTerms(head, loaded.header);
-        QList<InvoicePosition> before = head.asked;
-        if (touched.size() > InChunks::Size)
-            before << ReadPositions(docid, touched.mid(InChunks::Size));
+        const QList<InvoicePosition> before = few ? head.asked : ReadPositions(docid, touched);
         if (before.size() != touched.size())
             Overtaken();
         for (const InvoicePosition& s : before) {
