@@ -4,6 +4,12 @@
 //    prepared single-row inserts of the same rows in one transaction (goal: at most 3x);
 //  - OpenInvoice: the same invoice read back into the model against plain
 //    prepared reads of the same rows (goal: at most 3x);
+//  - UpdateOneRow, UpdateEveryRow: the stored invoice saved again through the
+//    writer, one row changed or every row, with its check that the stored
+//    invoice is still what the window loaded (the header locked and compared,
+//    the rows it rewrites read and compared, the sums kept as the rows' sums)
+//    and the loaded image kept, against the statements the writer ran before
+//    it checked anything, on an invoice of their own (goal: at most 1.1x);
 //  - FillGrid: the invoice window's position grid filled with the 1,000 rows,
 //    offscreen (no goal).
 // Run: build/bench/bench_invoice (a MariaDB server is started for the run).
@@ -14,6 +20,9 @@
 #include "cApplication.h"
 #include "cDocInvoice.h"
 #include "cInvoiceStore.h"
+#include "RetryingUnit.h"
+#include "Variant.h"
+#include "modEnvironment.h"
 #include "controls/cGrid.h"
 #include "windows/frmFatDoc.h"
 
@@ -185,6 +194,103 @@ void OpenInvoice(benchmark::State& state, Backend b)
         [&] { return cInvoiceStore(d.db->DB()).Load(d.stored).positions.size() == Lines; });
 }
 
+// The save of a stored invoice as the writer made it before it checked
+// anything: the header with the model's sums, the terms, the rows by flag.
+void PreviousUpdate(clsDB& db, qint32 docid, const InvoiceDoc& doc)
+{
+    const InvoiceHeader& h = doc.header;
+    const InvoiceTotals t = InvoiceData::Totals(doc.positions);
+    auto text = [](const QString& v) { return v.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(v); };
+    auto date = [](const QDate& d) { return d.isValid() ? QVariant(d) : QVariant(QMetaType(QMetaType::QDate)); };
+    RetryingUnit::Run(db, [&] {
+        if (db.Exec(QStringLiteral("UPDATE DFAT1 SET HTEXT = ?, BPSID = ?, ORDDT = ?, CONDT = ?, ORDNR = ?, NETVL = ?, "
+                                   "IVAVL = ?, TOTVL = ?, USRMOD = ?, DTMOD = ? WHERE DOCID = ?"),
+                    {text(h.text), h.partner, date(h.docDate), date(h.invoiceDate), text(h.reference),
+                     QVariant::fromValue(t.net), QVariant::fromValue(t.vat), QVariant::fromValue(t.total),
+                     db.AuditUser(), DbDateTime(modEnvironment::Now()), docid})
+            == 0)
+            std::abort();
+        const QVariantList terms{h.payment.value_or(0), h.bank.value_or(0), docid};
+        if (db.Exec(QStringLiteral("UPDATE DFAT3 SET PAYID = ?, BNKID = ? WHERE DOCID = ?"), terms) == 0)
+            db.Exec(QStringLiteral("INSERT INTO DFAT3 (PAYID, BNKID, DOCID) VALUES (?, ?, ?)"), terms);
+        const QDateTime now = DbDateTime(modEnvironment::Now());
+        for (const InvoicePosition& p : doc.positions) {
+            if (p.flag != QLatin1String("U"))
+                continue;
+            if (db.Exec(QStringLiteral("UPDATE DFAT2 SET POSST = ?, MATID = ?, MATXT = ?, ORQTY = ?, UMQTY = ?, PTEXT = ?, "
+                                       "LISID = ?, LISPR = ?, NETPR = ?, SCOPR = ?, IVAID = ?, NETVL = ?, IVAVL = ?, "
+                                       "TOTVL = ?, USRMOD = ?, DTMOD = ? WHERE DOCID = ? AND POSID = ?"),
+                        {text(p.state), text(p.item.trimmed()), text(p.itemText), QVariant::fromValue(p.qty),
+                         text(p.unit.trimmed()), text(p.note), text(p.list.trimmed()), QVariant::fromValue(p.listPrice),
+                         QVariant::fromValue(p.netPrice), QVariant::fromValue(p.discount), text(p.vatCode.trimmed()),
+                         QVariant::fromValue(p.net), QVariant::fromValue(p.vat), QVariant::fromValue(p.total),
+                         db.AuditUser(), now, docid, p.posid})
+                == 0)
+                std::abort();
+        }
+    });
+}
+
+// Two stored invoices of 1,000 lines, one for each save, and the window's
+// model of each with the image the guarded one keeps.
+struct UpdateDb
+{
+    qint32 guarded = 0, previous = 0;
+    InvoiceDoc model, loaded, previousModel;
+    int round = 0;
+};
+
+std::map<Backend, UpdateDb>& Updates()
+{
+    static std::map<Backend, UpdateDb> u;
+    return u;
+}
+
+// The rows of the round changed as the position dialog changes them.
+void Change(InvoiceDoc& doc, bool everyRow, int round)
+{
+    const Currency net = *Currency::Parse(round % 2 ? QStringLiteral("42.0305") : QStringLiteral("41.0305"));
+    const Quantity qty = *Quantity::Parse(round % 2 ? QStringLiteral("3.6") : QStringLiteral("3.5"));
+    for (int i = everyRow ? 0 : Lines / 2; i < (everyRow ? Lines : Lines / 2 + 1); ++i) {
+        InvoicePosition& p = doc.positions[i];
+        p.qty = qty;
+        p.net = net;
+        p.total = p.net + p.vat;
+        InvoiceData::MarkChanged(p);
+    }
+}
+
+void UpdateInvoice(benchmark::State& state, Backend b, bool everyRow)
+{
+    BenchDb& d = Get(b);
+    clsDB& db = d.db->DB();
+    UpdateDb& u = Updates()[b];
+    if (u.guarded == 0) {
+        cInvoiceStore store(db);
+        u.guarded = store.SaveNew(Invoice()).docid;
+        u.previous = store.SaveNew(Invoice()).docid;
+        u.model = u.loaded = store.Load(u.guarded);
+        u.previousModel = store.Load(u.previous);
+    }
+    bench::CompareAlternating(
+        state, "previous_ms", "checked_ms",
+        [&] {
+            Change(u.previousModel, everyRow, u.round);
+            PreviousUpdate(db, u.previous, u.previousModel);
+            for (InvoicePosition& p : u.previousModel.positions)
+                p.flag.clear();
+            return true;
+        },
+        [&] {
+            Change(u.model, everyRow, u.round);
+            const cInvoiceStore::Saved s = cInvoiceStore(db).Update(u.guarded, u.model, u.loaded);
+            cInvoiceStore::Keep(u.loaded, u.model, s);
+            cInvoiceStore::Apply(u.model, s);
+            ++u.round;
+            return !s.others && s.totals.total == InvoiceData::Totals(u.model.positions).total;
+        });
+}
+
 void FillGrid(benchmark::State& state)
 {
     cApplication app(QStringLiteral("Torvik"), cApplication::DefaultDBName);
@@ -219,11 +325,18 @@ int main(int argc, char** argv)
         benchmark::RegisterBenchmark(("OpenInvoice/" + name).c_str(), OpenInvoice, b)
             ->Unit(benchmark::kMillisecond)
             ->Iterations(15);
+        benchmark::RegisterBenchmark(("UpdateOneRow/" + name).c_str(), UpdateInvoice, b, false)
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(60);
+        benchmark::RegisterBenchmark(("UpdateEveryRow/" + name).c_str(), UpdateInvoice, b, true)
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(15);
     }
     benchmark::RegisterBenchmark("FillGrid", FillGrid)->Unit(benchmark::kMillisecond)->Iterations(5);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    Updates().clear();
     for (auto& [b, d] : Dbs()) {
         const QString name = d.plain.connectionName();
         d.plain.close();

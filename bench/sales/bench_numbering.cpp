@@ -123,7 +123,7 @@ BenchDb& Get(Backend b, int filled)
     modDocs::Attach(*d.app);
     modSales::Attach(*d.app);
     cSalesDelivery::Hooks& h = d.app->SD()->hooks();
-    h.PrepareInvoicePosting = [](const QString&, qint32 docid) { return std::make_shared<int>(docid); };
+    h.PrepareInvoicePosting = [](const QString&, qint32 docid, const InvoiceDoc*) { return std::make_shared<int>(docid); };
     h.WriteInvoicePosting = [](const QString&, qint32, const std::shared_ptr<void>&) {};
     d.plain = bench::PlainConnection(*d.db, QStringLiteral("plain_numbering_%1_%2").arg(int(b)).arg(filled));
     if (b == Backend::SQLite && !SqliteCollation::Register(d.plain))

@@ -224,9 +224,9 @@ QVector<cDueDate> ProposeDueDates(clsDB& db, const cInvoiceFacts& inv)
     return rows;
 }
 
-cPostingPlan ProposePlan(clsDB& db, qint64 invoiceId, const QString& cls)
+cPostingPlan ProposePlan(clsDB& db, qint64 invoiceId, const QString& cls, const cInvoiceFacts* shown)
 {
-    const cInvoiceFacts inv = ReadInvoice(db, invoiceId);
+    const cInvoiceFacts inv = shown ? *shown : ReadInvoice(db, invoiceId);
     RefuseMissingCondition(db, inv.payid);
     cPostingPlan plan;
     plan.invoiceId = invoiceId;

@@ -118,8 +118,10 @@ QVector<cDueDate> ProposeDueDates(clsDB& db, const cInvoiceFacts& invoice);
 // The posting of an invoice of class cls as accounting proposes it, before
 // the user sees its due dates: marked empty for a total of zero; a refusal
 // for an invoice that cannot be posted as it stands, one whose payment
-// condition no longer exists among them (NoPaymentCondition).
-cPostingPlan ProposePlan(clsDB& db, qint64 invoiceId, const QString& cls);
+// condition no longer exists among them (NoPaymentCondition). Of shown when
+// given (the invoice as its window shows it, stored with the posting), else
+// of the stored invoice.
+cPostingPlan ProposePlan(clsDB& db, qint64 invoiceId, const QString& cls, const cInvoiceFacts* shown = nullptr);
 
 // The next accounting number of the year, taken inside the caller's write
 // transaction (one series for every kind).

@@ -304,10 +304,11 @@ bool cFinancial::GetMpayID(MatchDef& def, QWidget* ctl)
     return Pick(def, p, ctl, Place("GetMpayID"));
 }
 
-std::optional<cPostingPlan> cFinancial::PrepareInvoicePosting(const QString& FTYPE, qint32 DOCID)
+std::optional<cPostingPlan> cFinancial::PrepareInvoicePosting(const QString& FTYPE, qint32 DOCID,
+                                                              const cInvoiceFacts* shown)
 {
     try {
-        cPostingPlan plan = modFIPosting::ProposePlan(DB(), DOCID, FTYPE);
+        cPostingPlan plan = modFIPosting::ProposePlan(DB(), DOCID, FTYPE, shown);
         if (plan.empty)
             return plan;
         frmRating frm(m_app);

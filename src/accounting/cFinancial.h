@@ -71,10 +71,12 @@ public:
     // the writing transaction holds the number series. Prepare reads the
     // invoice with no transaction open and shows the due dates for
     // confirmation: none when the user cancels or the invoice is refused
-    // (shown), an empty plan for a total of 0. Write joins the caller's
-    // transaction, shows nothing and throws on failure; claim says who holds
-    // the invoice in that transaction.
-    std::optional<cPostingPlan> PrepareInvoicePosting(const QString& FTYPE, qint32 DOCID);
+    // (shown), an empty plan for a total of 0; of shown when given (the
+    // invoice as its window shows it, stored in the writing unit). Write joins
+    // the caller's transaction, shows nothing and throws on failure; claim
+    // says who holds the invoice in that transaction.
+    std::optional<cPostingPlan> PrepareInvoicePosting(const QString& FTYPE, qint32 DOCID,
+                                                      const cInvoiceFacts* shown = nullptr);
     void WriteInvoicePosting(const QString& FTYPE, qint32 DOCID, const cPostingPlan& plan,
                              modFIPosting::InvoiceClaim claim = modFIPosting::InvoiceClaim::Here);
     // Deletes the invoice's accounting document with its rows and payments,

@@ -5,10 +5,12 @@
 #include "cDocFI.h"
 #include "cDocs.h"
 #include "cFinancial.h"
+#include "cInvoiceData.h"
 #include "cSalesDelivery.h"
 #include "modImpFI.h"
 #include "windows/frmFatGrp.h"
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 
@@ -16,13 +18,49 @@ namespace modAccounting {
 
 namespace {
 
+// The invoice its window shows, as the posting reads a stored one: the rows
+// it keeps in their numbers' order.
+cInvoiceFacts ShownFacts(qint32 DOCID, const InvoiceDoc& doc)
+{
+    const InvoiceHeader& h = doc.header;
+    cInvoiceFacts f;
+    f.id = DOCID;
+    f.cls = h.fType.trimmed();
+    f.type = h.docType.trimmed();
+    f.state = h.state.trimmed();
+    const InvoiceTotals t = InvoiceData::Totals(doc.positions);
+    f.total = t.total;
+    f.net = t.net;
+    f.vat = t.vat;
+    f.date = h.invoiceDate;
+    f.year = h.year;
+    f.number = h.number;
+    f.partnerRef = h.reference;
+    f.partner = h.partner;
+    f.text = h.text;
+    f.payid = h.payment.value_or(0);
+    QList<const InvoicePosition*> rows;
+    for (const InvoicePosition& p : doc.positions)
+        if (p.flag != QLatin1String("D"))
+            rows << &p;
+    std::stable_sort(rows.begin(), rows.end(), [](const InvoicePosition* a, const InvoicePosition* b) {
+        return a->posid < b->posid;
+    });
+    for (const InvoicePosition* p : rows)
+        f.lines.append({p->vatCode.trimmed(), p->net, p->vat, p->total});
+    return f;
+}
+
 // Sales sits below accounting: it reaches the posting of an invoice only
 // through its hooks, the plan carried as an opaque pointer we own.
 void FillSalesHooks(cSalesDelivery& sd, cFinancial* fi)
 {
     cSalesDelivery::Hooks& h = sd.hooks();
-    h.PrepareInvoicePosting = [fi](const QString& FTYPE, qint32 DOCID) -> std::shared_ptr<void> {
-        std::optional<cPostingPlan> plan = fi->PrepareInvoicePosting(FTYPE, DOCID);
+    h.PrepareInvoicePosting = [fi](const QString& FTYPE, qint32 DOCID, const InvoiceDoc* shown) -> std::shared_ptr<void> {
+        std::optional<cInvoiceFacts> facts;
+        if (shown)
+            facts = ShownFacts(DOCID, *shown);
+        std::optional<cPostingPlan> plan = fi->PrepareInvoicePosting(FTYPE, DOCID, facts ? &*facts : nullptr);
         if (!plan)
             return nullptr;
         return std::make_shared<cPostingPlan>(std::move(*plan));

@@ -73,7 +73,7 @@ TEST_P(SalesHooks, TheHooksPostAndRemoveTheInvoicesDocument)
     const qint32 id = Invoice();
 
     ConfirmGrid grid;
-    const std::shared_ptr<void> plan = h.PrepareInvoicePosting(QStringLiteral("C"), id);
+    const std::shared_ptr<void> plan = h.PrepareInvoicePosting(QStringLiteral("C"), id, nullptr);
     ASSERT_TRUE(plan);
     ASSERT_EQ(grid.shown.size(), 1);
     EXPECT_EQ(Count("DFIN1"), 0) << "prepared, nothing written";
@@ -104,16 +104,16 @@ TEST_P(SalesHooks, ACancelledGridGivesNoPlanAndAZeroTotalAnEmptyOne)
     const qint32 id = Invoice();
     {
         modModal::ScopedHandler<frmRating> cancel([](frmRating& f) { f.cmdCancel_Click(); });
-        EXPECT_FALSE(h.PrepareInvoicePosting(QStringLiteral("C"), id));
+        EXPECT_FALSE(h.PrepareInvoicePosting(QStringLiteral("C"), id, nullptr));
     }
-    EXPECT_FALSE(h.PrepareInvoicePosting(QStringLiteral("C"), id + 100)) << "no such invoice: refused";
+    EXPECT_FALSE(h.PrepareInvoicePosting(QStringLiteral("C"), id + 100, nullptr)) << "no such invoice: refused";
     EXPECT_EQ(boxes.Prompts().size(), 1);
     // A null plan never writes.
     EXPECT_EQ(Refusal(id, nullptr), modFIPosting::ChangedMeanwhile);
     EXPECT_EQ(Count("DFIN1"), 0);
 
     const qint32 zero = AddInvoice(DB(), "C", "FAT", QDate(2024, 5, 3), 16, 2024, {{"22", "0", "0"}});
-    const std::shared_ptr<void> empty = h.PrepareInvoicePosting(QStringLiteral("C"), zero);
+    const std::shared_ptr<void> empty = h.PrepareInvoicePosting(QStringLiteral("C"), zero, nullptr);
     ASSERT_TRUE(empty);
     Write(zero, empty);
     EXPECT_EQ(Count("DFIN1"), 0);

@@ -7,6 +7,7 @@
 #include "SalesProgram.h"
 #include "TorvikError.h"
 #include "cDocInvoice.h"
+#include "cInvoiceStore.h"
 #include "cSalesDelivery.h"
 #include "../sales/PagesSupport.h"
 #include "cFIPosting.h"
@@ -180,10 +181,10 @@ TEST_P(InvoicePosting, PostedFromItsWindowAndPostedAgain)
 }
 
 // "Correggi contabilità" given again in the invoice's window: after due dates
-// cancelled nothing was removed; after a new posting refused once the old one
-// was removed, the window knows that its own command left the invoice open,
-// and posts it. It once blamed another workstation and left the invoice open
-// without accounting until the window was opened again.
+// cancelled nothing was removed; a new posting refused removes nothing either
+// (the removal and the new posting are one unit), so the next correction of
+// the same window goes through. It once blamed another workstation and left
+// the invoice open without accounting until the window was opened again.
 TEST_P(InvoicePosting, CorrectingAgainInTheSameWindowFollowsItsOwnFirstCommand)
 {
     ASSERT_TRUE(Post());
@@ -201,7 +202,7 @@ TEST_P(InvoicePosting, CorrectingAgainInTheSameWindowFollowsItsOwnFirstCommand)
         const char* invoice;
         int documents;
     };
-    // A posting refused after the removal leaves the invoice open, as a refused posting does.
+    // A new posting refused leaves the old one as it was.
     const Case cases[] = {
         {"cancelled, then confirmed", {{true, Cancelled}, {true, Confirmed}}, true, "CL|1|2026", 1},
         {"refused, then confirmed", {{true, Refused}, {true, Confirmed}}, true, "CL|1|2026", 1},
@@ -209,7 +210,7 @@ TEST_P(InvoicePosting, CorrectingAgainInTheSameWindowFollowsItsOwnFirstCommand)
         {"answered No, then confirmed", {{false, Confirmed}, {true, Confirmed}}, true, "CL|1|2026", 1},
         {"confirmed at once", {{true, Confirmed}}, true, "CL|1|2026", 1},
         {"cancelled, then the window closed", {{true, Cancelled}}, false, "CL|1|2026", 1},
-        {"refused, then the window closed", {{true, Refused}}, false, "OP|1|2026", 0},
+        {"refused, then the window closed", {{true, Refused}}, false, "CL|1|2026", 1},
     };
     std::vector<bool> dates;
     grid.reset();
@@ -401,27 +402,35 @@ TEST_P(InvoicePosting, ATermPickedAndPostedWithoutSavingIsTheTermPosted)
     EXPECT_FALSE(printed(QStringLiteral("Non attribuito")));
 }
 
-// Another workstation posted the invoice after this window's correction had
-// opened it and its new posting was refused: the window's next correction is
-// refused with the other workstation's message and leaves the other's
-// accounting alone.
-TEST_P(InvoicePosting, ACorrectionAfterAnotherWorkstationPostedIsRefused)
+// This window's correction refused by accounting leaves the invoice posted
+// as it was; another workstation then dates it a day later and corrects it:
+// the window's next correction is refused with the other workstation's
+// message and leaves the other's accounting alone.
+TEST_P(InvoicePosting, ACorrectionAfterAnotherWorkstationCorrectedIsRefused)
 {
     ASSERT_TRUE(Post());
     const std::unique_ptr<cApplication> other = StartWorkstation();
     ASSERT_TRUE(other && other->DB() && other->DB() != app->DB());
     bool hidden = true;
+    QString corrected;
     window.reset();
     window = std::make_unique<modModal::ScopedHandler<frmFatDoc>>([&](frmFatDoc& w) {
         boxes.Queue(modMessage::Yes);
         RefuseNextWrite();
         Command(*w.ebcShow, QStringLiteral("RepFI"), QStringLiteral("Correggi contabilità"));
-        // Open now and without accounting: the other workstation posts it.
-        EXPECT_EQ(Invoice(), QStringLiteral("OP|1|2026"));
-        const std::shared_ptr<void> plan = other->SD()->hooks().PrepareInvoicePosting(QStringLiteral("C"), invoice);
-        ASSERT_TRUE(plan);
-        cDocInvoice::PostInvoice(*other, invoice, QStringLiteral("C"), 1, plan);
-        ASSERT_EQ(Invoice(), QStringLiteral("CL|1|2026"));
+        // The refused correction removed nothing.
+        EXPECT_EQ(Invoice(), QStringLiteral("CL|1|2026"));
+        EXPECT_EQ(Accounting(), kPosted);
+        cInvoiceStore store(*other->DB());
+        const InvoiceDoc loaded = store.Load(invoice);
+        InvoiceDoc later = loaded;
+        later.header.invoiceDate = QDate(2026, 5, 11);
+        store.Update(invoice, later, loaded);
+        boxes.Queue(modMessage::Yes);
+        cDocInvoice theirs(*other);
+        theirs.Load(invoice);
+        ASSERT_TRUE(theirs.ReplaceFI()) << Boxes();
+        corrected = Accounting();
         boxes.Queue(modMessage::Yes);
         Command(*w.ebcShow, QStringLiteral("RepFI"), QStringLiteral("Correggi contabilità"));
         hidden = w.isHidden();
@@ -431,11 +440,12 @@ TEST_P(InvoicePosting, ACorrectionAfterAnotherWorkstationPostedIsRefused)
     boxes.Clear();
     app->SD()->ShowInvoice(QString::number(invoice), true);
     EXPECT_FALSE(hidden);
-    EXPECT_EQ(boxes.Prompts(),
-              (QStringList{kCorrection, modFIPosting::ChangedMeanwhile, kCorrection, kChangedElsewhere}))
+    EXPECT_EQ(boxes.Prompts(), (QStringList{kCorrection, modFIPosting::ChangedMeanwhile, kCorrection, kCorrection,
+                                            kChangedElsewhere}))
         << Boxes();
     EXPECT_EQ(Invoice(), QStringLiteral("CL|1|2026"));
-    EXPECT_EQ(Accounting(), kPosted);
+    EXPECT_TRUE(corrected.contains(QStringLiteral("del 11/05/2026"))) << corrected.toStdString();
+    EXPECT_EQ(Accounting(), corrected);
     EXPECT_EQ(Count(QStringLiteral("DFIN1")), 1);
 }
 
@@ -492,7 +502,7 @@ TEST_P(InvoicePosting, TwoPostingsAtOnceWriteOneDocument)
             c.app = std::make_unique<cApplication>(QStringLiteral("Torvik"), cApplication::DefaultDBName);
             AttachAreas(*c.app);
             c.app->SetDB(app->DB());
-            c.plan = c.app->SD()->hooks().PrepareInvoicePosting(QStringLiteral("C"), invoice);
+            c.plan = c.app->SD()->hooks().PrepareInvoicePosting(QStringLiteral("C"), invoice, nullptr);
             ASSERT_TRUE(c.plan);
             c.app->SetDB(nullptr);
         }

@@ -40,7 +40,8 @@ struct PostingDouble
         CreateTable(*app.DB());
         cSalesDelivery::Hooks& h = app.SD()->hooks();
         clsDB* db = app.DB();
-        h.PrepareInvoicePosting = [this, db](const QString& fType, qint32 docid) -> std::shared_ptr<void> {
+        h.PrepareInvoicePosting = [this, db](const QString& fType, qint32 docid,
+                                             const InvoiceDoc*) -> std::shared_ptr<void> {
             calls << QStringLiteral("Prepare %1 %2 tx%3").arg(fType).arg(docid).arg(db->TransactionDepth());
             if (cancel)
                 return nullptr;

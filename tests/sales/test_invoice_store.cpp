@@ -65,14 +65,17 @@ void ExpectExactTotals(clsDB& db)
         sums[r[0].toInt()].net += r[1].value<Currency>().Rounded(2);
         sums[r[0].toInt()].vat += r[2].value<Currency>().Rounded(2);
     });
-    int wrong = 0;
+    QStringList wrong;
     db.ReadRows(QStringLiteral("SELECT DOCID, NETVL, IVAVL, TOTVL FROM DFAT1"), {}, [&](const QVariantList& r) {
         const InvoiceTotals s = sums[r[0].toInt()];
         if (r[1].value<Currency>() != s.net || r[2].value<Currency>() != s.vat
             || r[3].value<Currency>() != s.net + s.vat)
-            ++wrong;
+            wrong << QStringLiteral("%1: %2 %3 %4, rows %5 %6")
+                         .arg(r[0].toString(), r[1].toString(), r[2].toString(), r[3].toString(), s.net.ToString(),
+                              s.vat.ToString());
     });
-    EXPECT_EQ(wrong, 0) << "headers whose totals are not the sums of their rows";
+    EXPECT_TRUE(wrong.isEmpty()) << "headers whose totals are not the sums of their rows: "
+                                 << wrong.join(QStringLiteral("; ")).toStdString();
 }
 
 class InvoiceStore : public SalesTest
@@ -92,6 +95,8 @@ protected:
         cInvoiceStore::Apply(doc, s);
         return s.docid;
     }
+    // The save of a window that read the invoice as it is stored now.
+    cInvoiceStore::Saved Update(qint32 id, const InvoiceDoc& doc) { return store->Update(id, doc, store->Load(id)); }
     // The tables' content, to compare before and after a failed save.
     QString Snapshot()
     {
@@ -226,7 +231,7 @@ TEST_P(InvoiceStore, ANewInvoiceIsStoredUnnumberedWithExactTotalsAndReadBack)
     doc.positions[0].discount = Rate();
     InvoiceData::MarkChanged(doc.positions[0]);
     InvoiceData::DeleteRole(doc, 0);
-    cInvoiceStore::Apply(doc, store->Update(id, doc));
+    cInvoiceStore::Apply(doc, Update(id, doc));
     EXPECT_EQ(Value(QStringLiteral("SELECT PAYID FROM DFAT3 WHERE DOCID = ?"), {id}).toInt(), 0);
     EXPECT_FALSE(Value(QStringLiteral("SELECT BNKID FROM DFAT3 WHERE DOCID = ?"), {id}).isNull());
     EXPECT_EQ(Value(QStringLiteral("SELECT SCOPR FROM DFAT2 WHERE DOCID = ? AND POSID = 1"), {id}).value<Rate>(), Rate());
@@ -234,13 +239,13 @@ TEST_P(InvoiceStore, ANewInvoiceIsStoredUnnumberedWithExactTotalsAndReadBack)
     EXPECT_EQ(Count(QStringLiteral("DFAT4"), QStringLiteral("DOCID = ?"), {id}), 1);
     EXPECT_EQ(doc.roles.size(), 1);
 
-    // Posted meanwhile (numbered and closed), then edited: it keeps its
+    // Posted (numbered and closed), opened again and edited: it keeps its
     // number, year, type, class and state.
     DB().Exec(QStringLiteral("UPDATE DFAT1 SET DOCNR = 7, DOCST = 'CL' WHERE DOCID = ?"), {id});
     doc.header.docDate = QDate(2026, 1, 5);
     doc.header.docType = QStringLiteral("NAC");
     doc.header.fType = QStringLiteral("V");
-    store->Update(id, doc);
+    Update(id, doc);
     const InvoiceDoc again = store->Load(id);
     EXPECT_EQ(again.header.number, 7);
     EXPECT_EQ(again.header.state, QStringLiteral("CL"));
@@ -277,7 +282,7 @@ TEST_P(InvoiceStore, TheWaitingRuleLooksAtTheRowsThatWillBeStored)
         if (c.deleteUncoded)
             InvoiceData::Delete(doc, 1);
         InvoiceData::Append(doc, Pos(c.extraNet, "0"));
-        cInvoiceStore::Apply(doc, store->Update(id, doc));
+        cInvoiceStore::Apply(doc, Update(id, doc));
         EXPECT_EQ(Value(QStringLiteral("SELECT DOCST FROM DFAT1 WHERE DOCID = ?"), {id}).toString(),
                   QLatin1String(c.state));
         EXPECT_EQ(doc.header.state, QLatin1String(c.state));
@@ -309,7 +314,7 @@ TEST_P(InvoiceStore, DeletedBilledRowsReopenANoteNoOtherInvoiceBills)
     const qint32 id = Saved(doc);
     for (int i = 0; i < doc.positions.size(); ++i)
         InvoiceData::Delete(doc, i);
-    store->Update(id, doc);
+    Update(id, doc);
     EXPECT_EQ(NoteState(501), QStringLiteral("CN"));
     EXPECT_EQ(NoteState(502), QStringLiteral("CL"));
     EXPECT_EQ(NoteState(503), QStringLiteral("NF"));
@@ -337,7 +342,7 @@ TEST_P(InvoiceStore, DeletedRowsNeverStoredAreDroppedAndTheRestIsWritten)
     r.parid = 4;
     r.role = QStringLiteral("A");
     doc.roles << r;
-    cInvoiceStore::Apply(doc, store->Update(id, doc));
+    cInvoiceStore::Apply(doc, Update(id, doc));
     EXPECT_EQ(Count(QStringLiteral("DFAT2"), QStringLiteral("DOCID = ?"), {id}), 2);
     EXPECT_EQ(Count(QStringLiteral("DFAT4"), QStringLiteral("DOCID = ? AND PARID = 4"), {id}), 1);
     ASSERT_EQ(doc.roles.size(), 1);
@@ -375,7 +380,8 @@ TEST_P(InvoiceStore, AFailedSaveLeavesNothingChanged)
     InvoiceData::Delete(doc, 0);
     InvoiceData::Append(doc, Pos("3", "0.66"));
     doc.positions.back().itemText = tooLong;
-    EXPECT_EQ(testdb::ErrorNumber([&] { store->Update(id, doc); }), DataError::ValueTooLong);
+    const InvoiceDoc loaded = store->Load(id);
+    EXPECT_EQ(testdb::ErrorNumber([&] { store->Update(id, doc, loaded); }), DataError::ValueTooLong);
     EXPECT_EQ(Snapshot(), before);
     EXPECT_EQ(NoteState(601), QStringLiteral("CL"));
 
@@ -384,7 +390,7 @@ TEST_P(InvoiceStore, AFailedSaveLeavesNothingChanged)
     DB().Exec(QStringLiteral("DELETE FROM DFAT2 WHERE DOCID = ? AND POSID = 2"), {id}); // another workstation
     const QString overtaken = Snapshot();
     try {
-        store->Update(id, doc);
+        store->Update(id, doc, loaded);
         ADD_FAILURE() << "saved over a deleted row";
     } catch (const TorvikError& e) {
         EXPECT_EQ(e.Description(), cInvoiceStore::Modified());
@@ -530,6 +536,70 @@ TEST_P(InvoiceStore, WorkstationsSavingAndNumberingKeepTheSeriesWhole)
         ASSERT_EQ(Count(QStringLiteral("DFAT2"), QStringLiteral("DOCID = ?"), {id}), n) << id;
     EXPECT_EQ(Count(QStringLiteral("DFAT3")), kSavers * kEach);
     ExpectExactTotals(DB());
+}
+
+// Workstations saving one invoice at the same moment (threads on MariaDB, one
+// after the other on SQLite), each from the same loaded image: each its own
+// row, all stay and the header holds the rows' sums; all the same row, one
+// stays and the others are refused whole. The header is locked before its
+// rows, so no two saves deadlock.
+TEST_P(InvoiceStore, WorkstationsSavingOneInvoiceAtOnce)
+{
+    const bool maria = DB().Kind() == DbKind::MariaDB;
+    constexpr int kStations = 6;
+    for (const bool sameRow : {false, true}) {
+        SCOPED_TRACE(sameRow ? "the same row" : "a row each");
+        InvoiceDoc doc = Invoice();
+        for (int i = 0; i < kStations; ++i)
+            InvoiceData::Append(doc, Pos("1", "0.22"));
+        const qint32 id = Saved(doc);
+        const InvoiceDoc loaded = store->Load(id);
+        const long long deadlocks = RetryingUnit::RetriesSoFar().deadlocks;
+        std::atomic<int> saved{0}, refused{0};
+        std::vector<std::string> failures(kStations);
+        std::barrier start(maria ? kStations : 1);
+        auto station = [&](int s) {
+            try {
+                const std::unique_ptr<clsDB> db = Database().OpenAnother();
+                InvoiceDoc mine = loaded;
+                InvoicePosition& p = mine.positions[sameRow ? 0 : s];
+                p.net = Currency::FromInt(2 + s);
+                p.vat = Currency();
+                p.total = p.net;
+                InvoiceData::MarkChanged(p);
+                if (maria)
+                    start.arrive_and_wait();
+                cInvoiceStore(*db).Update(id, mine, loaded);
+                ++saved;
+            } catch (...) {
+                const TorvikError e = TorvikError::FromCurrent();
+                if (e.Number() == DataError::ChangedElsewhere)
+                    ++refused;
+                else
+                    failures[size_t(s)] = e.what();
+            }
+        };
+        if (maria) {
+            std::vector<std::thread> threads;
+            for (int s = 0; s < kStations; ++s)
+                threads.emplace_back(station, s);
+            for (std::thread& t : threads)
+                t.join();
+        } else {
+            for (int s = 0; s < kStations; ++s)
+                station(s);
+        }
+        for (const std::string& f : failures)
+            EXPECT_TRUE(f.empty()) << f;
+        EXPECT_EQ(RetryingUnit::RetriesSoFar().deadlocks, deadlocks);
+        EXPECT_EQ(saved.load(), sameRow ? 1 : kStations);
+        EXPECT_EQ(refused.load(), sameRow ? kStations - 1 : 0);
+        if (!sameRow) {
+            for (const InvoicePosition& p : store->Load(id).positions)
+                EXPECT_EQ(p.net, Currency::FromInt(1 + p.posid)) << p.posid;
+        }
+        ExpectExactTotals(DB());
+    }
 }
 
 // Generated positions over five VAT codes: every saved header holds the sums

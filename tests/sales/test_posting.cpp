@@ -199,9 +199,9 @@ TEST_P(Posting, DateOrderIsCheckedAgainWithTheNumberTaken)
 {
     accounting.Install(*app);
     const auto prepare = app->SD()->hooks().PrepareInvoicePosting;
-    app->SD()->hooks().PrepareInvoicePosting = [&](const QString& f, qint32 id) {
+    app->SD()->hooks().PrepareInvoicePosting = [&](const QString& f, qint32 id, const InvoiceDoc* shown) {
         ClosedInvoice(1, QDate(2026, 5, 11));
-        return prepare(f, id);
+        return prepare(f, id, shown);
     };
     EXPECT_FALSE(Pick(QStringLiteral("2FI")));
     EXPECT_EQ(boxes.Prompts(), QStringList{QStringLiteral("La data fattura non può essere inferiore alla data: 11/05/2026")});
@@ -255,7 +255,8 @@ TEST_P(Posting, ReplaceRemovesAndPostsAgainUnderTheSameNumber)
     }
 
     // Its due dates cancelled: nothing is removed. The new posting failing
-    // after the removal: open, without an accounting document, number kept.
+    // after the removal in the same unit: nothing removed either, the
+    // invoice closed with its accounting document and its number.
     accounting.cancel = true;
     boxes.Clear();
     accounting.calls.clear();
@@ -269,8 +270,8 @@ TEST_P(Posting, ReplaceRemovesAndPostsAgainUnderTheSameNumber)
     accounting.calls.clear();
     EXPECT_FALSE(Pick(QStringLiteral("RepFI"), {modMessage::Yes}));
     EXPECT_EQ(accounting.calls, Expected({"Prepare C %1 tx0", "Remove %1 tx1", "Write C %1 tx1 plan%1"}));
-    EXPECT_EQ(Invoice(), QStringLiteral("OP 1/2026"));
-    EXPECT_EQ(Markers(), 0);
+    EXPECT_EQ(Invoice(), QStringLiteral("CL 1/2026"));
+    EXPECT_EQ(Markers(), 1);
 }
 
 // Another workstation holds the invoice series past this one's lock wait

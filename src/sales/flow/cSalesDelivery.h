@@ -11,6 +11,7 @@
 
 class Recordset;
 class cApplication;
+struct InvoiceDoc;
 struct InvoicePosition;
 class clsDB;
 class zcPrinter;
@@ -53,8 +54,11 @@ public:
         // nothing and throws on failure, a refusal for the user to read as
         // DataError::Refused from PostingRefused; Remove deletes the
         // accounting document of the invoice (nothing when there is none)
-        // inside the caller's unit.
-        std::function<std::shared_ptr<void>(const QString& FTYPE, qint32 DOCID)> PrepareInvoicePosting;
+        // inside the caller's unit. Prepare proposes the due dates of shown,
+        // the invoice as its window shows it (not stored yet), or of the
+        // stored invoice when null; Write then finds it stored so.
+        std::function<std::shared_ptr<void>(const QString& FTYPE, qint32 DOCID, const InvoiceDoc* shown)>
+            PrepareInvoicePosting;
         std::function<void(const QString& FTYPE, qint32 DOCID, const std::shared_ptr<void>& plan)>
             WriteInvoicePosting;
         std::function<void(qint32 DOCID)> RemoveInvoicePosting;

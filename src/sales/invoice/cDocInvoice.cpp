@@ -107,22 +107,7 @@ void cDocInvoice::OpenDoc(const QString& lDocID, bool& bEdit)
         m_mode = bEdit ? EditMode : ViewMode;
         pTakeLoaded(docid, std::move(doc));
         const InvoiceHeader& h = m_doc.header;
-        // The role rows' texts from their addresses.
-        if (cBPartner* bp = m_app.BPartner())
-            for (InvoiceRole& r : m_doc.roles) {
-                AddressBlock b;
-                bp->GetBPRoleAddress(b, QString::number(r.parid));
-                r.roleText = b.caption;
-                r.name = b.name.trimmed();
-                r.city = b.city;
-                r.street = b.streetLine;
-                r.phone = b.phone;
-                r.email = b.email;
-            }
-        if (m_app.Base())
-            for (InvoicePosition& p : m_doc.positions)
-                if (!p.vatCode.isEmpty())
-                    p.vatPercent = m_app.Base()->GetCIVAPerc(p.vatCode);
+        pDescribe();
 
         m_window = std::make_unique<frmFatDoc>(m_app);
         frmFatDoc& w = *m_window;
@@ -173,6 +158,7 @@ void cDocInvoice::OpenDoc(const QString& lDocID, bool& bEdit)
 
 void cDocInvoice::pTakeLoaded(qint32 docid, InvoiceDoc doc)
 {
+    m_loaded = doc;
     m_doc = std::move(doc);
     m_docid = docid;
     const InvoiceHeader& h = m_doc.header;
@@ -181,6 +167,43 @@ void cDocInvoice::pTakeLoaded(qint32 docid, InvoiceDoc doc)
     m_docNumber = h.number;
     m_docYear = h.year > 0 ? QString::number(h.year) : QString();
     m_invoiceDate = h.invoiceDate;
+}
+
+void cDocInvoice::pDescribe()
+{
+    // The role rows' texts from their addresses.
+    if (cBPartner* bp = m_app.BPartner())
+        for (InvoiceRole& r : m_doc.roles) {
+            AddressBlock b;
+            bp->GetBPRoleAddress(b, QString::number(r.parid));
+            r.roleText = b.caption;
+            r.name = b.name.trimmed();
+            r.city = b.city;
+            r.street = b.streetLine;
+            r.phone = b.phone;
+            r.email = b.email;
+        }
+    if (m_app.Base())
+        for (InvoicePosition& p : m_doc.positions)
+            if (!p.vatCode.isEmpty())
+                p.vatPercent = m_app.Base()->GetCIVAPerc(p.vatCode);
+}
+
+void cDocInvoice::pTakeSaved(const cInvoiceStore::Saved& saved)
+{
+    if (!saved.others)
+        cInvoiceStore::Keep(m_loaded, m_doc, saved);
+    cInvoiceStore::Apply(m_doc, saved);
+    if (saved.others) {
+        // Rows another workstation stored stay: the window shows them, so
+        // that what follows never works on other data than it shows.
+        InvoiceDoc stored = cInvoiceStore(*m_app.DB()).Load(m_docid);
+        m_loaded = stored;
+        m_doc = std::move(stored);
+        pDescribe();
+    }
+    // The posting reads these as stored.
+    m_invoiceDate = m_doc.header.invoiceDate;
 }
 
 void cDocInvoice::pSumTotal()
@@ -302,8 +325,6 @@ bool cDocInvoice::pSaveShown()
 {
     if (m_mode != EditMode || !Validate() || !pUpdate())
         return false;
-    // The posting reads these as stored.
-    m_invoiceDate = m_doc.header.invoiceDate;
     frmFatDoc& w = *m_window;
     w.ShowPositions();
     w.ShowRoles();
@@ -316,8 +337,7 @@ bool cDocInvoice::pUpdate()
 {
     try {
         m_window->ReadHeader(m_doc.header);
-        const cInvoiceStore::Saved s = cInvoiceStore(*m_app.DB()).Update(m_docid, m_doc);
-        cInvoiceStore::Apply(m_doc, s);
+        pTakeSaved(cInvoiceStore(*m_app.DB()).Update(m_docid, m_doc, m_loaded));
         return true;
     } catch (...) {
         modMessage::ReportCurrentError(Place("OpenDoc"));

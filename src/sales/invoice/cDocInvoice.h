@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cInvoiceData.h"
+#include "cInvoiceStore.h"
 
 #include <QDate>
 #include <QString>
@@ -35,16 +36,18 @@ public:
     // Opens a stored invoice by the rights of its class; bEdit says afterwards
     // whether editing was granted (unchanged on a refusal).
     void OpenDoc(const QString& lDocID, bool& bEdit);
-    // Posts the invoice again: the window's unsaved changes saved and the
-    // posting's checks and due dates passed first, then its accounting
-    // document removed, reopened and posted (cDocInvoice_Posting.cpp).
+    // Posts the invoice again: the posting's checks, questions and due dates
+    // on what the window shows, then one unit that stores the window's
+    // unsaved changes, removes the accounting document, reopens the invoice
+    // and posts it (cDocInvoice_Posting.cpp).
     bool ReplaceFI();
     qint32 Docid() const { return m_docid; }
     bool ToFI() const { return m_toFI; }
-    // Posts the open invoice: the window's unsaved changes saved, the checks
-    // and questions, the due dates, then one unit that numbers it in the year
-    // of its invoice date, hands it to accounting and closes it with its
-    // delivery note; the window closes.
+    // Posts the open invoice: the checks, questions and due dates on what the
+    // window shows, then one unit that stores the window's unsaved changes,
+    // numbers it in the year of its invoice date, hands it to accounting and
+    // closes it with its delivery note; the window closes. Whatever another
+    // workstation stored since the window read the invoice refuses the unit.
     bool DocToFI();
     // Before an action on the stored invoice (its printout, its posting): what
     // the window shows and the invoice has not stored yet is saved by the
@@ -96,6 +99,9 @@ public:
 
     // The model the window shows.
     InvoiceDoc& Model() { return m_doc; }
+    // The invoice as stored when it was loaded or last saved: what a save
+    // may write over.
+    const InvoiceDoc& Loaded() const { return m_loaded; }
     // A position appended with its amounts computed, the grid and totals refreshed.
     void AppendPosition(InvoicePosition pos);
     // The totals of the model into the window.
@@ -105,20 +111,33 @@ public:
 private:
     // A loaded invoice becomes the document's, with the values its posting keeps.
     void pTakeLoaded(qint32 docid, InvoiceDoc doc);
+    // The role texts and VAT rates of the model, which are not stored.
+    void pDescribe();
+    // A committed save into the model and the loaded image; the stored
+    // invoice read again when it holds rows the model did not show.
+    void pTakeSaved(const cInvoiceStore::Saved& saved);
     bool pSaveNew();
     bool pUpdate();
     // The usual save of an opened invoice with its window kept open: checked,
     // stored, and shown as stored.
     bool pSaveShown();
-    // The posting's checks and questions, then the due dates: the plan of the
-    // posting, null after a refusal (said) or a failure (reported).
+    // What the window shows, before a posting: save says whether it holds
+    // anything not stored yet, which then passed the save's own checks
+    // (false when they refused, said).
+    bool pShown(bool& save);
+    // The posting's checks and questions, then the due dates, on what the
+    // window shows: the plan of the posting, null after a refusal (said) or
+    // a failure (reported).
     std::shared_ptr<void> pPostingPlan();
-    // The posting's unit with the plan, then the window closed.
-    bool pPost(const std::shared_ptr<void>& plan);
+    // The posting's unit with the plan: the invoice still as loaded, the
+    // window's changes stored when save, the old posting removed when
+    // correction; then the window closed.
+    bool pPost(const std::shared_ptr<void>& plan, bool save, bool correction);
     QString Place(const char* member) const;
 
     cApplication& m_app;
     InvoiceDoc m_doc;
+    InvoiceDoc m_loaded;
     qint32 m_docid = 0;
     qint32 m_ordType = 0;
     qint32 m_mode = NewMode;

@@ -72,7 +72,10 @@ cDocInvoice::Numbered cDocInvoice::NumberInvoice(cApplication& app, qint32 docid
     Numbered n;
     bool found = false;
     QString fType;
-    db.ReadRows(QStringLiteral("SELECT DOCNR, DOCYE, FTYPE, CONDT FROM DFAT1 WHERE DOCID = ?"), {docid},
+    // The header is locked before the series: the lock order of every unit
+    // that writes an invoice.
+    db.ReadRows(QStringLiteral("SELECT DOCNR, DOCYE, FTYPE, CONDT FROM DFAT1 WHERE DOCID = ?") + SalesUnit::LockingRead(db),
+                {docid},
                 [&](const QVariantList& r) {
                     found = true;
                     n.number = HasValue(r[0]) ? qint32(r[0].toLongLong()) : 0;
@@ -130,19 +133,28 @@ bool cDocInvoice::DocToFI()
         cApplication::ShowNotAvailable();
         return false;
     }
-    // The posting reads the stored invoice: what the window shows goes first.
-    if (!SavedForAction())
+    // Checked and asked on what the window shows: a refusal stores nothing.
+    bool save = false;
+    if (!pShown(save))
         return false;
     const std::shared_ptr<void> plan = pPostingPlan();
-    return plan && pPost(plan);
+    return plan && pPost(plan, save, false);
+}
+
+bool cDocInvoice::pShown(bool& save)
+{
+    save = m_window && DocWindows::ShowsUnsaved(*m_window);
+    return !save || (m_mode == EditMode && Validate());
 }
 
 std::shared_ptr<void> cDocInvoice::pPostingPlan()
 {
     try {
         clsDB& db = *m_app.DB();
+        // A window another workstation overtook is told so before it is asked anything.
+        cInvoiceStore(db).CheckUnchanged(m_docid, m_loaded);
         const QString fType = m_doc.header.fType;
-        const QDate date = m_invoiceDate;
+        const QDate date = m_doc.header.invoiceDate;
         if (!date.isValid())
             DataError::Throw(DataError::InvalidArgument, Place("DocToFI"), QStringLiteral("Manca la data della fattura"));
         if (fType == QLatin1String("C") || m_sourceDelivery > 0) {
@@ -187,15 +199,16 @@ std::shared_ptr<void> cDocInvoice::pPostingPlan()
                    != modMessage::Yes)
             return nullptr;
 
-        // The due dates are chosen before the series is held.
-        return m_app.SD()->hooks().PrepareInvoicePosting(fType, m_docid);
+        // The due dates are chosen before the series is held, on the invoice
+        // the window shows.
+        return m_app.SD()->hooks().PrepareInvoicePosting(fType, m_docid, &m_doc);
     } catch (...) {
         SalesUnit::ReportFailure(Place("DocToFI"));
     }
     return nullptr;
 }
 
-bool cDocInvoice::pPost(const std::shared_ptr<void>& plan)
+bool cDocInvoice::pPost(const std::shared_ptr<void>& plan, bool save, bool correction)
 {
     try {
         const QString fType = m_doc.header.fType;
@@ -204,15 +217,38 @@ bool cDocInvoice::pPost(const std::shared_ptr<void>& plan)
                                                                          + QString::number(m_doc.header.refDoc)
                                                                    : QString());
         const qint32 sourceId = source.isEmpty() ? 0 : source.section(u'-', 1).trimmed().toInt();
+        clsDB& db = *m_app.DB();
+        cInvoiceStore::Saved saved;
         Numbered n;
         {
             cHGlass hourglass;
-            n = PostInvoice(m_app, m_docid, fType, sourceId, plan);
+            // One unit: a refusal anywhere leaves the invoice, its accounting
+            // and the window's changes as they were.
+            RetryingUnit::Run(db, [&] {
+                cInvoiceStore store(db);
+                store.CheckUnchanged(m_docid, m_loaded);
+                if (save)
+                    saved = store.Update(m_docid, m_doc, m_loaded);
+                if (correction) {
+                    SalesUnit::ClaimState(db, QStringLiteral("DFAT1"), m_docid, m_loaded.header.state,
+                                          QStringLiteral("OP"));
+                    m_app.SD()->hooks().RemoveInvoicePosting(m_docid);
+                }
+                n = PostInvoice(m_app, m_docid, fType, sourceId, plan);
+            });
+        }
+        if (save) {
+            cInvoiceStore::Keep(m_loaded, m_doc, saved);
+            cInvoiceStore::Apply(m_doc, saved);
         }
         m_doc.header.state = QStringLiteral("CL");
         m_doc.header.number = m_docNumber = n.number;
         m_doc.header.year = n.year;
         m_docYear = QString::number(n.year);
+        m_invoiceDate = m_doc.header.invoiceDate;
+        m_loaded.header.state = m_doc.header.state;
+        m_loaded.header.number = n.number;
+        m_loaded.header.year = n.year;
         m_toFI = false;
         if (m_window) {
             m_window->OK = false;
@@ -223,6 +259,8 @@ bool cDocInvoice::pPost(const std::shared_ptr<void>& plan)
         const TorvikError e = TorvikError::FromCurrent();
         if (e.Number() == DataError::Refused && e.Source() == RefusedInUnit)
             Inform(e.Description());
+        else if (correction)
+            modMessage::ReportErrorEn(QStringLiteral("ReplaceFI of Modulo di classe cDocInvoice"), e);
         else
             SalesUnit::ReportFailure(Place("DocToFI"));
     }
@@ -237,12 +275,10 @@ void cDocInvoice::Load(qint32 docid)
 
 bool cDocInvoice::ReplaceFI()
 {
-    cSalesDelivery* sd = m_app.SD();
-    if (!HooksFilled(sd)) {
+    if (!HooksFilled(m_app.SD())) {
         cApplication::ShowNotAvailable();
         return false;
     }
-    std::shared_ptr<void> plan;
     try {
         const QString question =
             QStringLiteral("Attenzione: questa operazione elimina e ricrea la contabilizzazione della fattura.\n"
@@ -251,37 +287,18 @@ bool cDocInvoice::ReplaceFI()
         if (modMessage::MsgBox(question, modMessage::YesNo | modMessage::Information, modMessage::UserTitle)
             != modMessage::Yes)
             return false;
-        // The new posting is checked and its due dates chosen before anything
-        // is removed: a correction they refuse leaves the posting as it was.
-        if (!SavedForAction())
-            return false;
-        plan = pPostingPlan();
-        if (!plan)
-            return false;
-        clsDB& db = *m_app.DB();
-        // The invoice is claimed in the state this window knows: closed as it
-        // was opened, or open again after its own earlier command whose
-        // posting did not go through. Any other state is another workstation's.
-        const QString known = m_doc.header.state.trimmed() == QLatin1String("OP") ? QStringLiteral("OP")
-                                                                                  : QStringLiteral("CL");
-        {
-            cHGlass hourglass;
-            RetryingUnit::Run(db, [&] {
-                SalesUnit::ClaimState(db, QStringLiteral("DFAT1"), m_docid, known, QStringLiteral("OP"));
-                sd->hooks().RemoveInvoicePosting(m_docid);
-            });
-        }
-        m_doc.header.state = QStringLiteral("OP");
-        m_toFI = true;
-        if (m_window) {
-            m_window->txtDocState->setText(m_app.Docs() ? m_app.Docs()->GetDocStateText(QStringLiteral("OP"))
-                                                        : QStringLiteral("OP"));
-            DocWindows::MarkStored(*m_window);
-        }
     } catch (...) {
         modMessage::ReportErrorEn(QStringLiteral("ReplaceFI of Modulo di classe cDocInvoice"), TorvikError::FromCurrent());
         return false;
     }
-    // A posting that fails from here leaves the invoice open without accounting.
-    return pPost(plan);
+    // The new posting is checked and its due dates chosen on what the window
+    // shows before anything is written; the removal of the old posting, the
+    // window's changes and the new posting are then one unit, so that a
+    // correction refused anywhere leaves the invoice and its accounting as
+    // they were.
+    bool save = false;
+    if (!pShown(save))
+        return false;
+    const std::shared_ptr<void> plan = pPostingPlan();
+    return plan && pPost(plan, save, true);
 }

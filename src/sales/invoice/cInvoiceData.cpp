@@ -19,14 +19,22 @@ QString NoteKind(qint32 kind)
 InvoiceTotals Totals(const QList<InvoicePosition>& rows)
 {
     InvoiceTotals t;
-    for (const InvoicePosition& p : rows) {
-        if (p.flag == QLatin1String("D"))
-            continue;
-        t.net += p.net.Rounded(2);
-        t.vat += p.vat.Rounded(2);
+    for (const InvoicePosition& p : rows)
+        if (p.flag != QLatin1String("D"))
+            Count(t, p);
+    return t;
+}
+
+void Count(InvoiceTotals& t, const InvoicePosition& row, int sign)
+{
+    if (sign < 0) {
+        t.net -= row.net.Rounded(2);
+        t.vat -= row.vat.Rounded(2);
+    } else {
+        t.net += row.net.Rounded(2);
+        t.vat += row.vat.Rounded(2);
     }
     t.total = t.net + t.vat;
-    return t;
 }
 
 void Compute(cDocs& docs, InvoicePosition& pos)

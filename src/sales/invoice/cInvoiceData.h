@@ -90,6 +90,9 @@ QString NoteKind(qint32 kind);
 // rows not flagged "D", net is the sum of each row's net rounded to the cent,
 // VAT the same for the VAT, total = net + VAT.
 InvoiceTotals Totals(const QList<InvoicePosition>& rows);
+// One row added to (sign 1) or taken from (sign -1) sums by the same rule,
+// whatever its flag.
+void Count(InvoiceTotals& t, const InvoicePosition& row, int sign = 1);
 
 // A position's amounts by the documents' position arithmetic, kept at the
 // amount scale; the total is net + VAT also for a row without VAT code.

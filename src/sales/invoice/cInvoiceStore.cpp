@@ -1,12 +1,32 @@
 #include "cInvoiceStore.h"
 
 #include "DataError.h"
+#include "InChunks.h"
+#include "RecordsetLoader.h"
 #include "RetryingUnit.h"
 #include "Variant.h"
+#include "cSalesUnit.h"
 #include "clsDB.h"
 #include "modDBMain.h"
 #include "modEnvironment.h"
-#include "RecordsetLoader.h"
+
+#include <QHash>
+#include <QSet>
+
+#include <algorithm>
+
+// The locked header as the save found it: whether its three sums are
+// stored, its terms row (the values as read), the highest number of its rows
+// (when asked) and the first rows the save asked for.
+struct cInvoiceStore::Stored
+{
+    InvoiceHeader header;
+    bool sums = false;
+    bool terms = false;
+    QVariant payment, bank;
+    qint32 lastRow = 0;
+    QList<InvoicePosition> asked;
+};
 
 namespace {
 
@@ -21,6 +41,13 @@ QVariant Num(Fixed<S> v)
 {
     return QVariant::fromValue(v);
 }
+
+const QString HeaderColumns = QStringLiteral(
+    "DOCTP, FTYPE, CTYPE, DOCST, DOCNR, DOCYE, BPSID, ORDDT, CONDT, REQDT, ORDNR, HTEXT, RFTYP, RFDOC, NETVL, IVAVL, "
+    "TOTVL");
+const QString PositionColumns = QStringLiteral(
+    "POSID, POSST, MATID, MATXT, ORQTY, UMQTY, PTEXT, LISID, LISPR, NETPR, SCOPR, IVAID, NETVL, IVAVL, TOTVL, POSRF, "
+    "RFTYP, RFDOC");
 
 const QString InsertHeader = QStringLiteral(
     "INSERT INTO DFAT1 (DOCTP, DOCST, FTYPE, CTYPE, DOCYE, DOCNR, BPSID, HTEXT, ORDDT, CONDT, REQDT, ORDNR, "
@@ -46,9 +73,112 @@ QVariantList PositionValues(const InvoicePosition& p)
             Num(p.vat),               Num(p.total)};
 }
 
+// The rows a save rewrites that are read with its header.
+constexpr qsizetype FewRows = 20;
+
 [[noreturn]] void Overtaken()
 {
     DataError::ThrowChangedElsewhere(Source);
+}
+
+void NoColumns(const std::vector<ReadColumn>&) {}
+
+// The conversions of every read of the invoice: Load's and the save's checks.
+QString Text(const QVariant& v) { return modDBMain::NullToStr(v).trimmed(); }
+qint32 Integer(const QVariant& v) { return HasValue(v) ? qint32(v.toLongLong()) : 0; }
+Currency Cur(const QVariant& v) { return HasValue(v) ? v.value<Currency>() : Currency(); }
+QDate Day(const QVariant& v) { return HasValue(v) ? v.toDate() : QDate(); }
+
+// The columns of HeaderColumns; whether the three sums are stored.
+bool HeaderFrom(const std::vector<QVariant>& v, InvoiceHeader& h)
+{
+    h.docType = Text(v[0]);
+    h.fType = Text(v[1]);
+    h.cType = Text(v[2]);
+    h.state = Text(v[3]);
+    h.number = Integer(v[4]);
+    h.year = Integer(v[5]);
+    h.partner = Integer(v[6]);
+    h.docDate = Day(v[7]);
+    h.invoiceDate = Day(v[8]);
+    h.requestedDate = Day(v[9]);
+    h.reference = modDBMain::NullToStr(v[10]);
+    h.text = modDBMain::NullToStr(v[11]);
+    h.refType = Text(v[12]);
+    h.refDoc = Integer(v[13]);
+    h.net = Cur(v[14]);
+    h.vat = Cur(v[15]);
+    h.total = Cur(v[16]);
+    return HasValue(v[14]) && HasValue(v[15]) && HasValue(v[16]);
+}
+
+// The columns of PositionColumns.
+InvoicePosition PositionFrom(const std::vector<QVariant>& v)
+{
+    InvoicePosition p;
+    p.stored = true;
+    p.posid = Integer(v[0]);
+    p.state = Text(v[1]);
+    p.item = Text(v[2]);
+    p.itemText = modDBMain::NullToStr(v[3]);
+    p.qty = HasValue(v[4]) ? v[4].value<Quantity>() : Quantity();
+    p.unit = Text(v[5]);
+    p.note = modDBMain::NullToStr(v[6]);
+    p.list = Text(v[7]);
+    p.listPrice = Cur(v[8]);
+    p.netPrice = Cur(v[9]);
+    p.discount = HasValue(v[10]) ? v[10].value<Rate>() : Rate();
+    p.vatCode = Text(v[11]);
+    p.net = Cur(v[12]);
+    p.vat = Cur(v[13]);
+    p.total = Cur(v[14]);
+    if (HasValue(v[15]))
+        p.refPos = Integer(v[15]);
+    p.refType = Text(v[16]);
+    p.refDoc = Integer(v[17]);
+    return p;
+}
+
+// Codes and states are read trimmed; a model may hold them as typed.
+bool SameCode(const QString& a, const QString& b) { return a.trimmed() == b.trimmed(); }
+
+// Every column of the header a window loads, the sums apart.
+bool SameHeader(const InvoiceHeader& a, const InvoiceHeader& b)
+{
+    return SameCode(a.docType, b.docType) && SameCode(a.fType, b.fType) && SameCode(a.cType, b.cType)
+           && SameCode(a.state, b.state) && a.number == b.number && a.year == b.year && a.partner == b.partner
+           && a.docDate == b.docDate && a.invoiceDate == b.invoiceDate && a.requestedDate == b.requestedDate
+           && a.reference == b.reference && a.text == b.text && SameCode(a.refType, b.refType) && a.refDoc == b.refDoc;
+}
+
+bool SameSums(const InvoiceHeader& a, const InvoiceHeader& b)
+{
+    return a.net == b.net && a.vat == b.vat && a.total == b.total;
+}
+
+// No term chosen and a term 0 mean the same.
+bool SameTerms(const InvoiceHeader& a, const InvoiceHeader& b)
+{
+    return a.payment.value_or(0) == b.payment.value_or(0) && a.bank.value_or(0) == b.bank.value_or(0);
+}
+
+bool SamePosition(const InvoicePosition& a, const InvoicePosition& b)
+{
+    return a.posid == b.posid && SameCode(a.state, b.state) && SameCode(a.item, b.item) && a.itemText == b.itemText
+           && a.qty == b.qty && SameCode(a.unit, b.unit) && a.note == b.note && SameCode(a.list, b.list)
+           && a.listPrice == b.listPrice && a.netPrice == b.netPrice && a.discount == b.discount
+           && SameCode(a.vatCode, b.vatCode) && a.net == b.net && a.vat == b.vat && a.total == b.total
+           && a.refPos == b.refPos && SameCode(a.refType, b.refType) && a.refDoc == b.refDoc;
+}
+
+bool SameRole(const InvoiceRole& a, const InvoiceRole& b)
+{
+    return a.recid == b.recid && a.parid == b.parid && SameCode(a.role, b.role);
+}
+
+bool Rewritten(const InvoicePosition& p)
+{
+    return p.flag == QLatin1String("U") || (p.flag == QLatin1String("D") && p.stored);
 }
 
 } // namespace
@@ -58,21 +188,135 @@ QString cInvoiceStore::Modified()
     return DataError::ChangedElsewhereText();
 }
 
-void cInvoiceStore::WritePositions(qint32 docid, const InvoiceDoc& doc, QList<qint32>& notes)
+// One round trip, the header first: the header locked with its terms, the
+// highest number of its rows when last, and (rows given) those rows. Nothing
+// here reads every row of a long invoice.
+cInvoiceStore::Stored cInvoiceStore::LockHeader(qint32 docid, const QList<qint32>& rows, bool last)
+{
+    static const QString head = [] {
+        QStringList c = HeaderColumns.split(QStringLiteral(", "));
+        for (QString& n : c)
+            n.prepend(QStringLiteral("h."));
+        return c.join(QStringLiteral(", ")) + QStringLiteral(", t.DOCID, t.PAYID, t.BNKID, ");
+    }();
+    static const QString rowColumns = [] {
+        QStringList c = PositionColumns.split(QStringLiteral(", "));
+        for (QString& n : c)
+            n.prepend(QStringLiteral("p."));
+        return c.join(QStringLiteral(", "));
+    }();
+    constexpr int Last = 17 + 3, First = Last + 1;
+    QString sql = QStringLiteral("SELECT ") + head;
+    QVariantList params;
+    if (last) {
+        sql += QStringLiteral("(SELECT MAX(POSID) FROM DFAT2 WHERE DOCID = ?)");
+        params << docid;
+    } else {
+        sql += QStringLiteral("0");
+    }
+    if (!rows.isEmpty()) {
+        sql += QStringLiteral(", ") + rowColumns;
+        sql += QStringLiteral(" FROM DFAT1 h LEFT JOIN DFAT3 t ON t.DOCID = h.DOCID LEFT JOIN DFAT2 p ON p.DOCID = h.DOCID "
+                              "AND p.POSID IN (%1)")
+                   .arg(InChunks::Marks(rows.size()));
+        for (qint32 id : rows)
+            params << id;
+    } else {
+        sql += QStringLiteral(" FROM DFAT1 h LEFT JOIN DFAT3 t ON t.DOCID = h.DOCID");
+    }
+    sql += QStringLiteral(" WHERE h.DOCID = ?") + SalesUnit::LockingRead(m_db);
+    params << docid;
+    Stored s;
+    bool found = false;
+    m_db.ReadForward(sql, params, NoColumns, [&](std::vector<QVariant>& v) {
+        if (!found) {
+            found = true;
+            s.sums = HeaderFrom(v, s.header);
+            s.terms = HasValue(v[17]);
+            s.payment = v[18];
+            s.bank = v[19];
+            s.lastRow = Integer(v[Last]);
+        }
+        if (!rows.isEmpty() && HasValue(v[First])) {
+            const std::vector<QVariant> row(v.begin() + First, v.end());
+            s.asked.push_back(PositionFrom(row));
+        }
+    });
+    if (!found)
+        Overtaken();
+    return s;
+}
+
+void cInvoiceStore::CheckTerms(const Stored& stored, const InvoiceHeader& loaded)
+{
+    InvoiceHeader terms;
+    terms.payment = Integer(stored.payment);
+    terms.bank = Integer(stored.bank);
+    if (!stored.terms || !SameTerms(terms, loaded))
+        Overtaken();
+}
+
+QList<InvoicePosition> cInvoiceStore::ReadPositions(qint32 docid, const QList<qint32>& posids)
+{
+    QList<InvoicePosition> rows;
+    for (qsizetype at = 0; at < posids.size(); at += InChunks::Size) {
+        const QList<qint32> part = posids.mid(at, InChunks::Size);
+        QVariantList params{docid};
+        for (qint32 id : part)
+            params << id;
+        m_db.ReadForward(QStringLiteral("SELECT ") + PositionColumns
+                             + QStringLiteral(" FROM DFAT2 WHERE DOCID = ? AND POSID IN (%1)").arg(InChunks::Marks(part.size())),
+                         params, NoColumns, [&](std::vector<QVariant>& v) { rows.push_back(PositionFrom(v)); });
+    }
+    return rows;
+}
+
+QList<InvoiceRole> cInvoiceStore::ReadRoles(qint32 docid)
+{
+    QList<InvoiceRole> roles;
+    m_db.ReadForward(QStringLiteral("SELECT RECID, PARID, PARCD FROM DFAT4 WHERE DOCID = ? ORDER BY RECID"), {docid},
+                     NoColumns, [&](std::vector<QVariant>& v) {
+                         InvoiceRole r;
+                         r.recid = Integer(v[0]);
+                         r.parid = Integer(v[1]);
+                         r.role = Text(v[2]);
+                         roles.push_back(std::move(r));
+                     });
+    return roles;
+}
+
+InvoiceTotals cInvoiceStore::StoredSums(qint32 docid)
+{
+    InvoiceTotals t;
+    m_db.ReadForward(QStringLiteral("SELECT NETVL, IVAVL FROM DFAT2 WHERE DOCID = ?"), {docid}, NoColumns,
+                     [&](std::vector<QVariant>& v) {
+                         InvoicePosition p;
+                         p.net = Cur(v[0]);
+                         p.vat = Cur(v[1]);
+                         InvoiceData::Count(t, p);
+                     });
+    return t;
+}
+
+void cInvoiceStore::WritePositions(qint32 docid, const InvoiceDoc& doc, qint32 last, Saved& out, QList<qint32>& notes)
 {
     const QString user = m_db.AuditUser();
     const QDateTime now = DbDateTime(modEnvironment::Now());
     for (const InvoicePosition& p : doc.positions) {
+        qint32 posid = p.posid;
         if (p.flag == QLatin1String("D")) {
             // A row never stored has nothing to delete.
-            if (!p.stored)
-                continue;
-            m_db.Exec(QStringLiteral("DELETE FROM DFAT2 WHERE DOCID = ? AND POSID = ?"), {docid, p.posid});
-            if (p.refDoc > 0 && (p.refType.trimmed().isEmpty() || p.refType.trimmed() == QLatin1String("C"))
-                && !notes.contains(p.refDoc))
-                notes << p.refDoc;
+            if (p.stored) {
+                m_db.Exec(QStringLiteral("DELETE FROM DFAT2 WHERE DOCID = ? AND POSID = ?"), {docid, p.posid});
+                if (p.refDoc > 0 && (p.refType.trimmed().isEmpty() || p.refType.trimmed() == QLatin1String("C"))
+                    && !notes.contains(p.refDoc))
+                    notes << p.refDoc;
+            }
         } else if (p.flag == QLatin1String("I")) {
-            QVariantList v{docid, p.posid};
+            // A new row follows the stored ones (last < 0: the model's own number).
+            if (last >= 0)
+                posid = ++last;
+            QVariantList v{docid, posid};
             v << PositionValues(p);
             v << (p.refPos ? QVariant(*p.refPos) : NullInt()) << TextOrNull(p.refType.trimmed()) << IdOrNull(p.refDoc)
               << user << now;
@@ -83,6 +327,7 @@ void cInvoiceStore::WritePositions(qint32 docid, const InvoiceDoc& doc, QList<qi
             if (m_db.Exec(UpdatePosition, v) == 0)
                 Overtaken();
         }
+        out.posids << posid;
     }
 }
 
@@ -150,43 +395,160 @@ cInvoiceStore::Saved cInvoiceStore::SaveNew(const InvoiceDoc& doc)
         m_db.Exec(QStringLiteral("INSERT INTO DFAT3 (DOCID, PAYID, BNKID) VALUES (?, ?, ?)"),
                   {docid, h.payment ? QVariant(*h.payment) : NullInt(), h.bank ? QVariant(*h.bank) : NullInt()});
         QList<qint32> notes;
-        WritePositions(docid, doc, notes);
+        WritePositions(docid, doc, -1, out, notes);
         out.roleIds = WriteRoles(docid, doc);
         ReopenNotes(notes);
         out.docid = docid;
         out.state = state;
+        out.totals = t;
     });
     return out;
 }
 
-cInvoiceStore::Saved cInvoiceStore::Update(qint32 docid, const InvoiceDoc& doc)
+cInvoiceStore::Saved cInvoiceStore::Update(qint32 docid, const InvoiceDoc& doc, const InvoiceDoc& loaded)
 {
     const InvoiceHeader& h = doc.header;
-    const InvoiceTotals t = InvoiceData::Totals(doc.positions);
     const bool opens = h.state == QLatin1String("WT") && InvoiceData::ReadyToOpen(doc);
+    // The stored rows this save rewrites or deletes, each against its loaded image.
+    QList<qint32> touched;
+    bool touchesRoles = false, inserts = false;
+    for (const InvoicePosition& p : doc.positions) {
+        if (Rewritten(p))
+            touched << p.posid;
+        inserts = inserts || p.flag == QLatin1String("I");
+    }
+    for (const InvoiceRole& r : doc.roles)
+        touchesRoles = touchesRoles || (r.recid > 0 && (r.flag == QLatin1String("D") || r.flag == QLatin1String("U")));
+    // The image's rows by number: the loaded invoice keeps them in order.
+    const QList<InvoicePosition>& rows = loaded.positions;
+    const bool ordered = std::is_sorted(rows.cbegin(), rows.cend(),
+                                        [](const InvoicePosition& a, const InvoicePosition& b) { return a.posid < b.posid; });
+    QHash<qint32, const InvoicePosition*> unordered;
+    if (!ordered)
+        for (const InvoicePosition& p : rows)
+            unordered.insert(p.posid, &p);
+    auto image = [&](qint32 posid) -> const InvoicePosition* {
+        if (!ordered)
+            return unordered.value(posid, nullptr);
+        const auto it = std::lower_bound(rows.cbegin(), rows.cend(), posid,
+                                         [](const InvoicePosition& p, qint32 id) { return p.posid < id; });
+        return it != rows.cend() && it->posid == posid ? &*it : nullptr;
+    };
+    qint32 loadedLast = 0;
+    for (const InvoicePosition& p : rows)
+        loadedLast = std::max(loadedLast, p.posid);
+    const InvoiceTotals loadedRows = InvoiceData::Totals(rows);
+    const bool loadedAddsUp = loadedRows.net == loaded.header.net && loadedRows.vat == loaded.header.vat
+                              && loadedRows.total == loaded.header.total;
+
     Saved out;
     RetryingUnit::Run(m_db, [&] {
         out = Saved();
-        if (m_db.Exec(UpdateHeader, {TextOrNull(h.text), IdOrNull(h.partner), DateOrNull(h.docDate),
-                                     DateOrNull(h.invoiceDate), TextOrNull(h.reference), Num(t.net), Num(t.vat),
-                                     Num(t.total), m_db.AuditUser(), DbDateTime(modEnvironment::Now()), docid})
-            == 0)
+        // The header first, then its rows: two saves of one invoice queue here.
+        // A few rows ride on the header's read; many are read on their own,
+        // not each beside a copy of the header.
+        const bool few = touched.size() <= FewRows;
+        const Stored head = LockHeader(docid, few ? touched : QList<qint32>(), inserts);
+        if (!SameHeader(head.header, loaded.header))
             Overtaken();
-        // The state changes only by the waiting rule; a posting made meanwhile stays.
+        CheckTerms(head, loaded.header);
+        const QList<InvoicePosition> before = few ? head.asked : ReadPositions(docid, touched);
+        if (before.size() != touched.size())
+            Overtaken();
+        for (const InvoicePosition& s : before) {
+            const InvoicePosition* was = image(s.posid);
+            if (!was || !SamePosition(s, *was))
+                Overtaken();
+        }
+        bool sameRoles = true;
+        if (touchesRoles) {
+            const QList<InvoiceRole> roles = ReadRoles(docid);
+            sameRoles = roles.size() == loaded.roles.size();
+            for (const InvoiceRole& r : doc.roles) {
+                if (r.recid <= 0 || (r.flag != QLatin1String("D") && r.flag != QLatin1String("U")))
+                    continue;
+                const auto s = std::find_if(roles.begin(), roles.end(), [&](const InvoiceRole& x) { return x.recid == r.recid; });
+                const auto l = std::find_if(loaded.roles.begin(), loaded.roles.end(),
+                                            [&](const InvoiceRole& x) { return x.recid == r.recid; });
+                if (s == roles.end() || l == loaded.roles.end() || !SameRole(*s, *l))
+                    Overtaken();
+            }
+        }
+        // What another workstation stored meanwhile and this save keeps shows
+        // in the sums (rows changed, added or deleted), in the highest number
+        // when this save numbers rows, in the roles when it rewrites one. A
+        // change elsewhere that shows in none of them (a row's text) stays
+        // unseen here: the posting's check compares the whole invoice, and a
+        // save that rewrites that row compares it.
+        const bool sumsAsLoaded = SameSums(head.header, loaded.header);
+        out.others = !sumsAsLoaded || (inserts && head.lastRow != loadedLast) || !sameRoles;
+
         out.state = h.state;
+        // The state changes only by the waiting rule.
         if (opens && m_db.Exec(QStringLiteral("UPDATE DFAT1 SET DOCST = 'OP' WHERE DOCID = ? AND DOCST = 'WT'"), {docid}) > 0)
             out.state = QStringLiteral("OP");
-        // A term not chosen is 0 once the invoice was saved again.
-        const QVariantList terms{h.payment.value_or(0), h.bank.value_or(0), docid};
-        if (m_db.Exec(QStringLiteral("UPDATE DFAT3 SET PAYID = ?, BNKID = ? WHERE DOCID = ?"), terms) == 0)
-            m_db.Exec(QStringLiteral("INSERT INTO DFAT3 (PAYID, BNKID, DOCID) VALUES (?, ?, ?)"), terms);
+        // A term not chosen is 0 once the invoice was saved again; terms stored
+        // so already are left alone.
+        const qint32 payment = h.payment.value_or(0), bank = h.bank.value_or(0);
+        if (!HasValue(head.payment) || !HasValue(head.bank) || Integer(head.payment) != payment
+            || Integer(head.bank) != bank)
+            m_db.Exec(QStringLiteral("UPDATE DFAT3 SET PAYID = ?, BNKID = ? WHERE DOCID = ?"), {payment, bank, docid});
         QList<qint32> notes;
-        WritePositions(docid, doc, notes);
+        WritePositions(docid, doc, head.lastRow, out, notes);
         out.roleIds = WriteRoles(docid, doc);
         ReopenNotes(notes);
+
+        // The header's sums are the stored rows' sums: while the header still
+        // holds the sums of the rows as loaded, those less the rows rewritten
+        // or deleted plus the rows written; else read back.
+        InvoiceTotals t;
+        if (head.sums && sumsAsLoaded && loadedAddsUp) {
+            t.net = head.header.net;
+            t.vat = head.header.vat;
+            t.total = t.net + t.vat;
+            for (const InvoicePosition& s : before)
+                InvoiceData::Count(t, s, -1);
+            for (const InvoicePosition& p : doc.positions)
+                if (p.flag == QLatin1String("U") || p.flag == QLatin1String("I"))
+                    InvoiceData::Count(t, p);
+        } else {
+            t = StoredSums(docid);
+        }
+        m_db.Exec(UpdateHeader, {TextOrNull(h.text), IdOrNull(h.partner), DateOrNull(h.docDate),
+                                 DateOrNull(h.invoiceDate), TextOrNull(h.reference), Num(t.net), Num(t.vat),
+                                 Num(t.total), m_db.AuditUser(), DbDateTime(modEnvironment::Now()), docid});
+        out.totals = t;
         out.docid = docid;
     });
     return out;
+}
+
+void cInvoiceStore::CheckUnchanged(qint32 docid, const InvoiceDoc& loaded)
+{
+    const Stored head = LockHeader(docid, {}, false);
+    if (!SameHeader(head.header, loaded.header) || !SameSums(head.header, loaded.header))
+        Overtaken();
+    CheckTerms(head, loaded.header);
+    QHash<qint32, const InvoicePosition*> image;
+    for (const InvoicePosition& p : loaded.positions)
+        image.insert(p.posid, &p);
+    qsizetype rows = 0;
+    m_db.ReadForward(QStringLiteral("SELECT ") + PositionColumns + QStringLiteral(" FROM DFAT2 WHERE DOCID = ?"), {docid},
+                     NoColumns, [&](std::vector<QVariant>& v) {
+                         const InvoicePosition s = PositionFrom(v);
+                         const auto it = image.constFind(s.posid);
+                         if (it == image.constEnd() || !SamePosition(s, **it))
+                             Overtaken();
+                         ++rows;
+                     });
+    if (rows != loaded.positions.size())
+        Overtaken();
+    const QList<InvoiceRole> roles = ReadRoles(docid);
+    if (roles.size() != loaded.roles.size())
+        Overtaken();
+    for (const InvoiceRole& r : roles)
+        if (std::none_of(loaded.roles.begin(), loaded.roles.end(), [&](const InvoiceRole& l) { return SameRole(r, l); }))
+            Overtaken();
 }
 
 void cInvoiceStore::Apply(InvoiceDoc& doc, const Saved& saved)
@@ -197,6 +559,9 @@ void cInvoiceStore::Apply(InvoiceDoc& doc, const Saved& saved)
             doc.positions.removeAt(i);
             continue;
         }
+        if (i < saved.posids.size())
+            p.posid = saved.posids[i];
+        doc.counter = std::max(doc.counter, p.posid);
         p.flag.clear();
         p.stored = true;
     }
@@ -210,10 +575,64 @@ void cInvoiceStore::Apply(InvoiceDoc& doc, const Saved& saved)
         doc.roles[i].recid = id;
     }
     doc.header.state = saved.state;
-    const InvoiceTotals t = InvoiceData::Totals(doc.positions);
-    doc.header.net = t.net;
-    doc.header.vat = t.vat;
-    doc.header.total = t.total;
+    doc.header.net = saved.totals.net;
+    doc.header.vat = saved.totals.vat;
+    doc.header.total = saved.totals.total;
+}
+
+void cInvoiceStore::Keep(InvoiceDoc& loaded, const InvoiceDoc& doc, const Saved& saved)
+{
+    InvoiceHeader& h = loaded.header;
+    const InvoiceHeader& now = doc.header;
+    h.text = now.text;
+    h.partner = now.partner;
+    h.docDate = now.docDate;
+    h.invoiceDate = now.invoiceDate;
+    h.reference = now.reference;
+    h.payment = now.payment.value_or(0);
+    h.bank = now.bank.value_or(0);
+    h.state = saved.state;
+    h.net = saved.totals.net;
+    h.vat = saved.totals.vat;
+    h.total = saved.totals.total;
+    QList<InvoicePosition>& rows = loaded.positions;
+    auto at = [&rows](qint32 posid) {
+        return std::lower_bound(rows.begin(), rows.end(), posid,
+                                [](const InvoicePosition& p, qint32 id) { return p.posid < id; });
+    };
+    const auto byNumber = [](const InvoicePosition& a, const InvoicePosition& b) { return a.posid < b.posid; };
+    if (!std::is_sorted(rows.cbegin(), rows.cend(), byNumber))
+        std::sort(rows.begin(), rows.end(), byNumber);
+    for (qsizetype i = 0; i < doc.positions.size(); ++i) {
+        const InvoicePosition& p = doc.positions[i];
+        const qint32 posid = i < saved.posids.size() ? saved.posids[i] : p.posid;
+        if (p.flag == QLatin1String("D")) {
+            if (p.stored)
+                if (const auto it = at(posid); it != rows.end() && it->posid == posid)
+                    rows.erase(it);
+        } else if (p.flag == QLatin1String("U") || p.flag == QLatin1String("I")) {
+            InvoicePosition kept = p;
+            kept.flag.clear();
+            kept.stored = true;
+            kept.posid = posid;
+            const auto it = at(posid);
+            if (it != rows.end() && it->posid == posid)
+                *it = std::move(kept);
+            else
+                rows.insert(it, std::move(kept));
+        }
+        loaded.counter = std::max(loaded.counter, posid);
+    }
+    loaded.roles.clear();
+    for (qsizetype i = 0; i < doc.roles.size(); ++i) {
+        const qint32 id = i < saved.roleIds.size() ? saved.roleIds[i] : 0;
+        if (doc.roles[i].flag == QLatin1String("D") || id <= 0)
+            continue;
+        InvoiceRole r = doc.roles[i];
+        r.flag.clear();
+        r.recid = id;
+        loaded.roles << r;
+    }
 }
 
 InvoiceDoc cInvoiceStore::Load(qint32 docid)
@@ -221,84 +640,32 @@ InvoiceDoc cInvoiceStore::Load(qint32 docid)
     InvoiceDoc doc;
     InvoiceHeader& h = doc.header;
     bool found = false;
-    auto text = [](const QVariant& v) { return modDBMain::NullToStr(v).trimmed(); };
-    auto integer = [](const QVariant& v) { return HasValue(v) ? qint32(v.toLongLong()) : 0; };
-    auto cur = [](const QVariant& v) { return HasValue(v) ? v.value<Currency>() : Currency(); };
-    m_db.ReadForward(
-        QStringLiteral("SELECT DOCTP, FTYPE, CTYPE, DOCST, DOCNR, DOCYE, BPSID, ORDDT, CONDT, REQDT, ORDNR, HTEXT, "
-                       "RFTYP, RFDOC, NETVL, IVAVL, TOTVL FROM DFAT1 WHERE DOCID = ?"),
-        {docid}, [](const std::vector<ReadColumn>&) {},
-        [&](std::vector<QVariant>& v) {
-            found = true;
-            h.docType = text(v[0]);
-            h.fType = text(v[1]);
-            h.cType = text(v[2]);
-            h.state = text(v[3]);
-            h.number = integer(v[4]);
-            h.year = integer(v[5]);
-            h.partner = integer(v[6]);
-            h.docDate = HasValue(v[7]) ? v[7].toDate() : QDate();
-            h.invoiceDate = HasValue(v[8]) ? v[8].toDate() : QDate();
-            h.requestedDate = HasValue(v[9]) ? v[9].toDate() : QDate();
-            h.reference = modDBMain::NullToStr(v[10]);
-            h.text = modDBMain::NullToStr(v[11]);
-            h.refType = text(v[12]);
-            h.refDoc = integer(v[13]);
-            h.net = cur(v[14]);
-            h.vat = cur(v[15]);
-            h.total = cur(v[16]);
-        });
+    m_db.ReadForward(QStringLiteral("SELECT ") + HeaderColumns + QStringLiteral(" FROM DFAT1 WHERE DOCID = ?"), {docid},
+                     NoColumns, [&](std::vector<QVariant>& v) {
+                         found = true;
+                         HeaderFrom(v, h);
+                     });
     if (!found)
         DataError::Throw(DataError::RowNotFound, Source, QStringLiteral("La fattura %1 non esiste").arg(docid));
     bool terms = false;
-    m_db.ReadForward(QStringLiteral("SELECT PAYID, BNKID FROM DFAT3 WHERE DOCID = ?"), {docid},
-                     [](const std::vector<ReadColumn>&) {}, [&](std::vector<QVariant>& v) {
+    m_db.ReadForward(QStringLiteral("SELECT PAYID, BNKID FROM DFAT3 WHERE DOCID = ?"), {docid}, NoColumns,
+                     [&](std::vector<QVariant>& v) {
                          terms = true;
                          if (HasValue(v[0]))
-                             h.payment = integer(v[0]);
+                             h.payment = Integer(v[0]);
                          if (HasValue(v[1]))
-                             h.bank = integer(v[1]);
+                             h.bank = Integer(v[1]);
                      });
     if (!terms)
         DataError::Throw(DataError::RowNotFound, Source,
                          QStringLiteral("Mancano le condizioni di pagamento della fattura %1").arg(docid));
-    m_db.ReadForward(
-        QStringLiteral("SELECT POSID, POSST, MATID, MATXT, ORQTY, UMQTY, PTEXT, LISID, LISPR, NETPR, SCOPR, IVAID, "
-                       "NETVL, IVAVL, TOTVL, POSRF, RFTYP, RFDOC FROM DFAT2 WHERE DOCID = ? ORDER BY POSID"),
-        {docid}, [](const std::vector<ReadColumn>&) {},
-        [&](std::vector<QVariant>& v) {
-            InvoicePosition p;
-            p.stored = true;
-            p.posid = integer(v[0]);
-            p.state = text(v[1]);
-            p.item = text(v[2]);
-            p.itemText = modDBMain::NullToStr(v[3]);
-            p.qty = HasValue(v[4]) ? v[4].value<Quantity>() : Quantity();
-            p.unit = text(v[5]);
-            p.note = modDBMain::NullToStr(v[6]);
-            p.list = text(v[7]);
-            p.listPrice = cur(v[8]);
-            p.netPrice = cur(v[9]);
-            p.discount = HasValue(v[10]) ? v[10].value<Rate>() : Rate();
-            p.vatCode = text(v[11]);
-            p.net = cur(v[12]);
-            p.vat = cur(v[13]);
-            p.total = cur(v[14]);
-            if (HasValue(v[15]))
-                p.refPos = integer(v[15]);
-            p.refType = text(v[16]);
-            p.refDoc = integer(v[17]);
-            if (p.posid > doc.counter)
-                doc.counter = p.posid;
-            doc.positions.push_back(std::move(p));
-        });
-    m_db.ReadForward(QStringLiteral("SELECT RECID, PARID, PARCD FROM DFAT4 WHERE DOCID = ? ORDER BY RECID"), {docid},
-                     [](const std::vector<ReadColumn>&) {}, [&](std::vector<QVariant>& v) {
-                         InvoiceRole r;
-                         r.recid = integer(v[0]);
-                         r.parid = integer(v[1]);
-                         r.role = text(v[2]);
-                         doc.roles.push_back(std::move(r));
+    m_db.ReadForward(QStringLiteral("SELECT ") + PositionColumns
+                         + QStringLiteral(" FROM DFAT2 WHERE DOCID = ? ORDER BY POSID"),
+                     {docid}, NoColumns, [&](std::vector<QVariant>& v) {
+                         InvoicePosition p = PositionFrom(v);
+                         doc.counter = std::max(doc.counter, p.posid);
+                         doc.positions.push_back(std::move(p));
                      });
+    doc.roles = ReadRoles(docid);
     return doc;
 }

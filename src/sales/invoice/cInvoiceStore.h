@@ -18,35 +18,65 @@ class cInvoiceStore
 public:
     explicit cInvoiceStore(clsDB& db) : m_db(db) {}
 
-    // What a save gave: the document id, the state stored, and for each role
-    // row of the input the RECID it has now (0 for a row that is gone).
+    // What a save gave: the document id, the state stored, for each role row
+    // of the input the RECID it has now (0 for a row that is gone), for each
+    // position of the input its number now (a new row's as the store gave
+    // it), and the header's sums as stored.
     struct Saved
     {
         qint32 docid = 0;
         QString state;
         QList<qint32> roleIds;
+        QList<qint32> posids;
+        InvoiceTotals totals;
+        // The stored invoice holds rows the input did not show (added,
+        // changed or deleted by another workstation and kept): the caller
+        // shows the stored invoice again.
+        bool others = false;
     };
 
     // A new invoice, unnumbered, in state "OP" ("WT" when the model's state
     // says so), DOCYE the model's year or else that of its document date.
     Saved SaveNew(const InvoiceDoc& doc);
-    // A stored invoice: type, class, kind, year and number are never written.
-    // A waiting invoice returns to "OP" once ready (InvoiceData::ReadyToOpen).
-    // A changed row that is gone fails the save with Modified().
-    Saved Update(qint32 docid, const InvoiceDoc& doc);
+    // A stored invoice, written only over what loaded (the invoice as its
+    // window read it or last saved it) holds: the stored header and terms,
+    // and each stored row the save rewrites or deletes, are still as loaded,
+    // or nothing is written and the save throws DataError::ChangedElsewhere.
+    // Rows stored meanwhile by another workstation that this save does not
+    // touch are kept; new rows are numbered after the highest stored number;
+    // the header's sums are the stored rows' sums. Type, class, kind, year
+    // and number are never written. A waiting invoice returns to "OP" once
+    // ready (InvoiceData::ReadyToOpen).
+    Saved Update(qint32 docid, const InvoiceDoc& doc, const InvoiceDoc& loaded);
+    // Inside the caller's unit: the header locked to the caller's commit and
+    // the whole invoice (header with its sums, terms, every position and
+    // role) still as loaded; otherwise DataError::ChangedElsewhere.
+    void CheckUnchanged(qint32 docid, const InvoiceDoc& loaded);
 
     // The invoice as stored; a missing header or terms row throws RowNotFound.
     InvoiceDoc Load(qint32 docid);
 
     // The model after a committed save: flags cleared, deleted rows gone,
-    // every row stored, the role ids and the state taken over.
+    // every row stored and numbered, the role ids, the state and the sums
+    // taken over.
     static void Apply(InvoiceDoc& doc, const Saved& saved);
+    // The loaded image made what is stored once doc (before Apply) was saved
+    // over it: the columns the save wrote from doc, the others as they were.
+    // Only the rows the save wrote are touched, so that keeping the image of
+    // a long invoice costs what the save changed.
+    static void Keep(InvoiceDoc& loaded, const InvoiceDoc& doc, const Saved& saved);
 
     // The refusal of a save that another workstation overtook.
     static QString Modified();
 
 private:
-    void WritePositions(qint32 docid, const InvoiceDoc& doc, QList<qint32>& notes);
+    struct Stored;
+    Stored LockHeader(qint32 docid, const QList<qint32>& rows, bool last);
+    void CheckTerms(const Stored& stored, const InvoiceHeader& loaded);
+    QList<InvoicePosition> ReadPositions(qint32 docid, const QList<qint32>& posids);
+    QList<InvoiceRole> ReadRoles(qint32 docid);
+    InvoiceTotals StoredSums(qint32 docid);
+    void WritePositions(qint32 docid, const InvoiceDoc& doc, qint32 last, Saved& out, QList<qint32>& notes);
     QList<qint32> WriteRoles(qint32 docid, const InvoiceDoc& doc);
     void ReopenNotes(const QList<qint32>& notes);
 
