@@ -74,16 +74,16 @@ void WriteRecords(clsDB& db, const Recordset& dbInfo, Recordset& company)
 {
     // The database information's row first: held until the commit, it makes
     // a second workstation's save wait and then see this one's rows.
-    const RecordsetPtr info = db.GetRS(QStringLiteral("SELECT * FROM BDBIV WHERE RECID = ?") + CardSave::LockingRead(db),
-                                       {dbInfo.Value(QStringLiteral("RECID"))}, 2);
+    const RecordsetPtr info =
+        CardSave::ReadStored(db, QStringLiteral("BDBIV"), QStringLiteral("RECID"), dbInfo.Value(QStringLiteral("RECID")), dbInfo);
     if (info->Eof())
         DataError::ThrowChangedElsewhere(Source);
     if (CardSave::WriteChanged(dbInfo, *info, Source, {QStringLiteral("RECID")}))
         info->Update();
 
     if (company.EditMode() != Recordset::adEditAdd) {
-        const RecordsetPtr row = db.GetRS(QStringLiteral("SELECT * FROM BSOC1 WHERE RECID = ?") + CardSave::LockingRead(db),
-                                          {company.Value(QStringLiteral("RECID"))}, 2);
+        const RecordsetPtr row = CardSave::ReadStored(db, QStringLiteral("BSOC1"), QStringLiteral("RECID"),
+                                                      company.Value(QStringLiteral("RECID")), company);
         if (row->Eof())
             DataError::ThrowChangedElsewhere(Source);
         if (CardSave::WriteChanged(company, *row, Source, {QStringLiteral("RECID")}))

@@ -2,6 +2,7 @@
 
 #include "DataError.h"
 #include "Recordset.h"
+#include "SqlDialect.h"
 #include "clsDB.h"
 #include "modDBMain.h"
 
@@ -12,6 +13,32 @@ namespace CardSave {
 QString LockingRead(const clsDB& db)
 {
     return db.Kind() == DbKind::MariaDB ? QStringLiteral(" FOR UPDATE") : QString();
+}
+
+namespace {
+
+// The card's columns the user changed since the load.
+QList<int> ChangedColumns(const Recordset& card, const QStringList& skip)
+{
+    QList<int> changed;
+    for (int i = 0; i < card.FieldCount(); ++i)
+        if (!modDBMain::SameValue(card.Value(i), card.OriginalValue(i))
+            && !skip.contains(card.Info(i).name, Qt::CaseInsensitive))
+            changed << i;
+    return changed;
+}
+
+} // namespace
+
+RecordsetPtr ReadStored(clsDB& db, const QString& table, const QString& key, const QVariant& keyValue,
+                        const Recordset& card)
+{
+    QStringList columns{SqlDialect::Quote(key)};
+    for (int i : ChangedColumns(card, {key}))
+        columns << SqlDialect::Quote(card.Info(i).name);
+    return db.GetRS(QStringLiteral("SELECT ") + columns.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + table
+                        + QStringLiteral(" WHERE ") + key + QStringLiteral(" = ?") + LockingRead(db),
+                    {keyValue}, 2);
 }
 
 QList<int> Changed(const QVariantList& now, const QVariantList& was, const QVariantList& stored,
@@ -30,23 +57,20 @@ QList<int> Changed(const QVariantList& now, const QVariantList& was, const QVari
 
 bool WriteChanged(const Recordset& card, Recordset& stored, const QString& source, const QStringList& skip)
 {
-    QStringList names;
+    // The columns the user changed first; only theirs are looked up in the stored row.
+    const QList<int> changed = ChangedColumns(card, skip);
     QVariantList now, was, held;
-    for (int i = 0; i < card.FieldCount(); ++i) {
-        const QString& name = card.Info(i).name;
-        if (skip.contains(name, Qt::CaseInsensitive))
-            continue;
-        const int at = stored.FieldIndex(name);
-        names << name;
+    for (int i : changed) {
+        const int at = stored.FieldIndex(card.Info(i).name);
         now << card.Value(i);
         was << card.OriginalValue(i);
         // A column the stored row lacks can hold nothing the card loaded.
         held << (at < 0 ? QVariant() : stored.Value(at));
     }
-    const QList<int> changed = Changed(now, was, held, source);
-    for (int i : changed)
-        stored.SetValue(names[i], now[i]);
-    return !changed.isEmpty();
+    const QList<int> written = Changed(now, was, held, source);
+    for (int k : written)
+        stored.SetValue(card.Info(changed[k]).name, now[k]);
+    return !written.isEmpty();
 }
 
 } // namespace CardSave

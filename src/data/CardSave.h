@@ -5,6 +5,8 @@
 #include <QStringList>
 #include <QVariantList>
 
+#include <memory>
+
 class Recordset;
 class clsDB;
 
@@ -18,6 +20,12 @@ namespace CardSave {
 // What a read that holds its rows until the commit appends: " FOR UPDATE"
 // on MariaDB; SQLite's immediate transaction already holds the whole file.
 QString LockingRead(const clsDB& db);
+
+// The card's row as stored now, read for its save by a locking read: the
+// key column and the columns of card whose value the user changed only (a
+// wide row costs its reading), writable; no row when it is gone.
+std::shared_ptr<Recordset> ReadStored(clsDB& db, const QString& table, const QString& key, const QVariant& keyValue,
+                                      const Recordset& card);
 
 // The indexes of the columns whose value now (the card's value) differs from
 // was (the value the card loaded), after checking that each one's stored

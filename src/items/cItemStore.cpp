@@ -30,7 +30,12 @@ void cItemStore::Insert(Recordset& card, const QString& matId, const QList<ItemP
     clsDB::CopyRec(card, *row);
     row->SetValue(QStringLiteral("MATID"), matId);
     row->Update();
-    WriteProperties(matId, props);
+    // A new item has only added rows: no other item's row is written under its ids.
+    QList<ItemPropRow> added;
+    for (const ItemPropRow& r : props)
+        if (r.state == QLatin1String("I"))
+            added << r;
+    WriteProperties(matId, added);
     tx.Commit();
 }
 
@@ -39,7 +44,7 @@ void cItemStore::Update(Recordset& card, const QString& matId, const QList<ItemP
 {
     TransactionScope tx(m_db, TransactionScope::Immediate);
     // The item first, then its rows: two saves of one item queue here.
-    RecordsetPtr row = m_db.GetRS(SelectItem + CardSave::LockingRead(m_db), {matId}, 2);
+    RecordsetPtr row = CardSave::ReadStored(m_db, QStringLiteral("MMAT1"), QStringLiteral("MATID"), matId, card);
     if (row->Eof())
         DataError::Throw(DataError::RowNotFound, Source, QStringLiteral("Il materiale non esiste più"));
     if (CardSave::WriteChanged(card, *row, Source))
@@ -85,17 +90,35 @@ void cItemStore::CheckProperties(const QString& matId, const QList<ItemPropRow>&
 
 void cItemStore::WriteProperties(const QString& matId, const QList<ItemPropRow>& props)
 {
+    QVariantList changed, deleted;
     for (const ItemPropRow& r : props) {
-        if (r.state == QLatin1String("I")) {
+        if (r.state == QLatin1String("I"))
             m_db.Exec(QStringLiteral("INSERT INTO MMAT2 (MATID, PROPID, PTEXT) VALUES (?, ?, ?)"),
                       {matId, r.propId, r.value});
-        } else if (Rewrites(r)) {
-            // Exactly the row loaded: one property may occur twice on an item.
-            const int n = r.state == QLatin1String("U")
-                              ? m_db.Exec(QStringLiteral("UPDATE MMAT2 SET PTEXT = ? WHERE RECID = ?"), {r.value, r.recId})
-                              : m_db.Exec(QStringLiteral("DELETE FROM MMAT2 WHERE RECID = ?"), {r.recId});
-            if (n != 1)
-                DataError::Throw(DataError::RowNotFound, Source, QStringLiteral("La proprietà non esiste più"));
+        else if (Rewrites(r))
+            (r.state == QLatin1String("U") ? changed : deleted) << r.recId;
+    }
+    // The rows rewritten or deleted are the ones just read under the item's
+    // lock, exactly the rows loaded (one property may occur twice on an
+    // item): one statement a chunk.
+    QHash<qint64, QString> values;
+    for (const ItemPropRow& r : props)
+        if (r.state == QLatin1String("U"))
+            values.insert(r.recId, r.value);
+    for (qsizetype at = 0; at < changed.size(); at += InChunks::Size) {
+        const QVariantList part = changed.mid(at, InChunks::Size);
+        QString cases;
+        QVariantList params;
+        for (const QVariant& id : part) {
+            cases += QStringLiteral(" WHEN ? THEN ?");
+            params << id << values.value(id.toLongLong());
         }
+        m_db.Exec(QStringLiteral("UPDATE MMAT2 SET PTEXT = CASE RECID") + cases + QStringLiteral(" END WHERE RECID IN (")
+                      + InChunks::Marks(part.size()) + u')',
+                  params + part);
+    }
+    for (qsizetype at = 0; at < deleted.size(); at += InChunks::Size) {
+        const QVariantList part = deleted.mid(at, InChunks::Size);
+        m_db.Exec(QStringLiteral("DELETE FROM MMAT2 WHERE RECID IN (") + InChunks::Marks(part.size()) + u')', part);
     }
 }

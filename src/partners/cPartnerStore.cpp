@@ -188,7 +188,7 @@ qint32 cPartnerStore::SaveMaster(Recordset& master, qint32 bpsid)
         // The partner is held for the whole save, first of its rows, so that
         // a delete or a save elsewhere either happened before (and is seen
         // here) or waits.
-        RecordsetPtr row = m_db.GetRS(select + CardSave::LockingRead(m_db), {bpsid}, 2);
+        RecordsetPtr row = CardSave::ReadStored(m_db, QStringLiteral("MBPS1"), QStringLiteral("BPSID"), bpsid, master);
         if (row->Eof())
             Gone(QStringLiteral("Il business partner non esiste più"));
         // Only the columns the user changed, each still as the card read it:
