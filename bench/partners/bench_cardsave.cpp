@@ -68,6 +68,36 @@ void Fill(BenchDb& d)
 
 BenchDb& Get(Backend b) { return bench::Fixture<BenchDb>(b, Fill); }
 
+// Runs of the plain and the checked save alternating, each on a card opened
+// afresh (round n, outside the time): open(db, n) gives the card, plain and
+// checked save it; written(db, n) says the last checked save wrote round n.
+template <class Open, class Plain, class Checked, class Written>
+void Compare(benchmark::State& state, Backend b, const char* name, Open open, Plain plain, Checked checked,
+             Written written)
+{
+    clsDB& db = Get(b).db->DB();
+    int n = 0;
+    for (auto _ : state) {
+        const bench::Alternated a = bench::AlternateMs(
+            Runs,
+            [&] {
+                auto card = open(db, ++n);
+                return bench::ElapsedMs([&] { plain(db, card); });
+            },
+            [&] {
+                auto card = open(db, ++n);
+                return bench::ElapsedMs([&] { checked(db, card); });
+            });
+        if (!written(db, n))
+            state.SkipWithError("the checked save did not write");
+        state.counters["plain_ms"] = a.reference;
+        state.counters["checked_ms"] = a.subject;
+        state.counters["ratio"] = a.ratio;
+        std::printf("%s/%s: checked %.3f ms, plain %.3f ms, ratio %.3f (goal <= 1.1)\n", name,
+                    b == Backend::SQLite ? "SQLite" : "MariaDB", a.subject, a.reference, a.ratio);
+    }
+}
+
 // ---- The partner card ----------------------------------------------------------
 
 struct PartnerCard
@@ -138,27 +168,11 @@ void PlainPartnerSave(clsDB& db, Recordset& master, const PartnerRows& rows)
 
 void PartnerCardSave(benchmark::State& state, Backend b)
 {
-    clsDB& db = Get(b).db->DB();
-    int n = 0;
-    for (auto _ : state) {
-        const bench::Alternated a = bench::AlternateMs(
-            Runs,
-            [&] {
-                PartnerCard c = OpenPartner(db, ++n);
-                return bench::ElapsedMs([&] { PlainPartnerSave(db, *c.master, c.rows); });
-            },
-            [&] {
-                PartnerCard c = OpenPartner(db, ++n);
-                return bench::ElapsedMs([&] { cPartnerStore(db).Save(*c.master, 1, c.rows, c.loaded); });
-            });
-        if (cPartnerStore(db).Read(1).addresses[2].tel != QStringLiteral("011 %1").arg(n))
-            state.SkipWithError("the guarded save did not write");
-        state.counters["plain_ms"] = a.reference;
-        state.counters["checked_ms"] = a.subject;
-        state.counters["ratio"] = a.ratio;
-        std::printf("PartnerCard/%s: checked %.3f ms, plain %.3f ms, ratio %.3f (goal <= 1.1)\n",
-                    b == Backend::SQLite ? "SQLite" : "MariaDB", a.subject, a.reference, a.ratio);
-    }
+    Compare(
+        state, b, "PartnerCard", OpenPartner,
+        [](clsDB& db, PartnerCard& c) { PlainPartnerSave(db, *c.master, c.rows); },
+        [](clsDB& db, PartnerCard& c) { cPartnerStore(db).Save(*c.master, 1, c.rows, c.loaded); },
+        [](clsDB& db, int n) { return cPartnerStore(db).Read(1).addresses[2].tel == QStringLiteral("011 %1").arg(n); });
 }
 
 // ---- The item card ---------------------------------------------------------------
@@ -206,29 +220,14 @@ void PlainItemSave(clsDB& db, Recordset& card, const QList<ItemPropRow>& props)
 
 void ItemCardSave(benchmark::State& state, Backend b)
 {
-    clsDB& db = Get(b).db->DB();
-    int n = 0;
-    for (auto _ : state) {
-        const bench::Alternated a = bench::AlternateMs(
-            Runs,
-            [&] {
-                ItemCard c = OpenItem(db, ++n);
-                return bench::ElapsedMs([&] { PlainItemSave(db, *c.row, c.props); });
-            },
-            [&] {
-                ItemCard c = OpenItem(db, ++n);
-                return bench::ElapsedMs([&] { cItemStore(db).Update(*c.row, Item, c.props, c.loaded); });
-            });
-        if (modDBMain::NullToStr(db.GetFieldVal(QStringLiteral("MMAT1"), QStringLiteral("MTEXT"), QStringLiteral("MATID = ?"),
-                                                QString(), {Item}))
-            != QStringLiteral("Albero %1").arg(n))
-            state.SkipWithError("the guarded save did not write");
-        state.counters["plain_ms"] = a.reference;
-        state.counters["checked_ms"] = a.subject;
-        state.counters["ratio"] = a.ratio;
-        std::printf("ItemCard/%s: checked %.3f ms, plain %.3f ms, ratio %.3f (goal <= 1.1)\n",
-                    b == Backend::SQLite ? "SQLite" : "MariaDB", a.subject, a.reference, a.ratio);
-    }
+    Compare(
+        state, b, "ItemCard", OpenItem, [](clsDB& db, ItemCard& c) { PlainItemSave(db, *c.row, c.props); },
+        [](clsDB& db, ItemCard& c) { cItemStore(db).Update(*c.row, Item, c.props, c.loaded); },
+        [](clsDB& db, int n) {
+            return modDBMain::NullToStr(db.GetFieldVal(QStringLiteral("MMAT1"), QStringLiteral("MTEXT"),
+                                                       QStringLiteral("MATID = ?"), QString(), {Item}))
+                == QStringLiteral("Albero %1").arg(n);
+        });
 }
 
 } // namespace

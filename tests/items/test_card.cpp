@@ -760,32 +760,15 @@ TEST_P(ItemCard, TwoWorkstationsOnOneItem)
 TEST_P(ItemCard, TwoSavesOfOneColumnAtOnceOneIsRefused)
 {
     constexpr int kRounds = 6;
-    std::atomic<int> saved{0}, refused{0}, failed{0};
-    for (int round = 0; round < kRounds; ++round) {
-        std::barrier start(2);
-        auto workstation = [&](int side) {
-            try {
-                const std::unique_ptr<clsDB> db = Database().OpenAnother();
-                // Both cards are read before either saves.
-                RecordsetPtr row = db->GetRS(QStringLiteral("SELECT * FROM MMAT1 WHERE MATID = 'K1'"), {}, 2);
-                row->SetValue(QStringLiteral("LTEXT"), QStringLiteral("lunga %1 %2").arg(round).arg(side));
-                start.arrive_and_wait();
-                const long error =
-                    testdb::ErrorNumber([&] { cItemStore(*db).Update(*row, QStringLiteral("K1"), {}, {}); });
-                (error == 0 ? saved : error == DataError::ChangedElsewhere ? refused : failed)++;
-                row->CancelUpdate();
-            } catch (...) {
-                ++failed;
-                start.arrive_and_drop();
-            }
-        };
-        std::thread x(workstation, 0), y(workstation, 1);
-        x.join();
-        y.join();
-    }
-    EXPECT_EQ(failed.load(), 0);
-    EXPECT_EQ(saved.load(), kRounds);
-    EXPECT_EQ(refused.load(), kRounds);
+    const testdb::RaceOutcome race =
+        testdb::RaceSaves(Database(), kRounds, DataError::ChangedElsewhere, [](clsDB& db, int side, int round) {
+            RecordsetPtr row = db.GetRS(QStringLiteral("SELECT * FROM MMAT1 WHERE MATID = 'K1'"), {}, 2);
+            row->SetValue(QStringLiteral("LTEXT"), QStringLiteral("lunga %1 %2").arg(round).arg(side));
+            return [&db, row] { cItemStore(db).Update(*row, QStringLiteral("K1"), {}, {}); };
+        });
+    EXPECT_EQ(race.failed, 0);
+    EXPECT_EQ(race.saved, kRounds);
+    EXPECT_EQ(race.refused, kRounds);
 }
 
 // The other workstation's row arrives after this one's check: the primary key

@@ -9,10 +9,7 @@
 #include "clsDB.h"
 #include "modDBMain.h"
 
-#include <atomic>
-#include <barrier>
 #include <functional>
-#include <thread>
 #include <vector>
 
 namespace partners_test {
@@ -378,32 +375,16 @@ TEST_P(StoreTest, TwoWorkstationsOnOneCard)
 TEST_P(StoreTest, TwoSavesOfOneFieldAtOnceOneIsRefused)
 {
     constexpr int kRounds = 6;
-    std::atomic<int> refused{0}, saved{0}, failed{0};
-    for (int round = 0; round < kRounds; ++round) {
-        std::barrier start(2);
-        auto workstation = [&](int side) {
-            try {
-                const std::unique_ptr<clsDB> db = Database().OpenAnother();
-                cPartnerStore store(*db);
-                RecordsetPtr m = Master(*db, 2);
-                const PartnerRows loaded = store.Read(2);
-                m->SetValue(QStringLiteral("TELP1"), QStringLiteral("080 %1%2").arg(round).arg(side));
-                start.arrive_and_wait();
-                const long error = testdb::ErrorNumber([&] { store.Save(*m, 2, loaded, loaded); });
-                (error == 0 ? saved : error == DataError::ChangedElsewhere ? refused : failed)++;
-                m->CancelUpdate();
-            } catch (...) {
-                ++failed;
-                start.arrive_and_drop();
-            }
-        };
-        std::thread x(workstation, 0), y(workstation, 1);
-        x.join();
-        y.join();
-    }
-    EXPECT_EQ(failed.load(), 0);
-    EXPECT_EQ(saved.load(), kRounds);
-    EXPECT_EQ(refused.load(), kRounds);
+    const testdb::RaceOutcome race =
+        testdb::RaceSaves(Database(), kRounds, DataError::ChangedElsewhere, [](clsDB& db, int side, int round) {
+            RecordsetPtr m = Master(db, 2);
+            const PartnerRows loaded = cPartnerStore(db).Read(2);
+            m->SetValue(QStringLiteral("TELP1"), QStringLiteral("080 %1%2").arg(round).arg(side));
+            return [&db, m, loaded] { cPartnerStore(db).Save(*m, 2, loaded, loaded); };
+        });
+    EXPECT_EQ(race.failed, 0);
+    EXPECT_EQ(race.saved, kRounds);
+    EXPECT_EQ(race.refused, kRounds);
 }
 
 // Stand-ins of the later areas' tables, with just the columns that refer to a
