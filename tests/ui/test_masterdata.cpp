@@ -296,35 +296,3 @@ TEST(CastCellText, ConvertsByTheFieldsCode)
 }
 
 } // namespace
-
-// Another workstation changed a row while the editor was open: this editor's
-// change of that row is refused in Italian and nothing is written; a row it
-// did not touch keeps the other's change.
-TEST_P(MasterData, ARowChangedElsewhereMeanwhileIsNotWrittenOver)
-{
-    const cRsFields fields = VatFields();
-    std::unique_ptr<clsDB> other = Database().OpenAnother();
-    for (bool sameRow : {true, false}) {
-        SCOPED_TRACE(sameRow ? "the same row" : "another row");
-        DB().Exec(QStringLiteral("UPDATE TIVA SET STEXT = CASE IVAID WHEN '04' THEN 'Quattro' WHEN '10' THEN 'Dieci' "
-                                 "ELSE 'Ordinaria' END"));
-        boxes.Clear();
-        modModal::ScopedHandler<frmTableCustomize> h([&](frmTableCustomize& frm) {
-            Edit(frm, 1, 3, QStringLiteral("Prima"));
-            Edit(frm, 2, 3, QStringLiteral("Ridotta"));
-            // Only the case differs: the databases' own comparison would not see it.
-            other->Exec(QStringLiteral("UPDATE TIVA SET STEXT = ? WHERE IVAID = ?"),
-                        {sameRow ? QStringLiteral("DIECI") : QStringLiteral("ORDINARIA"),
-                         sameRow ? QStringLiteral("10") : QStringLiteral("22")});
-            Click(frm.cmdOk);
-        });
-        modServices::DefineMasterData(Editable(QStringLiteral("TIVA")), &fields);
-        if (sameRow) {
-            EXPECT_EQ(boxes.Prompts(), QStringList{DataError::ChangedElsewhereText()});
-            EXPECT_EQ(VatRows(), (QStringList{"04|4|Quattro", "10|10|DIECI", "22|22|Ordinaria"}));
-        } else {
-            EXPECT_TRUE(boxes.Messages().isEmpty()) << boxes.Prompts().join(u'\n').toStdString();
-            EXPECT_EQ(VatRows(), (QStringList{"04|4|Prima", "10|10|Ridotta", "22|22|ORDINARIA"}));
-        }
-    }
-}

@@ -1,6 +1,5 @@
 #include "services/modServices.h"
 
-#include "CardSave.h"
 #include "DataError.h"
 #include "Recordset.h"
 #include "TorvikError.h"
@@ -67,12 +66,10 @@ void Fill(frmTableCustomize& frm, const MasterDef& def, const cRsFields& fields,
     for (; !rs->Eof(); rs->MoveNext()) {
         const int row = grid.AddRow();
         // The key the row was loaded with: changes and deletions find their
-        // table row by it, whatever the user typed into the key cells; and
-        // the row as loaded, which they write over only while it is stored.
-        QVariantList loadedKey, loadedRow;
+        // table row by it, whatever the user typed into the key cells.
+        QVariantList loadedKey;
         for (int i = 0; i <= fields.Count(); ++i) {
             const QVariant v = rs->Value(fields.FieldName(i));
-            loadedRow << v;
             if (fields.CellType(i) == frmTableCustomize::ctCheck) {
                 const bool ticked = modDBMain::NullToBool(v);
                 grid.SetCellDetails(row, i + 1, QString(), 0,
@@ -87,7 +84,7 @@ void Fill(frmTableCustomize& frm, const MasterDef& def, const cRsFields& fields,
                 grid.SetCellTag(row, i + 1, KeyText(frm, row, i));
             }
         }
-        grid.SetCellTag(row, frm.ColState, QVariantList{QVariant(loadedKey), QVariant(loadedRow)});
+        grid.SetCellTag(row, frm.ColState, loadedKey);
     }
     grid.SetRedraw(true);
 }
@@ -96,7 +93,7 @@ void Fill(frmTableCustomize& frm, const MasterDef& def, const cRsFields& fields,
 cConditions LoadedKey(const frmTableCustomize& frm, int row, const QString& table)
 {
     const cRsFields& cols = frm.Cols;
-    const QVariantList values = frm.grdTable->CellTag(row, frm.ColState).toList().value(0).toList();
+    const QVariantList values = frm.grdTable->CellTag(row, frm.ColState).toList();
     cConditions cond;
     int k = 0;
     QStringList changed;
@@ -148,7 +145,7 @@ void WriteBack(const frmTableCustomize& frm, const QString& table)
 {
     clsDB& db = ConnectedDB();
     const cGrid& grid = *frm.grdTable;
-    TransactionScope transaction(db, TransactionScope::Immediate);
+    TransactionScope transaction(db);
     for (int row = 1; row <= grid.Rows(); ++row) {
         const QString state = frm.RowState(row);
         if (state == QStringLiteral("I")) {
@@ -162,13 +159,6 @@ void WriteBack(const frmTableCustomize& frm, const QString& table)
             rs->Update();
         } else if (state == QStringLiteral("U") || state == QStringLiteral("D")) {
             const cConditions cond = LoadedKey(frm, row, table);
-            if (db.Kind() == DbKind::MariaDB) {
-                // Held until the commit: what is compared below stays as read.
-                const cConditions::Bound where = cond.BoundText([](const QString&) { return ColumnKind::Unknown; });
-                db.ReadRows(QStringLiteral("SELECT 1 FROM ") + table + QStringLiteral(" WHERE ") + where.text
-                                + CardSave::LockingRead(db),
-                            where.params, [](const QVariantList&) {});
-            }
             RecordsetPtr rs = db.GetDataRS(table, nullptr, &cond, 1, 3, false);
             if (rs->Eof())
                 throw TorvikError(DataError::RowNotFound, Source,
@@ -176,11 +166,6 @@ void WriteBack(const frmTableCustomize& frm, const QString& table)
                                       .arg(state == QStringLiteral("U") ? QStringLiteral("aggiornare")
                                                                         : QStringLiteral("eliminare"),
                                            table));
-            // Another workstation's change of the row since the window read it is kept.
-            const QVariantList loaded = grid.CellTag(row, frm.ColState).toList().value(1).toList();
-            for (int i = 0; i <= frm.Cols.Count(); ++i)
-                if (!modDBMain::SameValue(rs->Value(frm.Cols.FieldName(i)), loaded.value(i)))
-                    DataError::ThrowChangedElsewhere(Source);
             if (state == QStringLiteral("U")) {
                 WriteFields(frm, *rs, row, false);
                 rs->Update();
