@@ -3,6 +3,7 @@
 #include "Fixed.h"
 
 #include <QImage>
+#include <QList>
 #include <QString>
 
 #include <memory>
@@ -14,6 +15,9 @@ class cApplication;
 class cConditions;
 class clsDB;
 struct MatchDef;
+namespace modCompanySave {
+struct BankRow;
+}
 
 // ==== Records of the bank window and the address blocks ======================
 // One bank account's bank and branch, as the bank window takes and gives them.
@@ -177,7 +181,8 @@ public:
 
 private:
     // The company's bank rows of the settings window into MBPS3.
-    void pSaveBanks(frmSetting& frm);
+    // The bank grid's marked rows; loaded: the rows as the window read them.
+    void pSaveBanks(frmSetting& frm, const QList<modCompanySave::BankRow>& loaded);
 
     // The bank window, kept between calls.
     struct BankWindowDeleter

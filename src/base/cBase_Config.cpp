@@ -39,7 +39,7 @@ std::optional<quint32> StoredColor(const Recordset& rs, const char* field)
 
 } // namespace
 
-void cBase::pSaveBanks(frmSetting& frm)
+void cBase::pSaveBanks(frmSetting& frm, const QList<modCompanySave::BankRow>& loaded)
 {
     QList<modCompanySave::BankRow> rows;
     const cGrid& g = *frm.grdBank;
@@ -47,7 +47,7 @@ void cBase::pSaveBanks(frmSetting& frm)
         rows.append({g.CellText(r, Col::ColState), g.CellText(r, Col::ColABI), g.CellText(r, Col::ColCAB),
                      g.CellText(r, Col::ColCC), g.CellText(r, Col::ColCIN), g.CellText(r, Col::ColID),
                      g.CellText(r, Col::ColBCODE), g.CellText(r, Col::ColIBAN)});
-    modCompanySave::WriteBankRows(DB(), rows);
+    modCompanySave::WriteBankRows(DB(), rows, loaded);
 }
 
 void cBase::ConfigDB()
@@ -92,31 +92,44 @@ void cBase::ConfigDB()
         const RecordsetPtr banks = db.GetRsData(QStringLiteral("LBPBANKS"), QStringLiteral("*"), 0,
                                                 QStringLiteral("BPSID = 0"), QStringLiteral("BNKID"));
         frm.grdBank->setRowCount(0);
+        // The rows as read: what the save may write over.
+        QList<modCompanySave::BankRow> loaded;
         for (; !banks->Eof(); banks->MoveNext()) {
             if (Str(*banks, "BCODE") == u"CASSA")
                 continue;
             frm.AddBankRow({Str(*banks, "ABICD"), Str(*banks, "CABCD"), Str(*banks, "CCNCD"), Str(*banks, "CINCD"),
                             Str(*banks, "ABITX"), Str(*banks, "CABTX"), Str(*banks, "BNKID"), Str(*banks, "BCODE"),
                             Str(*banks, "IBAN")});
+            loaded.append({QString(), Str(*banks, "ABICD"), Str(*banks, "CABCD"), Str(*banks, "CCNCD"),
+                           Str(*banks, "CINCD"), Str(*banks, "BNKID"), Str(*banks, "BCODE"), Str(*banks, "IBAN")});
         }
 
-        modModal::ShowModal(frm);
-        if (!frm.OK)
-            return;
-
+        // A refused save is reported and the window shows again with the entries.
         quint32 colors[3];
-        for (int i = 0; i < 3; ++i)
-            colors[i] = frm.SampleColor(frmSetting::Sample(i));
-        {
-            TransactionScope scope(db);
-            if (frm.LogoChanged) {
-                company->SetValue(QStringLiteral("ILOGO"), frm.LogoBytes);
-                company->SetValue(QStringLiteral("BLOGO"), 1);
+        for (;;) {
+            frm.OK = false;
+            modModal::ShowModal(frm);
+            if (!frm.OK)
+                return;
+            for (int i = 0; i < 3; ++i)
+                colors[i] = frm.SampleColor(frmSetting::Sample(i));
+            try {
+                TransactionScope scope(db, TransactionScope::Immediate);
+                const char* colorFields[3] = {"COL01", "COL02", "COL03"};
+                for (int i = 0; i < 3; ++i)
+                    dbInfo->SetValue(QLatin1String(colorFields[i]), qint32(colors[i]));
+                if (frm.LogoChanged) {
+                    company->SetValue(QStringLiteral("ILOGO"), frm.LogoBytes);
+                    company->SetValue(QStringLiteral("BLOGO"), 1);
+                }
+                company->SetValue(QStringLiteral("TLOGO"), frm.txtLogoT->toPlainText());
+                modCompanySave::WriteRecords(db, *dbInfo, *company);
+                pSaveBanks(frm, loaded);
+                scope.Commit();
+                break;
+            } catch (...) {
+                modMessage::ReportCurrentError(QStringLiteral("Modulo di classe cBase->ConfigDB"));
             }
-            company->SetValue(QStringLiteral("TLOGO"), frm.txtLogoT->toPlainText());
-            pSaveBanks(frm);
-            modCompanySave::WriteRecords(db, *dbInfo, *company, colors);
-            scope.Commit();
         }
         // Only what was saved is shown.
         if (frmMain* main = m_app.MainWindow(false)) {

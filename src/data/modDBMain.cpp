@@ -334,6 +334,11 @@ QString Format(const QVariant& v, const QString& format)
     return NullToStr(v);
 }
 
+bool SameValue(const QVariant& a, const QVariant& b)
+{
+    return HasValue(a) == HasValue(b) && NullToStr(a) == NullToStr(b);
+}
+
 QString NullToStr(const Field& f)
 {
     try {

@@ -36,6 +36,12 @@ QDateTime ZeroDate();
 QString NullToFmt(const QVariant& v, const QString& format);
 QString NullToFmt(const Field& f, const QString& format);
 
+// The one comparison of a value as a card loaded it with the value as stored
+// now (or as the user left it): the same text by NullToStr, case and blanks
+// counting, and both with a value or both without. Never the database's own
+// comparison, which ignores case.
+bool SameValue(const QVariant& a, const QVariant& b);
+
 // A value in a named format ("Standard": groups and two decimals, "Fixed",
 // "Currency", "Percent", "General Number", "Short Date", "Long Date", "Short
 // Time", "Long Time", "General Date", "Yes/No", "True/False") or a pattern of

@@ -2,12 +2,12 @@
 
 #include "DataError.h"
 #include "TorvikError.h"
-#include "TransactionScope.h"
 #include "Variant.h"
 #include "cApplication.h"
 #include "cBase.h"
 #include "cHGlass.h"
 #include "cImageList.h"
+#include "cItemStore.h"
 #include "cMaterials.h"
 #include "clsDB.h"
 #include "controls/cGrid.h"
@@ -56,6 +56,12 @@ bool cMaterial::pOpenRSset()
         if (rsMat->Eof())
             return false;
         rsProp = db.GetRS(QStringLiteral("SELECT * FROM LPROPMAT WHERE MATID = ? ORDER BY RECID"), {m_matId}, 1);
+        // The property rows as read: what the save may write over.
+        m_loadedProps.clear();
+        for (rsProp->MoveFirst(); !rsProp->Eof(); rsProp->MoveNext())
+            m_loadedProps.append({QString(), rsProp->Value(QStringLiteral("RECID")).toLongLong(),
+                                  rsProp->Value(QStringLiteral("PROPID")).toLongLong(),
+                                  modDBMain::NullToStr(rsProp->Value(QStringLiteral("ptext")))});
         m_hasBOM = db.RecordExist(QStringLiteral("MDISB1"), QStringLiteral("MATID = ? AND TDBID = ?"),
                                   {m_matId, QStringLiteral("DB")});
         m_hasExtBOM = db.RecordExist(QStringLiteral("MDISB1"), QStringLiteral("MATID = ? AND TDBID = ?"),
@@ -318,59 +324,18 @@ bool cMaterial::Confirm()
 // own, so a failure leaves every edit in place for another try.
 void cMaterial::Save()
 {
-    clsDB& db = *m_app.DB();
-    TransactionScope tx(db);
-    QString code;
-    if (m_mode == NewMode) {
-        code = m_card->txtMatID->text();
-        rsMat->SetValue(QStringLiteral("MATID"), code);
-        RecordsetPtr row = db.GetRS(SelectItem, {QString()}, 2);
-        row->AddNew();
-        clsDB::CopyRec(*rsMat, *row);
-        row->Update();
-    } else {
-        code = m_matId;
-        RecordsetPtr row = db.GetRS(SelectItem, {m_matId}, 2);
-        if (row->Eof())
-            DataError::Throw(DataError::RowNotFound, QStringLiteral("cMaterial"),
-                             QStringLiteral("Il materiale non esiste più"));
-        // Only the columns the user changed.
-        bool changed = false;
-        for (int i = 0; i < rsMat->FieldCount(); ++i) {
-            const QVariant now = rsMat->Value(i);
-            const QVariant was = rsMat->OriginalValue(i);
-            if (modDBMain::NullToStr(now) == modDBMain::NullToStr(was) && HasValue(now) == HasValue(was))
-                continue;
-            row->SetValue(rsMat->Info(i).name, now);
-            changed = true;
-        }
-        if (changed)
-            row->Update();
-    }
-    WriteProperties(code);
-    tx.Commit();
-    m_matId = code;
-}
-
-void cMaterial::WriteProperties(const QString& matId)
-{
-    clsDB& db = *m_app.DB();
+    cItemStore store(*m_app.DB());
+    QList<ItemPropRow> props;
     const cGrid& g = *m_card->grdProp;
-    for (int r = 1; r <= g.Rows(); ++r) {
-        const QString state = g.CellText(r, frmMaterial::colState);
-        const qint64 recId = m_card->PropRecId(r);
-        const QString value = g.CellText(r, frmMaterial::colValue);
-        if (state == QLatin1String("I")) {
-            db.Exec(QStringLiteral("INSERT INTO MMAT2 (MATID, PROPID, PTEXT) VALUES (?, ?, ?)"),
-                    {matId, g.CellText(r, frmMaterial::colProp).toLongLong(), value});
-        } else if ((state == QLatin1String("U") || state == QLatin1String("D")) && recId > 0) {
-            // Exactly the row loaded: one property may occur twice on an item.
-            const int n = state == QLatin1String("U")
-                              ? db.Exec(QStringLiteral("UPDATE MMAT2 SET PTEXT = ? WHERE RECID = ?"), {value, recId})
-                              : db.Exec(QStringLiteral("DELETE FROM MMAT2 WHERE RECID = ?"), {recId});
-            if (n != 1)
-                DataError::Throw(DataError::RowNotFound, QStringLiteral("cMaterial"),
-                                 QStringLiteral("La proprietà non esiste più"));
-        }
+    for (int r = 1; r <= g.Rows(); ++r)
+        props.append({g.CellText(r, frmMaterial::colState), m_card->PropRecId(r),
+                      g.CellText(r, frmMaterial::colProp).toLongLong(), g.CellText(r, frmMaterial::colValue)});
+    if (m_mode == NewMode) {
+        const QString code = m_card->txtMatID->text();
+        rsMat->SetValue(QStringLiteral("MATID"), code);
+        store.Insert(*rsMat, code, props);
+        m_matId = code;
+    } else {
+        store.Update(*rsMat, m_matId, props, m_loadedProps);
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Recordset.h"
+#include "cItemStore.h"
 
 #include <QPointer>
 #include <QString>
@@ -14,9 +15,11 @@ class frmMaterial;
 // property rows, shows the card bound to the row and, when the user
 // confirms, checks the card and writes the item row and its property rows in
 // one transaction while the card is still open; a failure leaves the card
-// open with the user's edits. No row lock is held: the write sends only the
-// columns the user changed, so two workstations changing different columns
-// of one item both keep their change.
+// open with the user's edits. No row lock is held while the card is open:
+// the write sends only the columns the user changed, each only while it
+// still holds what the card read, so two workstations changing different
+// columns of one item both keep their change, and the second of two changing
+// the same column is refused.
 class cMaterial
 {
 public:
@@ -62,7 +65,6 @@ private:
     void pSetTextField();
     void Defaults();
     void Save();
-    void WriteProperties(const QString& matId);
     bool RunCard();
 
     cApplication& m_app;
@@ -73,5 +75,6 @@ private:
     bool m_hasExtBOM = false;
     RecordsetPtr rsMat;
     RecordsetPtr rsProp;
+    QList<ItemPropRow> m_loadedProps;
     QPointer<frmMaterial> m_card;
 };

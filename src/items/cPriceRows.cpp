@@ -1,5 +1,8 @@
 #include "cPriceRows.h"
 
+#include "CardSave.h"
+#include "DataError.h"
+#include "InChunks.h"
 #include "RetryingUnit.h"
 #include "Variant.h"
 #include "clsDB.h"
@@ -29,6 +32,40 @@ QVariant Bound(const std::optional<Currency>& v) { return v ? QVariant::fromValu
 const QString KeyWhere = QStringLiteral("LISID = ? AND LTYPE = ? AND BPSID = ?");
 QVariantList KeyParams(const ListKey& key) { return {key.list, key.Type(), key.PartnerId()}; }
 
+const QString Source = QStringLiteral("cMaterials");
+
+// An item code as the key compares it: case and trailing blanks ignored.
+QString CodeKey(QString code)
+{
+    while (code.endsWith(u' '))
+        code.chop(1);
+    return code.toCaseFolded();
+}
+
+// The stored rows of the items, by their codes' keys, read (and held until
+// the commit) by the list's key and the codes, in chunks.
+QHash<QString, Stored> StoredRows(clsDB& db, const ListKey& key, const QStringList& codes)
+{
+    QHash<QString, Stored> out;
+    InChunks::ForEach(codes, KeyParams(key), [&](const QString& marks, const QVariantList& params) {
+        db.ReadRows(QStringLiteral("SELECT MATID, LSPRZ, UMPRZ, LDISC FROM MLISP WHERE ") + KeyWhere
+                        + QStringLiteral(" AND MATID IN (") + marks + u')' + CardSave::LockingRead(db),
+                    params, [&out](const QVariantList& v) {
+                        out.insert(CodeKey(modDBMain::NullToStr(v[0])),
+                                   Stored{Number(v[1]), modDBMain::NullToStr(v[2]), Number(v[3])});
+                    });
+    });
+    return out;
+}
+
+std::optional<Stored> Find(const QHash<QString, Stored>& stored, const QString& code)
+{
+    const auto it = stored.constFind(CodeKey(code));
+    return it == stored.cend() ? std::nullopt : std::optional<Stored>(*it);
+}
+
+bool Marked(const Row& r) { return r.state == QLatin1String("I") || r.state == QLatin1String("U"); }
+
 } // namespace
 
 qint64 ListKey::PartnerId() const
@@ -54,9 +91,10 @@ std::vector<Row> Load(clsDB& db, const ListKey& key)
                                "LEFT JOIN MMAT1 m ON m.MATID = p.MATID LEFT JOIN BUDM1 u ON u.UDMID = p.UMPRZ "
                                "WHERE p.LISID = ? AND p.LTYPE = ? AND p.BPSID = ? ORDER BY p.MATID"),
                 KeyParams(key), [&rows](const QVariantList& v) {
-                    rows.push_back({QString(), modDBMain::NullToStr(v[0]), modDBMain::NullToStr(v[1]), Number(v[2]),
-                                    modDBMain::NullToStr(v[3]), modDBMain::NullToStr(v[4]).trimmed(),
-                                    Number(v[5])});
+                    Row r{QString(), modDBMain::NullToStr(v[0]), modDBMain::NullToStr(v[1]), Number(v[2]),
+                          modDBMain::NullToStr(v[3]), modDBMain::NullToStr(v[4]).trimmed(), Number(v[5])};
+                    r.loaded = Stored{r.price, r.unit, r.discount};
+                    rows.push_back(std::move(r));
                 });
     return rows;
 }
@@ -86,6 +124,7 @@ std::vector<Row> Take(clsDB& db, const ListKey& key)
                         r.price = Number(v[5]);
                         r.unit = modDBMain::NullToStr(v[6]);
                         r.discount = Number(v[7]);
+                        r.loaded = Stored{r.price, r.unit, r.discount};
                     } else {
                         r.unit = modDBMain::NullToStr(v[2]);
                     }
@@ -122,26 +161,50 @@ void Merge(std::vector<Row>& grid, std::vector<Row> taken)
 
 void Save(clsDB& db, const ListKey& key, const std::vector<Row>& rows)
 {
-    const QString sql = db.Dialect().Upsert(QStringLiteral("MLISP"),
-                                            {QStringLiteral("LISID"), QStringLiteral("LTYPE"), QStringLiteral("BPSID"),
-                                             QStringLiteral("MATID"), QStringLiteral("LSPRZ"), QStringLiteral("UMPRZ"),
-                                             QStringLiteral("LDISC")},
-                                            {QStringLiteral("LISID"), QStringLiteral("LTYPE"), QStringLiteral("BPSID"),
-                                             QStringLiteral("MATID")});
+    QStringList codes;
+    for (const Row& r : rows)
+        if (Marked(r))
+            codes << r.matId;
+    if (codes.isEmpty())
+        return;
     RetryingUnit::Run(db, [&] {
+        const QHash<QString, Stored> stored = StoredRows(db, key, codes);
+        for (const Row& r : rows)
+            if (Marked(r) && Find(stored, r.matId) != r.loaded)
+                DataError::ThrowChangedElsewhere(Source);
         for (const Row& r : rows) {
-            if (r.state != QLatin1String("I") && r.state != QLatin1String("U"))
+            if (!Marked(r))
                 continue;
-            db.Exec(sql, {key.list, key.Type(), key.PartnerId(), r.matId, Bound(r.price),
-                          r.unit.isEmpty() ? QVariant() : QVariant(r.unit), Bound(r.discount)});
+            const QVariantList values{Bound(r.price), r.unit.isEmpty() ? QVariant() : QVariant(r.unit),
+                                      Bound(r.discount)};
+            // A row read is rewritten (it is held since the read); one that
+            // was not is inserted, so that one another workstation has just
+            // added is refused by the key, and the unit's next run sees it.
+            if (r.loaded)
+                db.Exec(QStringLiteral("UPDATE MLISP SET LSPRZ = ?, UMPRZ = ?, LDISC = ? WHERE ") + KeyWhere
+                            + QStringLiteral(" AND MATID = ?"),
+                        values + KeyParams(key) << r.matId);
+            else
+                db.Exec(QStringLiteral("INSERT INTO MLISP (LISID, LTYPE, BPSID, MATID, LSPRZ, UMPRZ, LDISC) "
+                                       "VALUES (?, ?, ?, ?, ?, ?, ?)"),
+                        KeyParams(key) << r.matId << values);
         }
     });
 }
 
-int Delete(clsDB& db, const ListKey& key, const QString& matId)
+int Delete(clsDB& db, const ListKey& key, const QString& matId, const std::optional<Stored>& loaded)
 {
-    return db.Exec(QStringLiteral("DELETE FROM MLISP WHERE ") + KeyWhere + QStringLiteral(" AND MATID = ?"),
-                   KeyParams(key) << matId);
+    int n = 0;
+    RetryingUnit::Run(db, [&] {
+        const std::optional<Stored> stored = Find(StoredRows(db, key, {matId}), matId);
+        if (!stored)
+            return; // none, or deleted elsewhere already: done
+        if (stored != loaded)
+            DataError::ThrowChangedElsewhere(Source);
+        n = db.Exec(QStringLiteral("DELETE FROM MLISP WHERE ") + KeyWhere + QStringLiteral(" AND MATID = ?"),
+                    KeyParams(key) << matId);
+    });
+    return n;
 }
 
 QString NumberText(Currency value, int minDecimals, int maxDecimals, QChar point)

@@ -33,6 +33,15 @@ struct ListKey
 inline const QString NoListText = QStringLiteral("Selezionare il codice listino");
 inline const QString NoPartnerText = QStringLiteral("Selezionare il codice Business Partenr");
 
+// A list row's values as the database holds them.
+struct Stored
+{
+    std::optional<Currency> price;
+    QString unit;
+    std::optional<Rate> discount;
+    bool operator==(const Stored& o) const = default;
+};
+
 struct Row
 {
     QString state; // "", "I" to insert, "U" to update
@@ -42,6 +51,8 @@ struct Row
     QString unit;
     QString unitType;
     std::optional<Rate> discount;
+    // The list's row as it was read; none where the list had no row for the item.
+    std::optional<Stored> loaded;
 };
 
 // The list's rows, in item-code order, with the item's text and the unit's type.
@@ -54,11 +65,16 @@ std::vector<Row> Take(clsDB& db, const ListKey& key);
 // item and goes to the end; the other grid rows stay as they are.
 void Merge(std::vector<Row>& grid, std::vector<Row> taken);
 // The marked rows written by their key in one transaction: inserted, or
-// updated where the row exists (also when another workstation has just
-// written it). A failure writes nothing and passes to the caller.
+// updated where the row exists. Each is written only while the list's row is
+// still as the grid read it (loaded; none stored where none was read): a row
+// another workstation changed, added or deleted meanwhile refuses the save
+// with DataError::ChangedElsewhere. A failure writes nothing and passes to
+// the caller.
 void Save(clsDB& db, const ListKey& key, const std::vector<Row>& rows);
-// The item's row of the list, at once; the number deleted.
-int Delete(clsDB& db, const ListKey& key, const QString& matId);
+// The item's row of the list, at once, while it is still as loaded; the
+// number deleted (0 for a row already gone). A row changed or added
+// elsewhere meanwhile is refused (ChangedElsewhere) and stays.
+int Delete(clsDB& db, const ListKey& key, const QString& matId, const std::optional<Stored>& loaded);
 
 // Numbers as the grid shows them (point: the user's decimal separator): at
 // least minDecimals, at most maxDecimals, trailing zeros dropped in between.

@@ -147,8 +147,10 @@ bool cBPartner::RunCard(frmBParItem& card, const char* place)
         }
         try {
             cHGlass hourglass;
-            // One transaction, begun only now that the card is confirmed.
-            TransactionScope tx(DB());
+            // One transaction, begun only now that the card is confirmed; it
+            // holds the partner first, so what the card read is compared with
+            // what no other save can change until the commit.
+            TransactionScope tx(DB(), TransactionScope::Immediate);
             const qint32 id = cPartnerStore(DB()).SaveMaster(
                 *card.rsMast, card.Mode == frmBParItem::NewMode ? 0 : card.PartnerId());
             pUpdateAddress(card, id);
@@ -166,12 +168,12 @@ bool cBPartner::RunCard(frmBParItem& card, const char* place)
 
 void cBPartner::pUpdateAddress(frmBParItem& card, qint32 bpsid)
 {
-    cPartnerStore(DB()).SaveAddresses(card.Rows(), bpsid);
+    cPartnerStore(DB()).SaveAddresses(card.Rows(), card.Loaded(), bpsid);
 }
 
 void cBPartner::pUpdateBanks(frmBParItem& card, qint32 bpsid)
 {
-    cPartnerStore(DB()).SaveBanks(card.Rows(), bpsid);
+    cPartnerStore(DB()).SaveBanks(card.Rows(), card.Loaded(), bpsid);
 }
 
 bool cBPartner::Validate(frmBParItem& card)

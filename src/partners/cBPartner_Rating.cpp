@@ -63,7 +63,9 @@ bool cBPartner::RateDelivery(qint32 docId, qint32 supplierId, const QString& del
     e.supplierId = supplierId;
     e.docRif = docId;
     e.date = today;
-    Data().StoreEvaluation(e);
+    // Written over only as read before the window opened: a refusal reaches
+    // the caller's report, and the row stored elsewhere stays.
+    Data().StoreEvaluation(e, stored);
     return true;
 }
 
@@ -82,11 +84,20 @@ void cBPartner::ShowValFor(const QString& docId, bool bEdit)
         frm.cmdOk->setText(QStringLiteral("Salva"));
     else
         frm.cmdOk->hide();
-    modModal::ShowModal(frm);
-    if (bEdit && frm.OK && stored) {
+    // A refused save is reported and the window shows again with the entries.
+    for (;;) {
+        frm.OK = false;
+        modModal::ShowModal(frm);
+        if (!bEdit || !frm.OK || !stored)
+            return;
         cPartnerData::Evaluation e = *stored;
         frm.Read(e);
-        Data().UpdateEvaluation(e);
+        try {
+            Data().UpdateEvaluation(e, *stored);
+            return;
+        } catch (...) {
+            modMessage::ReportCurrentError(QStringLiteral("Modulo di classe cBPartner->ShowValFor"));
+        }
     }
 }
 
@@ -117,17 +128,29 @@ void cBPartner::GetValFor(qint32 bpsid, qint32 mode)
         frmValForRie frm(m_app);
         frm.BPSID = bpsid;
         frm.setWindowTitle(QStringLiteral("Valutazione ") + GetBPDescription(bpsid));
-        for (int year : years)
-            frm.AddYear(year, Data().YearClass(bpsid, year));
+        QList<QPair<int, QString>> loaded;
+        for (int year : years) {
+            loaded.append({year, Data().YearClass(bpsid, year)});
+            frm.AddYear(year, loaded.last().second);
+        }
         if (mode == 1)
             frm.cmdOk->show();
-        modModal::ShowModal(frm);
-        if (!frm.OK || mode != 1)
-            return;
-        QList<QPair<int, QString>> classes;
-        for (int r = 1; r <= frm.grdVal->Rows(); ++r)
-            classes.append({frm.Year(r), frm.Class(r)});
-        Data().SaveYearClasses(bpsid, classes, Today());
+        // A refused save is reported and the window shows again with the classes typed.
+        for (;;) {
+            frm.OK = false;
+            modModal::ShowModal(frm);
+            if (!frm.OK || mode != 1)
+                return;
+            QList<QPair<int, QString>> classes;
+            for (int r = 1; r <= frm.grdVal->Rows(); ++r)
+                classes.append({frm.Year(r), frm.Class(r)});
+            try {
+                Data().SaveYearClasses(bpsid, classes, Today(), loaded);
+                return;
+            } catch (...) {
+                modMessage::ReportCurrentError(QStringLiteral("Modulo di classe cBPartner->GetValFor"));
+            }
+        }
     } catch (...) {
         modMessage::ReportCurrentError(QStringLiteral("Modulo di classe cBPartner->GetValFor"));
     }

@@ -1,14 +1,18 @@
 #include "cPartnerData.h"
 
+#include "CardSave.h"
+#include "DataError.h"
 #include "Recordset.h"
+#include "RetryingUnit.h"
 #include "TorvikError.h"
-#include "TransactionScope.h"
 #include "cBase.h"
 #include "cConditions.h"
 #include "cRsFields.h"
 #include "clsDB.h"
 #include "modAddressLines.h"
 #include "modDBMain.h"
+
+#include <QHash>
 
 namespace {
 
@@ -38,6 +42,32 @@ cPartnerData::Evaluation ReadEvaluation(const Recordset& r)
     if (!score.isNull() && !score.toString().isEmpty())
         e.score = score.toInt();
     return e;
+}
+
+const QString Source = QStringLiteral("cBPartner");
+
+// The columns an evaluation writes, in one order, and an evaluation's values of them.
+const QStringList& EvaluationColumns()
+{
+    static const QStringList columns = [] {
+        QStringList c{QStringLiteral("SUPID"), QStringLiteral("DTREG"), QStringLiteral("DDTNR"),
+                      QStringLiteral("PTEXT"), QStringLiteral("RCNNR")};
+        for (const char* check : CheckColumns)
+            c << QLatin1String(check);
+        c << QStringLiteral("VALNR");
+        return c;
+    }();
+    return columns;
+}
+
+QVariantList EvaluationValues(const cPartnerData::Evaluation& e)
+{
+    QVariantList v{e.supplierId, e.date.isValid() ? QVariant(e.date) : QVariant(QMetaType(QMetaType::QDate)), e.ddt,
+                   e.note, e.rcn};
+    for (const std::optional<bool>& c : e.checks)
+        v << Check(c);
+    v << (e.score ? QVariant(*e.score) : QVariant(QMetaType(QMetaType::Int)));
+    return v;
 }
 
 } // namespace
@@ -203,40 +233,58 @@ std::optional<cPartnerData::Evaluation> cPartnerData::EvaluationOfDocument(qint3
     return ReadEvaluation(*rs);
 }
 
-QString cPartnerData::Upsert(const QString& table, const QStringList& keys, const QStringList& others) const
+void cPartnerData::StoreEvaluation(const Evaluation& e, const std::optional<Evaluation>& loaded)
 {
-    return m_db.Dialect().Upsert(table, keys + others, keys);
+    RetryingUnit::Run(m_db, [&] {
+        const RecordsetPtr rs = m_db.GetRS(
+            QStringLiteral("SELECT * FROM DESUP WHERE DOCRIF = ?") + CardSave::LockingRead(m_db), {e.docRif}, 0);
+        if (loaded) {
+            if (rs->Eof())
+                DataError::ThrowChangedElsewhere(Source);
+            WriteEvaluation(QStringLiteral("DOCRIF"), e.docRif, e, *loaded, ReadEvaluation(*rs));
+            return;
+        }
+        // None was read: one stored meanwhile is another workstation's, and
+        // the key refuses one inserted meanwhile (the unit's next run sees it).
+        if (!rs->Eof())
+            DataError::ThrowChangedElsewhere(Source);
+        m_db.Exec(QStringLiteral("INSERT INTO DESUP (DOCRIF, ") + EvaluationColumns().join(QStringLiteral(", "))
+                      + QStringLiteral(") VALUES (?") + QStringLiteral(", ?").repeated(EvaluationColumns().size())
+                      + u')',
+                  QVariantList{e.docRif} + EvaluationValues(e));
+    });
 }
 
-void cPartnerData::StoreEvaluation(const Evaluation& e)
+void cPartnerData::UpdateEvaluation(const Evaluation& e, const Evaluation& loaded)
 {
-    QStringList others{QStringLiteral("SUPID"), QStringLiteral("DTREG"), QStringLiteral("DDTNR"),
-                       QStringLiteral("PTEXT"), QStringLiteral("RCNNR")};
-    QVariantList values{e.docRif, e.supplierId, e.date.isValid() ? QVariant(e.date) : QVariant(QMetaType(QMetaType::QDate)),
-                        e.ddt, e.note, e.rcn};
-    for (int i = 0; i < CheckCount; ++i) {
-        others << QLatin1String(CheckColumns[i]);
-        values << Check(e.checks[i]);
-    }
-    others << QStringLiteral("VALNR");
-    values << (e.score ? QVariant(*e.score) : QVariant(QMetaType(QMetaType::Int)));
-    TransactionScope tx(m_db);
-    m_db.Exec(Upsert(QStringLiteral("DESUP"), {QStringLiteral("DOCRIF")}, others), values);
-    tx.Commit();
+    RetryingUnit::Run(m_db, [&] {
+        const RecordsetPtr rs = m_db.GetRS(
+            QStringLiteral("SELECT * FROM DESUP WHERE DOCID = ?") + CardSave::LockingRead(m_db), {e.docId}, 0);
+        if (rs->Eof())
+            DataError::ThrowChangedElsewhere(Source);
+        // Supplier, document and date stay as the row has them.
+        Evaluation edited = e;
+        edited.supplierId = loaded.supplierId;
+        edited.date = loaded.date;
+        WriteEvaluation(QStringLiteral("DOCID"), e.docId, edited, loaded, ReadEvaluation(*rs));
+    });
 }
 
-void cPartnerData::UpdateEvaluation(const Evaluation& e)
+void cPartnerData::WriteEvaluation(const QString& keyColumn, qint32 key, const Evaluation& e, const Evaluation& loaded,
+                                   const Evaluation& stored)
 {
-    QStringList sets{QStringLiteral("DDTNR = ?"), QStringLiteral("PTEXT = ?"), QStringLiteral("RCNNR = ?")};
-    QVariantList values{e.ddt, e.note, e.rcn};
-    for (int i = 0; i < CheckCount; ++i) {
-        sets << QLatin1String(CheckColumns[i]) + QStringLiteral(" = ?");
-        values << Check(e.checks[i]);
+    const QVariantList now = EvaluationValues(e);
+    QStringList sets;
+    QVariantList values;
+    for (int i : CardSave::Changed(now, EvaluationValues(loaded), EvaluationValues(stored), Source)) {
+        sets << EvaluationColumns()[i] + QStringLiteral(" = ?");
+        values << now[i];
     }
-    sets << QStringLiteral("VALNR = ?");
-    values << (e.score ? QVariant(*e.score) : QVariant(QMetaType(QMetaType::Int))) << e.docId;
-    m_db.Exec(QStringLiteral("UPDATE DESUP SET ") + sets.join(QStringLiteral(", ")) + QStringLiteral(" WHERE DOCID = ?"),
-              values);
+    if (sets.isEmpty())
+        return;
+    m_db.Exec(QStringLiteral("UPDATE DESUP SET ") + sets.join(QStringLiteral(", ")) + QStringLiteral(" WHERE ")
+                  + keyColumn + QStringLiteral(" = ?"),
+              values << key);
 }
 
 QList<cPartnerData::Evaluation> cPartnerData::EvaluationsOf(qint32 supplierId)
@@ -270,12 +318,27 @@ QString cPartnerData::YearClass(qint32 supplierId, int year)
                                                  QStringLiteral("SUPID = ? AND YEARB = ?"), QString(), {supplierId, year}));
 }
 
-void cPartnerData::SaveYearClasses(qint32 supplierId, const QList<QPair<int, QString>>& classes, const QDate& date)
+void cPartnerData::SaveYearClasses(qint32 supplierId, const QList<QPair<int, QString>>& classes, const QDate& date,
+                                   const QList<QPair<int, QString>>& loaded)
 {
-    const QString sql = Upsert(QStringLiteral("DESU2"), {QStringLiteral("SUPID"), QStringLiteral("YEARB")},
-                               {QStringLiteral("BPCLS"), QStringLiteral("DTREG")});
-    TransactionScope tx(m_db);
-    for (const auto& [year, cls] : classes)
-        m_db.Exec(sql, {supplierId, year, cls, date});
-    tx.Commit();
+    RetryingUnit::Run(m_db, [&] {
+        // Every year shown is written: each must still hold the class the window read.
+        QHash<int, QString> stored;
+        m_db.ReadRows(QStringLiteral("SELECT YEARB, BPCLS FROM DESU2 WHERE SUPID = ?") + CardSave::LockingRead(m_db),
+                      {supplierId}, [&stored](const QVariantList& v) {
+                          stored.insert(v[0].toInt(), modDBMain::NullToStr(v[1]));
+                      });
+        QHash<int, QString> read;
+        for (const auto& [year, cls] : loaded)
+            read.insert(year, cls);
+        for (const auto& [year, cls] : classes) {
+            const auto s = stored.constFind(year);
+            const auto r = read.constFind(year);
+            if (s == stored.cend() || r == read.cend() || *s != *r)
+                DataError::ThrowChangedElsewhere(Source);
+        }
+        for (const auto& [year, cls] : classes)
+            m_db.Exec(QStringLiteral("UPDATE DESU2 SET BPCLS = ?, DTREG = ? WHERE SUPID = ? AND YEARB = ?"),
+                      {cls, date, supplierId, year});
+    });
 }

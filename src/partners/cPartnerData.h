@@ -56,23 +56,31 @@ public:
     bool RatingEnabled(qint32 bpsid);
     std::optional<Evaluation> EvaluationById(qint32 docId);
     std::optional<Evaluation> EvaluationOfDocument(qint32 docRif);
-    // By DOCRIF, insert or update in one transaction: the later write wins.
-    void StoreEvaluation(const Evaluation& e);
-    // The stored row by DOCID: delivery note, note, report, checks and score;
-    // supplier, document and date stay.
-    void UpdateEvaluation(const Evaluation& e);
+    // By DOCRIF, in one transaction: inserted when loaded (the row as read
+    // before the window opened) is none, else the columns that differ from
+    // loaded rewritten. A row stored, changed or deleted elsewhere since the
+    // read refuses it with DataError::ChangedElsewhere, nothing written.
+    void StoreEvaluation(const Evaluation& e, const std::optional<Evaluation>& loaded);
+    // The stored row by DOCID: delivery note, note, report, checks and score
+    // where they differ from loaded (the row the window showed), each while
+    // it still holds the loaded value, else ChangedElsewhere; supplier,
+    // document and date stay.
+    void UpdateEvaluation(const Evaluation& e, const Evaluation& loaded);
     QList<Evaluation> EvaluationsOf(qint32 supplierId);
 
     QList<int> RatingYears(qint32 supplierId);
     // Inserts the missing (supplier, year) rows; existing ones are skipped.
     void EnsureYearRows(qint32 supplierId, const QList<int>& years);
     QString YearClass(qint32 supplierId, int year);
-    // Every year's class and date, insert or update, in one transaction.
-    void SaveYearClasses(qint32 supplierId, const QList<QPair<int, QString>>& classes, const QDate& date);
+    // Every year's class and date, in one transaction, each year's row still
+    // holding the class loaded (the classes the window read), else
+    // DataError::ChangedElsewhere and nothing written.
+    void SaveYearClasses(qint32 supplierId, const QList<QPair<int, QString>>& classes, const QDate& date,
+                         const QList<QPair<int, QString>>& loaded);
 
 private:
-    // INSERT ... ON CONFLICT/DUPLICATE KEY UPDATE of the backend.
-    QString Upsert(const QString& table, const QStringList& keys, const QStringList& others) const;
+    void WriteEvaluation(const QString& keyColumn, qint32 key, const Evaluation& e, const Evaluation& loaded,
+                         const Evaluation& stored);
 
     clsDB& m_db;
     cBase* m_base;

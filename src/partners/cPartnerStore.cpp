@@ -1,10 +1,14 @@
 #include "cPartnerStore.h"
 
+#include "CardSave.h"
 #include "DataError.h"
 #include "Recordset.h"
 #include "TransactionScope.h"
 #include "clsDB.h"
 #include "modDBMain.h"
+
+#include <functional>
+#include <tuple>
 
 namespace {
 
@@ -13,10 +17,7 @@ QString Text(const Recordset& rs, const char* field)
     return modDBMain::NullToStr(rs.Value(QString::fromLatin1(field)));
 }
 
-bool HasValue(const QVariant& v)
-{
-    return v.isValid() && !v.isNull();
-}
+const QString Source = QStringLiteral("cBPartner");
 
 // The number a title text starts with; 0 when it starts with none.
 qint32 LeadingNumber(const QString& text)
@@ -30,7 +31,7 @@ qint32 LeadingNumber(const QString& text)
 
 [[noreturn]] void Gone(const QString& what)
 {
-    DataError::Throw(DataError::RowNotFound, QStringLiteral("cBPartner"), what);
+    DataError::Throw(DataError::RowNotFound, Source, what);
 }
 
 } // namespace
@@ -83,6 +84,52 @@ BPAddressRow AddressOf(const Recordset& rs)
     return a;
 }
 
+// The columns of MBPS3 itself (the bank's and branch's names come from the
+// bank register through LBPBANKS).
+BPBankRow BankOf(const Recordset& rs)
+{
+    BPBankRow b;
+    b.id = rs.Value(QStringLiteral("BNKID")).toInt();
+    b.abi = Text(rs, "ABICD");
+    b.cab = Text(rs, "CABCD");
+    b.cc = Text(rs, "CCNCD");
+    b.cin = Text(rs, "CINCD");
+    b.iban = Text(rs, "IBAN");
+    // A row without a SWIFT value is an ordinary account.
+    b.type = rs.Value(QStringLiteral("SWIFT")).toInt() != 0 ? QStringLiteral("S") : QStringLiteral("I");
+    return b;
+}
+
+// The stored columns of two readings of one row, as the card holds them.
+bool Same(const BPAddressRow& a, const BPAddressRow& b)
+{
+    return std::tie(a.name, a.city, a.addr, a.cap, a.tel, a.fax, a.web, a.email, a.piva, a.codf, a.role, a.prov,
+                    a.nciv, a.title, a.land, a.note)
+        == std::tie(b.name, b.city, b.addr, b.cap, b.tel, b.fax, b.web, b.email, b.piva, b.codf, b.role, b.prov,
+                    b.nciv, b.title, b.land, b.note);
+}
+
+bool Same(const BPContactRow& a, const BPContactRow& b)
+{
+    return std::tie(a.tel, a.cell, a.email, a.note, a.fname, a.sname, a.title, a.fax, a.office, a.web)
+        == std::tie(b.tel, b.cell, b.email, b.note, b.fname, b.sname, b.title, b.fax, b.office, b.web);
+}
+
+bool Same(const BPBankRow& a, const BPBankRow& b)
+{
+    return std::tie(a.abi, a.cab, a.cc, a.cin, a.iban, a.type) == std::tie(b.abi, b.cab, b.cc, b.cin, b.iban, b.type);
+}
+
+// The stored row is still the one the card loaded under its id.
+template <class Row>
+bool AsLoaded(const QList<Row>& loaded, qint32 id, const Row& stored)
+{
+    for (const Row& r : loaded)
+        if (r.id == id)
+            return Same(r, stored);
+    return false; // a row the card never read: nothing to write over
+}
+
 } // namespace
 
 std::optional<std::variant<BPAddressRow, BPContactRow>> cPartnerStore::Role(qint32 parid)
@@ -107,28 +154,20 @@ PartnerRows cPartnerStore::Read(qint32 bpsid)
     }
     RecordsetPtr bk = m_db.GetRS(QStringLiteral("SELECT * FROM LBPBANKS WHERE BPSID = ? ORDER BY BNKID"), {bpsid}, 1);
     for (; !bk->Eof(); bk->MoveNext()) {
-        BPBankRow b;
-        b.id = bk->Value(QStringLiteral("BNKID")).toInt();
-        b.abi = Text(*bk, "ABICD");
-        b.cab = Text(*bk, "CABCD");
-        b.cc = Text(*bk, "CCNCD");
-        b.cin = Text(*bk, "CINCD");
+        BPBankRow b = BankOf(*bk);
         b.bank = Text(*bk, "ABITX");
         b.agency = Text(*bk, "CABTX");
-        b.iban = Text(*bk, "IBAN");
-        // A row without a SWIFT value is an ordinary account.
-        b.type = bk->Value(QStringLiteral("SWIFT")).toInt() != 0 ? QStringLiteral("S") : QStringLiteral("I");
         rows.banks.append(b);
     }
     return rows;
 }
 
-qint32 cPartnerStore::Save(Recordset& master, qint32 bpsid, const PartnerRows& rows)
+qint32 cPartnerStore::Save(Recordset& master, qint32 bpsid, const PartnerRows& rows, const PartnerRows& loaded)
 {
-    TransactionScope tx(m_db);
+    TransactionScope tx(m_db, TransactionScope::Immediate);
     bpsid = SaveMaster(master, bpsid);
-    SaveAddresses(rows, bpsid);
-    SaveBanks(rows, bpsid);
+    SaveAddresses(rows, loaded, bpsid);
+    SaveBanks(rows, loaded, bpsid);
     tx.Commit();
     return bpsid;
 }
@@ -146,54 +185,42 @@ qint32 cPartnerStore::SaveMaster(Recordset& master, qint32 bpsid)
             DataError::Throw(DataError::RowNotFound, QStringLiteral("cBPartner"),
                              QStringLiteral("Il business partner non ha ricevuto il suo numero"));
     } else {
-        // The partner is held for the whole save, so that a delete elsewhere
-        // either happened before (and the save is refused whole) or waits.
-        if (m_db.Kind() == DbKind::MariaDB)
-            m_db.GetRS(QStringLiteral("SELECT BPSID FROM MBPS1 WHERE BPSID = ? FOR UPDATE"), {bpsid}, 1);
-        RecordsetPtr row = m_db.GetRS(select, {bpsid}, 2);
+        // The partner is held for the whole save, first of its rows, so that
+        // a delete or a save elsewhere either happened before (and is seen
+        // here) or waits.
+        RecordsetPtr row = CardSave::ReadStored(m_db, QStringLiteral("MBPS1"), QStringLiteral("BPSID"), bpsid, master);
         if (row->Eof())
             Gone(QStringLiteral("Il business partner non esiste più"));
-        // Only the columns the user changed: another workstation's edits of
-        // other fields stay.
-        bool changed = false;
-        for (int i = 0; i < master.FieldCount(); ++i) {
-            const QString name = master.Info(i).name;
-            if (name.compare(QLatin1String("BPSID"), Qt::CaseInsensitive) == 0)
-                continue;
-            const QVariant now = master.Value(i);
-            const QVariant was = master.OriginalValue(i);
-            if (modDBMain::NullToStr(now) == modDBMain::NullToStr(was) && HasValue(now) == HasValue(was))
-                continue;
-            row->SetValue(name, now);
-            changed = true;
-        }
-        if (changed)
+        // Only the columns the user changed, each still as the card read it:
+        // another workstation's edits of other fields stay.
+        if (CardSave::WriteChanged(master, *row, Source, {QStringLiteral("BPSID")}))
             row->Update();
     }
     return bpsid;
 }
 
-void cPartnerStore::SaveAddresses(const PartnerRows& rows, qint32 bpsid)
+void cPartnerStore::SaveAddresses(const PartnerRows& rows, const PartnerRows& loaded, qint32 bpsid)
 {
     for (const BPAddressRow& r : rows.addresses)
-        SaveAddress(r, bpsid);
+        SaveAddress(r, loaded.addresses, bpsid);
     for (const BPContactRow& r : rows.contacts)
-        SaveContact(r, bpsid);
+        SaveContact(r, loaded.contacts, bpsid);
 }
 
-void cPartnerStore::SaveBanks(const PartnerRows& rows, qint32 bpsid)
+void cPartnerStore::SaveBanks(const PartnerRows& rows, const PartnerRows& loaded, qint32 bpsid)
 {
     for (const BPBankRow& r : rows.banks)
-        SaveBank(r, bpsid);
+        SaveBank(r, loaded.banks, bpsid);
 }
 
 namespace {
 
 // The write-through row of the state: a new one for "I", the stored one for
 // "U" and "D"; null when there is nothing to write (an empty state, or a "D"
-// row already gone).
+// row already gone). A "U" or "D" row is written over only as the card read
+// it (asLoaded): one changed or a "U" row deleted elsewhere refuses the save.
 RecordsetPtr RowFor(clsDB& db, const QString& table, const QString& key, const QString& state, qint32 id,
-                    qint32 bpsid)
+                    qint32 bpsid, const std::function<bool(const Recordset&)>& asLoaded)
 {
     if (state == QLatin1String("I")) {
         RecordsetPtr rs = db.GetRS(QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" WHERE ") + key +
@@ -210,8 +237,10 @@ RecordsetPtr RowFor(clsDB& db, const QString& table, const QString& key, const Q
     if (rs->Eof()) {
         if (state == QLatin1String("D"))
             return nullptr; // already deleted elsewhere: done
-        Gone(QStringLiteral("La riga da aggiornare non esiste più"));
+        DataError::ThrowChangedElsewhere(Source);
     }
+    if (!asLoaded(*rs))
+        DataError::ThrowChangedElsewhere(Source);
     if (state == QLatin1String("D")) {
         rs->Delete();
         return nullptr;
@@ -221,9 +250,10 @@ RecordsetPtr RowFor(clsDB& db, const QString& table, const QString& key, const Q
 
 } // namespace
 
-void cPartnerStore::SaveAddress(const BPAddressRow& r, qint32 bpsid)
+void cPartnerStore::SaveAddress(const BPAddressRow& r, const QList<BPAddressRow>& loaded, qint32 bpsid)
 {
-    RecordsetPtr rs = RowFor(m_db, QStringLiteral("MBPS2"), QStringLiteral("PARID"), r.state, r.id, bpsid);
+    RecordsetPtr rs = RowFor(m_db, QStringLiteral("MBPS2"), QStringLiteral("PARID"), r.state, r.id, bpsid,
+                             [&](const Recordset& stored) { return AsLoaded(loaded, r.id, AddressOf(stored)); });
     if (!rs)
         return;
     rs->SetValue(QStringLiteral("BPTYP"), QStringLiteral("AD"));
@@ -247,9 +277,10 @@ void cPartnerStore::SaveAddress(const BPAddressRow& r, qint32 bpsid)
     rs->Update();
 }
 
-void cPartnerStore::SaveContact(const BPContactRow& r, qint32 bpsid)
+void cPartnerStore::SaveContact(const BPContactRow& r, const QList<BPContactRow>& loaded, qint32 bpsid)
 {
-    RecordsetPtr rs = RowFor(m_db, QStringLiteral("MBPS2"), QStringLiteral("PARID"), r.state, r.id, bpsid);
+    RecordsetPtr rs = RowFor(m_db, QStringLiteral("MBPS2"), QStringLiteral("PARID"), r.state, r.id, bpsid,
+                             [&](const Recordset& stored) { return AsLoaded(loaded, r.id, ContactOf(stored)); });
     if (!rs)
         return;
     rs->SetValue(QStringLiteral("BPTYP"), QStringLiteral("CN"));
@@ -268,9 +299,10 @@ void cPartnerStore::SaveContact(const BPContactRow& r, qint32 bpsid)
     rs->Update();
 }
 
-void cPartnerStore::SaveBank(const BPBankRow& r, qint32 bpsid)
+void cPartnerStore::SaveBank(const BPBankRow& r, const QList<BPBankRow>& loaded, qint32 bpsid)
 {
-    RecordsetPtr rs = RowFor(m_db, QStringLiteral("MBPS3"), QStringLiteral("BNKID"), r.state, r.id, bpsid);
+    RecordsetPtr rs = RowFor(m_db, QStringLiteral("MBPS3"), QStringLiteral("BNKID"), r.state, r.id, bpsid,
+                             [&](const Recordset& stored) { return AsLoaded(loaded, r.id, BankOf(stored)); });
     if (!rs)
         return;
     rs->SetValue(QStringLiteral("BPSID"), bpsid);

@@ -57,18 +57,22 @@ public:
     // One MBPS2 row, an address or a contact; none when it is gone.
     std::optional<std::variant<BPAddressRow, BPContactRow>> Role(qint32 parid);
 
-    // The master row, then addresses, contacts and banks, in one transaction.
-    // master is the card's MBPS1 row: a pending new row (bpsid 0) or the
-    // edited row of bpsid, of which only the changed columns are written. A
-    // partner gone meanwhile, a "U" row gone, or any database failure throws,
-    // and nothing is written. Returns the partner's id. master itself stays as
-    // the user left it.
-    qint32 Save(Recordset& master, qint32 bpsid, const PartnerRows& rows);
-    // Its steps, for a caller that holds the transaction itself: the master
-    // row (its id back), the addresses then the contacts, the bank rows.
+    // The master row, then addresses, contacts and banks, in one immediate
+    // transaction. master is the card's MBPS1 row: a pending new row (bpsid
+    // 0) or the edited row of bpsid, of which only the changed columns are
+    // written; loaded holds the rows as the card read them. Another
+    // workstation's change of what the save writes over (a column the user
+    // changed, a "U" or "D" row) refuses the save with
+    // DataError::ChangedElsewhere; a partner gone meanwhile with RowNotFound;
+    // on any failure nothing is written. Returns the partner's id. master
+    // itself stays as the user left it.
+    qint32 Save(Recordset& master, qint32 bpsid, const PartnerRows& rows, const PartnerRows& loaded);
+    // Its steps, for a caller that holds the (immediate) transaction itself:
+    // the master row, locked first (its id back), the addresses then the
+    // contacts, the bank rows.
     qint32 SaveMaster(Recordset& master, qint32 bpsid);
-    void SaveAddresses(const PartnerRows& rows, qint32 bpsid);
-    void SaveBanks(const PartnerRows& rows, qint32 bpsid);
+    void SaveAddresses(const PartnerRows& rows, const PartnerRows& loaded, qint32 bpsid);
+    void SaveBanks(const PartnerRows& rows, const PartnerRows& loaded, qint32 bpsid);
 
     // The first reference that forbids deleting the partner, as its warning
     // line; empty when there is none. Tables not in the database are skipped.
@@ -78,9 +82,9 @@ public:
     QString Delete(qint32 bpsid);
 
 private:
-    void SaveAddress(const BPAddressRow& r, qint32 bpsid);
-    void SaveContact(const BPContactRow& r, qint32 bpsid);
-    void SaveBank(const BPBankRow& r, qint32 bpsid);
+    void SaveAddress(const BPAddressRow& r, const QList<BPAddressRow>& loaded, qint32 bpsid);
+    void SaveContact(const BPContactRow& r, const QList<BPContactRow>& loaded, qint32 bpsid);
+    void SaveBank(const BPBankRow& r, const QList<BPBankRow>& loaded, qint32 bpsid);
     bool Exists(const QString& table, const QString& where, qint32 bpsid);
 
     clsDB& m_db;

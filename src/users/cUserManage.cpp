@@ -411,7 +411,7 @@ void cUserManage::RestoreUsers()
 // --- users -------------------------------------------------------------------------
 
 int cUserManage::SaveUser(const cUserRecord& user, const QString& password, const QString& confirmation,
-                          const std::vector<cRightRow>& rights)
+                          const std::vector<cRightRow>& rights, const cUserImage& loaded)
 {
     try {
         if (!RequireAdmin())
@@ -433,7 +433,7 @@ int cUserManage::SaveUser(const cUserRecord& user, const QString& password, cons
                 return 0;
             u.pwhash = HashPassword(password);
         }
-        return store.Save(u, rights);
+        return store.Save(u, rights, loaded);
     } catch (...) {
         modMessage::ReportCurrentError(Place("SaveUser"));
         return 0;

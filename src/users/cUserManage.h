@@ -74,9 +74,10 @@ public:
                                 std::optional<bool> remember = std::nullopt);
     // The change of the logged-in user's password, with its checks and messages.
     [[nodiscard]] bool ChangePassword(const QString& oldPassword, const QString& newPassword, const QString& confirmation);
-    // Saves a user from the card after its checks (messages shown); the id, or 0.
+    // Saves a user from the card after its checks (messages shown); the id,
+    // or 0. loaded is the user as the card read it (empty for a new one).
     int SaveUser(const cUserRecord& user, const QString& password, const QString& confirmation,
-                 const std::vector<cRightRow>& rights);
+                 const std::vector<cRightRow>& rights, const cUserImage& loaded = {});
     [[nodiscard]] bool DeleteUser(const cUserRecord& user);
     // Sets the initial password of restored logins (kept as a hash).
     [[nodiscard]] bool SetInitialPassword(const QString& password, const QString& confirmation);

@@ -1,8 +1,13 @@
 #include "cUserStore.h"
 
+#include "CardSave.h"
+#include "DataError.h"
 #include "TransactionScope.h"
 #include "Variant.h"
 #include "clsDB.h"
+
+#include <QHash>
+#include <optional>
 
 namespace {
 const QString kUserFields = QStringLiteral("SELECT UID, UNAME, NAME, SNAME, PWHASH, MUSTCHG FROM BUSR1 ");
@@ -82,24 +87,91 @@ std::optional<QString> cUserStore::AuthText(const QString& code)
     return Text(rs->Value(0));
 }
 
-int cUserStore::Save(const cUserRecord& user, const std::vector<cRightRow>& rights)
+namespace {
+
+const QString Source = QStringLiteral("cUserManage");
+
+// The rights by code as the key compares it (BUSR2's codes ignore case):
+// denied or granted, no entry for a code without a right.
+QHash<QString, bool> ByCode(const std::vector<cRightRow>& rights)
 {
-    TransactionScope scope(m_db);
+    QHash<QString, bool> out;
+    for (const cRightRow& r : rights)
+        out.insert(r.code.trimmed().toUpper(), r.denied);
+    return out;
+}
+
+std::optional<bool> StateOf(const QHash<QString, bool>& rights, const QString& code)
+{
+    const auto it = rights.constFind(code);
+    return it == rights.cend() ? std::nullopt : std::optional<bool>(*it);
+}
+
+} // namespace
+
+int cUserStore::Save(const cUserRecord& user, const std::vector<cRightRow>& rights, const cUserImage& loaded)
+{
+    TransactionScope scope(m_db, TransactionScope::Immediate);
     int uid = user.uid;
     if (uid == 0) {
         m_db.Exec(QStringLiteral("INSERT INTO BUSR1 (UNAME, NAME, SNAME, PWHASH, MUSTCHG) VALUES (?, ?, ?, ?, ?)"),
                   {user.uname.trimmed(), TextOrNull(user.name), TextOrNull(user.sname), TextOrNull(user.pwhash),
                    user.mustChg});
         uid = m_db.GetRS(QStringLiteral("SELECT UID FROM BUSR1 WHERE UNAME = ?"), {user.uname.trimmed()})->Value(0).toInt();
-    } else {
-        m_db.Exec(QStringLiteral("UPDATE BUSR1 SET NAME = ?, SNAME = ?, MUSTCHG = ? WHERE UID = ?"),
-                  {TextOrNull(user.name), TextOrNull(user.sname), user.mustChg, uid});
-        if (user.HasPassword())
-            m_db.Exec(QStringLiteral("UPDATE BUSR1 SET PWHASH = ? WHERE UID = ?"), {user.pwhash, uid});
+        for (const cRightRow& r : rights)
+            m_db.Exec(QStringLiteral("INSERT INTO BUSR2 (UID, AUTID, DENIED) VALUES (?, ?, ?)"),
+                      {uid, r.code.trimmed(), r.denied});
+        scope.Commit();
+        return uid;
     }
-    m_db.Exec(QStringLiteral("DELETE FROM BUSR2 WHERE UID = ?"), {uid});
-    for (const cRightRow& r : rights)
-        m_db.Exec(QStringLiteral("INSERT INTO BUSR2 (UID, AUTID, DENIED) VALUES (?, ?, ?)"), {uid, r.code.trimmed(), r.denied});
+    // The user's row first: two saves of one user queue here, and its rights
+    // are written only under it.
+    const RecordsetPtr rs = m_db.GetRS(kUserFields + QStringLiteral("WHERE UID = ?") + CardSave::LockingRead(m_db), {uid});
+    if (rs->Eof())
+        DataError::ThrowChangedElsewhere(Source);
+    const cUserRecord stored = Read(*rs);
+    const cUserRecord& was = loaded.user;
+    // The columns as the card holds them, as it read them and as stored; a
+    // password is written only when one was typed.
+    auto values = [](const cUserRecord& u, const QString& pwhash) {
+        return QVariantList{u.name, u.sname, u.mustChg, pwhash};
+    };
+    const QStringList columns{QStringLiteral("NAME"), QStringLiteral("SNAME"), QStringLiteral("MUSTCHG"),
+                              QStringLiteral("PWHASH")};
+    const QVariantList now = values(user, user.HasPassword() ? user.pwhash : was.pwhash);
+    QStringList sets;
+    QVariantList written;
+    for (int i : CardSave::Changed(now, values(was, was.pwhash), values(stored, stored.pwhash), Source)) {
+        sets << columns[i] + QStringLiteral(" = ?");
+        written << (now[i].typeId() == QMetaType::QString ? TextOrNull(now[i].toString()) : now[i]);
+    }
+
+    // Only the rights the card changed, each as the card read it.
+    const QHash<QString, bool> granted = ByCode(rights), before = ByCode(loaded.rights), held = ByCode(Rights(uid));
+    QStringList codes = granted.keys() + before.keys();
+    codes.removeDuplicates();
+    codes.sort();
+    QList<QString> changed;
+    for (const QString& code : codes) {
+        if (StateOf(granted, code) == StateOf(before, code))
+            continue;
+        if (StateOf(held, code) != StateOf(before, code))
+            DataError::ThrowChangedElsewhere(Source);
+        changed << code;
+    }
+
+    if (!sets.isEmpty())
+        m_db.Exec(QStringLiteral("UPDATE BUSR1 SET ") + sets.join(QStringLiteral(", ")) + QStringLiteral(" WHERE UID = ?"),
+                  written << uid);
+    for (const QString& code : changed) {
+        const std::optional<bool> state = StateOf(granted, code);
+        if (!state)
+            m_db.Exec(QStringLiteral("DELETE FROM BUSR2 WHERE UID = ? AND AUTID = ?"), {uid, code});
+        else if (StateOf(before, code))
+            m_db.Exec(QStringLiteral("UPDATE BUSR2 SET DENIED = ? WHERE UID = ? AND AUTID = ?"), {*state, uid, code});
+        else
+            m_db.Exec(QStringLiteral("INSERT INTO BUSR2 (UID, AUTID, DENIED) VALUES (?, ?, ?)"), {uid, code, *state});
+    }
     scope.Commit();
     return uid;
 }
@@ -107,8 +179,9 @@ int cUserStore::Save(const cUserRecord& user, const std::vector<cRightRow>& righ
 void cUserStore::Delete(int uid)
 {
     TransactionScope scope(m_db);
-    m_db.Exec(QStringLiteral("DELETE FROM BUSR2 WHERE UID = ?"), {uid});
+    // The user's row first, as a save holds it.
     m_db.Exec(QStringLiteral("DELETE FROM BUSR1 WHERE UID = ?"), {uid});
+    m_db.Exec(QStringLiteral("DELETE FROM BUSR2 WHERE UID = ?"), {uid});
     scope.Commit();
 }
 

@@ -23,6 +23,13 @@ struct cUserRecord
     bool HasPassword() const { return !pwhash.trimmed().isEmpty(); }
 };
 
+// A user as the card loaded it: the row and the rights.
+struct cUserImage
+{
+    cUserRecord user;
+    std::vector<cRightRow> rights;
+};
+
 // An authorisation code with its text (BAUTH).
 struct cAuthCode
 {
@@ -52,10 +59,15 @@ public:
     // The text of a code; nullopt when BAUTH has no such code.
     std::optional<QString> AuthText(const QString& code);
 
-    // Inserts (uid 0) or updates the user and replaces the rights, in one
+    // Inserts (uid 0) or updates the user and its rights, in one
     // transaction; an empty pwhash leaves an existing password as it is.
-    // Returns the user's id.
-    int Save(const cUserRecord& user, const std::vector<cRightRow>& rights);
+    // An update writes only what differs from loaded (the card's user as it
+    // read it: the names, the change flag, a new password, each right), and
+    // each only while the stored value is still the loaded one; another
+    // workstation's change of it, or the user deleted, refuses the save with
+    // DataError::ChangedElsewhere. Returns the user's id. loaded is not
+    // read for a new user.
+    int Save(const cUserRecord& user, const std::vector<cRightRow>& rights, const cUserImage& loaded = {});
     void Delete(int uid);
     void SetPassword(int uid, const QString& pwhash, bool mustChg);
 

@@ -1,4 +1,5 @@
 #include "BanksFixture.h"
+#include "DataError.h"
 #include "TorvikError.h"
 #include "TransactionScope.h"
 #include "controls/cExplorerBar.h"
@@ -341,8 +342,16 @@ TEST_P(Config, AFailedSaveWritesNothingAndAGoneRowOnlyFailsAChange)
         d.setCurrentColor(QColor(9, 9, 9));
         d.accept();
     });
-    // The other workstation deletes row 2 while this one changes it.
+    // The other workstation deletes row 2 while this one changes it: the
+    // window is told once and shows again with its entries.
+    int shown = 0;
     Sets([&](frmSetting& frm) {
+        if (++shown > 1) {
+            EXPECT_EQ(frm.txtSName->text(), QStringLiteral("Mai"));
+            EXPECT_EQ(frm.grdBank->CellText(1, Col::ColCIN), QStringLiteral("Q"));
+            frm.cmdCancel->click();
+            return;
+        }
         Type(frm.txtSName, QStringLiteral("Mai"));
         frm.cmdBColS->click();
         frm.pShowFrame(QStringLiteral("Frame4"));
@@ -351,8 +360,8 @@ TEST_P(Config, AFailedSaveWritesNothingAndAGoneRowOnlyFailsAChange)
         other->Exec(QStringLiteral("DELETE FROM MBPS3 WHERE BNKID = 2"));
         frm.cmdOk->click();
     });
-    ASSERT_EQ(boxes.Messages().size(), 1);
-    EXPECT_TRUE(boxes.Prompts().first().contains(ConfigPlace));
+    EXPECT_EQ(shown, 2);
+    EXPECT_EQ(boxes.Prompts(), QStringList{DataError::ChangedElsewhereText()});
     QStringList without2 = stored;
     without2.removeAt(1);
     EXPECT_EQ(CompanyBanks(), without2);
@@ -390,19 +399,25 @@ TEST_P(Config, TwoWorkstationsConfiguringAnEmptyCompanyLeaveOneRow)
             second->RunFCode(QStringLiteral("Sets")); // opened and confirmed meanwhile
             frm.activateWindow();
             ASSERT_TRUE(QTest::qWaitForWindowActive(&frm));
-        } else {
+        } else if (depth == 2) {
             Type(frm.txtSName, QStringLiteral("Prima"));
             Type(frm.Text3, QStringLiteral("0123"));
+        } else {
+            // Refused: the company the other stored is not written over.
+            EXPECT_EQ(frm.txtSName->text(), QStringLiteral("Ultima"));
+            frm.cmdCancel->click();
+            return;
         }
         frm.cmdOk->click();
     });
     first->RunFCode(QStringLiteral("Sets"));
-    EXPECT_TRUE(boxes.Messages().isEmpty()) << boxes.Prompts().join(u'|').toStdString();
+    EXPECT_EQ(depth, 3);
+    EXPECT_EQ(boxes.Prompts(), QStringList{DataError::ChangedElsewhereText()});
     EXPECT_EQ(Count(QStringLiteral("BSOC1")), 1);
-    EXPECT_EQ(Text("BSOC1", "NAME1", QString(), {}), QStringLiteral("Ultima"));
+    EXPECT_EQ(Text("BSOC1", "NAME1", QString(), {}), QStringLiteral("Prima"));
     AddressBlock block;
     base->GetCompanyHeader(block);
-    EXPECT_EQ(block.name, QStringLiteral("Ultima"));
+    EXPECT_EQ(block.name, QStringLiteral("Prima"));
     second.reset();
 }
 
@@ -526,7 +541,7 @@ TEST_P(Config, WorkstationsSavingAnEmptyCompanyAtOnceLeaveOneRow)
     for (int round = 0; round < kRounds; ++round) {
         DB().Exec(QStringLiteral("DELETE FROM BSOC1"));
         std::barrier start(kSides);
-        std::atomic<int> failures{0};
+        std::atomic<int> failures{0}, saved{0};
         auto workstation = [&](int side) {
             try {
                 const std::unique_ptr<clsDB> db = Database().OpenAnother();
@@ -534,14 +549,19 @@ TEST_P(Config, WorkstationsSavingAnEmptyCompanyAtOnceLeaveOneRow)
                 const RecordsetPtr company = db->GetRsData(QStringLiteral("BSOC1"), QStringLiteral("*"), 1);
                 company->AddNew();
                 company->SetValue(QStringLiteral("NAME1"), QStringLiteral("Postazione %1").arg(side));
-                const quint32 colors[3] = {0x8000000Cu, 0x8000000Fu, 0x80000008u};
+                for (const char* column : {"COL01", "COL02", "COL03"})
+                    info->SetValue(QLatin1String(column), qint32(0x8000000C));
                 start.arrive_and_wait();
-                TransactionScope scope(*db);
-                modCompanySave::WriteRecords(*db, *info, *company, colors);
+                TransactionScope scope(*db, TransactionScope::Immediate);
+                modCompanySave::WriteRecords(*db, *info, *company);
                 scope.Commit();
+                ++saved;
             } catch (const TorvikError& e) {
-                ADD_FAILURE() << e.Description().toStdString();
-                ++failures;
+                // The later ones find the company stored: refused, never another error.
+                if (e.Number() != DataError::ChangedElsewhere) {
+                    ADD_FAILURE() << e.Description().toStdString();
+                    ++failures;
+                }
             }
         };
         std::vector<std::thread> threads;
@@ -550,6 +570,7 @@ TEST_P(Config, WorkstationsSavingAnEmptyCompanyAtOnceLeaveOneRow)
         for (std::thread& t : threads)
             t.join();
         ASSERT_EQ(failures.load(), 0);
+        ASSERT_EQ(saved.load(), 1) << "round " << round;
         ASSERT_EQ(Count(QStringLiteral("BSOC1")), 1) << "round " << round;
     }
 }

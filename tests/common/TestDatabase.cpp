@@ -15,9 +15,12 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
+#include <atomic>
+#include <barrier>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <thread>
 #include <unistd.h>
 
 namespace testdb {
@@ -126,6 +129,31 @@ long ErrorNumber(const std::function<void()>& f)
         return e.Number();
     }
     return 0;
+}
+
+RaceOutcome RaceSaves(const TestDatabase& database, int rounds, long refusal,
+                      const std::function<std::function<void()>(clsDB& db, int side, int round)>& read)
+{
+    std::atomic<int> saved{0}, refused{0}, failed{0};
+    for (int round = 0; round < rounds; ++round) {
+        std::barrier start(2);
+        auto workstation = [&](int side) {
+            try {
+                const std::unique_ptr<clsDB> db = database.OpenAnother();
+                const std::function<void()> save = read(*db, side, round);
+                start.arrive_and_wait();
+                const long error = ErrorNumber(save);
+                (error == 0 ? saved : error == refusal ? refused : failed)++;
+            } catch (...) {
+                ++failed;
+                start.arrive_and_drop();
+            }
+        };
+        std::thread a(workstation, 0), b(workstation, 1);
+        a.join();
+        b.join();
+    }
+    return {saved.load(), refused.load(), failed.load()};
 }
 
 void PrintTo(Backend b, std::ostream* os) { *os << (b == Backend::SQLite ? "SQLite" : "MariaDB"); }

@@ -74,6 +74,18 @@ private:
     std::unique_ptr<clsDB> m_db;
 };
 
+// Two workstations, each on a connection of its own, saving at the same
+// moment in each of rounds: read(db, side, round) reads what the save needs
+// (a card as its window loads it) and gives the save, which both run once
+// both have read. The saves that went through, those refused with refusal's
+// number, and any other outcome (another error, a read that failed).
+struct RaceOutcome
+{
+    int saved = 0, refused = 0, failed = 0;
+};
+RaceOutcome RaceSaves(const TestDatabase& database, int rounds, long refusal,
+                      const std::function<std::function<void()>(clsDB& db, int side, int round)>& read);
+
 // Base of a suite that runs on both backends: each test gets its own database.
 class BothBackends : public ::testing::TestWithParam<Backend>
 {

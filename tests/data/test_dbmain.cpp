@@ -79,3 +79,26 @@ TEST(modDBMain, FieldsPastTheEndReadAsEmpty)
     EXPECT_EQ(NullToFmt(f, QStringLiteral("Standard")), QString());
     EXPECT_EQ(AddText(f, "x"), QStringLiteral("x"));
 }
+
+// A card's loaded value against the stored one: a change of case or of a
+// trailing blank is a change (the databases' comparison would miss it), as
+// is a value against none; the same value of another type is not.
+TEST(modDBMain, SameValueSeesWhatTheDatabasesComparisonIgnores)
+{
+    RegisterFixedTypes();
+    struct Case { QVariant a, b; bool same; } cases[] = {
+        {QStringLiteral("02 1111111"), QStringLiteral("02 1111111"), true},
+        {QStringLiteral("Alfa Spa"), QStringLiteral("ALFA SPA"), false},
+        {QStringLiteral("Alfa"), QStringLiteral("Alfa "), false},
+        {Null(), QVariant(), true},
+        {Null(), QString(), false},
+        {QVariant::fromValue(Currency::Parse(u"5").value()), QVariant::fromValue(Currency::Parse(u"5.0000").value()), true},
+        {QVariant::fromValue(Currency::Parse(u"5").value()), QVariant::fromValue(Currency::Parse(u"5.0001").value()), false},
+        {QVariant(qint64(3)), QVariant(3), true},
+        {QVariant(QDate(2026, 5, 12)), QVariant(QDate(2026, 5, 13)), false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(SameValue(c.a, c.b), c.same) << c.a.toString().toStdString() << " / " << c.b.toString().toStdString();
+        EXPECT_EQ(SameValue(c.b, c.a), c.same);
+    }
+}

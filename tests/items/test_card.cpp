@@ -1,4 +1,6 @@
 #include "ItemsFixture.h"
+#include "DataError.h"
+#include "cItemStore.h"
 #include "cMaterial.h"
 #include "clsDB.h"
 #include "controls/cExplorerBar.h"
@@ -643,6 +645,130 @@ TEST_P(ItemCard, TwoWorkstations)
     });
     EXPECT_EQ(Col("A1", "MTEXT"), QStringLiteral("Da qui"));
     EXPECT_EQ(Col("A1", "LTEXT"), QStringLiteral("Da li"));
+
+    // The same column: the other workstation's "Descrizione Lunga" stays, this
+    // card is told once and keeps what its user typed.
+    Edit("A1", true, [&](frmMaterial& frm) {
+        TypeInto(frm.txtMText, QStringLiteral("Lunga di qui"));
+        frm.ItemClick(QStringLiteral("VIEW6"));
+        EditValue(frm, 1, QStringLiteral("verde"));
+        RecordsetPtr there = other->GetRS(QStringLiteral("SELECT * FROM MMAT1 WHERE MATID = 'A1'"), {}, 2);
+        there->SetValue(QStringLiteral("LTEXT"), QStringLiteral("Lunga di li"));
+        cItemStore(*other).Update(*there, QStringLiteral("A1"), {}, {});
+        boxes.Clear();
+        Press(frm.cmdOk);
+        EXPECT_FALSE(frm.OK);
+        EXPECT_EQ(boxes.Prompts(), QStringList{DataError::ChangedElsewhereText()});
+        EXPECT_EQ(boxes.Messages().value(0).style, modMessage::OkOnly | modMessage::Exclamation);
+        EXPECT_EQ(frm.txtMText->text(), QStringLiteral("Lunga di qui"));
+        EXPECT_EQ(Grid(frm)[0], QStringLiteral("U|1|Colore|verde"));
+        Press(frm.cmdCancel);
+    });
+    EXPECT_EQ(Col("A1", "LTEXT"), QStringLiteral("Lunga di li"));
+    EXPECT_EQ(Props("A1")[0], recIds[0] + "|1|rosso");
+}
+
+// Two workstations with item A1 open, saving through the item store one after
+// the other, the second's card read before the first saved: a change of what
+// the second writes over refuses it whole; anything else stays beside it.
+TEST_P(ItemCard, TwoWorkstationsOnOneItem)
+{
+    struct Card
+    {
+        RecordsetPtr row;
+        QList<ItemPropRow> loaded, props;
+    };
+    using Edit = std::function<void(Card&)>;
+    auto set = [](const char* column, const char* value) {
+        return [=](Card& c) { c.row->SetValue(QLatin1String(column), QString::fromUtf8(value)); };
+    };
+    auto prop = [](int i, const char* state, const char* value = "") {
+        return [=](Card& c) {
+            c.props[i].state = QLatin1String(state);
+            c.props[i].value = QString::fromUtf8(value);
+        };
+    };
+    auto both = [](Edit a, Edit b) {
+        return [=](Card& c) {
+            a(c);
+            b(c);
+        };
+    };
+    auto added = [](const char* value) {
+        return [=](Card& c) { c.props.append({QStringLiteral("I"), 0, 3, QString::fromUtf8(value)}); };
+    };
+    const struct
+    {
+        const char* name;
+        Edit first, second;
+        bool refused;
+        QStringList ltext, props; // after both, where the second is kept
+    } cases[] = {
+        {"the same column", set("LTEXT", "lunga A"), both(set("LTEXT", "lunga B"), set("MTEXT", "breve B")), true},
+        {"the same column, in capitals", set("LTEXT", "LUNGA"), set("LTEXT", "Lunga"), true},
+        {"different columns", set("MTEXT", "breve A"), set("LTEXT", "lunga B"), false, {"breve A", "lunga B"}},
+        {"one property changed by both", prop(0, "U", "verde"), prop(0, "U", "giallo"), true},
+        {"a property changed, then deleted", prop(0, "U", "verde"), prop(0, "D"), true},
+        {"a property deleted, then changed", prop(0, "D"), prop(0, "U", "giallo"), true},
+        {"different properties", prop(0, "U", "verde"), prop(2, "U", "opaca"), false, {"Albero", ""},
+         {"1|verde", "1|blu", "2|opaca"}},
+        {"a property added by both", added("UNI 1"), added("UNI 2"), false, {"Albero", ""},
+         {"1|rosso", "1|blu", "2|lucida", "3|UNI 1", "3|UNI 2"}},
+    };
+    std::unique_ptr<clsDB> other = Database().OpenAnother();
+    auto open = [](clsDB& db) {
+        Card c;
+        c.row = db.GetRS(QStringLiteral("SELECT * FROM MMAT1 WHERE MATID = 'A1'"), {}, 2);
+        db.ReadRows(QStringLiteral("SELECT RECID, PROPID, PTEXT FROM LPROPMAT WHERE MATID = 'A1' ORDER BY RECID"), {},
+                    [&c](const QVariantList& v) {
+                        c.loaded.append({QString(), v[0].toLongLong(), v[1].toLongLong(), modDBMain::NullToStr(v[2])});
+                    });
+        c.props = c.loaded;
+        return c;
+    };
+    auto image = [this] {
+        return Rows(QStringLiteral("SELECT * FROM MMAT1 WHERE MATID = 'A1'")) + Props("A1");
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Run({"DELETE FROM MMAT2", "DELETE FROM MMAT1 WHERE MATID = 'A1'"});
+        AddItem(QStringLiteral("A1"), QStringLiteral("Albero"));
+        Run({"INSERT INTO MMAT2 (MATID, PROPID, PTEXT) VALUES ('A1', 1, 'rosso'), ('A1', 1, 'blu'), ('A1', 2, 'lucida')"});
+        Card a = open(DB()), b = open(*other);
+        c.first(a);
+        cItemStore(DB()).Update(*a.row, QStringLiteral("A1"), a.props, a.loaded);
+        c.second(b);
+        const QStringList before = image();
+        const long error = testdb::ErrorNumber([&] { cItemStore(*other).Update(*b.row, QStringLiteral("A1"), b.props, b.loaded); });
+        if (c.refused) {
+            EXPECT_EQ(error, DataError::ChangedElsewhere);
+            EXPECT_EQ(image(), before);
+        } else {
+            EXPECT_EQ(error, 0);
+            EXPECT_EQ((QStringList{Col("A1", "MTEXT"), Col("A1", "LTEXT")}), c.ltext);
+            if (!c.props.isEmpty())
+                EXPECT_EQ(Rows(QStringLiteral("SELECT PROPID, PTEXT FROM MMAT2 WHERE MATID = 'A1' ORDER BY RECID")),
+                          c.props);
+        }
+        a.row->CancelUpdate();
+        b.row->CancelUpdate();
+    }
+}
+
+// Saves of one column at the same moment: the item's row is held by the
+// first, so the second sees what the first stored and is refused.
+TEST_P(ItemCard, TwoSavesOfOneColumnAtOnceOneIsRefused)
+{
+    constexpr int kRounds = 6;
+    const testdb::RaceOutcome race =
+        testdb::RaceSaves(Database(), kRounds, DataError::ChangedElsewhere, [](clsDB& db, int side, int round) {
+            RecordsetPtr row = db.GetRS(QStringLiteral("SELECT * FROM MMAT1 WHERE MATID = 'K1'"), {}, 2);
+            row->SetValue(QStringLiteral("LTEXT"), QStringLiteral("lunga %1 %2").arg(round).arg(side));
+            return [&db, row] { cItemStore(db).Update(*row, QStringLiteral("K1"), {}, {}); };
+        });
+    EXPECT_EQ(race.failed, 0);
+    EXPECT_EQ(race.saved, kRounds);
+    EXPECT_EQ(race.refused, kRounds);
 }
 
 // The other workstation's row arrives after this one's check: the primary key

@@ -1,4 +1,5 @@
 #include "ItemsFixture.h"
+#include "DataError.h"
 #include "cPriceRows.h"
 #include "controls/cGrid.h"
 #include "controls/cPickCombo.h"
@@ -299,17 +300,95 @@ TEST_P(PriceEditor, TheSaveIsOneTransaction)
                     .isNull());
 }
 
+// Both add the same item to a list at the same moment: one row is stored,
+// the other save is refused in Italian (never the key's own refusal), and
+// nothing is lost silently.
 TEST_P(PriceEditor, TwoWorkstationsSavingTheSameNewRow)
 {
     constexpr int kRounds = 8;
-    RaceTwo(kRounds, [](clsDB& db, int side, int round) {
+    std::atomic<int> refused{0};
+    RaceTwo(kRounds, [&](clsDB& db, int side, int round) {
         std::vector<cPriceRows::Row> rows(1);
         rows[0] = {QStringLiteral("I"), QStringLiteral("R%1").arg(round), {}, Currency(side + 1), QStringLiteral("PZ"),
                    {}, {}};
-        cPriceRows::Save(db, {QStringLiteral("S"), QStringLiteral("V1"), QStringLiteral("0")}, rows);
+        const long error = testdb::ErrorNumber(
+            [&] { cPriceRows::Save(db, {QStringLiteral("S"), QStringLiteral("V1"), QStringLiteral("0")}, rows); });
+        if (error == DataError::ChangedElsewhere)
+            ++refused;
+        else
+            EXPECT_EQ(error, 0);
     });
-    // One row each, no error: the later save wins.
     EXPECT_EQ(Count(QStringLiteral("MLISP"), QStringLiteral("MATID LIKE 'R%'")), kRounds);
+    EXPECT_EQ(refused.load(), kRounds);
+}
+
+// Two workstations with list A1 of supplier 7 loaded, the second's rows read
+// before the first saved: a row the second writes over or deletes, changed,
+// added or deleted by the first, refuses it whole; other rows stay.
+TEST_P(PriceEditor, TwoWorkstationsOnOneList)
+{
+    const ListKey key{QStringLiteral("P"), QStringLiteral("A1"), QStringLiteral("7")};
+    using Edit = std::function<void(clsDB&, std::vector<cPriceRows::Row>&)>;
+    auto price = [](const char* item, int value) {
+        return [=](clsDB&, std::vector<cPriceRows::Row>& rows) {
+            for (cPriceRows::Row& r : rows)
+                if (r.matId == QLatin1String(item)) {
+                    r.state = r.loaded ? QStringLiteral("U") : QStringLiteral("I");
+                    r.price = Currency(value);
+                }
+        };
+    };
+    auto save = [key](Edit edit) {
+        return [=](clsDB& db, std::vector<cPriceRows::Row>& rows) {
+            edit(db, rows);
+            cPriceRows::Save(db, key, rows);
+        };
+    };
+    auto remove = [key](const char* item) {
+        return [=](clsDB& db, std::vector<cPriceRows::Row>& rows) {
+            for (const cPriceRows::Row& r : rows)
+                if (r.matId == QLatin1String(item))
+                    cPriceRows::Delete(db, key, r.matId, r.loaded);
+        };
+    };
+    const struct
+    {
+        const char* name;
+        Edit first, second;
+        bool refused;
+        QStringList stored; // "item|price" after both, where the second is kept
+    } cases[] = {
+        {"the same row", save(price("P1", 4)), save(price("P1", 5)), true, {}},
+        {"a row deleted, then changed", remove("P1"), save(price("P1", 5)), true, {}},
+        {"a row changed, then deleted", save(price("P1", 4)), remove("P1"), true, {}},
+        {"a row added by both", save(price("P2", 4)), save(price("P2", 5)), true, {}},
+        {"different rows", save(price("P1", 4)), save(price("P2", 5)), false, {"P1|4", "P2|5"}},
+        {"a row deleted by both", remove("P1"), remove("P1"), false, {}},
+    };
+    std::unique_ptr<clsDB> other = Database().OpenAnother();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Run({"DELETE FROM MLISP WHERE LISID = 'A1'",
+             "INSERT INTO MLISP (LISID, LTYPE, BPSID, MATID, LSPRZ, UMPRZ, LDISC) VALUES ('A1', 'A', 7, 'P1', 3, 'PZ', 1)"});
+        // Taken from the item master: P1 with its row, P2 without one.
+        std::vector<cPriceRows::Row> a = cPriceRows::Take(DB(), key), b = cPriceRows::Take(*other, key);
+        ASSERT_EQ(b.size(), 2u);
+        c.first(DB(), a);
+        const QStringList before = Stored(QStringLiteral("A1"));
+        const long error = testdb::ErrorNumber([&] { c.second(*other, b); });
+        if (c.refused) {
+            EXPECT_EQ(error, DataError::ChangedElsewhere);
+            EXPECT_EQ(Stored(QStringLiteral("A1")), before);
+        } else {
+            EXPECT_EQ(error, 0);
+            QStringList prices;
+            for (const char* item : {"P1", "P2"})
+                if (Count(QStringLiteral("MLISP"), QStringLiteral("LISID = 'A1' AND MATID = ?"), {QLatin1String(item)}))
+                    prices << QLatin1String(item) + u'|'
+                                  + QString::number(StoredPrice(QStringLiteral("A1"), QLatin1String(item)).Raw() / 10000);
+            EXPECT_EQ(prices, c.stored);
+        }
+    }
 }
 
 TEST(PriceNumbers, TextsAsTheGridShowsThem)

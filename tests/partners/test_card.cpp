@@ -2,6 +2,9 @@
 // failure, the side bar, pickers, privacy, delete, the lists and bank entries.
 #include "PartnersFixture.h"
 
+#include "DataError.h"
+#include "cPartnerStore.h"
+
 #include "controls/cExplorerBar.h"
 #include "controls/cGrid.h"
 #include "controls/cPickCombo.h"
@@ -271,10 +274,47 @@ TEST_P(Card, AFailedSaveShowsTheCardAgainAndWritesNothing)
         bp->ShowBPItem(QStringLiteral("2"), edit);
     }
     EXPECT_EQ(shown, 2);
-    ASSERT_EQ(boxes.Messages().size(), 1);
-    EXPECT_TRUE(boxes.Messages()[0].prompt.endsWith(QStringLiteral(") nella procedura Modulo di classe cBPartner->ShowBPItem")))
-        << boxes.Messages()[0].prompt.toStdString();
+    EXPECT_EQ(boxes.Prompts(), QStringList{DataError::ChangedElsewhereText()});
     EXPECT_EQ(Value(QStringLiteral("SELECT NAME1 FROM MBPS1 WHERE BPSID = 2")).toString(), "Beta Srl");
+}
+
+// Another workstation saved the customer's phone while this card was open:
+// this card's phone is refused, told once in Italian, and the card comes back
+// with what its user typed; the other's phone stays.
+TEST_P(Card, APhoneSavedElsewhereMeanwhileIsNotOverwritten)
+{
+    std::unique_ptr<clsDB> other = Database().OpenAnother();
+    int shown = 0;
+    {
+        modModal::ScopedHandler<frmBParItem> h([&](frmBParItem& card) {
+            ++shown;
+            if (shown == 1) {
+                card.Text3->setFocus();
+                card.Text3->selectAll();
+                QTest::keyClicks(card.Text3, QStringLiteral("02 2222222"));
+                QTest::keyClick(card.Text3, Qt::Key_Return);
+                Type(card.Text1, QStringLiteral("alfa@esempio.it"));
+                RecordsetPtr there = other->GetRS(QStringLiteral("SELECT * FROM MBPS1 WHERE BPSID = 1"), {}, 2);
+                there->SetValue(QStringLiteral("TELP1"), QStringLiteral("02 1111111"));
+                cPartnerStore(*other).Save(*there, 1, {}, {});
+                boxes.Clear();
+                card.cmdOk->click();
+            } else {
+                EXPECT_EQ(card.Text3->text(), QStringLiteral("02 2222222"));
+                EXPECT_EQ(card.Text1->text(), QStringLiteral("alfa@esempio.it"));
+                card.cmdCancel->click();
+            }
+        });
+        bool edit = true;
+        bp->ShowBPItem(QStringLiteral("1"), edit);
+    }
+    EXPECT_EQ(shown, 2);
+    ASSERT_EQ(boxes.Messages().size(), 1);
+    EXPECT_EQ(boxes.Messages()[0].prompt, DataError::ChangedElsewhereText());
+    EXPECT_EQ(boxes.Messages()[0].style, modMessage::OkOnly | modMessage::Exclamation);
+    EXPECT_EQ(boxes.Messages()[0].title, modMessage::UserTitle);
+    EXPECT_EQ(Value(QStringLiteral("SELECT TELP1 FROM MBPS1 WHERE BPSID = 1")).toString(), "02 1111111");
+    EXPECT_TRUE(Value(QStringLiteral("SELECT EMAIL FROM MBPS1 WHERE BPSID = 1")).isNull());
 }
 
 TEST_P(Card, SideBarPagesPickersAndPrivacy)

@@ -1,4 +1,5 @@
 #include "PartnersFixture.h"
+#include "DataError.h"
 #include "cPartnerData.h"
 #include "controls/cGrid.h"
 #include "services/modServices.h"
@@ -15,6 +16,7 @@
 #include <QRadioButton>
 #include <QTest>
 
+#include <functional>
 #include <thread>
 
 using namespace partners_test;
@@ -289,13 +291,14 @@ TEST_P(Rating, TwoWorkstationsOpeningOneSupplierOrRatingOneDocumentLeaveOneRow)
     EXPECT_TRUE(boxes.Prompts().isEmpty()) << boxes.Prompts().join(u'\n').toStdString();
     EXPECT_EQ(Count(QStringLiteral("DESU2")), 2);
 
-    // Both evaluate one purchase document: the later confirmation wins.
+    // One evaluates a purchase document before the other's window reads it:
+    // the later confirmation starts from it and wins.
     cPartnerData::Evaluation e;
     e.supplierId = 2;
     e.docRif = 600;
     e.ddt = QStringLiteral("primo");
     e.score = 2;
-    there.StoreEvaluation(e);
+    there.StoreEvaluation(e, std::nullopt);
     modModal::ScopedHandler<frmValFor> h([&](frmValFor& frm) {
         EXPECT_EQ(frm.txtDDT->text(), QStringLiteral("primo"));
         frm.txtDDT->setText(QStringLiteral("secondo"));
@@ -304,27 +307,43 @@ TEST_P(Rating, TwoWorkstationsOpeningOneSupplierOrRatingOneDocumentLeaveOneRow)
         Press(frm.cmdOk);
     });
     EXPECT_TRUE(bp->RateDelivery(600, 2, QString()));
-    EXPECT_EQ(Row(600), QStringLiteral("2|2026-03-14|secondo|||-|-|-|-|-|-|-|10"));
+    // Only what this window changed is written: the empty note and report stay as the other stored them.
+    EXPECT_EQ(Row(600), QStringLiteral("2|2026-03-14|secondo|-|-|-|-|-|-|-|-|-|10"));
     EXPECT_EQ(Value(QStringLiteral("SELECT COUNT(*) FROM DESUP WHERE DOCRIF = 600")).toInt(), 1);
 }
 
+// Workstations racing on one supplier's years and one document: each saves
+// over what it read, so a save is either written or refused in Italian
+// (nothing else: no deadlock, no key's refusal), and one row stays of each.
 TEST_P(Rating, RacingConnectionsOnTheSameYearsAndDocumentNeverFail)
 {
     Evaluated(700, QDate(2025, 2, 1), 6);
     Evaluated(701, QDate(2026, 2, 1), 6);
-    std::atomic<int> failures{0};
+    std::atomic<int> failures{0}, written{0};
     auto worker = [&](int n) {
         try {
             std::unique_ptr<clsDB> db = Database().OpenAnother();
             cPartnerData data(*db, nullptr);
             for (int i = 0; i < 10; ++i) {
                 data.EnsureYearRows(2, {2025, 2026});
-                cPartnerData::Evaluation e;
+                const std::optional<cPartnerData::Evaluation> read = data.EvaluationOfDocument(800);
+                const QList<QPair<int, QString>> classes{{2025, data.YearClass(2, 2025)}, {2026, data.YearClass(2, 2026)}};
+                cPartnerData::Evaluation e = read.value_or(cPartnerData::Evaluation{});
                 e.supplierId = 2;
                 e.docRif = 800;
-                e.ddt = QStringLiteral("W%1").arg(n);
-                data.StoreEvaluation(e);
-                data.SaveYearClasses(2, {{2025, QStringLiteral("A")}, {2026, QStringLiteral("B")}}, QDate(2026, 1, 1));
+                e.ddt = QStringLiteral("W%1 %2").arg(n).arg(i);
+                for (const auto& step : std::initializer_list<std::function<void()>>{
+                         [&] { data.StoreEvaluation(e, read); },
+                         [&] {
+                             data.SaveYearClasses(2, {{2025, QStringLiteral("A%1").arg(n)}, {2026, QStringLiteral("B")}},
+                                                  QDate(2026, 1, 1), classes);
+                         }}) {
+                    const long error = testdb::ErrorNumber(step);
+                    if (error == 0)
+                        ++written;
+                    else if (error != DataError::ChangedElsewhere)
+                        ++failures;
+                }
             }
         } catch (...) {
             ++failures;
@@ -335,8 +354,86 @@ TEST_P(Rating, RacingConnectionsOnTheSameYearsAndDocumentNeverFail)
     b.join();
     c.join();
     EXPECT_EQ(failures.load(), 0);
+    EXPECT_GE(written.load(), 2);
     EXPECT_EQ(Count(QStringLiteral("DESU2")), 2);
     EXPECT_EQ(Value(QStringLiteral("SELECT COUNT(*) FROM DESUP WHERE DOCRIF = 800")).toInt(), 1);
+}
+
+// Two workstations on one supplier's evaluations and yearly classes, the
+// second's window read before the first saved.
+TEST_P(Rating, TwoWorkstationsOnOneEvaluationOrOneSuppliersYears)
+{
+    Evaluated(900, QDate(2025, 2, 1), 6, "A");
+    Evaluated(901, QDate(2026, 2, 1), 6, "B");
+    std::unique_ptr<clsDB> other = Database().OpenAnother();
+    cPartnerData here(DB(), nullptr), there(*other, nullptr);
+    const qint32 docId = here.EvaluationOfDocument(900)->docId;
+    using Change = std::function<void(cPartnerData::Evaluation&)>;
+    const struct
+    {
+        const char* name;
+        Change first, second;
+        bool refused;
+        const char* row; // after both, where the second is kept
+    } cases[] = {
+        {"the same field", [](auto& e) { e.note = QStringLiteral("da A"); }, [](auto& e) { e.note = QStringLiteral("da B"); },
+         true, ""},
+        {"the same field, in capitals", [](auto& e) { e.note = QStringLiteral("NOTA"); },
+         [](auto& e) { e.note = QStringLiteral("nota di B"); }, true, ""},
+        {"the same check", [](auto& e) { e.checks[1] = true; }, [](auto& e) { e.checks[1] = false; }, true, ""},
+        {"different fields", [](auto& e) { e.note = QStringLiteral("da A"); }, [](auto& e) { e.rcn = QStringLiteral("R9"); },
+         false, "2|2025-02-01|B900|da A|R9|1|-|-|-|-|-|0|6"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        DB().Exec(QStringLiteral("UPDATE DESUP SET PTEXT = 'nota', RCNNR = 'R1', VAL02 = NULL WHERE DOCID = ?"), {docId});
+        const cPartnerData::Evaluation a = *here.EvaluationById(docId), b = *there.EvaluationById(docId);
+        cPartnerData::Evaluation ea = a, eb = b;
+        c.first(ea);
+        here.UpdateEvaluation(ea, a);
+        c.second(eb);
+        const QString before = Row(900);
+        const long error = testdb::ErrorNumber([&] { there.UpdateEvaluation(eb, b); });
+        if (c.refused) {
+            EXPECT_EQ(error, DataError::ChangedElsewhere);
+            EXPECT_EQ(Row(900), before);
+        } else {
+            EXPECT_EQ(error, 0);
+            EXPECT_EQ(Row(900), QLatin1String(c.row));
+        }
+    }
+
+    // A new evaluation of one document by both: the second is refused.
+    cPartnerData::Evaluation e;
+    e.supplierId = 2;
+    e.docRif = 950;
+    e.ddt = QStringLiteral("primo");
+    here.StoreEvaluation(e, std::nullopt);
+    e.ddt = QStringLiteral("secondo");
+    EXPECT_EQ(testdb::ErrorNumber([&] { there.StoreEvaluation(e, std::nullopt); }), DataError::ChangedElsewhere);
+    EXPECT_EQ(Row(950).section(u'|', 2, 2), QStringLiteral("primo"));
+
+    // The yearly classes through the window: the other workstation's class of
+    // 2025 stays, the window is told once and shows again with the typed classes.
+    int shown = 0;
+    modModal::ScopedHandler<frmValForRie> h([&](frmValForRie& frm) {
+        ++shown;
+        if (shown == 1) {
+            frm.grdVal->SetCellText(2, 2, QStringLiteral("C"));
+            there.SaveYearClasses(2, {{2025, QStringLiteral("B")}, {2026, QStringLiteral("B")}}, QDate(2026, 3, 1),
+                                  {{2025, QStringLiteral("A")}, {2026, QStringLiteral("B")}});
+            boxes.Clear();
+            Press(frm.cmdOk);
+        } else {
+            EXPECT_EQ(frm.Class(2), QStringLiteral("C"));
+            Press(frm.cmdCancel);
+        }
+    });
+    bp->GetValFor(2, 1);
+    EXPECT_EQ(shown, 2);
+    EXPECT_EQ(boxes.Prompts(), QStringList{DataError::ChangedElsewhereText()});
+    EXPECT_EQ(here.YearClass(2, 2025), QStringLiteral("B"));
+    EXPECT_EQ(here.YearClass(2, 2026), QStringLiteral("B"));
 }
 
 } // namespace

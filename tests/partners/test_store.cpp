@@ -7,6 +7,10 @@
 #include "TransactionScope.h"
 #include "cPartnerStore.h"
 #include "clsDB.h"
+#include "modDBMain.h"
+
+#include <functional>
+#include <vector>
 
 namespace partners_test {
 namespace {
@@ -73,7 +77,7 @@ TEST_P(StoreTest, NewPartnerStoresEveryRowUnderItsNewId)
     rows.addresses = {Address(QStringLiteral("Sede")), Address(QStringLiteral("Magazzino"))};
     rows.contacts = {Contact(QStringLiteral("Verdi"))};
     rows.banks = {Swift(QStringLiteral("BCITITMM500"))};
-    const qint32 id = store.Save(*m, 0, rows);
+    const qint32 id = store.Save(*m, 0, rows, {});
     ASSERT_GT(id, 6);
     EXPECT_EQ(Value(QStringLiteral("SELECT NAME1 FROM MBPS1 WHERE BPSID = ?"), {id}).toString(), "Nuovo Srl");
     EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM MBPS2 WHERE BPSID = ? AND BPTYP = 'AD'"), {id}), 2);
@@ -116,7 +120,8 @@ TEST_P(StoreTest, ReadShowsTheRowsOfThePartnerOnly)
 TEST_P(StoreTest, RowsAreWrittenByTheirState)
 {
     cPartnerStore store(DB());
-    PartnerRows rows = store.Read(1);
+    const PartnerRows loaded = store.Read(1);
+    PartnerRows rows = loaded;
     rows.addresses[0].state = QStringLiteral("U");
     rows.addresses[0].city = QStringLiteral("Asti");
     rows.contacts[0].state = QStringLiteral("D");
@@ -124,7 +129,7 @@ TEST_P(StoreTest, RowsAreWrittenByTheirState)
     rows.banks[0].state = QStringLiteral("U");
     rows.banks[0].cc = QStringLiteral("000000000123");
     RecordsetPtr m = Master(DB(), 1);
-    EXPECT_EQ(store.Save(*m, 1, rows), 1);
+    EXPECT_EQ(store.Save(*m, 1, rows, loaded), 1);
     EXPECT_EQ(Value(QStringLiteral("SELECT CITYB FROM MBPS2 WHERE PARID = 11")).toString(), "Asti");
     EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM MBPS2 WHERE PARID = 10")), 0);
     EXPECT_TRUE(Value(QStringLiteral("SELECT TELP1 FROM MBPS2 WHERE PARID = 12")).isNull());
@@ -144,18 +149,19 @@ TEST_P(StoreTest, AFailureWritesNothing)
         b.state = QStringLiteral("I");
         b.cc = QStringLiteral("123456789012345");
         rows.banks = {b};
-        EXPECT_EQ(testdb::ErrorNumber([&] { store.Save(*m, 0, rows); }), DataError::ValueTooLong);
+        EXPECT_EQ(testdb::ErrorNumber([&] { store.Save(*m, 0, rows, {}); }), DataError::ValueTooLong);
         EXPECT_EQ(m->Value(QStringLiteral("NAME1")).toString(), "Fallito"); // the entries stay
     }
     // An edit whose changed contact is gone: the address deleted before it stays.
     {
-        PartnerRows rows = store.Read(1);
+        const PartnerRows loaded = store.Read(1);
+        PartnerRows rows = loaded;
         rows.addresses[0].state = QStringLiteral("D");
         rows.contacts[0].state = QStringLiteral("U");
         rows.contacts[0].id = 999;
         RecordsetPtr m = Master(DB(), 1);
         m->SetValue(QStringLiteral("NAME1"), QStringLiteral("Cambiato"));
-        EXPECT_EQ(testdb::ErrorNumber([&] { store.Save(*m, 1, rows); }), DataError::RowNotFound);
+        EXPECT_EQ(testdb::ErrorNumber([&] { store.Save(*m, 1, rows, loaded); }), DataError::ChangedElsewhere);
         m->CancelUpdate();
     }
     EXPECT_EQ(Rows(), before);
@@ -167,7 +173,7 @@ TEST_P(StoreTest, AFailureWritesNothing)
     gone.id = 999;
     rows.addresses = {gone};
     RecordsetPtr m = Master(DB(), 1);
-    EXPECT_EQ(store.Save(*m, 1, rows), 1);
+    EXPECT_EQ(store.Save(*m, 1, rows, {}), 1);
 }
 
 TEST_P(StoreTest, TwoWorkstationsCreatingPartnersKeepThemApart)
@@ -189,12 +195,12 @@ TEST_P(StoreTest, TwoWorkstationsCreatingPartnersKeepThemApart)
         RecordsetPtr mb = NewMaster(*other, QStringLiteral("S"), b);
         if (IsSQLite()) {
             // SQLite lets one writer at a time: one save after the other.
-            ids << here.Save(*ma, 0, rowsOf(a)) << there.Save(*mb, 0, rowsOf(b));
+            ids << here.Save(*ma, 0, rowsOf(a), {}) << there.Save(*mb, 0, rowsOf(b), {});
         } else {
             // The other workstation's save is still open while this one saves.
             TransactionScope open(*other);
-            const qint32 idb = there.Save(*mb, 0, rowsOf(b));
-            ids << here.Save(*ma, 0, rowsOf(a));
+            const qint32 idb = there.Save(*mb, 0, rowsOf(b), {});
+            ids << here.Save(*ma, 0, rowsOf(a), {});
             open.Commit();
             ids << idb;
         }
@@ -221,7 +227,7 @@ TEST_P(StoreTest, APartnerDeletedElsewhereIsRefusedWhole)
     EXPECT_TRUE(there.Delete(6).isEmpty());
     PartnerRows rows;
     rows.addresses = {Address(QStringLiteral("Nuova sede"))};
-    EXPECT_EQ(testdb::ErrorNumber([&] { here.Save(*m, 6, rows); }), DataError::RowNotFound);
+    EXPECT_EQ(testdb::ErrorNumber([&] { here.Save(*m, 6, rows, {}); }), DataError::RowNotFound);
     m->CancelUpdate();
     EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM MBPS2 WHERE BPSID = 6")), 0);
     EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM MBPS1 WHERE BPSID = 6")), 0);
@@ -235,13 +241,150 @@ TEST_P(StoreTest, EditsOfDifferentFieldsAtTwoWorkstationsBothStay)
     RecordsetPtr b = Master(*other, 2);
     a->SetValue(QStringLiteral("TELP1"), QStringLiteral("080 1"));
     b->SetValue(QStringLiteral("EMAIL"), QStringLiteral("beta@esempio.it"));
-    here.Save(*a, 2, {});
-    there.Save(*b, 2, {});
+    here.Save(*a, 2, {}, {});
+    there.Save(*b, 2, {}, {});
     a->CancelUpdate();
     b->CancelUpdate();
     EXPECT_EQ(Value(QStringLiteral("SELECT TELP1 FROM MBPS1 WHERE BPSID = 2")).toString(), "080 1");
     EXPECT_EQ(Value(QStringLiteral("SELECT EMAIL FROM MBPS1 WHERE BPSID = 2")).toString(), "beta@esempio.it");
     EXPECT_EQ(Value(QStringLiteral("SELECT NAME2 FROM MBPS1 WHERE BPSID = 2")).toString(), "Divisione Sud");
+}
+
+// Two workstations with the card of partner 1 open: the first saves, then
+// the second, whose card was read before. A change of what the second writes
+// over (a column it changed, a row it rewrites or deletes) refuses its save
+// whole; a change of anything else stays beside its own.
+TEST_P(StoreTest, TwoWorkstationsOnOneCard)
+{
+    using Edit = std::function<void(Recordset& master, PartnerRows& rows)>;
+    auto set = [](const char* column, const char* value) {
+        return [=](Recordset& m, PartnerRows&) { m.SetValue(QLatin1String(column), QString::fromUtf8(value)); };
+    };
+    auto both = [](Edit a, Edit b) {
+        return [=](Recordset& m, PartnerRows& r) {
+            a(m, r);
+            b(m, r);
+        };
+    };
+    const Edit addressCity = [](Recordset&, PartnerRows& r) {
+        r.addresses[0].state = QStringLiteral("U");
+        r.addresses[0].city = QStringLiteral("Asti");
+    };
+    const Edit addressTel = [](Recordset&, PartnerRows& r) {
+        r.addresses[0].state = QStringLiteral("U");
+        r.addresses[0].tel = QStringLiteral("011 9");
+    };
+    const Edit contactTel = [](Recordset&, PartnerRows& r) {
+        r.contacts[0].state = QStringLiteral("U");
+        r.contacts[0].tel = QStringLiteral("444");
+    };
+    const Edit contactGone = [](Recordset&, PartnerRows& r) { r.contacts[0].state = QStringLiteral("D"); };
+    const Edit otherContactTel = [](Recordset&, PartnerRows& r) {
+        r.contacts[1].state = QStringLiteral("U");
+        r.contacts[1].tel = QStringLiteral("555");
+    };
+    const Edit bankAccount = [](Recordset&, PartnerRows& r) {
+        r.banks[0].state = QStringLiteral("U");
+        r.banks[0].cc = QStringLiteral("000000000777");
+    };
+    const Edit bankGone = [](Recordset&, PartnerRows& r) { r.banks[0].state = QStringLiteral("D"); };
+    auto newAddress = [](const char* name) {
+        return [=](Recordset&, PartnerRows& r) { r.addresses.append(Address(QString::fromUtf8(name))); };
+    };
+    const struct
+    {
+        const char* name;
+        Edit first, second;
+        bool refused;
+        // Checked after both saves where the second is kept.
+        std::vector<std::pair<const char*, const char*>> stored;
+    } cases[] = {
+        {"the same field", set("TELP1", "02 1111111"), both(set("TELP1", "02 2222222"), set("EMAIL", "b@esempio.it")),
+         true, {}},
+        // Equal for the databases' comparison, which ignores case.
+        {"the same field, in capitals", set("NAME1", "ALFA SPA"), set("NAME1", "Alfa S.p.A."), true, {}},
+        {"a field emptied", set("FNKEY", ""), set("FNKEY", "ALFA"), true, {}},
+        {"different fields", set("TELP1", "02 1111111"), set("EMAIL", "b@esempio.it"), false,
+         {{"SELECT TELP1 FROM MBPS1 WHERE BPSID = 1", "02 1111111"},
+          {"SELECT EMAIL FROM MBPS1 WHERE BPSID = 1", "b@esempio.it"}}},
+        {"one address, different fields", addressCity, addressTel, true, {}},
+        {"a contact deleted, then changed", contactGone, contactTel, true, {}},
+        {"a contact changed, then deleted", contactTel, contactGone, true, {}},
+        {"a bank row changed, then deleted", bankAccount, bankGone, true, {}},
+        {"a bank row deleted, then changed", bankGone, bankAccount, true, {}},
+        {"different rows", contactTel, both(otherContactTel, addressCity), false,
+         {{"SELECT TELP1 FROM MBPS2 WHERE PARID = 10", "444"},
+          {"SELECT TELP1 FROM MBPS2 WHERE PARID = 12", "555"},
+          {"SELECT CITYB FROM MBPS2 WHERE PARID = 11", "Asti"}}},
+        {"a row added by both", newAddress("Sede A"), newAddress("Sede B"), false,
+         {{"SELECT COUNT(*) FROM MBPS2 WHERE BPSID = 1 AND FNAME IN ('Sede A', 'Sede B')", "2"}}},
+        {"a row deleted by both", contactGone, contactGone, false,
+         {{"SELECT COUNT(*) FROM MBPS2 WHERE PARID = 10", "0"}}},
+    };
+    std::unique_ptr<clsDB> other = Database().OpenAnother();
+    auto image = [this] {
+        QStringList rows;
+        for (const char* sql : {"SELECT * FROM MBPS1 WHERE BPSID = 1", "SELECT * FROM MBPS2 WHERE BPSID = 1 ORDER BY PARID",
+                                "SELECT * FROM MBPS3 WHERE BPSID = 1 ORDER BY BNKID"})
+            for (RecordsetPtr rs = DB().GetRS(QString::fromLatin1(sql)); !rs->Eof(); rs->MoveNext())
+                for (int i = 0; i < rs->FieldCount(); ++i)
+                    rows << modDBMain::NullToStr(rs->Value(i));
+        return rows;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char* sql :
+             {"DELETE FROM MBPS1 WHERE BPSID = 1", "DELETE FROM MBPS2 WHERE BPSID = 1", "DELETE FROM MBPS3 WHERE BPSID = 1",
+              "INSERT INTO MBPS1 (BPSID, BPTYP, NAME1, FNKEY, TITID, ADDR1, CIVNR, ZIPCD, CITYN, REGID, LANID, TELP1, "
+              "IVACD, TYDID, PAYID, VALEN, BPDEF) VALUES (1, 'C', 'Alfa Spa', 'ALF', 1, 'Via Roma', '1', '20100', "
+              "'Milano', 'MI', 'IT', '02 1', 'IT001', 3, 4, 0, 0)",
+              "INSERT INTO MBPS2 (PARID, BPSID, BPTYP, PARCD, FNAME, SNAME, TITID, ADDR1, CITYB, REGID, LANID, TELP1, "
+              "TELFX) VALUES (10, 1, 'CN', 'CN', NULL, 'Rossi', 1, NULL, NULL, NULL, NULL, '333', NULL), "
+              "(11, 1, 'AD', 'DM', 'Magazzino Alfa', NULL, NULL, 'Via Po', 'Torino', 'TO  ', 'IT', NULL, '011 2'), "
+              "(12, 1, 'CN', 'CN', 'Mario', 'Bianchi', NULL, NULL, NULL, NULL, NULL, NULL, NULL)",
+              "INSERT INTO MBPS3 (BNKID, BPSID, ABICD, CABCD) VALUES (20, 1, '01005', '01600')"})
+            DB().Exec(QString::fromLatin1(sql));
+        cPartnerStore here(DB()), there(*other);
+        // Both cards are open before either saves.
+        RecordsetPtr a = Master(DB(), 1), b = Master(*other, 1);
+        const PartnerRows loadedA = here.Read(1), loadedB = there.Read(1);
+        PartnerRows rowsA = loadedA, rowsB = loadedB;
+        c.first(*a, rowsA);
+        here.Save(*a, 1, rowsA, loadedA);
+        c.second(*b, rowsB);
+        const QStringList before = image();
+        const long error = testdb::ErrorNumber([&] { there.Save(*b, 1, rowsB, loadedB); });
+        if (c.refused) {
+            EXPECT_EQ(error, DataError::ChangedElsewhere);
+            EXPECT_EQ(image(), before);
+            // The card keeps what its user typed.
+            EXPECT_EQ(rowsB.contacts.size() + rowsB.addresses.size() + rowsB.banks.size(),
+                      loadedB.contacts.size() + loadedB.addresses.size() + loadedB.banks.size());
+        } else {
+            EXPECT_EQ(error, 0);
+            for (const auto& [sql, value] : c.stored)
+                EXPECT_EQ(modDBMain::NullToStr(Value(QString::fromLatin1(sql))), QString::fromUtf8(value)) << sql;
+        }
+        a->CancelUpdate();
+        b->CancelUpdate();
+    }
+}
+
+// Two saves of one field at the same moment: the partner's row is held by
+// the first, so the second reads what the first stored and is refused.
+TEST_P(StoreTest, TwoSavesOfOneFieldAtOnceOneIsRefused)
+{
+    constexpr int kRounds = 6;
+    const testdb::RaceOutcome race =
+        testdb::RaceSaves(Database(), kRounds, DataError::ChangedElsewhere, [](clsDB& db, int side, int round) {
+            RecordsetPtr m = Master(db, 2);
+            const PartnerRows loaded = cPartnerStore(db).Read(2);
+            m->SetValue(QStringLiteral("TELP1"), QStringLiteral("080 %1%2").arg(round).arg(side));
+            return [&db, m, loaded] { cPartnerStore(db).Save(*m, 2, loaded, loaded); };
+        });
+    EXPECT_EQ(race.failed, 0);
+    EXPECT_EQ(race.saved, kRounds);
+    EXPECT_EQ(race.refused, kRounds);
 }
 
 // Stand-ins of the later areas' tables, with just the columns that refer to a

@@ -1,4 +1,5 @@
 #include "UsersFixture.h"
+#include "DataError.h"
 #include "windows/frmChangePwd.h"
 #include "windows/frmUserCard.h"
 #include "windows/frmUserList.h"
@@ -7,6 +8,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTreeWidget>
+
+#include <functional>
+#include <optional>
 
 namespace {
 
@@ -201,4 +205,120 @@ TEST_P(UserAdmin, RestoreUsersNeedsTheInitialPasswordAndKeepsExistingOnes)
     });
     ASSERT_TRUE(LoginAs("RIPRISTINATO", "Iniziale.1"));
     EXPECT_EQ(forced, 5);
+}
+
+// Two administrators with Mario's card open (read before either saves): a
+// change of what the second writes over (a name, the change flag, a
+// password, a right it changes) refuses its save whole; anything else is
+// kept beside its own. The user deleted meanwhile is refused too.
+TEST_P(UserAdmin, TwoWorkstationsOnOneUser)
+{
+    using Edit = std::function<void(cUserRecord&, std::vector<cRightRow>&)>;
+    auto name = [](const char* n) { return [=](cUserRecord& u, std::vector<cRightRow>&) { u.name = QLatin1String(n); }; };
+    auto right = [](const char* code, std::optional<bool> denied) {
+        return [=](cUserRecord&, std::vector<cRightRow>& r) {
+            std::erase_if(r, [&](const cRightRow& x) { return x.code.compare(QLatin1String(code), Qt::CaseInsensitive) == 0; });
+            if (denied)
+                r.push_back({QLatin1String(code), *denied});
+        };
+    };
+    auto both = [](Edit x, Edit y) {
+        return [=](cUserRecord& u, std::vector<cRightRow>& r) {
+            x(u, r);
+            y(u, r);
+        };
+    };
+    const Edit surname = [](cUserRecord& u, std::vector<cRightRow>&) { u.sname = QStringLiteral("Bianchi"); };
+    const Edit mustChange = [](cUserRecord& u, std::vector<cRightRow>&) { u.mustChg = true; };
+    const Edit password = [](cUserRecord& u, std::vector<cRightRow>&) { u.pwhash = QStringLiteral("hash-b"); };
+    const Edit otherPassword = [](cUserRecord& u, std::vector<cRightRow>&) { u.pwhash = QStringLiteral("hash-a"); };
+    const struct
+    {
+        const char* name;
+        Edit first, second;
+        bool refused;
+        const char* stored; // "name|surname|change|rights" after both, where the second is kept
+    } cases[] = {
+        {"the same name", name("Marco"), name("Marietto"), true, ""},
+        {"the same name, in capitals", name("MARIO"), name("Mariolino"), true, ""},
+        {"a password set by both", otherPassword, password, true, ""},
+        {"the same right", right("IMAT1", false), right("IMAT1", true), true, ""},
+        {"a right removed, then changed", right("TSAL2", std::nullopt), right("TSAL2", true), true, ""},
+        {"different fields", name("Marco"), both(surname, mustChange), false, "Marco|Bianchi|1|TSAL2:0"},
+        {"different rights", right("IMAT1", false), right("TPURM", true), false, "Mario|Rossi|0|IMAT1:0,TPURM:1,TSAL2:0"},
+        {"the same right granted by both", right("IMAT1", false), right("IMAT1", false), true, ""},
+    };
+    const std::unique_ptr<clsDB> other = Database().OpenAnother();
+    auto stored = [this] {
+        const cUserRecord u = *cUserStore(DB()).FindById(mario);
+        QStringList rights;
+        for (const cRightRow& r : cUserStore(DB()).Rights(mario))
+            rights << r.code + u':' + QString::number(r.denied);
+        return QStringList{u.name, u.sname, QString::number(u.mustChg), rights.join(u',')}.join(u'|');
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        DB().Exec("UPDATE BUSR1 SET NAME = 'Mario', SNAME = 'Rossi', MUSTCHG = 0, PWHASH = 'hash-0' WHERE UID = ?", {mario});
+        DB().Exec("DELETE FROM BUSR2 WHERE UID = ?", {mario});
+        DB().Exec("INSERT INTO BUSR2 (UID, AUTID, DENIED) VALUES (?, 'TSAL2', 0)", {mario});
+        cUserStore here(DB()), there(*other);
+        const cUserImage a{*here.FindById(mario), here.Rights(mario)}, b{*there.FindById(mario), there.Rights(mario)};
+        cUserRecord ua = a.user, ub = b.user;
+        ua.pwhash.clear();
+        ub.pwhash.clear();
+        std::vector<cRightRow> ra = a.rights, rb = b.rights;
+        c.first(ua, ra);
+        here.Save(ua, ra, a);
+        c.second(ub, rb);
+        const QString before = stored();
+        const long error = testdb::ErrorNumber([&] { there.Save(ub, rb, b); });
+        if (c.refused) {
+            EXPECT_EQ(error, DataError::ChangedElsewhere);
+            EXPECT_EQ(stored(), before);
+        } else {
+            EXPECT_EQ(error, 0);
+            EXPECT_EQ(stored(), QLatin1String(c.stored));
+        }
+    }
+    // Deleted at the other workstation while the card was open.
+    cUserStore here(DB());
+    const cUserImage a{*here.FindById(mario), here.Rights(mario)};
+    cUserStore(*other).Delete(mario);
+    cUserRecord u = a.user;
+    u.name = QStringLiteral("Marco");
+    EXPECT_EQ(testdb::ErrorNumber([&] { here.Save(u, a.rights, a); }), DataError::ChangedElsewhere);
+    EXPECT_EQ(Count(QStringLiteral("BUSR2"), QStringLiteral("UID = ?"), {mario}), 0);
+}
+
+// Through the card: the name another administrator saved meanwhile stays,
+// the card is told once and keeps what was typed.
+TEST_P(UserAdmin, TheCardKeepsItsEntriesWhenItsUserChangedElsewhere)
+{
+    ASSERT_TRUE(LoginAs("ADMIN", "capo"));
+    const std::unique_ptr<clsDB> other = Database().OpenAnother();
+    modModal::ScopedHandler<frmUserCard> card([&](frmUserCard& c) {
+        c.txtName->setText(QStringLiteral("Marietto"));
+        Set(c, "IMAT1", c.cmdGrant);
+        cUserStore there(*other);
+        cUserImage read{*there.FindById(mario), there.Rights(mario)};
+        cUserRecord changed = read.user;
+        changed.pwhash.clear();
+        changed.name = QStringLiteral("Marco");
+        there.Save(changed, read.rights, read);
+        boxes.Clear();
+        c.cmdOK->click();
+        EXPECT_FALSE(c.OK);
+        EXPECT_EQ(boxes.Prompts(), QStringList{DataError::ChangedElsewhereText()});
+        EXPECT_EQ(c.txtName->text(), QStringLiteral("Marietto"));
+        EXPECT_EQ(c.RowOf("IMAT1")->text(frmUserCard::colState), frmUserCard::Granted);
+        c.cmdCancel->click();
+    });
+    modModal::ScopedHandler<frmUserList> list([&](frmUserList& l) {
+        Select(l, "MARIO");
+        l.cmdEdit->click();
+        l.cmdClose->click();
+    });
+    app->RunFCode("UsrAdm");
+    EXPECT_EQ(cUserStore(DB()).FindById(mario)->name, QStringLiteral("Marco"));
+    EXPECT_EQ(Count(QStringLiteral("BUSR2"), QStringLiteral("UID = ? AND AUTID = 'IMAT1'"), {mario}), 0);
 }

@@ -43,6 +43,18 @@ std::optional<Currency> FromKept(const QVariant& v)
 {
     return v.isValid() && !v.isNull() ? std::optional<Currency>(v.value<Currency>()) : std::nullopt;
 }
+// The list's row as read, kept beside the item code: nothing for none.
+QVariant Kept(const std::optional<cPriceRows::Stored>& s)
+{
+    return s ? QVariant(QVariantList{Kept(s->price), s->unit, Kept(s->discount)}) : QVariant();
+}
+std::optional<cPriceRows::Stored> LoadedFromKept(const QVariant& v)
+{
+    if (!v.isValid())
+        return std::nullopt;
+    const QVariantList l = v.toList();
+    return cPriceRows::Stored{FromKept(l.value(0)), l.value(1).toString(), FromKept(l.value(2))};
+}
 
 const QString Place = QStringLiteral("Form frmPrzList->");
 
@@ -246,6 +258,7 @@ void frmPrzList::SetRow(int row, const Row& r)
     const QColor face = palette().color(QPalette::Button);
     grdPrz->SetCellText(row, colState, r.state);
     grdPrz->SetCellDetails(row, colMaterial, r.matId, 0, -1, yellow);
+    grdPrz->SetCellItemData(row, colMaterial, Kept(r.loaded));
     grdPrz->SetCellDetails(row, colDesc, r.text, 0, -1, qint32(face.red() | face.green() << 8 | face.blue() << 16));
     grdPrz->SetCellDetails(row, colPrz, PriceText(r.price), 2, -1, cGrid::DefaultColor);
     grdPrz->SetCellItemData(row, colPrz, Kept(r.price));
@@ -272,7 +285,8 @@ std::vector<Row> frmPrzList::Rows() const
     for (int r = 1; r <= grdPrz->Rows(); ++r)
         rows.push_back({grdPrz->CellText(r, colState), grdPrz->CellText(r, colMaterial), grdPrz->CellText(r, colDesc),
                         FromKept(grdPrz->CellItemData(r, colPrz)), grdPrz->CellText(r, colUM),
-                        grdPrz->CellText(r, colUMType), FromKept(grdPrz->CellItemData(r, colSconto))});
+                        grdPrz->CellText(r, colUMType), FromKept(grdPrz->CellItemData(r, colSconto)),
+                        LoadedFromKept(grdPrz->CellItemData(r, colMaterial))});
     return rows;
 }
 
@@ -370,7 +384,7 @@ void frmPrzList::DelList()
         const ListKey key = TargetKey();
         if (Refused(key))
             return;
-        (void)cPriceRows::Delete(*m_app.DB(), key, id);
+        (void)cPriceRows::Delete(*m_app.DB(), key, id, LoadedFromKept(grdPrz->CellItemData(r, colMaterial)));
         grdPrz->RemoveRow(r);
     } catch (...) {
         modMessage::ReportCurrentError(QStringLiteral("Form frmPrzList->DelList"));
@@ -401,7 +415,14 @@ bool frmPrzList::pSaveList()
         // Without a list (or partner) the rows would be written under an empty code.
         if (Refused(key))
             return false;
-        cPriceRows::Save(*m_app.DB(), key, Rows());
+        std::vector<Row> rows = Rows();
+        cPriceRows::Save(*m_app.DB(), key, rows);
+        // What is stored now is what a later save may write over.
+        for (int r = 1; r <= grdPrz->Rows(); ++r) {
+            const Row& row = rows[size_t(r - 1)];
+            if (!row.state.isEmpty())
+                grdPrz->SetCellItemData(r, colMaterial, Kept(cPriceRows::Stored{row.price, row.unit, row.discount}));
+        }
         return true;
     } catch (...) {
         modMessage::ReportCurrentError(QStringLiteral("Form frmPrzList->pSaveList"));

@@ -664,6 +664,7 @@ void frmBParItem::Touch(QString& state)
 void frmBParItem::SetRows(const PartnerRows& rows)
 {
     m_rows = rows;
+    m_loaded = rows;
     for (cGrid* g : {grdAddr, grdContact, grdBank})
         g->setRowCount(0);
     for (int i = 0; i < m_rows.addresses.size(); ++i) {

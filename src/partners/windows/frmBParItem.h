@@ -40,9 +40,11 @@ public:
     std::shared_ptr<Recordset> rsMast;
     qint32 Mode = NewMode;
 
-    // The rows read for the partner, into the three grids.
+    // The rows read for the partner, into the three grids; kept as read
+    // beside them, what the save may write over.
     void SetRows(const PartnerRows& rows);
     PartnerRows Rows() const { return m_rows; }
+    const PartnerRows& Loaded() const { return m_loaded; }
     const QList<BPAddressRow>& Addresses() const { return m_rows.addresses; }
     const QList<BPContactRow>& Contacts() const { return m_rows.contacts; }
     const QList<BPBankRow>& Banks() const { return m_rows.banks; }
@@ -141,6 +143,7 @@ private:
     cApplication& m_app;
     cBPartner& m_bp;
     PartnerRows m_rows;
+    PartnerRows m_loaded;
     QGroupBox* m_shown = nullptr;
     QString m_listKey;
     QString m_listNoun;

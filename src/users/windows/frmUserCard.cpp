@@ -80,7 +80,7 @@ frmUserCard::frmUserCard(cUserManage& manager, QWidget* owner)
 void frmUserCard::InitForm(const cUserRecord& user, const std::vector<cAuthCode>& codes,
                            const std::vector<cRightRow>& rights)
 {
-    m_user = user;
+    m_loaded = {user, rights};
     const bool isNew = user.uid == 0;
     setWindowTitle(isNew ? QStringLiteral("Nuovo utente") : QStringLiteral("Scheda utente ") + user.uname);
     txtUName->setText(user.uname);
@@ -137,12 +137,12 @@ void frmUserCard::SetState(const QString& state)
 void frmUserCard::cmdOK_Click()
 {
     try {
-        cUserRecord u = m_user;
+        cUserRecord u = m_loaded.user;
         u.uname = txtUName->text().trimmed();
         u.name = txtName->text().trimmed();
         u.sname = txtSName->text().trimmed();
         u.mustChg = chkMustChg->isChecked();
-        const int uid = m_manager.SaveUser(u, txtPassword->text(), txtConfirm->text(), Rights());
+        const int uid = m_manager.SaveUser(u, txtPassword->text(), txtConfirm->text(), Rights(), m_loaded);
         if (uid == 0)
             return;
         SavedUid = uid;

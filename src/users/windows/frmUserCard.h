@@ -56,5 +56,6 @@ private:
     void cmdOK_Click();
 
     cUserManage& m_manager;
-    cUserRecord m_user;
+    // The user as read: what the save may write over.
+    cUserImage m_loaded;
 };
