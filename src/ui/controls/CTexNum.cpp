@@ -146,6 +146,14 @@ void CTexNum::Refuse(bool again)
     Tell(*m_box, text, FieldName());
 }
 
+bool CTexNum::Accepts()
+{
+    if (HoldsNumber(m_box))
+        return true;
+    Refuse(false);
+    return false;
+}
+
 QString CTexNum::RefusalText(const QString& text, const QString& field)
 {
     return QStringLiteral("Il valore '%1' non è un numero valido per il campo '%2'.").arg(text.trimmed(), field);

@@ -79,6 +79,10 @@ public:
     // Says that the box's text is no number: always when asked again,
     // otherwise only for a text not said before.
     void Refuse(bool again);
+    // A list's cell editor about to give its text to its cell: true when it
+    // holds a number or nothing; otherwise the text is refused (once for the
+    // same text) and the editor is to keep it.
+    bool Accepts();
     // Says that the box's text is no number for the field, and puts the
     // focus back into the box.
     static void Tell(QLineEdit& box, const QString& text, const QString& field);
