@@ -31,6 +31,7 @@
 #include "windows/frmFIList.h"
 #include "windows/frmMain.h"
 #include "windows/frmOdpDocN.h"
+#include "windows/frmPay.h"
 #include "windows/frmSearchBP.h"
 
 #include <QAbstractSpinBox>
@@ -60,7 +61,7 @@ const std::set<QString> kWindows = {
     "frmFIItem",   "frmFIList",   "frmFatItem",  "frmFatList",   "frmMRPList",  "frmMaterial", "frmMaterials",
     "frmMovItem",  "frmMovList",  "frmOdaItem",  "frmOdaList",   "frmOdpDocN",  "frmOdpItem", "frmOdpList",
     "frmOdvItem",  "frmOdvList",  "frmProdSimu", "frmSearchBP",  "frmSearchMat", "frmStockList", "frmBanK",
-    "frmDBas1",    "frmDBasItem", "frmCICItem",  "frmProdItem",
+    "frmDBas1",    "frmDBasItem", "frmCICItem",  "frmProdItem",  "frmPay",
 };
 
 // A box a user types into: a line edit of its own, not a combo box's or a spin box's.
@@ -467,6 +468,17 @@ protected:
             });
             (void)app->MatMan()->AddCicLav(QStringLiteral("00"), QStringLiteral("LAM"));
         }
+        // A due date's payment, as an accounting document's "Paga" opens it.
+        {
+            const qint64 doc = DB().ExecInsert(QStringLiteral("INSERT INTO DFIN1 (FIDOC, DOCYE, DOCNR, DOCDT, DOCST, "
+                                                              "FICID, IMPTT) VALUES ('G', 2026, ?, ?, 'OP', 'A', 100)"),
+                                               {++payments, QDate(2026, 5, 1)})
+                                   .toLongLong();
+            DB().Exec(QStringLiteral("INSERT INTO DFIN4 (DOCID, DTSCA, IMPTT, IMPSL, POSST) VALUES (?, ?, 100, 0, 'OP')"),
+                      {doc, QDate(2026, 6, 1)});
+            modModal::ScopedHandler<frmPay> pay([&](frmPay& f) { walkThen(f, f.cmdCancel); });
+            (void)app->FI()->PayRate(qint32(doc), QStringLiteral("01/06/2026"), QStringLiteral("A"));
+        }
         // The stock of an item locked from the stock list.
         {
             DB().Exec(QStringLiteral("DELETE FROM STOCK"));
@@ -513,6 +525,7 @@ protected:
 
     std::map<QString, QStringList> fed;
     modModal::Handler previousFallback;
+    int payments = 0;
 };
 
 TORVIK_ON_BOTH_BACKENDS(NumberBoxes);
