@@ -9,22 +9,20 @@
 #include "FunctionRunner.h"
 #include "RoadFixture.h"
 #include "WindowFit.h"
-#include "Recordset.h"
-#include "ValueRules.h"
+#include "cBase.h"
 #include "cMaterials.h"
 #include "controls/CTexNum.h"
+#include "Recordset.h"
 #include "services/modServices.h"
-#include "cBase.h"
+#include "ValueRules.h"
+#include "windows/frmBanK.h"
 #include "windows/frmBParItem.h"
 #include "windows/frmBParList.h"
-#include "windows/frmBanK.h"
 #include "windows/frmCIC1.h"
 #include "windows/frmCICItem.h"
+#include "windows/frmConvUM.h"
 #include "windows/frmDBas1.h"
 #include "windows/frmDBasItem.h"
-#include "windows/frmProdItem.h"
-#include "windows/frmStockList.h"
-#include "windows/frmConvUM.h"
 #include "windows/frmDiscount.h"
 #include "windows/frmFIDoc.h"
 #include "windows/frmFIItem.h"
@@ -32,7 +30,9 @@
 #include "windows/frmMain.h"
 #include "windows/frmOdpDocN.h"
 #include "windows/frmPay.h"
+#include "windows/frmProdItem.h"
 #include "windows/frmSearchBP.h"
+#include "windows/frmStockList.h"
 
 #include <QAbstractSpinBox>
 #include <QApplication>
@@ -57,11 +57,11 @@ const QString kRefusal = QStringLiteral("Il valore '%1' non è un numero valido 
 
 // The windows that hold number boxes, as the walk finds them.
 const std::set<QString> kWindows = {
-    "frmBParItem", "frmCCST",     "frmConvUM",   "frmDelDoc",    "frmDelItem",  "frmDelList", "frmDiscount",
-    "frmFIItem",   "frmFIList",   "frmFatItem",  "frmFatList",   "frmMRPList",  "frmMaterial", "frmMaterials",
-    "frmMovItem",  "frmMovList",  "frmOdaItem",  "frmOdaList",   "frmOdpDocN",  "frmOdpItem", "frmOdpList",
-    "frmOdvItem",  "frmOdvList",  "frmProdSimu", "frmSearchBP",  "frmSearchMat", "frmStockList", "frmBanK",
-    "frmDBas1",    "frmDBasItem", "frmCICItem",  "frmProdItem",  "frmPay",
+    "frmBParItem", "frmBanK", "frmCCST", "frmCICItem", "frmConvUM", "frmDBas1", "frmDBasItem",
+    "frmDelDoc", "frmDelItem", "frmDelList", "frmDiscount", "frmFIItem", "frmFIList", "frmFatItem",
+    "frmFatList", "frmMRPList", "frmMaterial", "frmMaterials", "frmMovItem", "frmMovList", "frmOdaItem",
+    "frmOdaList", "frmOdpDocN", "frmOdpItem", "frmOdpList", "frmOdvItem", "frmOdvList", "frmPay",
+    "frmProdItem", "frmProdSimu", "frmSearchBP", "frmSearchMat", "frmStockList",
 };
 
 // A box a user types into: a line edit of its own, not a combo box's or a spin box's.
@@ -421,11 +421,7 @@ protected:
                 f.cmdAdd->click();
                 f.cmdCancel->click();
             });
-            app->RunFCode(QStringLiteral("FIGLst"));
-            if (auto* list = SubWindow<frmFIList>()) {
-                Command(list->ebList, QStringLiteral("CMD2"));
-                Close(*list);
-            }
+            ListCommand<frmFIList>("FIGLst", "CMD2");
         }
         // A customer's card, from the customers' "Crea", and its new bank row.
         {
@@ -436,11 +432,7 @@ protected:
                 c.cmdAdd->click();
                 c.cmdCancel->click();
             });
-            app->RunFCode(QStringLiteral("CustAdm"));
-            if (auto* list = SubWindow<frmBParList>()) {
-                Command(list->ebList, QStringLiteral("CMD3"));
-                Close(*list);
-            }
+            ListCommand<frmBParList>("CustAdm", "CMD3");
         }
         // A new bill of materials and its component, picked in the item search.
         {
@@ -484,14 +476,11 @@ protected:
             DB().Exec(QStringLiteral("DELETE FROM STOCK"));
             DB().Exec(QStringLiteral("INSERT INTO STOCK (MATID, STOID, LOTID, BPSID, FREQY, CLIQY) VALUES ('LAM', 1, '', 0, 100, 0)"));
             modModal::ScopedHandler<frmProdItem> lock([&](frmProdItem& d) { walkThen(d, d.cmdCancel); });
-            app->RunFCode(QStringLiteral("Stock"));
-            if (auto* list = SubWindow<frmStockList>()) {
-                const QModelIndex first = list->lvList->model()->index(0, 0);
-                list->lvList->setCurrentIndex(first);
-                list->lvList->selectionModel()->select(first, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-                Command(list->ebList, QStringLiteral("MatLock"));
-                Close(*list);
-            }
+            ListCommand<frmStockList>("Stock", "MatLock", [](frmStockList& list) {
+                const QModelIndex first = list.lvList->model()->index(0, 0);
+                list.lvList->setCurrentIndex(first);
+                list.lvList->selectionModel()->select(first, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+            });
         }
         // A production order with phases.
         {
@@ -500,6 +489,21 @@ protected:
             app->RunFCode(QStringLiteral("NOdp"));
             app->Base()->SetParamFlag(QStringLiteral("NEWODP"), false);
         }
+    }
+
+    // A command of the list a menu code opens (its row chosen first where
+    // given), the list closed again.
+    template <class List>
+    void ListCommand(const char* code, const char* key, const std::function<void(List&)>& choose = {})
+    {
+        app->RunFCode(QLatin1String(code));
+        List* list = SubWindow<List>();
+        if (!list)
+            return;
+        if (choose)
+            choose(*list);
+        Command(list->ebList, QLatin1String(key));
+        Close(*list);
     }
 
     static void Close(QWidget& window)
