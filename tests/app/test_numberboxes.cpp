@@ -235,6 +235,19 @@ protected:
         }
     }
 
+    // The first section of the window's bar that hides the box; false when none does.
+    static bool ShowAnotherSection(QWidget& window, const QLineEdit& box)
+    {
+        for (const QString& key : SectionKeys(window)) {
+            if (cExplorerBar::Item* item = BarItem(window, key))
+                item->click();
+            Settle();
+            if (!box.isVisible())
+                return true;
+        }
+        return false;
+    }
+
     static std::string Where(QWidget& window, const QLineEdit& box)
     {
         return (QString::fromLatin1(window.metaObject()->className()) + u' ' + box.objectName() + QStringLiteral(" in ") +
@@ -319,12 +332,15 @@ protected:
             seen.Clear();
             leave();
             EXPECT_TRUE(seen.Prompts().isEmpty()) << w.text << " left again: " << seen.Prompts().join(u'\n').toStdString();
+            // The confirm given from another section shows the box's again.
+            const bool away = ShowAnotherSection(window, box);
             ASSERT_TRUE(Confirm(window, box)) << "no confirm";
             Settle();
             ASSERT_TRUE(alive);
             EXPECT_EQ(seen.Prompts(), refused) << w.text << " at the confirm";
             EXPECT_TRUE(window.isVisible()) << w.text << " confirmed";
             EXPECT_EQ(box.text(), text);
+            EXPECT_TRUE(box.isVisible() && box.hasFocus()) << w.text << " confirmed" << (away ? " from another section" : "");
             shown();
         }
 

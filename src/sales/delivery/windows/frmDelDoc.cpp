@@ -209,8 +209,9 @@ frmDelDoc::frmDelDoc(cApplication& app, QWidget* owner) : QDialog(owner), m_app(
         e->setAlignment(Qt::AlignRight);
         e->setMaxLength(60);
     }
-    CTexNum::Attach(txtNrPack, false);
-    CTexNum::Attach(txtPakWe, true);
+    // A box refused at the confirm is shown with its page.
+    for (CTexNum* n : {CTexNum::Attach(txtNrPack, false), CTexNum::Attach(txtPakWe, true)})
+        connect(n, &CTexNum::Refused, this, [this] { ShowPage(5); });
     txtDtStart = Text(FreCons, "txtDtStart");
     txtDtStart->setMaxLength(20);
     cmbDtDDT = Pick(FreCons, "cmbDtDDT");
