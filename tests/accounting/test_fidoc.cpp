@@ -146,8 +146,7 @@ TEST_P(FIDoc, ANewPositionDeletedBeforeTheSaveIsGoneAndCancellingWritesNothing)
         for (int i = 0; i < 3; ++i)
             f.cmdAdd_Click();
         EXPECT_EQ(f.grdDet->Rows(), 2);
-        ASSERT_EQ(boxes.Prompts().size(), 1);
-        EXPECT_TRUE(boxes.Prompts().at(0).contains(QStringLiteral("Modulo di classe cDocFI->AddPos")));
+        EXPECT_EQ(boxes.Prompts(), QStringList{QStringLiteral("Il valore 'abc' non è un numero valido per il campo 'Importo'.")});
         boxes.Clear();
         // Deleting in a new document removes the row; the total follows.
         f.ShowSection(2);

@@ -169,11 +169,20 @@ TEST_P(FIList, TheRowLimitCapsTheFirstDocumentsById)
     {
         const char* text;
         int rows;
-    } cases[] = {{"200", 200}, {"0", 230}, {"abc", 230}, {"-1", 0}, {"12abc", 12}, {"2,6", 2}, {"2.6", 3}};
+    } cases[] = {{"200", 200}, {"0", 230}, {"-1", 0}, {"2,6", 2}};
     for (const auto& c : cases) {
         l->txtNRow->setText(QString::fromUtf8(c.text));
         l->ItemClick(QStringLiteral("REFRESH"));
         EXPECT_EQ(l->lvList->topLevelItemCount(), c.rows) << c.text;
+    }
+    // A limit that is no number is refused by its box; the rows shown stay.
+    for (const char* text : {"abc", "12abc", "2.6"}) {
+        boxes.Clear();
+        l->txtNRow->setText(QString::fromUtf8(text));
+        l->ItemClick(QStringLiteral("REFRESH"));
+        EXPECT_EQ(boxes.Prompts(), QStringList{QStringLiteral("Il valore '%1' non è un numero valido per il campo 'Limite "
+                                                              "Righe a'.").arg(QLatin1String(text))});
+        EXPECT_EQ(l->lvList->topLevelItemCount(), 2) << text;
     }
     // By DOCID: the first inserted, numbered 1000 down.
     l->txtNRow->setText(QStringLiteral("3"));

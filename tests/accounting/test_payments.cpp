@@ -117,7 +117,8 @@ TEST_P(Payments, TheDialogChecksInOrderAndCancelWritesNothing)
     const struct { const char* what; QString amount; QString date; bool method; bool account; QString message; } cases[] = {
         {"zero", "0", "01/06/2024", true, true, "Attenzione: l'importo saldato non è corretto"},
         {"empty", "", "01/06/2024", true, true, "Attenzione: l'importo saldato non è corretto"},
-        {"text", "abc", "01/06/2024", true, true, "Attenzione: l'importo saldato non è corretto"},
+        // A text that is no number: the box's own rule, by its caption.
+        {"text", "abc", "01/06/2024", true, true, "Il valore 'abc' non è un numero valido per il campo 'Importo Saldo'."},
         {"no date", "10", "", true, true, "Attenzione: indicare la data di saldo"},
         {"no method", "10", "01/06/2024", false, true, "Attenzione: indicare la modalità di pagamento"},
         {"no account", "10", "01/06/2024", true, false, "Attenzione: indicare il conto di cassa"},
@@ -141,7 +142,9 @@ TEST_P(Payments, TheDialogChecksInOrderAndCancelWritesNothing)
         EXPECT_EQ(fi->PayRate(qint32(doc), D1.toString(QStringLiteral("dd/MM/yyyy")), QStringLiteral("A")), 0);
         ASSERT_EQ(boxes.Messages().size(), 1) << c.what;
         EXPECT_EQ(boxes.Messages().at(0).prompt, c.message) << c.what;
-        EXPECT_EQ(boxes.Messages().at(0).style, modMessage::OkOnly | modMessage::Critical);
+        EXPECT_EQ(boxes.Messages().at(0).style, c.message.startsWith(QLatin1String("Il valore '"))
+                                                    ? int(modMessage::Exclamation)
+                                                    : modMessage::OkOnly | modMessage::Critical);
     }
     EXPECT_EQ(Count("DFIN5"), 0);
     EXPECT_EQ(DueState(doc, D1), "OP");

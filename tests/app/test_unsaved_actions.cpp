@@ -418,7 +418,8 @@ TEST_P(UnsavedActions, TheSavesChecksStopTheAction)
             },
             [&](frmDelDoc& w) {
                 Command(w.ebcShow, QStringLiteral("VIEW5"));
-                Type(w.txtNrPack, QStringLiteral("tre"));
+                // More packages than the note takes.
+                Type(w.txtNrPack, QStringLiteral("40000"));
                 for (modMessage::Result a : c.answers)
                     boxes.Queue(a);
                 Command(w.ebcShow, QString::fromLatin1(c.key));

@@ -182,7 +182,8 @@ TEST_P(ConvUM, RefusalsLeaveTheBoxesAsTheyWere)
         {"a stored factor of 0", "25", nullptr, "0", false, false,
          "Mancano le informazioni di conversione per il materiale indicato"},
         {"a factor that is not a number", "25", "1,2,3", "12", false, false,
-         "Il rapporto di conversione indicato non è un numero valido"},
+         "Il valore '1,2,3' non è un numero valido per il campo 'Rapporto conv'."},
+        {"a negative factor", "25", "-2", "12", false, false, "Il rapporto di conversione indicato non è un numero valido"},
         {"confirming before converting", "25", nullptr, "12", false, true,
          "Attenzione: la conversione non è stata effettuata"},
     };

@@ -187,12 +187,13 @@ TEST_P(Discount, InputsThatAreNoNumbersAreRefused)
         const char* message;
     };
     const Case cases[] = {
+        // The boxes' own rule, by their captions.
         {"total", "SCONTO", [](frmDiscount& f) { f.txtTotDoc->setText(QStringLiteral("abc")); },
-         "Il valore di 'Tot Doc' non è un numero valido"},
+         "Il valore 'abc' non è un numero valido per il campo 'Tot Doc'."},
         {"amount", "SCONTO", [](frmDiscount& f) { f.txtDiscVal->setText(QStringLiteral("1,2,3")); },
-         "Il valore di 'Sconta 'Tot Doc' del valore di' non è un numero valido"},
+         "Il valore '1,2,3' non è un numero valido per il campo 'Sconta 'Tot Doc' del valore di'."},
         {"percentage", "SCONTO", [](frmDiscount& f) { f.txtDiscPerc->setText(QStringLiteral("5%")); },
-         "Il valore di 'oppure sconta a %' non è un numero valido"},
+         "Il valore '5%' non è un numero valido per il campo 'oppure sconta a %'."},
         {"rate", "SCONTO",
          [](frmDiscount& f) {
              f.txtDiscPerc->setText(QStringLiteral("10"));
@@ -214,8 +215,9 @@ TEST_P(Discount, InputsThatAreNoNumbersAreRefused)
         f->cmdCalc->click();
         EXPECT_EQ(boxes.Prompts(), QStringList{QString::fromUtf8(c.message)}) << c.name;
         if (!boxes.Messages().isEmpty()) {
+            const bool rule = boxes.Messages()[0].prompt.startsWith(QLatin1String("Il valore '"));
             EXPECT_EQ(boxes.Messages()[0].style, modMessage::OkOnly | modMessage::Exclamation) << c.name;
-            EXPECT_EQ(boxes.Messages()[0].title, modMessage::ErrorTitle) << c.name;
+            EXPECT_EQ(boxes.Messages()[0].title, rule ? modMessage::UserTitle : modMessage::ErrorTitle) << c.name;
         }
         EXPECT_EQ(Results(*f), "||") << c.name;
     }

@@ -146,6 +146,33 @@ TEST_F(MovPos, OnlyTheQuantityIsEditedAndAnEmptyBoxKeepsIt)
     EXPECT_TRUE(f->OK);
 }
 
+// A quantity that is no number (pasted "1,2,3") once went into its cell as
+// it was. The editor refuses it by its column, keeps it, and the window's
+// confirm says it again and does not confirm.
+TEST_F(MovPos, AQuantityThatIsNoNumberStaysInItsEditorRefused)
+{
+    const QStringList refused{QStringLiteral("Il valore '1,2,3' non è un numero valido per il campo 'Q.tà'.")};
+    ASSERT_TRUE(f->BeginEdit(1, 4));
+    f->txtEdit->setText(QStringLiteral("1,2,3"));
+    QTest::keyClick(f->txtEdit, Qt::Key_Return);
+    EXPECT_EQ(boxes.Prompts(), refused);
+    EXPECT_TRUE(f->txtEdit->isVisible());
+    EXPECT_EQ(g().CellText(1, 4), "5");
+    // Another cell is not edited meanwhile.
+    EXPECT_FALSE(f->BeginEdit(2, 4));
+    EXPECT_EQ(boxes.Prompts(), refused);
+    boxes.Clear();
+    f->cmdOk->click();
+    EXPECT_EQ(boxes.Prompts(), refused);
+    EXPECT_FALSE(f->OK);
+    EXPECT_EQ(g().CellText(1, 4), "5");
+    // Corrected, the cell takes it.
+    f->txtEdit->setText(QStringLiteral("1.234,5"));
+    QTest::keyClick(f->txtEdit, Qt::Key_Return);
+    EXPECT_FALSE(f->txtEdit->isVisible());
+    EXPECT_EQ(g().CellText(1, 4), "1.234,5");
+}
+
 TEST_F(MovPos, ConfirmCancelAndTheTitleBar)
 {
     f->cmdCancel->click();

@@ -550,7 +550,9 @@ TEST_P(ItemCard, TypedNumbersAreReadWithTheirThousandsPointsOrRefusedAndKept)
             }
         }
 
-        // Left again as it is, and with the card's Conferma: no second message, no save.
+        // Left again as it is: no second message. "Aggiorna" does not save
+        // and says why at every click (it once stayed silent: two clicks,
+        // nothing said, nothing stored).
         boxes.Clear();
         frm.Text20->setFocus();
         frm.Text20->selectAll();
@@ -559,13 +561,21 @@ TEST_P(ItemCard, TypedNumbersAreReadWithTheirThousandsPointsOrRefusedAndKept)
         QTest::keyClick(frm.Text20, Qt::Key_Tab);
         QCoreApplication::processEvents();
         QTest::keyClick(frm.Text20, Qt::Key_Tab);
-        Press(frm.cmdOk);
         QCoreApplication::processEvents();
-        EXPECT_FALSE(frm.OK);
-        EXPECT_TRUE(frm.isVisible());
-        EXPECT_EQ(frm.Text20->text(), QStringLiteral("1,2,3"));
-        EXPECT_TRUE(frm.Text20->hasFocus());
-        EXPECT_EQ(boxes.Prompts(), QStringList{refusal.arg(QStringLiteral("1,2,3"), QStringLiteral("Ultimo calco costi"))});
+        const QString said = refusal.arg(QStringLiteral("1,2,3"), QStringLiteral("Ultimo calco costi"));
+        EXPECT_EQ(boxes.Prompts(), QStringList{said});
+        EXPECT_EQ(frm.cmdOk->text(), QStringLiteral("Aggiorna"));
+        for (int click = 1; click <= 2; ++click) {
+            boxes.Clear();
+            Press(frm.cmdOk);
+            QCoreApplication::processEvents();
+            EXPECT_EQ(boxes.Prompts(), QStringList{said}) << "click " << click;
+            EXPECT_FALSE(frm.OK);
+            EXPECT_TRUE(frm.isVisible());
+            EXPECT_EQ(frm.Text20->text(), QStringLiteral("1,2,3"));
+            EXPECT_TRUE(frm.Text20->hasFocus());
+        }
+        EXPECT_EQ(Col("A1", "CSTH2"), QStringLiteral("7")) << "nothing stored";
 
         // Corrected, the card saves what the box shows.
         boxes.Clear();

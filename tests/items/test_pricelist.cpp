@@ -177,6 +177,34 @@ TEST_P(PriceEditor, LoadEditSaveKeepsFourDecimalsAndAFractionalDiscount)
     EXPECT_TRUE(boxes.Messages().isEmpty());
 }
 
+// A price that is no number (pasted "1,2,3") once left its cell without a
+// word. The editor refuses it by its column and keeps it; the save says it
+// again and stores nothing.
+TEST_P(PriceEditor, APriceThatIsNoNumberStaysInItsEditorRefused)
+{
+    frmPrzList& frm = Open("PrzAcq");
+    frm.SetList(QStringLiteral("A1"), QStringLiteral("Acquisto uno"));
+    frm.SetPartner(QStringLiteral("7"), QStringLiteral("Fornitore"));
+    frm.LoadList();
+    const int r = RowOf(frm, QStringLiteral("P1"));
+    frm.StartEdit(r, frmPrzList::colPrz);
+    frm.txtEdit->setText(QStringLiteral("1,2,3"));
+    boxes.Clear();
+    frm.EndEdit(true);
+    const QStringList refused{QStringLiteral("Il valore '1,2,3' non è un numero valido per il campo 'Prezzo'.")};
+    EXPECT_EQ(boxes.Prompts(), refused);
+    EXPECT_TRUE(frm.txtEdit->isVisible());
+    EXPECT_EQ(frm.grdPrz->CellText(r, frmPrzList::colPrz), QStringLiteral("3,1234"));
+    boxes.Clear();
+    EXPECT_FALSE(frm.pSaveList());
+    EXPECT_EQ(boxes.Prompts(), refused);
+    EXPECT_EQ(StoredPrice(QStringLiteral("A1"), QStringLiteral("P1")), Currency::Parse(u"3.1234"));
+    // Corrected with a thousands point, the cell takes it.
+    frm.txtEdit->setText(QStringLiteral("1.234,5"));
+    frm.EndEdit(true);
+    EXPECT_EQ(frm.grdPrz->CellText(r, frmPrzList::colPrz), QStringLiteral("1234,50"));
+}
+
 TEST_P(PriceEditor, AChangedUnitAloneIsSaved)
 {
     frmPrzList& frm = Open("PrzAcq");

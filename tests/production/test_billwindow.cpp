@@ -160,7 +160,11 @@ TEST_P(BillWindow, HeaderCheckReadsTheItalianQuantity)
             EXPECT_EQ(DB().GetFieldVal("MDISB1", "UMQTY", "MATID = 'P'").toString(), "PZ");
         } else {
             EXPECT_TRUE(stayed);
-            EXPECT_EQ(boxes.Prompts(), QStringList{"Atenzione: E' necesario inserire una quantità!"}) << c.qty;
+            // A text that is no number is the box's to refuse, by its caption.
+            const QString said = std::string_view(c.qty) == "abc"
+                                     ? QStringLiteral("Il valore 'abc' non è un numero valido per il campo 'Quantità Distinta'.")
+                                     : QStringLiteral("Atenzione: E' necesario inserire una quantità!");
+            EXPECT_EQ(boxes.Prompts(), QStringList{said}) << c.qty;
             EXPECT_EQ(Count("MDISB1"), 0);
         }
     }

@@ -181,12 +181,12 @@ TEST_P(MrpList, FilterPanelAndRowLimit)
         f->ItemClick("ADDFILT");
         EXPECT_EQ(Items(*f), c.items) << c.code << " " << c.op << " " << c.qty;
     }
-    // A quantity that is not a number: the message, and nothing loaded.
+    // A quantity that is not a number: its box's refusal, and nothing loaded.
     f->cmbQty->setCurrentIndex(0);
     f->txtQty->setText("5a");
     f->ItemClick("ADDFILT");
     ASSERT_EQ(boxes.Messages().size(), 1);
-    EXPECT_EQ(boxes.Messages()[0].prompt, "Quantità non valida: indicare un numero.");
+    EXPECT_EQ(boxes.Messages()[0].prompt, "Il valore '5a' non è un numero valido per il campo 'Quantità fabbisogno'.");
     EXPECT_EQ(boxes.Messages()[0].title, "Brantel Torvik.");
     EXPECT_EQ(Items(*f), QStringList{"A"});
 
@@ -212,7 +212,7 @@ TEST_P(MrpList, FilterPanelAndRowLimit)
         bool last;
         int shown;
         const char* first;
-    } limits[] = {{"200", true, 200, "Z044"}, {"200", false, 200, "A"}, {"abc", true, 250, "A"},
+    } limits[] = {{"200", true, 200, "Z044"}, {"200", false, 200, "A"}, {"1.000", true, 250, "A"},
                   {"0", false, 250, "A"},     {"-1", true, 0, ""}};
     for (const auto& l : limits) {
         app->Setting().SetBool("LastMode", "FilterList", l.last);
@@ -224,6 +224,11 @@ TEST_P(MrpList, FilterPanelAndRowLimit)
             EXPECT_EQ(f->lvList->topLevelItem(0)->text(0), l.first) << l.limit;
         }
     }
+    // A limit that is no number: its box's refusal, and the rows stay unread.
+    boxes.Clear();
+    f->txtNRow->setText("abc");
+    f->ItemClick("REFRESH");
+    EXPECT_EQ(boxes.Prompts(), QStringList{"Il valore 'abc' non è un numero valido per il campo 'Limite Righe a'."});
 }
 
 TEST_P(MrpList, RunsFromTheListAndOpensTheLinesBehindARequirement)

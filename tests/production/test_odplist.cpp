@@ -184,7 +184,7 @@ TEST_P(OdpList, PositionFilterAndItsGroupAndTheRemoval)
     l->txtQty->setText(QStringLiteral("tanti"));
     boxes.Clear();
     l->ItemClick(QStringLiteral("ADDFILT"));
-    EXPECT_EQ(boxes.Prompts(), QStringList{"Inserire una quantità valida!"});
+    EXPECT_EQ(boxes.Prompts(), QStringList{"Il valore 'tanti' non è un numero valido per il campo 'Quantità ordine'."});
     EXPECT_EQ(boxes.Messages()[0].style, modMessage::OkOnly | modMessage::Exclamation);
     // "Rimuovi": the opener's and the date box's fixed conditions stay, the boxes say "Selezionare".
     l->oCond.Add(QStringLiteral("ORDDT"), QStringLiteral("05/01/2026"), opEqual, relAnd, QString(), QVariant(), true);

@@ -104,7 +104,7 @@ TEST_P(ExecMore, TheDialogsQuantityChecksApplyOnlyWhileItIsConfirmed)
     };
     const std::vector<Case> cases{
         {"", true, "Inserire una quantità valida!"},
-        {"abc", true, "Inserire una quantità maggione di zero!"},
+        {"abc", true, "Il valore 'abc' non è un numero valido per il campo 'Q.tà Mov.'."},
         {"0", true, "Inserire una quantità maggione di zero!"},
         {"-1", true, "Inserire una quantità maggione di zero!"},
         {"0,5", true, ""},

@@ -234,8 +234,7 @@ TEST_P(PurchList, LinesWithLineStateOpenQuantityStockAndFilters)
     EXPECT_TRUE(boxes.Messages().isEmpty()) << boxes.Prompts().join(u'\n').toStdString();
     frm->txtQty->setText(QStringLiteral("abc"));
     frm->ItemClick(QStringLiteral("ADDFILT"));
-    EXPECT_EQ(boxes.Prompts(),
-              QStringList{QStringLiteral("Errore 13 (Tipo non corrispondente) nella procedura Form frmOdaList->pAddFilter")});
+    EXPECT_EQ(boxes.Prompts(), QStringList{QStringLiteral("Il valore 'abc' non è un numero valido per il campo 'Quantità'.")});
     EXPECT_EQ(frm->lvList->topLevelItemCount(), 3);
 }
 

@@ -407,11 +407,12 @@ TEST_P(DeliveryWindow, ConfirmingChecksTheNoteAndAFailedSaveComesBackWithTheEntr
         int text;
         const char* message;
     } cases[] = {
-        {"tre", "", 0, "Il numero di colli non è valido."},
+        // A text that is no number: the box's own rule, by its caption.
+        {"tre", "", 0, "Il valore 'tre' non è un numero valido per il campo 'N° Colli'."},
         {"2,5", "", 0, "Il numero di colli non è valido."},
         {"32768", "", 0, "Il numero di colli non è valido."},
         {"-1", "", 0, "Il numero di colli non è valido."},
-        {"3", "2,5 kg", 0, "Il peso non è valido."},
+        {"3", "2,5 kg", 0, "Il valore '2,5 kg' non è un numero valido per il campo 'Peso'."},
         {"3", "-1", 0, "Il peso non è valido."},
         {"32767", "1.234,5", 251, "Il testo del documento supera i 250 caratteri."},
     };

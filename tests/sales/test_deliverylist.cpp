@@ -114,8 +114,8 @@ TEST_P(DeliveryList, TheLimitShowsTheLastRowsWithTheirStripes)
         const char* limit;
         int rows;
         int firstOffset; // DOCID of the first row shown, from the lowest
-    } cases[] = {{"200", 200, 301}, {"0", 501, 0}, {"", 501, 0}, {"abc", 501, 0}, {"12abc", 12, 489},
-                 {"2.5", 2, 499}, {" 3", 3, 498}, {"-4", 0, 0}, {"900", 501, 0}};
+    } cases[] = {{"200", 200, 301}, {"0", 501, 0}, {"", 501, 0}, {"1.000", 501, 0}, {" 3", 3, 498},
+                 {"-4", 0, 0}, {"900", 501, 0}};
     for (const auto& c : cases) {
         frm.txtNRow->setText(QLatin1String(c.limit));
         frm.ItemClick(QStringLiteral("REFRESH"));
@@ -132,6 +132,22 @@ TEST_P(DeliveryList, TheLimitShowsTheLastRowsWithTheirStripes)
                 << c.limit << " row " << r;
     }
     EXPECT_NE(frm.lvList->topLevelItem(0)->background(0), frm.lvList->topLevelItem(1)->background(0));
+
+    // A limit that is no number is refused by the box, and the rows shown stay
+    // (its leading digits once passed for the limit: "12abc" showed 12 rows).
+    frm.txtNRow->setText(QStringLiteral("12"));
+    frm.ItemClick(QStringLiteral("REFRESH"));
+    Settle(frm);
+    for (const char* limit : {"abc", "12abc", "2.5"}) {
+        boxes.Clear();
+        frm.txtNRow->setText(QLatin1String(limit));
+        frm.ItemClick(QStringLiteral("REFRESH"));
+        Settle(frm);
+        EXPECT_EQ(boxes.Prompts(),
+                  QStringList{QStringLiteral("Il valore '%1' non è un numero valido per il campo 'Limite Righe a'.")
+                                  .arg(QLatin1String(limit))});
+        EXPECT_EQ(frm.lvList->topLevelItemCount(), 12) << limit;
+    }
 }
 
 TEST_P(DeliveryList, ByPositionTheItemAndQuantityFilter)

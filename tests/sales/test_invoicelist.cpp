@@ -126,7 +126,7 @@ TEST_P(InvoiceList, PositionsFilterSortOpenAndExport)
     frm->txtMatCode->setText(QStringLiteral("B2"));
     frm->ItemClick(QStringLiteral("ADDFILT"));
     ASSERT_EQ(boxes.Prompts().size(), 1);
-    EXPECT_EQ(boxes.Prompts()[0], QStringLiteral("Errore 13 (Tipo non corrispondente) nella procedura pSetFilter "));
+    EXPECT_EQ(boxes.Prompts()[0], QStringLiteral("Il valore 'abc' non è un numero valido per il campo 'Quantità ordine'."));
     EXPECT_EQ(Column(frm->lvList, 7), (QStringList{"2,50", "10,00"})) << "not reloaded";
     frm->txtQty->clear();
     frm->txtMatCode->clear();

@@ -116,7 +116,8 @@ TEST_P(StockLocking, TheDialogTakesOnlyAQuantityAboveZero)
         const char* typed;
         const char* message;
     } cases[] = {{"", "Inserire una quantità valida!"},
-                 {"abc", "Inserire una quantità valida!"},
+                 // A text that is no number: the box's own rule, by its caption.
+                 {"abc", "Il valore 'abc' non è un numero valido per il campo 'Q.tà Mov.'."},
                  {"0", "Inserire una quantità maggione di zero!"},
                  {"-2", "Inserire una quantità maggione di zero!"}};
     for (const auto& c : cases) {

@@ -196,7 +196,11 @@ TEST_P(MovWindows, TheSplitDialogReadsItalianQuantitiesAndChecksItsRows)
             EXPECT_EQ(dlg.txtMatID->text(), QStringLiteral("L"));
             for (const char* bad : {"", "0", "3x", "-1"})
                 AddPart(dlg, 1, bad, "L1");
-            EXPECT_EQ(boxes.Prompts(), QStringList(4, QStringLiteral("Digitare la quantità parziale da aggiungere")));
+            // A text that is no number is the box's to refuse, by its caption.
+            const QString digit = QStringLiteral("Digitare la quantità parziale da aggiungere");
+            EXPECT_EQ(boxes.Prompts(),
+                      (QStringList{digit, digit, QStringLiteral("Il valore '3x' non è un numero valido per il campo 'Q.tà Mov.'."),
+                                   digit}));
             EXPECT_EQ(boxes.Messages()[0].title, modMessage::ErrorTitle);
             boxes.Clear();
             dlg.SetLot(QString());
@@ -205,7 +209,10 @@ TEST_P(MovWindows, TheSplitDialogReadsItalianQuantitiesAndChecksItsRows)
             boxes.Clear();
             AddPart(dlg, 1, "0,5", "L1");
             AddPart(dlg, 1, "0,5", "L1"); // the same store and batch: one row
-            AddPart(dlg, 1, "0.5", "L1"); // a typed point is the decimal comma
+            // A typed point is the decimal comma.
+            dlg.txtQPar->clear();
+            QTest::keyClicks(dlg.txtQPar, QStringLiteral("0.5"));
+            Press(dlg.cmdAdd);
             EXPECT_EQ(dlg.grdMov->Rows(), 2);
             EXPECT_EQ(dlg.grdMov->CellText(1, 5), QStringLiteral("1,50"));
             EXPECT_EQ(dlg.grdMov->CellText(1, 7), QStringLiteral("Manca Disponibilità"));

@@ -1,8 +1,11 @@
 #include "controls/CTexNum.h"
 #include "controls/modFormat.h"
+#include "modMessage.h"
+#include "services/modServices.h"
 
 #include <QApplication>
 #include <QDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -53,6 +56,7 @@ protected:
     QLineEdit* after = nullptr;
     QPushButton* ok = nullptr;
     CTexNum num;
+    modMessage::ScriptedResponder boxes;
 };
 
 } // namespace
@@ -134,7 +138,8 @@ TEST_F(TexNumTest, FocusShowsThePlainNumberAndLeavingFormatsIt)
     EXPECT_EQ(box->text(), QStringLiteral("1.234,50"));
     EXPECT_EQ(left.count(), 1);
 
-    // A text that is not a number is left as it is, entering and leaving.
+    // A text that is not a number is left as it is, entering and leaving,
+    // and the leaving is no leave of a number.
     for (const char* typed : {"-", "1,2,30", ","}) {
         box->setText(QLatin1String(typed));
         TabIn();
@@ -142,7 +147,8 @@ TEST_F(TexNumTest, FocusShowsThePlainNumberAndLeavingFormatsIt)
         TabOut();
         EXPECT_EQ(box->text(), QLatin1String(typed));
     }
-    EXPECT_EQ(left.count(), 4);
+    EXPECT_EQ(left.count(), 1);
+    EXPECT_EQ(boxes.Messages().size(), 3);
 
     // Without a mask the plain number stays; a value below Min is accepted.
     num.FormatMask.clear();
@@ -160,6 +166,75 @@ TEST_F(TexNumTest, CleaningKeepsNumberCharactersAndDropsTrailingDecimalZeros)
     for (const Case& c : QList<Case>{{"12,000", "12"}, {"1200", "1200"}, {"1.234,50", "1234,5"}, {"0,0", "0"},
                                      {"€ -1x2,30 ", "-12,3"}, {"10,", "10"}, {"", ""}, {"abc", ""}})
         EXPECT_EQ(CTexNum::CleanNumber(QString::fromUtf8(c.in), comma), QString::fromLatin1(c.out)) << c.in;
+}
+
+// What reads as a number: the Italian notation with its thousands points
+// where they belong. The locale alone also read an exponent ("1e3"), which
+// the windows' own reading then refused with a technical box.
+TEST(TexNumRule, ANumberIsWrittenAsItaliansWriteIt)
+{
+    for (const char* yes : {"1.234,50", "1234,5", "-3", "+7", " 12 ", "1.000.000", "0,5", ",5"})
+        EXPECT_TRUE(CTexNum::IsNumber(QString::fromLatin1(yes))) << yes;
+    for (const char* no : {"", " ", "abc", "12,3,4", "1,2,3", "1.23,4", "1e3", ",", "-", "5%", "1 000", "12,5€"})
+        EXPECT_FALSE(CTexNum::IsNumber(QString::fromUtf8(no))) << no;
+}
+
+// A box holding a text that is no number: refused once as it is left, by
+// its caption, the text kept and the box given the focus back; left again
+// with the same text, nothing more; the window's confirm says it every time.
+TEST_F(TexNumTest, ATextThatIsNoNumberIsRefusedOnceWhenLeftAndAtEveryConfirm)
+{
+    auto* caption = new QLabel(QStringLiteral("Q.tà Ord.:"), &window);
+    caption->setBuddy(box);
+    num.IsDecimal = true;
+    const QStringList refused{QStringLiteral("Il valore '12,3,4' non è un numero valido per il campo 'Q.tà Ord.'.")};
+    TabIn();
+    QTest::keyClicks(box, QStringLiteral("12,3,4"));
+    TabOut();
+    EXPECT_EQ(boxes.Prompts(), refused);
+    EXPECT_EQ(boxes.Messages().value(0).title, modMessage::UserTitle);
+    EXPECT_EQ(box->text(), QStringLiteral("12,3,4"));
+    EXPECT_TRUE(box->hasFocus());
+    boxes.Clear();
+    TabOut();
+    EXPECT_TRUE(boxes.Prompts().isEmpty());
+    for (int confirm = 1; confirm <= 2; ++confirm) {
+        boxes.Clear();
+        after->setFocus(Qt::OtherFocusReason);
+        EXPECT_FALSE(modServices::EndFieldEdits(window));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(boxes.Prompts(), refused) << confirm;
+        EXPECT_TRUE(box->hasFocus()) << confirm;
+    }
+
+    // Corrected, nothing is said and the window may use it.
+    boxes.Clear();
+    box->setText(QStringLiteral("12,5"));
+    TabOut();
+    EXPECT_TRUE(modServices::EndFieldEdits(window));
+    EXPECT_TRUE(boxes.Prompts().isEmpty());
+    EXPECT_EQ(CTexNum::Read<Quantity>(box)->ToPlainDisplay(), QStringLiteral("12,5"));
+
+    // A box the window put away (a list's cell editor) is not asked.
+    box->setText(QStringLiteral("abc"));
+    box->hide();
+    EXPECT_TRUE(modServices::EndFieldEdits(window));
+    EXPECT_TRUE(boxes.Prompts().isEmpty());
+}
+
+// Left with a click on the window's confirm, the box is refused once: the
+// confirm says it, and the leaving, said after the click, is then silent.
+TEST_F(TexNumTest, LeftByAClickOnTheConfirmTheRefusalIsSaidOnce)
+{
+    num.IsDecimal = true;
+    QObject::connect(ok, &QPushButton::clicked, &window, [this] { (void)modServices::EndFieldEdits(window); });
+    TabIn();
+    QTest::keyClicks(box, QStringLiteral("1,,5"));
+    QTest::mouseClick(ok, Qt::LeftButton);
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents();
+    EXPECT_EQ(boxes.Prompts().size(), 1) << boxes.Prompts().join(u'\n').toStdString();
+    EXPECT_TRUE(box->hasFocus());
 }
 
 TEST_F(TexNumTest, SelectOnEntrySelectsTheWholeTextOnlyWhenSet)

@@ -76,10 +76,9 @@ frmFIItem::~frmFIItem() = default;
 
 std::optional<Currency> frmFIItem::Amount() const
 {
-    const QString text = txtImp->text().trimmed();
-    if (text.isEmpty())
+    if (txtImp->text().trimmed().isEmpty())
         return Currency();
-    const std::optional<Currency> v = Currency::ParseDisplay(text);
+    const std::optional<Currency> v = CTexNum::Read<Currency>(txtImp);
     if (!v)
         return std::nullopt;
     return v->Rounded(2);
@@ -97,7 +96,11 @@ void frmFIItem::cmbCoge_DropDown()
         modServices::SetControlTag(cmbCoge, def.sCode);
 }
 
-void frmFIItem::cmdOk_Click() { DialogParts::Close(*this, OK, true); }
+void frmFIItem::cmdOk_Click()
+{
+    if (modServices::EndFieldEdits(*this))
+        DialogParts::Close(*this, OK, true);
+}
 
 void frmFIItem::cmdCancel_Click() { DialogParts::Close(*this, OK, false); }
 

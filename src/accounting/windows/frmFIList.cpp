@@ -15,6 +15,7 @@
 #include "cUserManage.h"
 #include "cUserSession.h"
 #include "clsDB.h"
+#include "controls/CTexNum.h"
 #include "controls/cExplorerBar.h"
 #include "controls/cPickCombo.h"
 #include "controls/cValueSortItem.h"
@@ -22,6 +23,7 @@
 #include "modDDIC.h"
 #include "modMessage.h"
 #include "services/modServices.h"
+#include "services/DialogParts.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -81,6 +83,7 @@ frmFIList::frmFIList(cApplication& app, QWidget* owner) : QWidget(owner), m_app(
     limit->addWidget(new QLabel(QStringLiteral("Limite Righe a:"), picFilter));
     txtNRow = new QLineEdit(QStringLiteral("200"), picFilter);
     txtNRow->setObjectName(QStringLiteral("txtNRow"));
+    CTexNum::Attach(txtNRow, false);
     limit->addWidget(txtNRow);
     fl->addLayout(limit);
     auto box = [&](const char* label, const char* name) {
@@ -132,21 +135,6 @@ QString frmFIList::KindLetter(qint32 kind)
     return kind == 1 ? QStringLiteral("V") : kind == 2 ? QStringLiteral("G") : QStringLiteral("C");
 }
 
-int frmFIList::RowLimit(const QString& text)
-{
-    // The leading number, as the standard numeric conversion reads it.
-    const QString t = text.trimmed();
-    qsizetype end = 0;
-    if (end < t.size() && (t.at(end) == u'-' || t.at(end) == u'+'))
-        ++end;
-    while (end < t.size() && (t.at(end).isDigit() || t.at(end) == u'.'))
-        ++end;
-    bool ok = false;
-    const double v = t.left(end).toDouble(&ok);
-    if (!ok)
-        return 0;
-    return int(std::lround(v));
-}
 
 void frmFIList::InitList(qint32 colOption, const cConditions& conditions, qint32 kind)
 {
@@ -296,11 +284,14 @@ void frmFIList::pFilterList()
 
 void frmFIList::LoadList(const cConditions& conditions)
 {
+    // The row limit is read with the rows.
+    if (!CTexNum::CheckBoxes({txtNRow}))
+        return;
     try {
         clsDB* db = m_app.DB();
         if (!db)
             throw TorvikError(DataError::NotOpen, QStringLiteral("frmFIList"), QStringLiteral("Nessun database aperto"));
-        const int limit = RowLimit(txtNRow->text());
+        const int limit = DialogParts::RowLimit(txtNRow);
         // The cap goes into the statement; by DOCID, so the first rows are
         // the same on every engine. A negative limit shows nothing.
         rsList = db->GetDataRSTop(QStringLiteral("LHFI"), nullptr, &conditions, QStringLiteral("DOCID"), false,
@@ -321,7 +312,7 @@ void frmFIList::RefreshList()
         m_sort.clear();
         if (!rsList)
             return;
-        const int limit = RowLimit(txtNRow->text());
+        const int limit = DialogParts::RowLimit(txtNRow);
         if (limit < 0)
             return;
         QFont font = lvList->font();

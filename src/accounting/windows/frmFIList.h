@@ -37,8 +37,6 @@ public:
     void cmbBPC_DropDown();
     void cmbBPF_DropDown();
 
-    // The row limit as the box reads: its leading number rounded, 0 for none.
-    static int RowLimit(const QString& text);
     static QString KindLetter(qint32 kind);
 
     cConditions oCond;

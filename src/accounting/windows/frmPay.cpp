@@ -5,6 +5,7 @@
 #include "cFIPayments.h"
 #include "cFinancial.h"
 #include "cImageList.h"
+#include "controls/CTexNum.h"
 #include "controls/Line3D.h"
 #include "modMessage.h"
 #include "services/DialogParts.h"
@@ -51,6 +52,7 @@ frmPay::frmPay(cApplication& app, QWidget* owner) : QDialog(owner), m_app(app)
     txtTot = new QLineEdit(frame);
     txtTot->setObjectName(QStringLiteral("txtTot"));
     txtTot->setAlignment(Qt::AlignRight);
+    CTexNum::Attach(txtTot, true, QStringLiteral("standard"));
     cmbMPay = new cCommandCombo(frame);
     cmbMPay->setObjectName(QStringLiteral("cmbMPay"));
     cmbMPay->setEditable(true);
@@ -93,7 +95,7 @@ frmPay::~frmPay() = default;
 
 std::optional<Currency> frmPay::Amount() const
 {
-    const std::optional<Currency> v = Currency::ParseDisplay(txtTot->text().trimmed());
+    const std::optional<Currency> v = CTexNum::Read<Currency>(txtTot);
     if (!v)
         return std::nullopt;
     return v->Rounded(2);
@@ -125,6 +127,8 @@ void frmPay::cmdOk_Click()
     auto refuse = [](const char* text) {
         modMessage::MsgBox(QString::fromUtf8(text), modMessage::OkOnly | modMessage::Critical, modMessage::UserTitle);
     };
+    if (!modServices::EndFieldEdits(*this))
+        return;
     const std::optional<Currency> amount = Amount();
     if (!amount || amount->IsZero())
         return refuse("Attenzione: l'importo saldato non è corretto");

@@ -8,6 +8,7 @@
 #include "controls/modFormat.h"
 #include "modMessage.h"
 #include "services/DialogParts.h"
+#include "services/modServices.h"
 #include "services/modServices_Placement.h"
 
 #include <QCloseEvent>
@@ -92,6 +93,12 @@ frmRating::frmRating(cApplication& app, QWidget* owner) : QDialog(owner), m_app(
     m_num->FormatMask = QStringLiteral("standard");
     m_num->IsDecimal = true;
     m_num->SelectOnEntry = true;
+    // The number box takes Enter before the window sees it.
+    connect(m_num, &CTexNum::EnterPressed, this, [this] {
+        EndEdit();
+        if (m_editRow == 0)
+            grdPay->setFocus();
+    });
     pInitForm();
 
     connect(grdPay, &cGrid::requestEdit, this, [this](int row, int col) { BeginEdit(row, col); });
@@ -194,6 +201,8 @@ void frmRating::cmdAdd_Click()
 {
     Guarded("cmdAdd_Click", [this] {
         EndEdit();
+        if (m_editRow > 0)
+            return;
         const int row = grdPay->AddRow();
         if (row > 1)
             grdPay->SetCellText(row, ColDate, grdPay->CellText(1, ColDate));
@@ -273,6 +282,8 @@ void frmRating::cmdOk_Click()
 {
     bool passed = false;
     Guarded("cmdOk_Click", [&] {
+        if (!modServices::EndFieldEdits(*this))
+            return;
         EndEdit();
         passed = Check();
     });
@@ -294,6 +305,8 @@ bool frmRating::BeginEdit(int row, int col)
     if (col == ColAmount && cmdAdd->isHidden())
         return false;
     EndEdit();
+    if (m_editRow > 0)
+        return false;
     m_editRow = row;
     m_editCol = col;
     const QRect cell = grdPay->CellBoundary(row, col);
@@ -304,6 +317,7 @@ bool frmRating::BeginEdit(int row, int col)
         editor = cmbDtSca;
     } else {
         m_num->SetTextBox(col == ColAmount ? txtEdit : nullptr);
+        m_num->Caption = grdPay->model()->headerData(col - 1, Qt::Horizontal).toString();
         txtEdit->setMaxLength(40);
         txtEdit->setFont(grdPay->font());
         txtEdit->setText(text);
@@ -321,6 +335,9 @@ bool frmRating::BeginEdit(int row, int col)
 void frmRating::EndEdit()
 {
     if (m_editRow < 1)
+        return;
+    // An amount that is no number stays in its editor, refused.
+    if (m_editCol == ColAmount && CTexNum::Of(txtEdit) && !m_num->Accepts())
         return;
     const int row = m_editRow;
     const int col = m_editCol;

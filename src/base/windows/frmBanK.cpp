@@ -318,7 +318,7 @@ void frmBanK::cmdCABN_Click()
 
 void frmBanK::cmdOk_Click()
 {
-    if (!bABI || !bCAB)
+    if (!modServices::EndFieldEdits(*this) || !bABI || !bCAB)
         return;
     Confirm(this, OK);
 }

@@ -1,6 +1,7 @@
 #include "windows/frmIBAN.h"
 
 #include "controls/CTexNum.h"
+#include "services/modServices.h"
 #include "modBankCodes.h"
 #include "modMessage.h"
 #include "windows/modBaseWindows.h"
@@ -101,6 +102,8 @@ QString frmIBAN::FirstFailure() const
 
 void frmIBAN::cmdOk_Click()
 {
+    if (!modServices::EndFieldEdits(*this))
+        return;
     const QString failure = FirstFailure();
     if (!failure.isEmpty()) {
         UserBox(failure, modMessage::Critical);

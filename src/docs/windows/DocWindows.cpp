@@ -1,6 +1,7 @@
 #include "windows/DocWindows.h"
 
 #include "CMatBox.h"
+#include "DataError.h"
 #include "cApplication.h"
 #include "cBase.h"
 #include "cCalendar.h"
@@ -281,6 +282,8 @@ bool SavedForAction(QWidget& window, const QString& place, const std::function<b
 {
     if (!ShowsUnsaved(window))
         return true;
+    if (!modServices::EndFieldEdits(window))
+        return false;
     try {
         if (!save())
             return false;
@@ -290,6 +293,15 @@ bool SavedForAction(QWidget& window, const QString& place, const std::function<b
     }
     MarkStored(window);
     return true;
+}
+
+bool NumbersRead(QWidget& window) { return modServices::EndFieldEdits(window); }
+
+void NotANumber(const QLineEdit& box)
+{
+    const CTexNum* rule = CTexNum::Of(&box);
+    DataError::Throw(DataError::TypeMismatch, QStringLiteral("DocWindows"),
+                     CTexNum::RefusalText(box.text(), rule ? rule->FieldName() : modServices::CaptionOf(box)));
 }
 
 bool NothingUnsaved(const QWidget& window, const QString& what)

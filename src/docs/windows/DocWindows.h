@@ -1,5 +1,7 @@
 #pragma once
 
+#include "controls/CTexNum.h"
+
 #include <QPoint>
 #include <QRect>
 #include <QString>
@@ -68,11 +70,15 @@ void PartnerNumberEntered(QLineEdit& box, const QString& shown, const QString& k
 // least, one and a half times its width at most, the screen's height less a
 // margin; the anchors then follow it. The layout is cosmetic: a failure leaves it.
 void AnchorLaidOut(QDialog& window, cAnchor& anchor);
-// "Conferma": the window hides, confirmed, only when its document validates.
+// Every number box of the window holds a number or nothing; a text that is
+// no number is refused (see modServices::EndFieldEdits). False then.
+bool NumbersRead(QWidget& window);
+// "Conferma": the window hides, confirmed, only when its number boxes hold
+// numbers and its document validates.
 template <class Window, class Doc>
 void ConfirmDocument(Window& window, Doc* doc)
 {
-    if (!doc || !doc->Validate())
+    if (!doc || !NumbersRead(window) || !doc->Validate())
         return;
     window.OK = true;
     window.hide();
@@ -127,7 +133,8 @@ bool ShowsUnsaved(const QWidget& window);
 // unsaved, or once save (the window's usual save with its checks and messages,
 // after which the window shows the stored document) stored it, the window then
 // marked again; false when save refused (it has said why) or failed, a failure
-// reported once with place.
+// reported once with place. A number box holding a text that is no number
+// is refused before the save.
 bool SavedForAction(QWidget& window, const QString& place, const std::function<bool()>& save);
 // Before an action the window's save cannot precede (a save that ends the
 // window): true when the window shows nothing unsaved; otherwise false, the
@@ -156,6 +163,18 @@ void ShowSection(std::initializer_list<QGroupBox*> sections, QGroupBox* frame, c
 void FitPositionDialog(QDialog& dialog, const QWidget* bar, QWidget* line, const QWidget* last);
 // Typing in a date box is swallowed: only its drop-down (the calendar) sets it.
 void CalendarOnly(cPickCombo* box);
+
+// The number a position dialog's box shows; none for an empty box. A text
+// that is no number, which the box refuses before its dialog confirms, is a
+// failure here, naming the box by its caption.
+[[noreturn]] void NotANumber(const QLineEdit& box);
+template <class T>
+std::optional<T> Number(const QLineEdit* box)
+{
+    if (!CTexNum::HoldsNumber(box))
+        NotANumber(*box);
+    return CTexNum::Read<T>(box);
+}
 
 // ---- The position dialogs' shared pickers ----------------------------------------------
 // The unit of measure from BUDM1 into the box (code in its Tag).

@@ -63,14 +63,14 @@ CTexNum* Number(QObject* owner, QLineEdit* box, const char* mask)
     return n;
 }
 
-// A box's number as it shows it; none for a text that is not a number.
+// A box's number as it shows it: 0 when empty; none for a text that is not
+// a number (which the box refuses).
 template <class T>
 std::optional<T> Read(const QLineEdit& box)
 {
-    const QString t = box.text().trimmed();
-    if (t.isEmpty())
+    if (box.text().trimmed().isEmpty())
         return T();
-    return T::ParseDisplay(t);
+    return CTexNum::Read<T>(&box);
 }
 
 QString Tag(const QWidget* w) { return modServices::ControlTag(w); }
@@ -161,6 +161,8 @@ void frmConvUM::PickUnit(cPickCombo& box)
 
 void frmConvUM::Convert()
 {
+    if (!modServices::EndFieldEdits(*this))
+        return;
     if (Tag(UMFrom).isEmpty() || Tag(UMTo).isEmpty()) {
         Plain(QStringLiteral("Inserire le unità di misura per la conversione"));
         return;
@@ -195,6 +197,8 @@ void frmConvUM::Convert()
 
 void frmConvUM::Confirm()
 {
+    if (!modServices::EndFieldEdits(*this))
+        return;
     const std::optional<Quantity> converted = Read<Quantity>(*QtyTo);
     if (!converted || converted->IsZero()) {
         modMessage::MsgBox(QStringLiteral("Attenzione: la conversione non è stata effettuata"),

@@ -60,8 +60,8 @@ cPickCombo* Combo(QWidget* parent, const char* name, QRect at)
     return c;
 }
 
-// A box's number as it shows it (Italian notation): empty reads 0; a text
-// that is not a number is refused with a warning naming the field.
+// A number kept by the window as text (Italian notation): empty reads 0; a
+// text that is not a number is refused with a warning naming the field.
 template <class T>
 std::optional<T> Number(const QString& text, const QString& field)
 {
@@ -168,6 +168,14 @@ frmDiscount::frmDiscount(QWidget* owner)
     m_scoPerc->SelectOnEntry = true;
     m_scoPerc->Max = 99;
     m_scoPerc->SetTextBox(txtDiscPerc);
+    // The document's amounts, as its window handed them, may be corrected.
+    for (QLineEdit* e : {txtImpTot, txtIVADoc, txtTotDoc}) {
+        auto* n = new CTexNum(this);
+        n->FormatMask = QStringLiteral("standard");
+        n->IsDecimal = true;
+        n->SelectOnEntry = true;
+        n->SetTextBox(e);
+    }
     m_mat = DocWindows::ItemBox(this, cmbMatID);
     connect(m_mat, &CMatBox::MaterialFound, this,
             [this] { DocWindows::Guarded(kPlace, "cMat_MaterialFound", [this] { cMat_MaterialFound(); }); });
@@ -248,8 +256,10 @@ void frmDiscount::ClearResults()
 
 void frmDiscount::Calculate()
 {
-    const std::optional<Currency> total = Number<Currency>(txtTotDoc->text(), QStringLiteral("Tot Doc"));
-    if (!total || total->IsZero())
+    if (!modServices::EndFieldEdits(*this))
+        return;
+    const Currency total = CTexNum::Read<Currency>(txtTotDoc).value_or(Currency());
+    if (total.IsZero())
         return;
     if (cmbMatID->currentText().isEmpty() || Tag(cmbGIVA).isEmpty()) {
         Warning(kSelectItem);
@@ -267,20 +277,15 @@ void frmDiscount::Calculate()
     std::optional<Currency> amount;
     Rate perc;
     if (!valText.isEmpty()) {
-        amount = Number<Currency>(valText, QStringLiteral("Sconta 'Tot Doc' del valore di"));
-        if (!amount)
-            return;
+        amount = CTexNum::Read<Currency>(txtDiscVal);
     } else {
-        const std::optional<Rate> p = Number<Rate>(percText, QStringLiteral("oppure sconta a %"));
-        if (!p)
-            return;
-        if (*p > Rate(99)) {
+        perc = CTexNum::Read<Rate>(txtDiscPerc).value_or(Rate());
+        if (perc > Rate(99)) {
             Warning(QStringLiteral("La percentuale di sconto non può superare 99"));
             return;
         }
-        perc = *p;
     }
-    const cDocDiscount::Split s = cDocDiscount::Compute(*total, perc, amount, *rate);
+    const cDocDiscount::Split s = cDocDiscount::Compute(total, perc, amount, *rate);
     m_showing = true;
     txtImpSco->setText(s.taxable.ToDisplay(2));
     txtIVASco->setText(s.vat.ToDisplay(2));
@@ -290,6 +295,8 @@ void frmDiscount::Calculate()
 
 void frmDiscount::Add()
 {
+    if (!modServices::EndFieldEdits(*this))
+        return;
     if (txtTotSco->text().isEmpty()) {
         modMessage::MsgBox(QStringLiteral("Attenzione il valore di sconto non è stato ancora calcolato"),
                            modMessage::OkOnly | modMessage::Information, modMessage::ErrorTitle);

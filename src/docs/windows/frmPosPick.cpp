@@ -6,6 +6,7 @@
 #include "controls/CTexNum.h"
 #include "controls/Line3D.h"
 #include "controls/cGrid.h"
+#include "services/modServices.h"
 #include "windows/DocWindows.h"
 
 #include <QCloseEvent>
@@ -84,6 +85,8 @@ cPosPickForm::cPosPickForm(QWidget* owner, const char* titleName)
     connect(cmdAll, &QPushButton::clicked, this, [this] { SelectAll(true); });
     connect(cmdNone, &QPushButton::clicked, this, [this] { SelectAll(false); });
     connect(cmdOk, &QPushButton::clicked, this, [this] {
+        if (!modServices::EndFieldEdits(*this))
+            return;
         EndEdit();
         OK = true;
         hide();
@@ -115,6 +118,8 @@ bool cPosPickForm::BeginEdit(int row, int col)
 {
     if (IsEditing())
         EndEdit();
+    if (IsEditing())
+        return false;
     if (col != ColQty || row < 1 || row > grdSel->Rows())
         return false;
     m_startText = grdSel->CellText(row, col);
@@ -134,6 +139,9 @@ bool cPosPickForm::BeginEdit(int row, int col)
 void cPosPickForm::EndEdit()
 {
     if (!IsEditing())
+        return;
+    // A quantity that is no number stays in the editor, refused.
+    if (CTexNum* rule = CTexNum::Of(txtEdit); rule && !rule->Accepts())
         return;
     const int row = m_editRow;
     m_editRow = 0;
@@ -230,6 +238,8 @@ frmMovPos::frmMovPos(QWidget* owner)
     grdSel->AddColumn(QStringLiteral("GIVA"), QStringLiteral("GIVA"), 0, -1, false);
     grdSel->AddColumn(QStringLiteral("CKD"), QStringLiteral("CKD"), 0, -1, false);
     grdSel->SetRedraw(true);
+    // A quantity refused in its cell is named by its column.
+    m_qty->Caption = grdSel->model()->headerData(ColQty - 1, Qt::Horizontal).toString();
 }
 
 frmMovPos::~frmMovPos() = default;

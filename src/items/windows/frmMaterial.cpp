@@ -252,6 +252,8 @@ frmMaterial::frmMaterial(cApplication& app, QWidget* owner)
         n->IsDecimal = e != Text1;
         n->FormatMask = e->property(modServices::DataFormatProperty).toString();
         n->SetTextBox(e);
+        // A box refused at the confirm is shown with its panel.
+        connect(n, &CTexNum::Refused, this, [this, e] { pShowFrame(e->parentWidget()->objectName()); });
         m_numbers << n;
     }
 

@@ -20,6 +20,7 @@
 #include "modDDIC.h"
 #include "modMessage.h"
 #include "services/modServices.h"
+#include "services/DialogParts.h"
 
 #include <QComboBox>
 #include <QHeaderView>
@@ -286,6 +287,9 @@ static const cRsFields& ListFields()
 
 void frmMaterials::LoadList(cConditions& cond)
 {
+    // The row limit is read with the rows.
+    if (!CTexNum::CheckBoxes({txtNRow}))
+        return;
     try {
         Load(cond);
     } catch (...) {
@@ -297,7 +301,7 @@ void frmMaterials::LoadList(cConditions& cond)
 void frmMaterials::Load(const cConditions& cond)
 {
     cHGlass hourglass;
-    const int n = txtNRow->text().trimmed().toInt();
+    const int n = DialogParts::RowLimit(txtNRow);
     const qint64 fill = m_fill + 1;
     if (n == 0) {
         // Every item: the first page now, the others from the event loop.
@@ -585,6 +589,8 @@ void frmMaterials::pRemoveFilter()
 
 void frmMaterials::pSearchList()
 {
+    if (!modServices::EndFieldEdits(*this))
+        return;
     try {
         m_search.Clear(true);
         auto like = [this](const char* field, const QString& text) {

@@ -410,6 +410,9 @@ void frmPrzList::pFindItem()
 bool frmPrzList::pSaveList()
 {
     try {
+        // A cell's number still in its editor, refused again.
+        if (!modServices::EndFieldEdits(*this))
+            return false;
         EndEdit(true);
         const ListKey key = TargetKey();
         // Without a list (or partner) the rows would be written under an empty code.
@@ -539,6 +542,7 @@ void frmPrzList::StartEdit(int row, int col)
     } else {
         NumBox->IsDecimal = col == colPrz;
         NumBox->Max = col == colPrz ? 0 : 99;
+        NumBox->Caption = grdPrz->model()->headerData(col - 1, Qt::Horizontal).toString();
         txtEdit->setText(text);
         txtEdit->setProperty(modServices::TagProperty, text);
         txtEdit->selectAll();
@@ -563,6 +567,9 @@ void frmPrzList::Mark(int row)
 
 void frmPrzList::EndEdit(bool keep)
 {
+    // A price or discount that is no number stays in its editor, refused.
+    if (keep && m_editCol != colUM && txtEdit->isVisible() && !NumBox->Accepts())
+        return;
     const int row = m_editRow;
     const int col = m_editCol;
     m_editRow = m_editCol = 0;

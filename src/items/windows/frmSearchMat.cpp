@@ -231,6 +231,9 @@ void frmSearchMat::Pick(cPickCombo* combo)
 
 void frmSearchMat::RefreshList()
 {
+    // The row limit is read with the rows.
+    if (!modServices::EndFieldEdits(*this))
+        return;
     try {
         cHGlass hourglass;
         // The patterns of the previous search go: a changed pattern replaces
@@ -248,7 +251,7 @@ void frmSearchMat::RefreshList()
         pattern("MATID", txtMatCode->text());
         pattern("MTEXT", txtDesc->text());
 
-        const int n = txtNRow->text().trimmed().toInt();
+        const int n = DialogParts::RowLimit(txtNRow);
         const bool last =
             n > 0 && cSetting::IsTrue(m_app.Setting().GetElement(QStringLiteral("LastMode"), SettingSection, -1));
         // Read in code order: the last N are read descending and shown ascending.

@@ -208,6 +208,8 @@ frmBParItem::frmBParItem(cApplication& app, cBPartner& bp, QWidget* owner)
     m_credit->FormatMask = QStringLiteral("#,##0.00");
     Text9->setProperty(modServices::DataFormatProperty, m_credit->FormatMask);
     m_credit->SetTextBox(Text9);
+    // Refused at the confirm, the credit is shown on its page.
+    connect(m_credit, &CTexNum::Refused, this, [this] { ItemClick(QStringLiteral("VIEW2")); });
     {
         auto* f = new QFormLayout(fVnd);
         f->addRow(QStringLiteral("Cond. Pagam."), cmbPaym);

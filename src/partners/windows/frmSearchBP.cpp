@@ -177,6 +177,9 @@ void frmSearchBP::RemoveTyped()
 
 void frmSearchBP::RefreshList()
 {
+    // The row limit is read with the rows.
+    if (!modServices::EndFieldEdits(*this))
+        return;
     try {
         cHGlass hourglass;
         // A corrected criterion replaces the one typed before.
@@ -194,7 +197,7 @@ void frmSearchBP::RefreshList()
         if (!txtPIVA->text().isEmpty())
             typed("IVACD", txtPIVA->text());
 
-        const int limit = qMax(0, txtNRow->text().trimmed().toInt());
+        const int limit = qMax(0, DialogParts::RowLimit(txtNRow));
         // Sorted by name, so the first rows of the capped read are the rows shown.
         RecordsetPtr rs = m_app.DB()->GetDataRSTop(QStringLiteral("MBPS1"), nullptr, &oCond, QStringLiteral("NAME1"),
                                                    false, limit);

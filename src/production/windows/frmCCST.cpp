@@ -9,6 +9,7 @@
 #include "cImageList.h"
 #include "cMaterials.h"
 #include "clsDB.h"
+#include "controls/CTexNum.h"
 #include "controls/Line3D.h"
 #include "controls/cAnchor.h"
 #include "controls/cExplorerBar.h"
@@ -17,6 +18,7 @@
 #include "modDDIC.h"
 #include "modMessage.h"
 #include "modProduction.h"
+#include "services/modServices.h"
 
 #include <QCheckBox>
 #include <QFont>
@@ -143,6 +145,7 @@ frmCCST::frmCCST(cApplication& app)
     txtQty = new QLineEdit(QStringLiteral("1"), freHeader);
     txtQty->setObjectName(QStringLiteral("txtQty"));
     txtQty->setGeometry(100, 50, 80, 22);
+    CTexNum::Attach(txtQty, true);
     chkRic = new QCheckBox(QStringLiteral("Calc. Comp."), freHeader);
     chkRic->setObjectName(QStringLiteral("chkRic"));
     chkRic->setGeometry(200, 50, 110, 22);
@@ -377,8 +380,10 @@ void frmCCST::pCCST(const QString& item, Quantity qty)
 void frmCCST::cmdOk_Click()
 {
     try {
+        if (!modServices::EndFieldEdits(*this))
+            return;
         const QString code = cmbMatID->currentText();
-        const std::optional<Quantity> qty = Quantity::ParseDisplay(txtQty->text().trimmed());
+        const std::optional<Quantity> qty = CTexNum::Read<Quantity>(txtQty);
         if (code.isEmpty() || !qty || qty->IsZero())
             return;
         if (cMaterials* mat = m_app.MatMan())

@@ -147,6 +147,12 @@ frmCICItem::frmCICItem(QWidget* owner)
         NumQty[i]->Min = 1;
         NumQty[i]->SetTextBox(txtTmp[i]);
     }
+    // The pieces each time refers to are captioned by the label after them.
+    for (int i = 0; i < 4; ++i) {
+        Label[i + 1]->setBuddy(txtUt[i]);
+        CTexNum::Attach(txtUt[i], true);
+    }
+    CTexNum::Attach(txtNFQty, false);
     NumSeq = new CTexNum(this);
     NumSeq->FormatMask = QStringLiteral("000");
     NumSeq->SelectOnEntry = true;
@@ -181,6 +187,8 @@ void frmCICItem::SetTimeDecimals(bool on)
 
 void frmCICItem::cmdOk_Click()
 {
+    if (!modServices::EndFieldEdits(*this))
+        return;
     // (1) A new or changed number: within the range, and free among the phases.
     const QString tag = modServices::ControlTag(txtPos);
     const long long opened = Numeric(tag).value_or(0);
@@ -214,7 +222,7 @@ void frmCICItem::cmdOk_Click()
     }
     bool anyTime = false;
     for (QLineEdit* t : txtTmp) {
-        const auto v = Quantity::ParseDisplay(t->text().trimmed());
+        const auto v = CTexNum::Read<Quantity>(t);
         anyTime = anyTime || (v && !v->IsZero());
     }
     if (!anyTime) {

@@ -203,6 +203,7 @@ void frmDBas1::pInitControls()
         m_num->Min = 1;
         m_num->SelectOnEntry = true;
         m_num->SetTextBox(txtQty);
+        connect(m_num, &CTexNum::Refused, this, [this] { pShowFrame(frame1); });
         m_anchor = new cAnchor(this);
     } catch (...) {
         modMessage::ReportCurrentError(QStringLiteral("Form frmDBas1->pInitControls"));
@@ -217,7 +218,7 @@ void frmDBas1::pInitControls()
 
 void frmDBas1::cmdOk_Click()
 {
-    if (mDisBas && mDisBas->Confirm())
+    if (mDisBas && modServices::EndFieldEdits(*this) && mDisBas->Confirm())
         DialogParts::Close(*this, OK, true);
 }
 

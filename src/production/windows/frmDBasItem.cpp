@@ -115,7 +115,7 @@ frmDBasItem::~frmDBasItem() = default;
 
 void frmDBasItem::cmdOk_Click()
 {
-    if (mDisBas && mDisBas->ValidateItem(*this))
+    if (mDisBas && modServices::EndFieldEdits(*this) && mDisBas->ValidateItem(*this))
         DialogParts::Close(*this, OK, true);
 }
 

@@ -11,6 +11,7 @@
 #include "cProdStock.h"
 #include "cSetting.h"
 #include "clsDB.h"
+#include "controls/CTexNum.h"
 #include "controls/cExplorerBar.h"
 #include "controls/cListViews.h"
 #include "controls/cValueSortItem.h"
@@ -19,6 +20,7 @@
 #include "modDDIC.h"
 #include "modMessage.h"
 #include "services/modServices.h"
+#include "services/DialogParts.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -114,6 +116,8 @@ frmMRPList::frmMRPList(cApplication& app, QString& runId, QWidget* owner)
     txtQty = new QLineEdit(picFilter);
     txtQty->setObjectName(QStringLiteral("txtQty"));
     fl->addWidget(txtQty, 4, 1);
+    CTexNum::Attach(txtNRow, false);
+    CTexNum::Attach(txtQty, true);
     fl->addWidget(new QLabel(QStringLiteral("Descrizione"), picFilter), 5, 0, 1, 2);
     txtTxEx = new QLineEdit(picFilter);
     txtTxEx->setObjectName(QStringLiteral("txtTxEx"));
@@ -272,18 +276,13 @@ void frmMRPList::pFastFilter()
 
 void frmMRPList::pFilterQty()
 {
-    // The quantity is checked first: a text that is not a number loads nothing.
+    // The boxes are checked first: a text that is not a number loads nothing.
+    if (!modServices::EndFieldEdits(*this))
+        return;
     std::optional<Quantity> qty;
+    if (!cmbQty->currentText().trimmed().isEmpty())
+        qty = CTexNum::Read<Quantity>(txtQty);
     const QString op = cmbQty->currentText().trimmed();
-    const QString text = txtQty->text().trimmed();
-    if (!op.isEmpty() && !text.isEmpty()) {
-        qty = Quantity::ParseDisplay(text);
-        if (!qty) {
-            modMessage::MsgBox(QStringLiteral("Quantità non valida: indicare un numero."),
-                               modMessage::OkOnly | modMessage::Exclamation, modMessage::UserTitle);
-            return;
-        }
-    }
     Guarded(QStringLiteral("Form frmMRPList->pGetMRPID"), [&] { pGetMRPID(conditions); });
     if (!txtMatCode->text().isEmpty())
         conditions.Add(QStringLiteral("MATID"), clsDB::ConvWildcard(txtMatCode->text()), opLike, relAnd);
@@ -312,6 +311,9 @@ void frmMRPList::pRemoveFilter()
 
 void frmMRPList::LoadList(cConditions& oCond)
 {
+    // The row limit is read with the rows.
+    if (!CTexNum::CheckBoxes({txtNRow}))
+        return;
     try {
         // The rows are read before the list changes: a failed read leaves the rows shown.
         // By item: under the row cap both engines show the same rows.
@@ -328,8 +330,8 @@ void frmMRPList::RefreshList()
 {
     try {
         cHGlass hourglass;
-        // Text that does not begin with a number is 0: every row.
-        const qint64 limit = qint64(modFormat::LeadingNumber(txtNRow->text()));
+        // An empty box is 0: every row.
+        const qint64 limit = DialogParts::RowLimit(txtNRow);
         const bool last = limit != 0
                           && cSetting::IsTrue(m_app.Setting().GetElement(QStringLiteral("LastMode"),
                                                                          QStringLiteral("FilterList"), -1));

@@ -243,6 +243,11 @@ frmOdpDocN::frmOdpDocN(QWidget* owner)
     cQty->FormatMask = QStringLiteral("#,##0.00###");
     cQty->SelectOnEntry = true;
     cQty->SetTextBox(txtQty);
+    auto* ordPos = new CTexNum(this);
+    ordPos->SelectOnEntry = true;
+    ordPos->SetTextBox(txtOrdPos);
+    for (CTexNum* n : {cQty, ordPos})
+        connect(n, &CTexNum::Refused, this, [this] { pShowFrame(1); });
 
     connect(cMat, &CMatBox::MaterialFound, this, [this] { Guarded("cMat_MaterialFound", [this] { cMat_MaterialFound(); }); });
     connect(cmdSelect, &QPushButton::clicked, this, [this] { Guarded("cmdSelect_Click", [this] { cmdSelect_Click(); }); });
@@ -368,9 +373,10 @@ void frmOdpDocN::ebcShow_ItemClick(const QString& key)
         if (stock && !m_doc->RefusedUnsaved())
             stock->PrintOdpNew(id, QLatin1String(kind), grdDet->CellText(row, detPos).trimmed());
     };
-    if (key == u"CKDIS")
-        m_doc->CheckAvailability(TypedQty());
-    else if (key == u"AVPOS")
+    if (key == u"CKDIS") {
+        if (modServices::EndFieldEdits(*this))
+            m_doc->CheckAvailability(TypedQty());
+    } else if (key == u"AVPOS")
         m_doc->AdvanceItem(false);
     else if (key == u"AVTMP")
         m_doc->AdvanceItem(true);
@@ -478,7 +484,7 @@ void frmOdpDocN::pShowFrame(int frame)
 Quantity frmOdpDocN::TypedQty() const
 {
     // A text that is not a number counts as 0.
-    return Quantity::ParseDisplay(txtQty->text().trimmed()).value_or(Quantity());
+    return CTexNum::Read<Quantity>(txtQty).value_or(Quantity());
 }
 
 void frmOdpDocN::cMat_MaterialFound()
@@ -505,6 +511,8 @@ void frmOdpDocN::cMat_MaterialFound()
 
 void frmOdpDocN::cmdSelect_Click()
 {
+    if (!modServices::EndFieldEdits(*this))
+        return;
     const Quantity q = TypedQty();
     const QString item = cmbMatID->currentText().trimmed();
     if (m_doc && q > Quantity() && m_doc->DocState() == u"OP" && !item.isEmpty())
@@ -549,7 +557,7 @@ void frmOdpDocN::cmdDel_Click()
 
 void frmOdpDocN::cmdOk_Click()
 {
-    if (m_doc && m_doc->Validate()) {
+    if (m_doc && modServices::EndFieldEdits(*this) && m_doc->Validate()) {
         OK = true;
         done(QDialog::Accepted);
     }

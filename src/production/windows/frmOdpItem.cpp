@@ -114,6 +114,7 @@ frmOdpItem::frmOdpItem(QWidget* owner)
     numQty->IsDecimal = true;
     numQty->SelectOnEntry = true;
     numQty->SetTextBox(txtQty);
+    connect(numQty, &CTexNum::Refused, this, [this] { pShowFrame(Frame1); });
     cMat = DocWindows::ItemBox(this, cmbMatID);
 
     connect(cMat, &CMatBox::MaterialFound, this,
@@ -210,7 +211,7 @@ void frmOdpItem::cmbUM_DropDown()
 
 void frmOdpItem::cmdOk_Click()
 {
-    if (pValidate())
+    if (modServices::EndFieldEdits(*this) && pValidate())
         DialogParts::Close(*this, OK, true);
 }
 

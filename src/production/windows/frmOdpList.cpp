@@ -12,18 +12,18 @@
 #include "cRsFields.h"
 #include "cSetting.h"
 #include "clsDB.h"
+#include "controls/CTexNum.h"
 #include "controls/cExplorerBar.h"
 #include "controls/cListViews.h"
 #include "controls/cPickCombo.h"
 #include "controls/cValueSortItem.h"
-#include "controls/modConvert.h"
-#include "controls/modFormat.h"
 #include "modDBMain.h"
 #include "modDDIC.h"
 #include "modEnvironment.h"
 #include "modMessage.h"
 #include "services/ListWindowParts.h"
 #include "services/modServices.h"
+#include "services/DialogParts.h"
 
 #include <QComboBox>
 #include <QCompleter>
@@ -133,6 +133,7 @@ frmOdpList::frmOdpList(cApplication& app, QWidget* owner) : QWidget(owner), m_ap
     cmbDtDoc = pick("cmbDtDoc", "Data Documento");
     AddCaption(picFilter, "Limite Righe a:", fl);
     txtNRow = new QLineEdit(m_app.Setting().GetElement(QStringLiteral("MaxRow"), Section, 200), picFilter);
+    CTexNum::Attach(txtNRow, false);
     txtNRow->setObjectName(QStringLiteral("txtNRow"));
     fl->addWidget(txtNRow);
 
@@ -341,6 +342,8 @@ void frmOdpList::pFastFilter(int index)
 
 void frmOdpList::pFilterList()
 {
+    if (!modServices::EndFieldEdits(*this))
+        return;
     // The item and quantity conditions of the last "Esegui" go, whatever else stays.
     for (int i = oCond.Count(); i >= 1; --i) {
         const cCondItem& c = oCond.Condition(i);
@@ -368,12 +371,9 @@ void frmOdpList::pFilterList()
     const QString cmp = cmbQty ? cmbQty->currentText().trimmed() : QString();
     const QString qtyText = txtQty ? txtQty->text().trimmed() : QString();
     if (!cmp.isEmpty() && !qtyText.isEmpty()) {
-        const std::optional<Quantity> qty = Quantity::ParseDisplay(qtyText);
-        if (!qty) {
-            modMessage::MsgBox(QStringLiteral("Inserire una quantità valida!"),
-                               modMessage::OkOnly | modMessage::Exclamation, modMessage::UserTitle);
+        const std::optional<Quantity> qty = CTexNum::Read<Quantity>(txtQty);
+        if (!qty)
             return;
-        }
         int op = ListWindowParts::CompareOperator(cmp);
         if (op < 0)
             op = opEqual;
@@ -397,12 +397,15 @@ void frmOdpList::pRemoveFilter()
 
 void frmOdpList::LoadList()
 {
+    // The row limit is read with the rows.
+    if (!CTexNum::CheckBoxes({txtNRow}))
+        return;
     try {
         clsDB* db = m_app.DB();
         if (!db)
             throw TorvikError(91, QStringLiteral("frmOdpList"), QStringLiteral("Nessuna connessione al database"));
         const QString source = m_mode == 1 ? QStringLiteral("LODPLISTDET") : QStringLiteral("LODPLIST");
-        const qint32 limit = modConvert::ToInt32(modFormat::LeadingNumber(txtNRow->text()));
+        const qint32 limit = DialogParts::RowLimit(txtNRow);
         const bool last = cSetting::IsTrue(m_app.Setting().GetElement(QStringLiteral("LastMode"), Section, -1));
         // With a limit only those rows are read: the last ones by DOCID
         // descending (shown ascending), or the first ones.

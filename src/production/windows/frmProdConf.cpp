@@ -7,6 +7,7 @@
 #include "modMessage.h"
 #include "modModal.h"
 #include "services/modServices.h"
+#include "controls/CTexNum.h"
 #include "controls/cGrid.h"
 #include "controls/cPickCombo.h"
 #include "windows/DocWindows.h"
@@ -61,6 +62,9 @@ frmProdConf::frmProdConf(QWidget* owner) : QDialog(owner)
     txtQty->setObjectName(QStringLiteral("txtQty"));
     txtQty->setGeometry(130, 70, 135, 22);
     txtQty->setAlignment(Qt::AlignRight);
+    // The quantity is named by its caption, not by the sign beside it.
+    lblMov->setBuddy(txtQty);
+    CTexNum::Attach(txtQty, true);
     cmbUM = new QComboBox(this);
     cmbUM->setObjectName(QStringLiteral("cmbUM"));
     cmbUM->setGeometry(275, 70, 140, 22);
@@ -219,13 +223,14 @@ void frmProdConf::grdFasi_DblClick(int row)
 void frmProdConf::cmdOk_Click()
 {
     // The quantity's checks only while a quantity is confirmed; read in Italian.
+    if (!modServices::EndFieldEdits(*this))
+        return;
     if (chkQty->isChecked()) {
-        const QString text = txtQty->text().trimmed();
-        if (text.isEmpty()) {
+        if (txtQty->text().trimmed().isEmpty()) {
             Warn(QStringLiteral("Inserire una quantità valida!"));
             return;
         }
-        const auto q = Quantity::ParseDisplay(text);
+        const auto q = CTexNum::Read<Quantity>(txtQty);
         if (!q || *q <= Quantity()) {
             Warn(QStringLiteral("Inserire una quantità maggione di zero!"));
             return;

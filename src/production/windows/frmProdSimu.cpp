@@ -12,6 +12,7 @@
 #include "cProdStock.h"
 #include "cReportJob.h"
 #include "clsDB.h"
+#include "controls/CTexNum.h"
 #include "controls/cExplorerBar.h"
 #include "controls/cPickCombo.h"
 #include "modDBMain.h"
@@ -75,6 +76,7 @@ frmProdSimu::frmProdSimu(cApplication& app, QWidget* owner)
     lblMatDes->setObjectName(QStringLiteral("lblMatDes"));
     txtQty = new QLineEdit(freHeader);
     txtQty->setObjectName(QStringLiteral("txtQty"));
+    CTexNum::Attach(txtQty, true);
     chkDispo = new QCheckBox(QStringLiteral("Esplodi distinta completa"), freHeader);
     chkDispo->setObjectName(QStringLiteral("chkDispo"));
     chkDispo->setToolTip(QStringLiteral("Esplode utti i rami della distinta anche se esiste disponibilità"));
@@ -248,6 +250,8 @@ void frmProdSimu::PickItem()
 
 void frmProdSimu::Calculate()
 {
+    if (!modServices::EndFieldEdits(*this))
+        return;
     const QString code = cmbMatID->currentText().trimmed();
     const std::optional<Quantity> qty = cProdSimu::InputQuantity(txtQty->text());
     if (code.isEmpty() || !qty)
@@ -320,7 +324,7 @@ void frmProdSimu::pRemoveFilter()
 void frmProdSimu::pPrint()
 {
     try {
-        if (!m_simu.HasRows())
+        if (!m_simu.HasRows() || !modServices::EndFieldEdits(*this))
             return;
         const std::optional<Quantity> qty = cDisBas::TypedQuantity(txtQty->text());
         if (!qty)

@@ -1,8 +1,6 @@
 #include "frmOdaItem.h"
 
 #include "CMatBox.h"
-#include "DataError.h"
-#include "TorvikError.h"
 #include "cApplication.h"
 #include "cBase.h"
 #include "cCalendar.h"
@@ -51,19 +49,11 @@ QGroupBox* Section(QWidget* parent, const char* name, const QString& caption)
     return f;
 }
 
-// A number read as the box shows it (Italian notation); none for an empty
-// box; throws for a text that is no number.
+// A number read as the box shows it (Italian notation); none for an empty box.
 template <class T>
 std::optional<T> Shown(const QLineEdit* box)
 {
-    const QString text = box->text().trimmed();
-    if (text.isEmpty())
-        return std::nullopt;
-    const std::optional<T> v = T::ParseDisplay(text);
-    if (!v)
-        DataError::Throw(DataError::TypeMismatch, Place + QStringLiteral("ReadPosition"),
-                         QStringLiteral("Valore non numerico in %1: '%2'").arg(box->objectName(), text));
-    return v;
+    return DocWindows::Number<T>(box);
 }
 
 QString Code(const QWidget* box) { return modServices::ControlTag(box).trimmed(); }
@@ -157,6 +147,10 @@ frmOdaItem::frmOdaItem(QWidget* owner) : QDialog(owner)
     m_qty->IsDecimal = true;
     m_qty->SelectOnEntry = true;
     m_qty->SetTextBox(txtQty);
+    // A box refused at the confirm is shown with its section.
+    connect(m_qty, &CTexNum::Refused, this, [this] { pShowFrame(frame1); });
+    for (CTexNum* n : {m_prz, m_discount})
+        connect(n, &CTexNum::Refused, this, [this] { pShowFrame(frame2); });
 
     m_mat = DocWindows::ItemBox(this, cmbMatID);
 
@@ -335,6 +329,8 @@ void frmOdaItem::pCalcPos()
             return;
         // An empty box counts as 0; a text that is no number yet keeps the
         // shown amounts as they were.
+        if (!CTexNum::HoldsNumber(txtPrz) || !CTexNum::HoldsNumber(txtQty) || !CTexNum::HoldsNumber(txtDiscount))
+            return;
         const std::optional<Currency> price = Shown<Currency>(txtPrz);
         const std::optional<Quantity> qty = Shown<Quantity>(txtQty);
         const std::optional<Rate> discount = Shown<Rate>(txtDiscount);
@@ -350,12 +346,8 @@ void frmOdaItem::pCalcPos()
         txtTotVal->setText(modFormat::FormatStandard(m_amounts.TotVal));
         txtIVA->setText(modFormat::FormatStandard(m_amounts.IvaVal));
         txtValNet->setText(modFormat::FormatStandard(m_amounts.NetVal));
-    } catch (const TorvikError& e) {
-        // A number being typed: the amounts shown stay, without a box. Any
-        // other failure is said once, and the amounts shown stay too.
-        if (e.Number() != DataError::TypeMismatch)
-            modMessage::ReportError(Place + QStringLiteral("pCalcPos"), e);
     } catch (...) {
+        // Said once; the amounts shown stay.
         modMessage::ReportCurrentError(Place + QStringLiteral("pCalcPos"));
     }
 }
@@ -372,8 +364,7 @@ bool frmOdaItem::pValidate()
             return refuse(QStringLiteral("Selezionare il codice del materiale!"));
         if (Code(cmbGIVA).isEmpty() && !incoming)
             return refuse(QStringLiteral("Indicare codice IVA"));
-        const QString qtyText = txtQty->text().trimmed();
-        const std::optional<Quantity> qty = qtyText.isEmpty() ? std::nullopt : Quantity::ParseDisplay(qtyText);
+        const std::optional<Quantity> qty = Shown<Quantity>(txtQty);
         if (!qty || qty->IsZero())
             return refuse(QStringLiteral("Digitare la quantità del documento."));
         if (Code(cmbUM).isEmpty())
@@ -394,7 +385,7 @@ bool frmOdaItem::pValidate()
 
 void frmOdaItem::cmdOk_Click()
 {
-    if (!pValidate())
+    if (!modServices::EndFieldEdits(*this) || !pValidate())
         return;
     pCalcPos();
     DialogParts::Close(*this, OK, true);

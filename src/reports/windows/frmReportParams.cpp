@@ -3,6 +3,7 @@
 #include "Fixed.h"
 #include "controls/CTexNum.h"
 #include "modModal.h"
+#include "services/modServices.h"
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
@@ -58,7 +59,10 @@ frmReportParams::frmReportParams(const QString& title, const QList<report::UserP
     buttons->addButton(cmdOk, QDialogButtonBox::AcceptRole);
     buttons->addButton(cmdCancel, QDialogButtonBox::RejectRole);
     layout->addWidget(buttons);
-    connect(cmdOk, &QPushButton::clicked, this, &QDialog::accept);
+    connect(cmdOk, &QPushButton::clicked, this, [this] {
+        if (modServices::EndFieldEdits(*this))
+            accept();
+    });
     connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
@@ -70,16 +74,14 @@ QList<report::UserParam> frmReportParams::Values() const
         if (auto* chk = qobject_cast<QCheckBox*>(Controls[i])) {
             p.value = chk->isChecked();
         } else if (auto* box = qobject_cast<QLineEdit*>(Controls[i])) {
-            const QString text = CTexNum::CleanNumber(box->text(), u',');
-            if (text.isEmpty()) {
-                p.value = QVariant();
-            } else if (p.type == ParamType::Integer) {
-                p.value = text.toLongLong();
+            if (p.type == ParamType::Integer) {
+                const auto v = CTexNum::Read<Quantity>(box);
+                p.value = v ? QVariant(qlonglong(v->Rounded(0).Raw() / Quantity::FromInt(1).Raw())) : QVariant();
             } else if (p.type == ParamType::Money) {
-                const auto v = Currency::ParseDisplay(text);
+                const auto v = CTexNum::Read<Currency>(box);
                 p.value = v ? QVariant::fromValue(*v) : QVariant();
             } else {
-                const auto v = Quantity::ParseDisplay(text);
+                const auto v = CTexNum::Read<Quantity>(box);
                 p.value = v ? QVariant::fromValue(*v) : QVariant();
             }
         }

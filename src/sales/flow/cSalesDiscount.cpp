@@ -1,6 +1,6 @@
 #include "cSalesDiscount.h"
 
-#include "DataError.h"
+#include "controls/CTexNum.h"
 #include "controls/cPickCombo.h"
 #include "modMessage.h"
 #include "modModal.h"
@@ -13,16 +13,11 @@ namespace SalesDiscount {
 
 namespace {
 
+// The window's results, as it shows them; empty reads 0.
 template <class T>
-T Read(const QString& text, const char* field)
+T Read(const QLineEdit* box)
 {
-    const QString t = text.trimmed();
-    if (t.isEmpty())
-        return T();
-    if (const std::optional<T> v = T::ParseDisplay(t))
-        return *v;
-    DataError::Throw(DataError::TypeMismatch, QStringLiteral("frmDiscount"),
-                     QStringLiteral("Valore non numerico in %1: '%2'").arg(QLatin1String(field), text));
+    return CTexNum::Read<T>(box).value_or(T());
 }
 
 bool RefusedForZeroTotal(const QString& total)
@@ -54,10 +49,10 @@ std::optional<Choice> Ask(const QLineEdit* net, const QLineEdit* vat, const QLin
     c.item = dlg.cmbMatID->currentText().trimmed();
     c.text = dlg.txtPText->text();
     c.vatCode = modServices::ControlTag(dlg.cmbGIVA).trimmed();
-    c.vatPercent = Read<Rate>(modServices::ControlTag(dlg.txtIvaPerc), "txtIvaPerc");
-    c.taxable = Read<Currency>(dlg.txtImpSco->text(), "txtImpSco");
-    c.vat = Read<Currency>(dlg.txtIVASco->text(), "txtIVASco");
-    c.whole = Read<Currency>(dlg.txtTotSco->text(), "txtTotSco");
+    c.vatPercent = Rate::ParseDisplay(modServices::ControlTag(dlg.txtIvaPerc).trimmed()).value_or(Rate());
+    c.taxable = Read<Currency>(dlg.txtImpSco);
+    c.vat = Read<Currency>(dlg.txtIVASco);
+    c.whole = Read<Currency>(dlg.txtTotSco);
     return c;
 }
 

@@ -19,10 +19,10 @@
 #include "controls/cPickCombo.h"
 #include "controls/cValueSortItem.h"
 #include "controls/modConvert.h"
-#include "controls/modFormat.h"
 #include "modDBMain.h"
 #include "modDDIC.h"
 #include "modMessage.h"
+#include "services/DialogParts.h"
 #include "services/modServices.h"
 
 #include <QComboBox>
@@ -86,6 +86,7 @@ cSalesListWindow::cSalesListWindow(cApplication& app, const QString& name, QWidg
     };
     txtNRow = line("txtNRow");
     txtNRow->setText(QStringLiteral("200"));
+    CTexNum::Attach(txtNRow, false);
     cmbDocType = pick("cmbDocType");
     cmbDocState = pick("cmbDocState");
     cmbDtDoc = pick("cmbDtDoc");
@@ -99,9 +100,7 @@ cSalesListWindow::cSalesListWindow(cApplication& app, const QString& name, QWidg
         cmbQty->addItem(QLatin1String(c.text));
     cmbQty->setCurrentIndex(-1);
     txtQty = line("txtQty");
-    auto* number = new CTexNum(txtQty);
-    number->IsDecimal = true;
-    number->SetTextBox(txtQty);
+    CTexNum::Attach(txtQty, true);
 
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -221,7 +220,18 @@ void cSalesListWindow::BuildColumns(const std::vector<Column>& columns)
 void cSalesListWindow::AddBox(QWidget* panel, const QString& label, QWidget* box)
 {
     auto* l = static_cast<QVBoxLayout*>(panel->layout());
-    l->addWidget(new QLabel(label, panel));
+    // A box is known by its caption; one without a caption of its own by the
+    // one above it (the quantity by its comparison's).
+    for (int i = l->count() - 1; i >= 0 && label.isEmpty(); --i)
+        if (auto* above = qobject_cast<QLabel*>(l->itemAt(i)->widget()); above && !above->text().isEmpty()) {
+            if (CTexNum* rule = CTexNum::Of(box))
+                rule->Caption = above->text();
+            break;
+        }
+    auto* caption = new QLabel(label, panel);
+    l->addWidget(caption);
+    if (!label.isEmpty())
+        caption->setBuddy(box);
     box->setParent(panel);
     l->addWidget(box);
 }
@@ -243,11 +253,7 @@ void cSalesListWindow::SelectFastQuietly(int index)
 
 // ---- Filters -----------------------------------------------------------------------
 
-int cSalesListWindow::LimitFromBox() const
-{
-    const double n = modFormat::LeadingNumber(txtNRow->text());
-    return n == 0 ? 0 : modConvert::ToInt32(n);
-}
+int cSalesListWindow::LimitFromBox() const { return DialogParts::RowLimit(txtNRow); }
 
 void cSalesListWindow::AddInCondition(const QString& field, std::initializer_list<const char*> values)
 {
@@ -288,6 +294,8 @@ void cSalesListWindow::RemoveConditions(const QStringList& fields)
 
 bool cSalesListWindow::AddPositionConditions(const QString& place)
 {
+    if (!modServices::EndFieldEdits(*this))
+        return false;
     cConditions& c = oCond();
     if (!txtMatCode->text().isEmpty())
         c.Add(QStringLiteral("MATID"), clsDB::ConvWildcard(txtMatCode->text()), opLike, relAnd);
@@ -299,7 +307,7 @@ bool cSalesListWindow::AddPositionConditions(const QString& place)
     for (const auto& k : kCompare)
         if (cmp == QLatin1String(k.text))
             op = k.op;
-    const std::optional<Quantity> qty = Quantity::ParseDisplay(qtyText);
+    const std::optional<Quantity> qty = CTexNum::Read<Quantity>(txtQty);
     if (!qty) {
         modMessage::ReportError(place, TorvikError(modConvert::ErrTypeMismatch, objectName(),
                                                    QStringLiteral("Tipo non corrispondente")));
@@ -357,6 +365,9 @@ void cSalesListWindow::PickCustomer(bool anyPartner)
 
 void cSalesListWindow::LoadList()
 {
+    // The row limit is read with the rows.
+    if (!CTexNum::CheckBoxes({txtNRow}))
+        return;
     cSalesList::Page page;
     try {
         cHGlass hourglass;

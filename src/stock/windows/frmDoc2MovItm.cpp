@@ -234,12 +234,10 @@ void frmDoc2MovItm::PickLot()
 
 void frmDoc2MovItm::Add()
 {
-    // The whole text in the Italian form; "." typed in the box is the decimal comma.
-    QString text = txtQPar->text().trimmed();
-    if (!text.contains(u','))
-        text.replace(u'.', u',');
-    const std::optional<Quantity> part = Quantity::ParseDisplay(text);
-    if (text.isEmpty() || !part || *part <= Quantity(0)) {
+    if (!modServices::EndFieldEdits(*this))
+        return;
+    const std::optional<Quantity> part = CTexNum::Read<Quantity>(txtQPar);
+    if (!part || *part <= Quantity(0)) {
         modMessage::MsgBox(QStringLiteral("Digitare la quantità parziale da aggiungere"));
         return;
     }
@@ -290,6 +288,8 @@ void frmDoc2MovItm::Remove()
 
 void frmDoc2MovItm::Confirm()
 {
+    if (!modServices::EndFieldEdits(*this))
+        return;
     if (Qty != Total()) {
         modMessage::MsgBox(QStringLiteral("Attenzione è stata definita una quantità diversa da quella da movimentare"),
                            modMessage::Exclamation, modMessage::UserTitle);

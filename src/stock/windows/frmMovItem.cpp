@@ -142,10 +142,9 @@ void frmMovItem::SetStore(qint32 store, const QString& text)
 
 std::optional<Quantity> frmMovItem::Qty() const
 {
-    const QString text = txtQty->text().trimmed();
-    if (text.isEmpty())
+    if (txtQty->text().trimmed().isEmpty())
         return Quantity(0);
-    std::optional<Quantity> q = Quantity::ParseDisplay(text);
+    std::optional<Quantity> q = CTexNum::Read<Quantity>(txtQty);
     if (q && *q < Quantity(0))
         q = -*q;
     return q;
@@ -271,6 +270,8 @@ void frmMovItem::PartnerDropDown()
 
 void frmMovItem::Confirm()
 {
+    if (!modServices::EndFieldEdits(*this))
+        return;
     if (MatId().isEmpty()) {
         Warn(QStringLiteral("Indicare il codice del materiale!"));
         return;

@@ -15,6 +15,7 @@
 #include "cImageList.h"
 #include "cMaterials.h"
 #include "clsDB.h"
+#include "controls/CTexNum.h"
 #include "controls/cExplorerBar.h"
 #include "controls/cListViews.h"
 #include "controls/cPickCombo.h"
@@ -22,6 +23,7 @@
 #include "modDDIC.h"
 #include "modMessage.h"
 #include "services/ListWindowParts.h"
+#include "services/DialogParts.h"
 #include "services/modServices.h"
 
 #include <QApplication>
@@ -145,6 +147,7 @@ frmMovList::frmMovList(cApplication& app, QWidget* owner) : QWidget(owner), m_ap
     txtNRow = new QLineEdit(QStringLiteral("200"), picFilter);
     txtNRow->setObjectName(QStringLiteral("txtNRow"));
     fl->addWidget(txtNRow);
+    CTexNum::Attach(txtNRow, false);
 
     picPos = new QWidget(this);
     picPos->setObjectName(QStringLiteral("picPos"));
@@ -271,6 +274,8 @@ void frmMovList::pRemoveFilter()
 
 void frmMovList::pFilterList()
 {
+    if (!modServices::EndFieldEdits(*this))
+        return;
     try {
         oCond.Clear(false);
         if (!txtMatCode->text().isEmpty())
@@ -280,7 +285,7 @@ void frmMovList::pFilterList()
         const QString qtyText = txtQty->text().trimmed();
         if (!cmp.isEmpty() && !qtyText.isEmpty()) {
             const int op = ListWindowParts::CompareOperator(cmp);
-            const std::optional<Quantity> qty = Quantity::ParseDisplay(qtyText);
+            const std::optional<Quantity> qty = CTexNum::Read<Quantity>(txtQty);
             if (op < 0 || !qty)
                 throw TorvikError(13, QStringLiteral("frmMovList"), QStringLiteral("Tipo non corrispondente"));
             oCond.Add(QStringLiteral("MVQTY"), QVariant::fromValue(*qty), op, oCond.Count() == 0 ? relNone : relAnd);
@@ -292,12 +297,7 @@ void frmMovList::pFilterList()
     LoadList();
 }
 
-int frmMovList::RowLimit() const
-{
-    bool ok = false;
-    const int n = txtNRow->text().trimmed().toInt(&ok);
-    return ok && n > 0 ? n : 0;
-}
+int frmMovList::RowLimit() const { return std::max(0, DialogParts::RowLimit(txtNRow)); }
 
 namespace {
 
@@ -316,6 +316,9 @@ QString Text(const QVariant& v) { return v.isNull() ? QString() : v.toString(); 
 
 void frmMovList::LoadList()
 {
+    // The row limit is read with the rows.
+    if (!CTexNum::CheckBoxes({txtNRow}))
+        return;
     try {
         clsDB* db = m_app.DB();
         if (!db)

@@ -1,7 +1,9 @@
 #include "windows/frmProdItem.h"
 
 #include "Fixed.h"
+#include "controls/CTexNum.h"
 #include "modMessage.h"
+#include "services/modServices.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -57,6 +59,12 @@ frmProdItem::frmProdItem(QWidget* owner) : QDialog(owner)
     lblSign = Label(this, "lblSign", QString(), {92, 108, 16, 22});
     txtQty = Box(this, "txtQty", {110, 108, 140, 22}, false);
     txtQty->setAlignment(Qt::AlignRight);
+    // The caller's caption names the quantity, not the sign beside it.
+    lblMov->setBuddy(txtQty);
+    auto* number = new CTexNum(this);
+    number->IsDecimal = true;
+    number->SelectOnEntry = true;
+    number->SetTextBox(txtQty);
     cmbUM = new QComboBox(this);
     cmbUM->setObjectName(QStringLiteral("cmbUM"));
     cmbUM->setGeometry(260, 108, 170, 22);
@@ -73,9 +81,10 @@ frmProdItem::frmProdItem(QWidget* owner) : QDialog(owner)
     cmdCancel->setGeometry(324, 170, 86, 28);
 
     connect(cmdOk, &QPushButton::clicked, this, [this] {
-        const QString text = txtQty->text().trimmed();
-        const auto qty = Quantity::ParseDisplay(text);
-        if (text.isEmpty() || !qty) {
+        if (!modServices::EndFieldEdits(*this))
+            return;
+        const auto qty = CTexNum::Read<Quantity>(txtQty);
+        if (!qty) {
             Warn(QStringLiteral("Inserire una quantità valida!"));
             return;
         }

@@ -9,6 +9,7 @@
 #include "cMaterials.h"
 #include "cProdStock.h"
 #include "clsDB.h"
+#include "controls/CTexNum.h"
 #include "controls/cExplorerBar.h"
 #include "controls/cListViews.h"
 #include "controls/cPickCombo.h"
@@ -80,6 +81,7 @@ frmStockList::frmStockList(cApplication& app, QWidget* owner) : QWidget(owner), 
     fl->addWidget(new QLabel(QStringLiteral("Limite Righe a:"), picFilter));
     txtNRow = new QLineEdit(QStringLiteral("200"), picFilter);
     txtNRow->setObjectName(QStringLiteral("txtNRow"));
+    CTexNum::Attach(txtNRow, false);
     fl->addWidget(txtNRow);
     fl->addWidget(new QLabel(QStringLiteral("Magazzino"), picFilter));
     cmbStore = new cPickCombo(picFilter);
@@ -308,6 +310,9 @@ void frmStockList::pSearchList()
 
 void frmStockList::LoadList(const cConditions& oCond)
 {
+    // The row limit is read with the rows.
+    if (!CTexNum::CheckBoxes({txtNRow}))
+        return;
     try {
         clsDB* db = m_app.DB();
         if (!db)

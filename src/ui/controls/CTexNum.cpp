@@ -1,22 +1,29 @@
 #include "controls/CTexNum.h"
 
 #include "controls/modFormat.h"
+#include "modMessage.h"
+#include "services/modServices.h"
 
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QLocale>
 #include <QTimer>
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
 namespace {
+
+const char* const RuleProperty = "cNumberRule";
 
 QChar DecimalSeparator() { return QLocale().decimalPoint().at(0); }
 
 // A text read as a number in the locale's notation; false when it is not one.
 bool ReadNumber(const QString& text, double& value)
 {
+    if (!CTexNum::IsNumber(text))
+        return false;
     bool ok = false;
     const double v = QLocale().toDouble(text.trimmed(), &ok);
     if (ok)
@@ -35,17 +42,133 @@ CTexNum::CTexNum(QObject* parent) : QObject(parent) {}
 
 CTexNum::~CTexNum()
 {
-    if (m_box)
+    if (m_box) {
         m_box->removeEventFilter(this);
+        m_box->setProperty(RuleProperty, QVariant());
+    }
 }
 
 void CTexNum::SetTextBox(QLineEdit* box)
 {
-    if (m_box)
+    if (m_box) {
         m_box->removeEventFilter(this);
+        m_box->setProperty(RuleProperty, QVariant());
+    }
     m_box = box;
-    if (box)
+    m_refused.clear();
+    if (box) {
         box->installEventFilter(this);
+        box->setProperty(RuleProperty, QVariant::fromValue(static_cast<QObject*>(this)));
+    }
+}
+
+CTexNum* CTexNum::Attach(QLineEdit* box, bool decimal, const QString& mask)
+{
+    auto* rule = new CTexNum(box);
+    rule->IsDecimal = decimal;
+    rule->SelectOnEntry = true;
+    rule->FormatMask = mask;
+    rule->SetTextBox(box);
+    return rule;
+}
+
+CTexNum* CTexNum::Of(const QWidget* box)
+{
+    if (!box)
+        return nullptr;
+    auto* rule = qobject_cast<CTexNum*>(box->property(RuleProperty).value<QObject*>());
+    return rule && rule->m_box == box ? rule : nullptr;
+}
+
+bool CTexNum::IsNumber(const QString& text)
+{
+    const QLocale locale;
+    const QString t = text.trimmed();
+    if (t.isEmpty())
+        return false;
+    // The locale reads an exponent and spaces as well: no user writes those.
+    const QString group = locale.groupSeparator(), point = locale.decimalPoint();
+    for (QChar c : t)
+        if (!c.isDigit() && c != u'-' && c != u'+' && !group.contains(c) && !point.contains(c))
+            return false;
+    bool ok = false;
+    locale.toDouble(t, &ok);
+    return ok;
+}
+
+bool CTexNum::HoldsNumber(const QLineEdit* box)
+{
+    const QString text = box ? box->text().trimmed() : QString();
+    return text.isEmpty() || IsNumber(text);
+}
+
+QString CTexNum::FieldName() const
+{
+    if (!Caption.isEmpty() || !m_box)
+        return Caption;
+    return modServices::CaptionOf(*m_box);
+}
+
+namespace {
+
+// A box to be corrected before its window uses it: refused again, false.
+bool Checked(QLineEdit* box)
+{
+    CTexNum* rule = CTexNum::Of(box);
+    // A box the window put away (a list's cell editor) holds nothing to use.
+    const bool putAway = box->isHidden() && box->testAttribute(Qt::WA_WState_ExplicitShowHide);
+    if (!rule || box->isReadOnly() || !box->isEnabled() || putAway || CTexNum::HoldsNumber(box))
+        return true;
+    rule->Refuse(true);
+    return false;
+}
+
+} // namespace
+
+bool CTexNum::CheckBoxes(QWidget& window)
+{
+    const QList<QLineEdit*> boxes = window.findChildren<QLineEdit*>();
+    return std::all_of(boxes.begin(), boxes.end(), Checked);
+}
+
+bool CTexNum::CheckBoxes(std::initializer_list<QLineEdit*> boxes)
+{
+    return std::all_of(boxes.begin(), boxes.end(), [](QLineEdit* box) { return !box || Checked(box); });
+}
+
+void CTexNum::Refuse(bool again)
+{
+    const QString text = m_box->text().trimmed();
+    if (!again && text == m_refused)
+        return;
+    m_refused = text;
+    emit Refused();
+    Tell(*m_box, text, FieldName());
+}
+
+bool CTexNum::Accepts()
+{
+    if (HoldsNumber(m_box))
+        return true;
+    Refuse(false);
+    return false;
+}
+
+QString CTexNum::RefusalText(const QString& text, const QString& field)
+{
+    return QStringLiteral("Il valore '%1' non è un numero valido per il campo '%2'.").arg(text.trimmed(), field);
+}
+
+void CTexNum::Tell(QLineEdit& box, const QString& text, const QString& field)
+{
+    modMessage::MsgBox(RefusalText(text, field), modMessage::Exclamation, modMessage::UserTitle);
+    // Back in the box, to be corrected.
+    QTimer::singleShot(0, &box, [at = QPointer<QLineEdit>(&box)] {
+        if (at && at->isVisible()) {
+            at->setFocus(Qt::OtherFocusReason);
+            at->selectAll();
+        }
+    });
 }
 
 QString CTexNum::CleanNumber(const QString& text, QChar separator)
@@ -144,10 +267,12 @@ void CTexNum::GotFocus()
     m_points.clear();
     // A text that is not a number is left as it was typed, to be corrected.
     double v = 0;
-    if (ReadNumber(m_box->text(), v))
+    const bool number = ReadNumber(m_box->text(), v);
+    if (number)
         m_box->setText(CleanNumber(m_box->text(), DecimalSeparator()));
     // After the box's own focus handling, which selects on a tab of its own accord.
-    QTimer::singleShot(0, m_box, [box = m_box, select = SelectOnEntry] {
+    const bool select = SelectOnEntry || (!number && !m_box->text().trimmed().isEmpty());
+    QTimer::singleShot(0, m_box, [box = m_box, select] {
         if (!box || !box->hasFocus())
             return;
         if (select)
@@ -157,15 +282,28 @@ void CTexNum::GotFocus()
     });
 }
 
-void CTexNum::LostFocus()
+void CTexNum::LostFocus(Qt::FocusReason reason)
 {
     m_points.clear();
-    if (!FormatMask.isEmpty()) {
-        double v = 0;
-        if (ReadNumber(m_box->text(), v))
+    double v = 0;
+    if (ReadNumber(m_box->text(), v) || m_box->text().trimmed().isEmpty()) {
+        m_refused.clear();
+        if (!FormatMask.isEmpty() && !m_box->text().trimmed().isEmpty())
             m_box->setText(modFormat::FormatNumber(v, FormatMask));
+        emit AfterLeave();
+        return;
     }
-    emit AfterLeave();
+    if (reason != Qt::MouseFocusReason) {
+        Refuse(false);
+        return;
+    }
+    // Left by a click: said once the click has done its work, so that a
+    // confirm clicked says it once, and the box, refused then, stays silent.
+    QTimer::singleShot(0, this, [this] {
+        if (m_box && m_box->isVisible() && !m_box->isReadOnly() && !m_box->hasFocus() && !m_box->text().trimmed().isEmpty()
+            && !IsNumber(m_box->text()))
+            Refuse(false);
+    });
 }
 
 bool CTexNum::eventFilter(QObject* watched, QEvent* event)
@@ -179,9 +317,10 @@ bool CTexNum::eventFilter(QObject* watched, QEvent* event)
             emit EnterPressed();
             return true;
         }
-        // Keys that type nothing (arrows, delete, shortcuts) are not characters.
+        // Keys that type nothing (arrows, delete, shortcuts such as a paste)
+        // are not characters.
         const QString text = key->text();
-        if (text.isEmpty())
+        if (text.isEmpty() || (key->modifiers() & (Qt::ControlModifier | Qt::MetaModifier)))
             break;
         return KeyPress(text.at(0));
     }
@@ -192,7 +331,7 @@ bool CTexNum::eventFilter(QObject* watched, QEvent* event)
         break;
     case QEvent::FocusOut:
         if (!Passing(static_cast<QFocusEvent*>(event)->reason()))
-            LostFocus();
+            LostFocus(static_cast<QFocusEvent*>(event)->reason());
         break;
     default:
         break;

@@ -1,16 +1,25 @@
 #pragma once
 
+#include "Fixed.h"
+
 #include <QLineEdit>
 #include <QObject>
 #include <QPointer>
 #include <QString>
 #include <QVariant>
 
+#include <initializer_list>
+#include <optional>
+
 // Gives a text box the behaviour of a number field: only digits, control
 // keys and (where decimals are allowed) the decimal separator can be typed;
 // the text becomes a plain number when the box gets the focus and is
-// formatted with the mask when it loses it. The window creates one per box,
-// sets the options and hands it the box.
+// formatted with the mask when it loses it. A text that is no number (pasted,
+// or "12,3,4") stays in the box to be corrected: leaving the box says so once,
+// naming the field by its caption, and the box gets the focus back; a window
+// asks again before it uses its boxes (CheckBoxes, through
+// modServices::EndFieldEdits), which says it at every confirm. The window
+// creates one per box, sets the options and hands it the box.
 class CTexNum : public QObject
 {
     Q_OBJECT
@@ -28,17 +37,64 @@ public:
     QVariant Max;
     // The minus and plus keys change the sign instead of being refused.
     bool AsNegative = false;
+    // The name a refusal gives the field; empty: the caption of the box's label.
+    QString Caption;
 
     QLineEdit* TextBox() const { return m_box; }
     // Attaches the object to the box's keys and focus changes.
     void SetTextBox(QLineEdit* box);
+    // A rule made for the box and kept by it: whole numbers or decimals, the
+    // text selected on entry, formatted with mask when left.
+    static CTexNum* Attach(QLineEdit* box, bool decimal, const QString& mask = QString());
 
     // The text reduced to its number characters, without trailing decimal zeros.
     static QString CleanNumber(const QString& text, QChar separator);
 
+    // The rule a box keeps; null for a box that has none.
+    static CTexNum* Of(const QWidget* box);
+    // A text that reads as a number in the user's notation: digits, a sign,
+    // the decimal comma and thousands points where they belong ("1.234,50");
+    // not the empty text.
+    static bool IsNumber(const QString& text);
+    // The box is empty or holds a number.
+    static bool HoldsNumber(const QLineEdit* box);
+    // The number a box shows, at the type's scale; none for an empty box and
+    // for a text that is no number (which the box's rule refuses).
+    template <class T>
+    static std::optional<T> Read(const QLineEdit* box)
+    {
+        const QString text = box ? box->text().trimmed() : QString();
+        if (!IsNumber(text))
+            return std::nullopt;
+        return T::ParseDisplay(text);
+    }
+    // Before a window uses what its boxes hold: the first number box of the
+    // window whose text is no number is refused (said each time) and gets the
+    // focus; false then.
+    [[nodiscard]] static bool CheckBoxes(QWidget& window);
+    // The same for the boxes an action reads alone (a list's row limit).
+    [[nodiscard]] static bool CheckBoxes(std::initializer_list<QLineEdit*> boxes);
+    // The name the box's field is given in a refusal.
+    QString FieldName() const;
+    // Says that the box's text is no number: always when asked again,
+    // otherwise only for a text not said before.
+    void Refuse(bool again);
+    // A list's cell editor about to give its text to its cell: true when it
+    // holds a number or nothing; otherwise the text is refused (once for the
+    // same text) and the editor is to keep it.
+    bool Accepts();
+    // Says that the box's text is no number for the field, and puts the
+    // focus back into the box.
+    static void Tell(QLineEdit& box, const QString& text, const QString& field);
+    // What is said: "Il valore 'abc' non è un numero valido per il campo 'Q.tà Ord.'.".
+    static QString RefusalText(const QString& text, const QString& field);
+
 signals:
     void EnterPressed();
+    // The box was left holding a number or nothing.
     void AfterLeave();
+    // A refusal of the box's text is being said.
+    void Refused();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -47,7 +103,7 @@ private:
     // True when the key is dropped.
     bool KeyPress(QChar k);
     void GotFocus();
-    void LostFocus();
+    void LostFocus(Qt::FocusReason reason);
     double Number() const;
     // A separator typed after full stops that became separators: they were
     // thousands points ("1.234,50"), and go back to points. False when the
@@ -57,4 +113,6 @@ private:
     QPointer<QLineEdit> m_box;
     // Where typed full stops became the decimal separator in this edit.
     QList<int> m_points;
+    // The text last refused, said once when the box is left.
+    QString m_refused;
 };

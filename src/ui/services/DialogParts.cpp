@@ -13,6 +13,10 @@
 #include <QTimer>
 #include <QTreeWidget>
 
+#include <algorithm>
+#include <limits>
+#include <optional>
+
 namespace DialogParts {
 
 void Close(QDialog& dialog, bool& ok, bool accepted)
@@ -43,6 +47,15 @@ CTexNum* RowLimitNumber(QObject* owner, QLineEdit* box)
     n->Max = 1000; // kept with the box, as every number box's bounds
     n->SetTextBox(box);
     return n;
+}
+
+int RowLimit(const QLineEdit* box)
+{
+    const std::optional<Quantity> n = CTexNum::Read<Quantity>(box);
+    if (!n)
+        return 0;
+    const qint64 whole = n->Raw() / Quantity::FromInt(1).Raw();
+    return int(std::clamp<qint64>(whole, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
 void SearchButtons(QWidget* parent, const cImageList& icons, QPushButton*& search, QPushButton*& ok,

@@ -29,6 +29,9 @@ void Close(QDialog& dialog, bool& ok, bool accepted);
 QWidget* RowLimitPanel(QWidget* parent, QLineEdit*& box);
 // The row limit's number behaviour: 0 to 1000.
 CTexNum* RowLimitNumber(QObject* owner, QLineEdit* box);
+// The limit a list's row-limit box holds, read as its number box reads it
+// ("1.000" is a thousand), its whole part; 0 (no limit) for an empty box.
+int RowLimit(const QLineEdit* box);
 // "Cerca", "Conferma" and "Annulla", none a default button.
 void SearchButtons(QWidget* parent, const cImageList& icons, QPushButton*& search, QPushButton*& ok,
                    QPushButton*& cancel);

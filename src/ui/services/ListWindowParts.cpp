@@ -1,6 +1,7 @@
 #include "services/ListWindowParts.h"
 
 #include "cCondItem.h"
+#include "controls/CTexNum.h"
 #include "controls/cExplorerBar.h"
 #include "controls/cListViews.h"
 
@@ -54,6 +55,7 @@ ListWindowParts::QuantityFilter ListWindowParts::AddQuantityFilter(QWidget& pane
     f.compare->setEditText(QString());
     f.qty = new QLineEdit(&panel);
     f.qty->setObjectName(QStringLiteral("txtQty"));
+    CTexNum::Attach(f.qty, true);
     row->addWidget(f.compare);
     row->addWidget(f.qty);
     layout.addLayout(row);

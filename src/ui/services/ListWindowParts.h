@@ -24,7 +24,8 @@ struct Frame
 Frame MakeFrame(QWidget& window);
 
 // The quantity filter of a panel: the caption, then the comparison box
-// "cmbQty" (the six comparisons, nothing chosen) beside the quantity box "txtQty".
+// "cmbQty" (the six comparisons, nothing chosen) beside the quantity box
+// "txtQty", a number box (CTexNum).
 struct QuantityFilter
 {
     QComboBox* compare = nullptr;

@@ -123,11 +123,17 @@ void SetFieldData(QWidget& frm, const std::shared_ptr<Recordset>& dataSource, co
                   const QString& containerName);
 // The recordset a control is bound to; null when none.
 Recordset* BoundSource(const QWidget& ctl);
-// Writes what is still typed in the window's bound boxes into their columns,
-// as leaving each box does; the window calls it before it saves. False when a
-// box holds a text its column does not take (a number box's "1,2,3"): the
-// text stays in the box, which gets the focus, and the refusal is told once.
+// Before a window saves or uses its boxes: every number box (CTexNum) holds
+// a number or nothing, and what is still typed in the window's bound boxes is
+// written into their columns, as leaving each box does. False when a box
+// holds a text that is no number or that its column does not take ("1,2,3"):
+// the text stays in the box, which gets the focus, and the refusal is said,
+// at every call.
 [[nodiscard]] bool EndFieldEdits(QWidget& frm);
+// The caption a box is known by: the label given for it (its buddy, or its
+// row's label in a form layout), else the label on its line nearest at its
+// left, else the one just above it; empty when there is none.
+QString CaptionOf(const QWidget& ctl);
 // A label's caption, a date box's date, any other box's text unless it is
 // locked; nothing for a null control; never fails.
 void SetControlText(QWidget* ctl, const QString& text);

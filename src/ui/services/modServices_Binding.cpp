@@ -7,9 +7,11 @@
 #include "Variant.h"
 #include "cApplication.h"
 #include "cImageList.h"
+#include "controls/CTexNum.h"
 #include "controls/modFormat.h"
 #include "modDBMain.h"
 #include "modMessage.h"
+#include "services/modServices_Placement.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -25,7 +27,6 @@
 #include <QRegularExpression>
 #include <QRadioButton>
 #include <QTextEdit>
-#include <QTimer>
 
 #include <functional>
 #include <optional>
@@ -120,33 +121,6 @@ QString CaptionText(const QLabel& label)
     return t.trimmed();
 }
 
-// The caption a box is known by: the label given for it (its buddy, or its
-// row's label in a form layout), else the label on its line nearest at its
-// left; empty when there is none.
-QString CaptionOf(const QWidget& ctl)
-{
-    const QWidget* parent = ctl.parentWidget();
-    if (!parent)
-        return QString();
-    const QList<QLabel*> labels = parent->findChildren<QLabel*>(Qt::FindDirectChildrenOnly);
-    for (const QLabel* l : labels)
-        if (l->buddy() == &ctl)
-            return CaptionText(*l);
-    for (QFormLayout* form : parent->findChildren<QFormLayout*>())
-        if (auto* l = qobject_cast<QLabel*>(form->labelForField(const_cast<QWidget*>(&ctl))))
-            return CaptionText(*l);
-    const QRect box = ctl.geometry();
-    const QLabel* nearest = nullptr;
-    for (const QLabel* l : labels) {
-        const QRect r = l->geometry();
-        if (l->isHidden() || r.right() > box.left() || r.bottom() < box.top() || r.top() > box.bottom())
-            continue;
-        if (!nearest || r.right() > nearest->geometry().right())
-            nearest = l;
-    }
-    return nearest ? CaptionText(*nearest) : QString();
-}
-
 // Keeps one control showing one column of a recordset's current row and
 // writes the user's edits into it (a control without a column only keeps
 // its data source).
@@ -189,11 +163,12 @@ public:
     Recordset* DataSource() const { return m_rs.get(); }
     QWidget* Control() const { return m_ctl.data(); }
 
-    // Writes what is still typed in the control; false when its column refuses it.
-    bool EndEdit()
+    // Writes what is still typed in the control; false when its column
+    // refuses it, which is said again when asked.
+    bool EndEdit(bool again)
     {
         if (auto* e = qobject_cast<QLineEdit*>(m_ctl.data()))
-            return EndEdit(*e);
+            return EndEdit(*e, again);
         if (auto* p = qobject_cast<QPlainTextEdit*>(m_ctl.data()); p && p->document()->isModified())
             Write(p->toPlainText());
         else if (auto* t = qobject_cast<QTextEdit*>(m_ctl.data()); t && t->document()->isModified())
@@ -257,8 +232,9 @@ private:
 
     // A text box's pending edit into the column. A number column refuses a
     // text that is not a number: the box keeps it, to be corrected, and gets
-    // the focus back; the refusal is told once for the same text.
-    bool EndEdit(QLineEdit& e)
+    // the focus back; the refusal is told once for the same text, unless
+    // asked again. A number box's own rule says it of a text that is no number.
+    bool EndEdit(QLineEdit& e, bool again = false)
     {
         if (!m_edited && !e.isModified())
             return true;
@@ -270,18 +246,11 @@ private:
         const QString text = m_edited ? m_typed : e.text();
         const std::optional<QVariant> value = Typed(text);
         if (!value || !Write(*value, true)) {
-            if (text != m_refused) {
+            const bool ruled = CTexNum::Of(&e) && !CTexNum::IsNumber(text);
+            if (!ruled && (again || text != m_refused)) {
                 m_refused = text;
                 const QString name = CaptionOf(e);
-                modMessage::MsgBox(QStringLiteral("Il valore '%1' non è un numero valido per il campo '%2'.")
-                                       .arg(text.trimmed(), name.isEmpty() ? m_field : name),
-                                   modMessage::Exclamation, modMessage::UserTitle);
-                QTimer::singleShot(0, &e, [box = QPointer<QLineEdit>(&e)] {
-                    if (box && box->isVisible()) {
-                        box->setFocus(Qt::OtherFocusReason);
-                        box->selectAll();
-                    }
-                });
+                CTexNum::Tell(e, text, name.isEmpty() ? m_field : name);
             }
             // Still to be written once it is corrected.
             m_edited = true;
@@ -382,6 +351,51 @@ void Bind(QWidget& ctl, const std::shared_ptr<Recordset>& dataSource, const QStr
 
 } // namespace
 
+QString CaptionOf(const QWidget& ctl)
+{
+    const QWidget* parent = ctl.parentWidget();
+    if (!parent)
+        return QString();
+    const QList<QLabel*> labels = parent->findChildren<QLabel*>(Qt::FindDirectChildrenOnly);
+    for (const QLabel* l : labels)
+        if (l->buddy() == &ctl)
+            return CaptionText(*l);
+    // Its row's label in a form layout, also when the box shares its row
+    // with another control ("Peso" for the weight and its "Kg").
+    for (QFormLayout* form : parent->findChildren<QFormLayout*>())
+        for (int row = 0; row < form->rowCount(); ++row) {
+            QLayoutItem* field = form->itemAt(row, QFormLayout::FieldRole);
+            QLayoutItem* label = form->itemAt(row, QFormLayout::LabelRole);
+            if (!field || !label || !qobject_cast<QLabel*>(label->widget()))
+                continue;
+            if (field->widget() == &ctl || (field->layout() && InLayout(field->layout(), &ctl)))
+                return CaptionText(*static_cast<QLabel*>(label->widget()));
+        }
+    const QRect box = ctl.geometry();
+    const QLabel* nearest = nullptr;
+    for (const QLabel* l : labels) {
+        const QRect r = l->geometry();
+        // A caption widened for its text may reach under the box.
+        if (l->isHidden() || CaptionText(*l).isEmpty() || r.left() >= box.left() || r.bottom() < box.top()
+            || r.top() > box.bottom())
+            continue;
+        if (!nearest || r.left() > nearest->geometry().left())
+            nearest = l;
+    }
+    if (nearest)
+        return CaptionText(*nearest);
+    // A panel's column of captions over their boxes: the nearest above.
+    for (const QLabel* l : labels) {
+        const QRect r = l->geometry();
+        if (l->isHidden() || CaptionText(*l).isEmpty() || r.bottom() >= box.top() || r.left() > box.right()
+            || r.right() < box.left())
+            continue;
+        if (!nearest || r.bottom() > nearest->geometry().bottom())
+            nearest = l;
+    }
+    return nearest ? CaptionText(*nearest) : QString();
+}
+
 QString ControlKind(const QWidget& ctl)
 {
     if (qobject_cast<const QLineEdit*>(&ctl) || qobject_cast<const QPlainTextEdit*>(&ctl)
@@ -467,9 +481,11 @@ Recordset* BoundSource(const QWidget& ctl)
 
 bool EndFieldEdits(QWidget& frm)
 {
+    if (!CTexNum::CheckBoxes(frm))
+        return false;
     for (QObject* child : frm.findChildren<QObject*>(QStringLiteral("cFieldBinding"))) {
         auto* binding = static_cast<cFieldBinding*>(child);
-        if (!binding->EndEdit()) {
+        if (!binding->EndEdit(true)) {
             if (auto* e = qobject_cast<QLineEdit*>(binding->Control())) {
                 e->setFocus(Qt::OtherFocusReason);
                 e->selectAll();

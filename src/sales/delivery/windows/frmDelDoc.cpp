@@ -8,6 +8,7 @@
 #include "cDocs.h"
 #include "cImageList.h"
 #include "cSalesDelivery.h"
+#include "controls/CTexNum.h"
 #include "controls/Line3D.h"
 #include "controls/cAnchor.h"
 #include "controls/cExplorerBar.h"
@@ -208,6 +209,9 @@ frmDelDoc::frmDelDoc(cApplication& app, QWidget* owner) : QDialog(owner), m_app(
         e->setAlignment(Qt::AlignRight);
         e->setMaxLength(60);
     }
+    // A box refused at the confirm is shown with its page.
+    for (CTexNum* n : {CTexNum::Attach(txtNrPack, false), CTexNum::Attach(txtPakWe, true)})
+        connect(n, &CTexNum::Refused, this, [this] { ShowPage(5); });
     txtDtStart = Text(FreCons, "txtDtStart");
     txtDtStart->setMaxLength(20);
     cmbDtDDT = Pick(FreCons, "cmbDtDDT");

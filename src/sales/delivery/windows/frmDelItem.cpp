@@ -129,6 +129,7 @@ frmDelItem::frmDelItem(QWidget* owner) : QDialog(owner)
     m_qty->IsDecimal = true;
     m_qty->SelectOnEntry = true;
     m_qty->SetTextBox(txtQty);
+    connect(m_qty, &CTexNum::Refused, this, [this] { pShowFrame(Frame1); });
 
     // The item search lists every item: no filter is applied to it.
     m_mat = DocWindows::ItemBox(this, cmbMatID);
@@ -232,7 +233,7 @@ bool frmDelItem::pValidate()
             Warn(QStringLiteral("Selezionare il codice del materiale!"));
             return false;
         }
-        const std::optional<Quantity> qty = Quantity::ParseDisplay(txtQty->text().trimmed());
+        const std::optional<Quantity> qty = CTexNum::Read<Quantity>(txtQty);
         if (!qty || qty->IsZero()) {
             Warn(QStringLiteral("Digitare la quantità del documento."));
             return false;
@@ -250,7 +251,7 @@ bool frmDelItem::pValidate()
 
 void frmDelItem::cmdOk_Click()
 {
-    if (!pValidate())
+    if (!modServices::EndFieldEdits(*this) || !pValidate())
         return;
     OK = true;
     hide();

@@ -1,7 +1,6 @@
 #include "frmFatItem.h"
 
 #include "CMatBox.h"
-#include "DataError.h"
 #include "cApplication.h"
 #include "cBase.h"
 #include "cDocs.h"
@@ -71,15 +70,12 @@ const QString Place = QStringLiteral("Form frmFatItem->");
 
 } // namespace
 
+// An empty box is 0; a text that is no number is refused by its box before
+// the position is read.
 template <int S>
 Fixed<S> frmFatItem::Num(const QLineEdit* box)
 {
-    const QString t = box->text().trimmed();
-    if (t.isEmpty())
-        return Fixed<S>();
-    if (const auto v = Fixed<S>::ParseDisplay(t))
-        return *v;
-    DataError::Throw(DataError::TypeMismatch, QStringLiteral("frmFatItem"), QStringLiteral("Numero non valido: %1").arg(t));
+    return CTexNum::Read<Fixed<S>>(box).value_or(Fixed<S>());
 }
 
 frmFatItem::frmFatItem(cApplication& app, QWidget* owner) : QDialog(owner), m_app(app)
@@ -192,6 +188,10 @@ frmFatItem::frmFatItem(cApplication& app, QWidget* owner) : QDialog(owner), m_ap
     m_discount->Min = 0;
     m_discount->Max = 100;
     m_qty = Numeric(this, txtQty, true);
+    // A box refused at the confirm is shown with its page.
+    connect(m_qty, &CTexNum::Refused, this, [this] { pShowFrame(1); });
+    for (CTexNum* n : {m_prz, m_discount})
+        connect(n, &CTexNum::Refused, this, [this] { pShowFrame(2); });
 
     connect(ebcShow, &cExplorerBar::ItemClick, this, [this](cExplorerBar::Item* i) { ebcShow_ItemClick(i->Key()); });
     // The item-code box: a typed code, or the search of its drop-down, brings the item's defaults.
@@ -291,7 +291,8 @@ InvoicePosition frmFatItem::Read() const
 
 void frmFatItem::pCalcPos()
 {
-    if (m_filling)
+    // A text that is no number yet: the amounts shown stay.
+    if (m_filling || !CTexNum::HoldsNumber(txtQty) || !CTexNum::HoldsNumber(txtPrz) || !CTexNum::HoldsNumber(txtDiscount))
         return;
     try {
         const InvoicePosition p = Read();
@@ -334,7 +335,7 @@ bool frmFatItem::pValidate()
 
 void frmFatItem::cmdOk_Click()
 {
-    if (!pValidate())
+    if (!modServices::EndFieldEdits(*this) || !pValidate())
         return;
     pCalcPos();
     OK = true;

@@ -8,6 +8,7 @@
 #include "cConditions.h"
 #include "cDocs.h"
 #include "cSalesDelivery.h"
+#include "controls/CTexNum.h"
 #include "controls/cPickCombo.h"
 #include "controls/cValueSortItem.h"
 #include "controls/modFormat.h"
@@ -23,6 +24,7 @@ frmFatList::frmFatList(cApplication& app, QWidget* owner) : cSalesListWindow(app
 {
     txtYear = new QLineEdit(this);
     txtYear->setObjectName(QStringLiteral("txtYear"));
+    CTexNum::Attach(txtYear, false);
     AddBox(picFilter, QStringLiteral("Anno"), txtYear);
     AddBox(picFilter, QStringLiteral("Tipo Documento"), cmbDocType);
     AddBox(picFilter, QStringLiteral("Stato Documento"), cmbDocState);
@@ -137,6 +139,8 @@ void frmFatList::FillRow(cValueSortItem& item, const Recordset& rs, qint64 posit
 
 void frmFatList::pFastFilter()
 {
+    if (!CTexNum::CheckBoxes({txtYear}))
+        return;
     try {
         cConditions& c = oCond();
         c.Clear(false);
@@ -167,6 +171,8 @@ void frmFatList::pFastFilter()
 
 void frmFatList::pAddFilter()
 {
+    if (!modServices::EndFieldEdits(*this))
+        return;
     RemoveConditions({QStringLiteral("DOCYE"), QStringLiteral("MATID"), QStringLiteral("ORQTY")});
     if (!txtYear->text().isEmpty())
         oCond().Add(QStringLiteral("DOCYE"), txtYear->text(), opEqual, relAnd);

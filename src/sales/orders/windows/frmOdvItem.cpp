@@ -50,29 +50,22 @@ QGroupBox* Section(QWidget* parent, const char* name, const QString& caption)
 }
 
 // A number read from a box as it shows it, at the decimals the box shows;
-// none for an empty box; throws for a text that is no number.
+// none for an empty box.
 template <class T>
 std::optional<T> Shown(const QLineEdit* box, int decimals)
 {
-    const QString text = box->text().trimmed();
-    if (text.isEmpty())
-        return std::nullopt;
-    const std::optional<T> v = T::ParseDisplay(text);
-    if (!v)
-        DataError::Throw(DataError::TypeMismatch, Place + QStringLiteral("ReadPosition"),
-                         QStringLiteral("Valore non numerico in %1: '%2'").arg(box->objectName(), text));
-    return v->Rounded(decimals);
+    const std::optional<T> v = DocWindows::Number<T>(box);
+    return v ? std::optional<T>(v->Rounded(decimals)) : std::nullopt;
 }
 
+// A text that is no number yet (typing): the earlier value stays.
 template <class T>
 void Keep(T& target, const QLineEdit* box, int decimals)
 {
-    try {
-        if (const auto v = Shown<T>(box, decimals))
-            target = *v;
-    } catch (...) {
-        // A text that is no number yet (typing): the earlier value stays.
-    }
+    if (!CTexNum::HoldsNumber(box))
+        return;
+    if (const auto v = Shown<T>(box, decimals))
+        target = *v;
 }
 
 QString Code(const QWidget* box) { return modServices::ControlTag(box).trimmed(); }
@@ -203,6 +196,10 @@ frmOdvItem::frmOdvItem(QWidget* owner) : QDialog(owner)
     m_qty->SelectOnEntry = true;
     m_qty->AsNegative = true;
     m_qty->SetTextBox(txtQty);
+    // A box refused at the confirm is shown with its section.
+    connect(m_qty, &CTexNum::Refused, this, [this] { pShowFrame(fraMat); });
+    for (CTexNum* n : {m_prz, m_discount})
+        connect(n, &CTexNum::Refused, this, [this] { pShowFrame(fraPrice); });
 
     m_mat = DocWindows::ItemBox(this, cmbMatID);
 
@@ -463,7 +460,7 @@ bool frmOdvItem::pValidate()
 
 void frmOdvItem::cmdOk_Click()
 {
-    if (!pValidate())
+    if (!modServices::EndFieldEdits(*this) || !pValidate())
         return;
     pCalcPos();
     DialogParts::Close(*this, OK, true);

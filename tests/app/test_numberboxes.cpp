@@ -1,0 +1,567 @@
+// Every number box of every window, as a user fills it, in the interface face
+// and in the wider one. A typed "1.234,50" is 1234,5; a pasted "abc" or a
+// "12,3,4" is refused in Italian by the box's caption when the box is left,
+// once, stays in the box to be corrected, and is refused again at the
+// window's confirm (an order position ended in "Errore 13 (Valore non
+// numerico in txtQty: 'abc')"); an empty box is the window's to judge, never
+// with a technical box. The boxes are found by walking each window: a box
+// that takes numbers without the number boxes' rule fails the walk.
+#include "FunctionRunner.h"
+#include "RoadFixture.h"
+#include "WindowFit.h"
+#include "cBase.h"
+#include "cMaterials.h"
+#include "controls/CTexNum.h"
+#include "Recordset.h"
+#include "services/modServices.h"
+#include "ValueRules.h"
+#include "windows/frmBanK.h"
+#include "windows/frmBParItem.h"
+#include "windows/frmBParList.h"
+#include "windows/frmCIC1.h"
+#include "windows/frmCICItem.h"
+#include "windows/frmConvUM.h"
+#include "windows/frmDBas1.h"
+#include "windows/frmDBasItem.h"
+#include "windows/frmDiscount.h"
+#include "windows/frmFIDoc.h"
+#include "windows/frmFIItem.h"
+#include "windows/frmFIList.h"
+#include "windows/frmMain.h"
+#include "windows/frmOdpDocN.h"
+#include "windows/frmPay.h"
+#include "windows/frmProdItem.h"
+#include "windows/frmSearchBP.h"
+#include "windows/frmStockList.h"
+
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+
+#include <algorithm>
+#include <functional>
+#include <map>
+#include <set>
+
+using program_test::RoadTest;
+
+namespace {
+
+const QString kRefusal = QStringLiteral("Il valore '%1' non è un numero valido per il campo '%2'.");
+
+// The windows that hold number boxes, as the walk finds them.
+const std::set<QString> kWindows = {
+    "frmBParItem", "frmBanK", "frmCCST", "frmCICItem", "frmConvUM", "frmDBas1", "frmDBasItem",
+    "frmDelDoc", "frmDelItem", "frmDelList", "frmDiscount", "frmFIItem", "frmFIList", "frmFatItem",
+    "frmFatList", "frmMRPList", "frmMaterial", "frmMaterials", "frmMovItem", "frmMovList", "frmOdaItem",
+    "frmOdaList", "frmOdpDocN", "frmOdpItem", "frmOdpList", "frmOdvItem", "frmOdvList", "frmPay",
+    "frmProdItem", "frmProdSimu", "frmSearchBP", "frmSearchMat", "frmStockList",
+};
+
+// A box a user types into: a line edit of its own, not a combo box's or a spin box's.
+bool IsTypedBox(const QLineEdit& e)
+{
+    return !qobject_cast<const QComboBox*>(e.parentWidget()) && !qobject_cast<const QAbstractSpinBox*>(e.parentWidget());
+}
+
+// A box that shows it takes numbers: its text right aligned as numbers are,
+// a number shown in it, or a number column behind it.
+bool TakesNumbers(const QLineEdit& e)
+{
+    if (e.alignment() & Qt::AlignRight || CTexNum::IsNumber(e.text()))
+        return true;
+    if (Recordset* rs = modServices::BoundSource(e)) {
+        const int at = rs->FieldIndex(e.property(modServices::DataFieldProperty).toString());
+        return at >= 0 && IsNumericKind(rs->Info(at).kind);
+    }
+    return false;
+}
+
+cExplorerBar::Item* BarItem(QWidget& window, const QString& key)
+{
+    for (cExplorerBar* bar : window.findChildren<cExplorerBar*>())
+        for (int b = 0; b < bar->BarCount(); ++b)
+            for (int i = 0; i < bar->BarAt(b)->ItemCount(); ++i)
+                if (cExplorerBar::Item* item = bar->BarAt(b)->ItemAt(i); item->Key() == key)
+                    return item;
+    return nullptr;
+}
+
+QStringList SectionKeys(QWidget& window)
+{
+    QStringList keys;
+    for (cExplorerBar* bar : window.findChildren<cExplorerBar*>())
+        for (int b = 0; b < bar->BarCount(); ++b)
+            for (int i = 0; i < bar->BarAt(b)->ItemCount(); ++i)
+                if (const QString key = bar->BarAt(b)->ItemAt(i)->Key(); key.startsWith(QLatin1String("VIEW")))
+                    keys << key;
+    return keys;
+}
+
+// The command that uses what the box holds: the "Esegui" of the side bar's
+// panel the box is in, a search before its choice, a list's refresh, else
+// the window's confirm.
+bool Confirm(QWidget& window, const QLineEdit& box)
+{
+    for (QWidget* p = box.parentWidget(); p && p != &window; p = p->parentWidget())
+        if (auto* panel = dynamic_cast<cExplorerBar::Bar*>(p))
+            for (int i = 0; i < panel->ItemCount(); ++i)
+                if (cExplorerBar::Item* item = panel->ItemAt(i); item->Key().startsWith(QLatin1String("ADD"))) {
+                    item->click();
+                    return true;
+                }
+    auto* search = window.findChild<QPushButton*>(QStringLiteral("cmdSearch"));
+    if (search && search->isVisible() && search->isEnabled()) {
+        search->click();
+        return true;
+    }
+    if (cExplorerBar::Item* refresh = BarItem(window, QStringLiteral("REFRESH"))) {
+        refresh->click();
+        return true;
+    }
+    auto* ok = window.findChild<QAbstractButton*>(QStringLiteral("cmdOk"));
+    if (ok && ok->isVisible() && ok->isEnabled()) {
+        ok->click();
+        return true;
+    }
+    return false;
+}
+
+class NumberBoxes : public RoadTest
+{
+protected:
+    void SetUp() override
+    {
+        RoadTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        BillOfTel();
+        CycleOfTel();
+        // How the windows fit is the fit test's: here their boxes are filled.
+        modServices::SetPlacementObserver({});
+        // A window the walk's commands open and no step here answers goes
+        // as its "Annulla" would.
+        previousFallback = modModal::SetFallbackHandler([](QDialog& d) { d.reject(); });
+    }
+
+    void TearDown() override
+    {
+        modModal::SetFallbackHandler(previousFallback);
+        RoadTest::TearDown();
+    }
+
+    static void Settle()
+    {
+        for (int i = 0; i < 4; ++i)
+            QCoreApplication::processEvents();
+    }
+
+    // The window in front, its boxes taking the focus as a user's.
+    static void Activate(QWidget& window)
+    {
+        QWidget* top = window.window();
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(window.parentWidget()))
+            sub->mdiArea()->setActiveSubWindow(sub);
+        top->activateWindow();
+        (void)QTest::qWaitForWindowActive(top);
+        Settle();
+    }
+
+    // Every box of the window a user can type into, section by section as
+    // its bar shows them; each number box fed, every other one that takes
+    // numbers a fault. "+" of a document's positions opens its position
+    // dialog, which the runner's visitor walks in turn.
+    void Walk(QWidget& window)
+    {
+        const QString cls = QString::fromLatin1(window.metaObject()->className());
+        const QPointer<QWidget> alive(&window);
+        QList<QPointer<QLineEdit>> walked;
+        const auto walkShown = [&] {
+            for (QLineEdit* e : window.findChildren<QLineEdit*>()) {
+                if (!IsTypedBox(*e) || !e->isVisible() || e->isReadOnly() || !e->isEnabled() || walked.contains(e))
+                    continue;
+                walked << e;
+                if (!CTexNum::Of(e))
+                    continue;
+                fed[cls] << e->objectName();
+                Feed(window, *e);
+                if (!alive)
+                    return;
+            }
+        };
+        Activate(window);
+        // A window with number boxes, or a document's with "+" for its positions.
+        const QList<QLineEdit*> boxes = window.findChildren<QLineEdit*>();
+        for (const QLineEdit* e : boxes)
+            if (IsTypedBox(*e) && !e->isReadOnly() && e->isEnabled() && !CTexNum::Of(e)
+                && !(e->isHidden() && e->testAttribute(Qt::WA_WState_ExplicitShowHide)))
+                EXPECT_FALSE(TakesNumbers(*e)) << Where(window, *e) << " takes numbers without the number boxes' rule";
+        const bool numbers = std::any_of(boxes.begin(), boxes.end(), [](const QLineEdit* e) {
+            return CTexNum::Of(e) && !(e->isHidden() && e->testAttribute(Qt::WA_WState_ExplicitShowHide));
+        });
+        if (!numbers && !cls.endsWith(u"Doc")) {
+            walkShown();
+            return;
+        }
+        // The side bars' panels unfolded, as a user opens them to reach their boxes.
+        for (cExplorerBar* bar : window.findChildren<cExplorerBar*>())
+            for (int b = 0; b < bar->BarCount(); ++b)
+                if (cExplorerBar::Bar* panel = bar->BarAt(b); panel->CanExpand() && !panel->Expanded())
+                    if (auto* title = panel->findChild<QAbstractButton*>(QStringLiteral("Title"), Qt::FindDirectChildrenOnly))
+                        title->click();
+        Settle();
+        walkShown();
+        // The sections, each shown by its command.
+        for (const QString& key : SectionKeys(window)) {
+            if (!alive)
+                return;
+            if (cExplorerBar::Item* item = BarItem(window, key))
+                item->click();
+            Settle();
+            walkShown();
+            auto* add = window.findChild<QPushButton*>(QStringLiteral("cmdAdd"));
+            if (alive && key == u"VIEW2" && add && add->isVisible() && add->isEnabled() && cls.endsWith(u"Doc")) {
+                add->click();
+                Settle();
+                if (alive)
+                    Activate(window);
+            }
+        }
+    }
+
+    // The first section of the window's bar that hides the box; false when none does.
+    static bool ShowAnotherSection(QWidget& window, const QLineEdit& box)
+    {
+        for (const QString& key : SectionKeys(window)) {
+            if (cExplorerBar::Item* item = BarItem(window, key))
+                item->click();
+            Settle();
+            if (!box.isVisible())
+                return true;
+        }
+        return false;
+    }
+
+    static std::string Where(QWidget& window, const QLineEdit& box)
+    {
+        return (QString::fromLatin1(window.metaObject()->className()) + u' ' + box.objectName() + QStringLiteral(" in ") +
+                window_fit::FontName(QApplication::font()))
+            .toStdString();
+    }
+
+    // One number box fed as a user types and pastes into it, then given back
+    // the text it had.
+    void Feed(QWidget& window, QLineEdit& box)
+    {
+        CTexNum* rule = CTexNum::Of(&box);
+        const QString caption = rule->FieldName();
+        const std::string where = Where(window, box) + " \"" + caption.toStdString() + "\"";
+        SCOPED_TRACE(where);
+        EXPECT_FALSE(caption.isEmpty());
+        EXPECT_NE(caption, box.objectName());
+        const QString kept = box.text();
+        const QPointer<QWidget> alive(&window);
+        modMessage::ScriptedResponder seen;
+        const auto enter = [&] {
+            box.setFocus(Qt::TabFocusReason);
+            Settle();
+            box.selectAll();
+            QTest::keyClick(&box, Qt::Key_Delete);
+        };
+        const auto leave = [&] {
+            QTest::keyClick(&box, Qt::Key_Tab);
+            Settle();
+        };
+        const auto paste = [&](const QString& text) {
+            QGuiApplication::clipboard()->setText(text);
+            QTest::keyClick(&box, Qt::Key_V, Qt::ControlModifier);
+        };
+        const auto shown = [&] {
+            if (alive && !window.isVisible()) {
+                window.show();
+                Activate(window);
+            }
+        };
+
+        // Typed with its thousands point: taken, no word. A box too short
+        // for it (a discount of five characters) takes a shorter number.
+        const bool roomy = box.maxLength() >= 8;
+        enter();
+        QTest::keyClicks(&box, !roomy ? QStringLiteral("12,5") : rule->IsDecimal ? QStringLiteral("1.234,50")
+                                                                                  : QStringLiteral("1.234"));
+        leave();
+        EXPECT_TRUE(seen.Prompts().isEmpty()) << seen.Prompts().join(u'\n').toStdString();
+        const std::optional<Quantity> typed = CTexNum::Read<Quantity>(&box);
+        EXPECT_EQ(typed ? typed->ToPlainDisplay() : QStringLiteral("none"),
+                  !roomy ? (rule->IsDecimal ? QStringLiteral("12,5") : QStringLiteral("125"))
+                         : rule->IsDecimal ? QStringLiteral("1234,5") : QStringLiteral("1234"))
+            << box.text().toStdString();
+
+        // No number: refused once as the box is left, kept, refused again at the confirm.
+        const struct
+        {
+            const char* text;
+            bool typed;
+        } wrong[] = {{"abc", false}, {"12,3,4", rule->IsDecimal}};
+        for (const auto& w : wrong) {
+            // Cut as the box's length cuts it, still no number.
+            const int room = box.maxLength();
+            const QString given = QString::fromLatin1(w.text);
+            const QString text = given.size() <= room ? given : QStringLiteral("1,2,3,4").left(room);
+            if (CTexNum::IsNumber(text))
+                continue;
+            const QStringList refused{kRefusal.arg(text, caption)};
+            seen.Clear();
+            enter();
+            if (w.typed)
+                QTest::keyClicks(&box, text);
+            else
+                paste(text);
+            leave();
+            EXPECT_EQ(seen.Prompts(), refused) << w.text;
+            if (!seen.Messages().isEmpty())
+                EXPECT_EQ(seen.Messages()[0].title, modMessage::UserTitle);
+            EXPECT_EQ(box.text(), text);
+            EXPECT_TRUE(box.hasFocus()) << w.text << ": the box is to be corrected";
+            seen.Clear();
+            leave();
+            EXPECT_TRUE(seen.Prompts().isEmpty()) << w.text << " left again: " << seen.Prompts().join(u'\n').toStdString();
+            // The confirm given from another section shows the box's again.
+            const bool away = ShowAnotherSection(window, box);
+            ASSERT_TRUE(Confirm(window, box)) << "no confirm";
+            Settle();
+            ASSERT_TRUE(alive);
+            EXPECT_EQ(seen.Prompts(), refused) << w.text << " at the confirm";
+            EXPECT_TRUE(window.isVisible()) << w.text << " confirmed";
+            EXPECT_EQ(box.text(), text);
+            EXPECT_TRUE(box.isVisible() && box.hasFocus()) << w.text << " confirmed" << (away ? " from another section" : "");
+            shown();
+        }
+
+        // Empty: no refusal, and the window's own word at the confirm, if any.
+        seen.Clear();
+        enter();
+        leave();
+        EXPECT_TRUE(seen.Prompts().isEmpty()) << seen.Prompts().join(u'\n').toStdString();
+        ASSERT_TRUE(Confirm(window, box)) << "no confirm";
+        Settle();
+        for (const QString& p : seen.Prompts())
+            EXPECT_TRUE(!p.startsWith(QLatin1String("Errore ")) && !p.contains(QLatin1String("non è un numero")))
+                << "empty, at the confirm: " << p.toStdString();
+        if (!alive)
+            return;
+        shown();
+        box.setText(kept);
+    }
+
+    // The windows the menus open and those reached from them; every window's
+    // boxes walked, in the face set.
+    void WalkEveryWindow()
+    {
+        QStringList codes = program_test::MenuCodes();
+        for (const QString& code : codes)
+            program_test::RunFunction(*app, code, [this](QWidget& w) { Walk(w); });
+    }
+
+    // The windows reached from others, each opened as the program opens it
+    // and walked; closed again as their "Annulla" closes them.
+    void WalkReachedWindows()
+    {
+        const auto walkThen = [this](QDialog& d, QAbstractButton* close) {
+            Walk(d);
+            if (d.isVisible())
+                close->click();
+        };
+        // A sales order: "+" with the item picked in its search, the
+        // position's unit conversion, and once the order holds the position
+        // its discount; the customer's search from "...".
+        {
+            modModal::ScopedHandler<frmSearchMat> search([&](frmSearchMat& s) {
+                Walk(s);
+                Type(s.txtMatCode, QStringLiteral("TEL"));
+                s.cmdSearch->click();
+                s.lvList->setCurrentItem(s.lvList->topLevelItem(0));
+                s.cmdOk->click();
+            });
+            modModal::ScopedHandler<frmConvUM> conversion([&](frmConvUM& c) { walkThen(c, c.cmdCancel); });
+            modModal::ScopedHandler<frmOdvItem> position([&](frmOdvItem& d) {
+                d.cmbMatID->showPopup();
+                EXPECT_EQ(d.cmbMatID->currentText(), QStringLiteral("TEL"));
+                Walk(d);
+                d.cmdConv->click();
+                Type(d.txtQty, QStringLiteral("2"));
+                Type(d.txtPrz, QStringLiteral("50"));
+                d.cmdOk->click();
+            });
+            modModal::ScopedHandler<frmDiscount> discount([&](frmDiscount& f) { walkThen(f, f.cmdCancel); });
+            modModal::ScopedHandler<frmSearchBP> customers([&](frmSearchBP& f) { walkThen(f, f.cmdCancel); });
+            modModal::ScopedHandler<frmOdvDoc> order([&](frmOdvDoc& w) {
+                w.cmdFindBB->click();
+                QTest::keyClicks(w.txtBPFast, QStringLiteral("ALF"));
+                QTest::keyRelease(w.txtBPFast, Qt::Key_Alt);
+                Command(w.ebcShow, QStringLiteral("VIEW2"));
+                w.cmdAdd->click();
+                Command(w.ebcShow, QStringLiteral("SCO"));
+                w.cmdCancel->click();
+            });
+            // The discount is offered to a new order once its item is set up.
+            app->Base()->SetParamFlag(QStringLiteral("ODV_DISC_MAT"), true);
+            app->RunFCode(QStringLiteral("NOrd"));
+        }
+        // A purchase order's position, its supplier chosen.
+        {
+            modModal::ScopedHandler<frmOdaItem> position([&](frmOdaItem& d) {
+                PickItem(d.cmbMatID, QStringLiteral("LAM"));
+                walkThen(d, d.cmdCancel);
+            });
+            modModal::ScopedHandler<frmOdaDoc> order([](frmOdaDoc& w) {
+                QTest::keyClicks(w.txtBPFast, QStringLiteral("ACC"));
+                QTest::keyRelease(w.txtBPFast, Qt::Key_Alt);
+                Command(w.ebcShow, QStringLiteral("VIEW2"));
+                w.cmdAdd->click();
+                w.cmdCancel->click();
+            });
+            app->RunFCode(QStringLiteral("NAcq"));
+        }
+        // An accounting document's position, from the general ledger's "new".
+        {
+            modModal::ScopedHandler<frmFIItem> position([&](frmFIItem& f) { walkThen(f, f.cmdCancel); });
+            modModal::ScopedHandler<frmFIDoc> doc([](frmFIDoc& f) {
+                Command(f.ebcShow, QStringLiteral("VIEW2"));
+                f.cmdAdd->click();
+                f.cmdCancel->click();
+            });
+            ListCommand<frmFIList>("FIGLst", "CMD2");
+        }
+        // A customer's card, from the customers' "Crea", and its new bank row.
+        {
+            modModal::ScopedHandler<frmBanK> bank([&](frmBanK& b) { walkThen(b, b.cmdCancel); });
+            modModal::ScopedHandler<frmBParItem> card([&](frmBParItem& c) {
+                Walk(c);
+                Command(c.ebcShow, QStringLiteral("VIEW7"));
+                c.cmdAdd->click();
+                c.cmdCancel->click();
+            });
+            ListCommand<frmBParList>("CustAdm", "CMD3");
+        }
+        // A new bill of materials and its component, picked in the item search.
+        {
+            modModal::ScopedHandler<frmSearchMat> search([](frmSearchMat& s) {
+                Type(s.txtMatCode, QStringLiteral("VIT"));
+                s.cmdSearch->click();
+                s.lvList->setCurrentItem(s.lvList->topLevelItem(0));
+                s.cmdOk->click();
+            });
+            modModal::ScopedHandler<frmDBasItem> component([&](frmDBasItem& d) { walkThen(d, d.cmdCancel); });
+            modModal::ScopedHandler<frmDBas1> bill([&](frmDBas1& b) {
+                Walk(b);
+                b.cmdAdd->click();
+                b.cmdCancel->click();
+            });
+            (void)app->MatMan()->AddDisBas(QStringLiteral("DB"), QStringLiteral("LAM"));
+        }
+        // A new work cycle's phase.
+        {
+            modModal::ScopedHandler<frmCICItem> phase([&](frmCICItem& d) { walkThen(d, d.cmdCancel); });
+            modModal::ScopedHandler<frmCIC1> cycle([&](frmCIC1& c) {
+                Walk(c);
+                c.cmdAdd->click();
+                c.cmdCancel->click();
+            });
+            (void)app->MatMan()->AddCicLav(QStringLiteral("00"), QStringLiteral("LAM"));
+        }
+        // A due date's payment, as an accounting document's "Paga" opens it.
+        {
+            const qint64 doc = DB().ExecInsert(QStringLiteral("INSERT INTO DFIN1 (FIDOC, DOCYE, DOCNR, DOCDT, DOCST, "
+                                                              "FICID, IMPTT) VALUES ('G', 2026, ?, ?, 'OP', 'A', 100)"),
+                                               {++payments, QDate(2026, 5, 1)})
+                                   .toLongLong();
+            DB().Exec(QStringLiteral("INSERT INTO DFIN4 (DOCID, DTSCA, IMPTT, IMPSL, POSST) VALUES (?, ?, 100, 0, 'OP')"),
+                      {doc, QDate(2026, 6, 1)});
+            modModal::ScopedHandler<frmPay> pay([&](frmPay& f) { walkThen(f, f.cmdCancel); });
+            (void)app->FI()->PayRate(qint32(doc), QStringLiteral("01/06/2026"), QStringLiteral("A"));
+        }
+        // The stock of an item locked from the stock list.
+        {
+            DB().Exec(QStringLiteral("DELETE FROM STOCK"));
+            DB().Exec(QStringLiteral("INSERT INTO STOCK (MATID, STOID, LOTID, BPSID, FREQY, CLIQY) VALUES ('LAM', 1, '', 0, 100, 0)"));
+            modModal::ScopedHandler<frmProdItem> lock([&](frmProdItem& d) { walkThen(d, d.cmdCancel); });
+            ListCommand<frmStockList>("Stock", "MatLock", [](frmStockList& list) {
+                const QModelIndex first = list.lvList->model()->index(0, 0);
+                list.lvList->setCurrentIndex(first);
+                list.lvList->selectionModel()->select(first, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+            });
+        }
+        // A production order with phases.
+        {
+            app->Base()->SetParamFlag(QStringLiteral("NEWODP"), true);
+            modModal::ScopedHandler<frmOdpDocN> order([&](frmOdpDocN& w) { walkThen(w, w.cmdCancel); });
+            app->RunFCode(QStringLiteral("NOdp"));
+            app->Base()->SetParamFlag(QStringLiteral("NEWODP"), false);
+        }
+    }
+
+    // A command of the list a menu code opens (its row chosen first where
+    // given), the list closed again.
+    template <class List>
+    void ListCommand(const char* code, const char* key, const std::function<void(List&)>& choose = {})
+    {
+        app->RunFCode(QLatin1String(code));
+        List* list = SubWindow<List>();
+        if (!list)
+            return;
+        if (choose)
+            choose(*list);
+        Command(list->ebList, QLatin1String(key));
+        Close(*list);
+    }
+
+    static void Close(QWidget& window)
+    {
+        auto* sub = qobject_cast<QMdiSubWindow*>(window.parentWidget());
+        (sub ? static_cast<QWidget*>(sub) : &window)->close();
+        Settle();
+    }
+
+    // The window of class T shown, a sub-window of the main window or one of its own.
+    template <class T>
+    T* SubWindow()
+    {
+        if (frmMain* main = app->MainWindow(false))
+            for (QMdiSubWindow* sub : main->mdiArea->subWindowList())
+                if (auto* t = qobject_cast<T*>(sub->widget()))
+                    return t;
+        if (T* t = Shown<T>())
+            return t;
+        ADD_FAILURE() << "no " << T::staticMetaObject.className();
+        return nullptr;
+    }
+
+    std::map<QString, QStringList> fed;
+    modModal::Handler previousFallback;
+    int payments = 0;
+};
+
+TORVIK_ON_BOTH_BACKENDS(NumberBoxes);
+
+} // namespace
+
+TEST_P(NumberBoxes, EveryNumberBoxOfEveryWindowKeepsTheRule)
+{
+    for (const QFont& font : {QApplication::font(), window_fit::WideFont()}) {
+        const window_fit::ScopedFont inFont(font);
+        fed.clear();
+        WalkEveryWindow();
+        WalkReachedWindows();
+        std::set<QString> found;
+        for (const auto& [window, boxes] : fed)
+            found.insert(window);
+        EXPECT_EQ(found, kWindows) << window_fit::FontName(font).toStdString();
+    }
+}
