@@ -569,31 +569,21 @@ inline void CheckBarButtons(QWidget& window, QStringList& faults)
     }
 }
 
-// The part of the panel right of (below) the control that no other control
-// of the panel takes, in pixels. A control the window shows only in another
-// state (a saved document's reference under its texts) holds its place.
-inline int FreeRight(const QWidget& control, const QWidget& panel)
+// The part of the panel right of (across) or below the control that no other
+// control of the panel takes, in pixels. A control the window shows only in
+// another state (a saved document's reference under its texts) holds its place.
+inline int FreeBeside(const QWidget& control, const QWidget& panel, bool across)
 {
     const QRect c = control.geometry();
-    int right = panel.contentsRect().right();
+    int edge = across ? panel.contentsRect().right() : panel.contentsRect().bottom();
     for (const QWidget* w : panel.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
         const QRect g = w->geometry();
-        if (w != &control && !w->isWindow() && g.left() > c.right() && g.bottom() >= c.top() && g.top() <= c.bottom())
-            right = std::min(right, g.left() - 1);
+        const bool beyond = across ? g.left() > c.right() && g.bottom() >= c.top() && g.top() <= c.bottom()
+                                   : g.top() > c.bottom() && g.right() >= c.left() && g.left() <= c.right();
+        if (w != &control && !w->isWindow() && beyond)
+            edge = std::min(edge, (across ? g.left() : g.top()) - 1);
     }
-    return right - c.right();
-}
-
-inline int FreeBelow(const QWidget& control, const QWidget& panel)
-{
-    const QRect c = control.geometry();
-    int bottom = panel.contentsRect().bottom();
-    for (const QWidget* w : panel.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-        const QRect g = w->geometry();
-        if (w != &control && !w->isWindow() && g.top() > c.bottom() && g.right() >= c.left() && g.left() <= c.right())
-            bottom = std::min(bottom, g.top() - 1);
-    }
-    return bottom - c.bottom();
+    return edge - (across ? c.right() : c.bottom());
 }
 
 // The anchored controls shown now: each at the distances its window's anchor
@@ -617,12 +607,12 @@ inline void CheckAnchoredShown(QWidget& window, const std::vector<cAnchor::Kept>
         if (k.bottom && bottom != *k.bottom)
             found << Name(*c) + QStringLiteral(" (anchor %1) %2 px from the bottom edge of %3, kept at %4")
                                     .arg(k.points).arg(bottom).arg(PanelName(*panel)).arg(*k.bottom);
-        if (k.stretchesAcross && FreeRight(*c, *panel) > Margin)
+        if (const int free = FreeBeside(*c, *panel, true); k.stretchesAcross && free > Margin)
             found << Name(*c) + QStringLiteral(" (anchor %1) stretched, %2 px of %3 empty at its right")
-                                    .arg(k.points).arg(FreeRight(*c, *panel)).arg(PanelName(*panel));
-        if (k.stretchesDown && FreeBelow(*c, *panel) > Margin)
+                                    .arg(k.points).arg(free).arg(PanelName(*panel));
+        if (const int free = FreeBeside(*c, *panel, false); k.stretchesDown && free > Margin)
             found << Name(*c) + QStringLiteral(" (anchor %1) stretched, %2 px of %3 empty under it")
-                                    .arg(k.points).arg(FreeBelow(*c, *panel)).arg(PanelName(*panel));
+                                    .arg(k.points).arg(free).arg(PanelName(*panel));
         for (const QString& f : found)
             if (!faults.contains(f))
                 faults << f;

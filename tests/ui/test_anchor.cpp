@@ -171,6 +171,39 @@ TEST_F(AnchorTest, ControlsMovedForACaptionKeepTheirDistancesAsTheWindowGrowsMor
     EXPECT_EQ(ok->geometry(), QRect(636, 400, 100, 30));
 }
 
+// Controls registered at their design places before their panel, which then
+// grows for its contents, keep their design distances to it, and are laid
+// out after it: a totals box moving with the panel's bottom right keeps its
+// size also while the panel is hidden (a section not shown). Fault:
+// registered after the growth, they kept it as a strip at their right.
+TEST_F(AnchorTest, ControlsRegisteredBeforeTheirPanelFollowItsGrowth)
+{
+    QWidget* panel = Control({100, 10, 480, 300});
+    auto* totals = new QWidget(panel);
+    totals->setGeometry(300, 200, 160, 80);
+    auto* grid = new QWidget(panel);
+    grid->setGeometry(10, 20, 460, 170);
+    anchor.SetMaxWidth(60000);
+    anchor.SetMaxHeight(60000);
+    anchor.Anchor(*totals, 8);
+    anchor.Anchor(*grid, 30);
+    panel->resize(540, 340);
+    form.resize(660, 440);
+    anchor.Anchor(*panel, 30);
+    anchor.SetAnchorForm(form);
+    Show();
+    EXPECT_EQ(grid->geometry(), QRect(10, 20, 520, 210));
+    EXPECT_EQ(totals->geometry(), QRect(360, 240, 160, 80));
+    panel->hide();
+    ResizeTo(760, 500);
+    EXPECT_EQ(panel->geometry(), QRect(100, 10, 640, 400));
+    EXPECT_EQ(totals->geometry(), QRect(460, 300, 160, 80));
+    panel->show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(grid->geometry(), QRect(10, 20, 620, 270));
+    EXPECT_EQ(totals->geometry(), QRect(460, 300, 160, 80));
+}
+
 TEST_F(AnchorTest, ControlsArePlacedBeforeTheWindowsOwnResizeHandling)
 {
     QWidget* ok = Control({500, 350, 80, 30});

@@ -140,7 +140,11 @@ cAnchor::Entry cAnchor::Registered(QWidget& control, qint32 anchorPoints)
 
 void cAnchor::Anchor(QWidget& Control, qint32 anchorPoints)
 {
-    m_entries.push_back(Registered(Control, anchorPoints));
+    // A panel is laid out before the controls inside it, whichever was
+    // registered first: a pass sizes the panel, then places its controls in it.
+    const auto inside = std::find_if(m_entries.begin(), m_entries.end(),
+                                     [&](const Entry& e) { return e.control && Control.isAncestorOf(e.control); });
+    m_entries.insert(inside, Registered(Control, anchorPoints));
     // A panel may be resized apart from the window (a page of a stack as it
     // is shown): its controls follow it then too.
     QWidget* panel = Control.isWindow() ? nullptr : Control.parentWidget();

@@ -10,7 +10,9 @@
 
 // Keeps the controls of a resizable window at their distances from the edges
 // of their container (the window, or the panel that holds them; a panel is
-// registered before its controls) while the window is resized, and limits how
+// laid out before its controls, in whichever order they were registered:
+// controls registered at their design places before their panel grows keep
+// their design distances) while the window is resized, and limits how
 // small and how large the window can be dragged and where it goes when
 // maximised. The window creates one object when it loads, sets the limits it
 // wants, binds it with SetAnchorForm and registers its controls with Anchor.
@@ -74,6 +76,7 @@ public:
         bool stretchesDown;
     };
     std::vector<Kept> KeptDistances() const;
+
     QWidget* Form() const { return m_form; }
 
     // Where the window goes when it is maximised with MaxLeft or MaxTop set:
