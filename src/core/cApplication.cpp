@@ -14,6 +14,7 @@
 #include "windows/frmOptions.h"
 #include "windows/frmWait.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -62,6 +63,14 @@ void cApplication::SetUsMa(cUserManage* manager, cUserSession* session)
 {
     m_services.usMa = manager;
     m_services.session = session;
+}
+
+QIcon cApplication::ProgramIcon()
+{
+    QIcon icon;
+    for (const char* list : {"imlBar16", "imlBar32"})
+        icon.addPixmap(cIconCatalog::List(QLatin1String(list)).Picture(QStringLiteral("DB")));
+    return icon;
 }
 
 const cImageList& cApplication::imlBar16() const { return cIconCatalog::List(QStringLiteral("imlBar16")); }
@@ -274,6 +283,9 @@ void cApplication::Start(const QString& commandLineDB)
     if (m_hooks.CreateMessages)
         m_hooks.CreateMessages();
 
+    // Without it the window manager draws its own picture on the main window
+    // and the sub-windows the toolkit's logo.
+    QApplication::setWindowIcon(ProgramIcon());
     frmMain* main = MainWindow();
     main->RebuildMenus();
     modModal::ShowWindow(*main);

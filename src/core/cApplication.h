@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+class QIcon;
 class QWidget;
 class cImageList;
 class cUserSession;
@@ -127,6 +128,9 @@ public:
     }
 
     // --- image lists ------------------------------------------------------
+    // The program's picture (the about box shows it), at the sizes title bars
+    // draw: the icon of every window, the main window's sub-windows included.
+    static QIcon ProgramIcon();
     const cImageList& imlBar16() const;
     const cImageList& imlBar24() const;
     const cImageList& imlBar32() const;

@@ -2,9 +2,11 @@
 
 // How a window shows on a screen: inside the screen's free area, its commands
 // inside it and unclipped, no label, button or column header cut, a side bar's
-// commands inside the bar and answering, and lists filling their panel. Used
+// commands inside the bar and answering, lists filling their panel, and
+// anchored controls reaching their panels' edges at their distances. Used
 // by the menus' window test and by the program fixture's check of every window
 // the placement opens.
+#include "controls/cAnchor.h"
 #include "controls/cExplorerBar.h"
 #include "services/modServices.h"
 #include "services/modServices_Placement.h"
@@ -567,6 +569,85 @@ inline void CheckBarButtons(QWidget& window, QStringList& faults)
     }
 }
 
+// The part of the panel right of (across) or below the control that no other
+// control of the panel takes, in pixels. A control the window shows only in
+// another state (a saved document's reference under its texts) holds its place.
+inline int FreeBeside(const QWidget& control, const QWidget& panel, bool across)
+{
+    const QRect c = control.geometry();
+    int edge = across ? panel.contentsRect().right() : panel.contentsRect().bottom();
+    for (const QWidget* w : panel.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        const QRect g = w->geometry();
+        const bool beyond = across ? g.left() > c.right() && g.bottom() >= c.top() && g.top() <= c.bottom()
+                                   : g.top() > c.bottom() && g.right() >= c.left() && g.left() <= c.right();
+        if (w != &control && !w->isWindow() && beyond)
+            edge = std::min(edge, (across ? g.left() : g.top()) - 1);
+    }
+    return edge - (across ? c.right() : c.bottom());
+}
+
+// The anchored controls shown now: each at the distances its window's anchor
+// keeps to its panel's (or window's) right and bottom edges, and a stretched
+// one leaving no strip of its panel empty beside or under it wider than the
+// margins the designs leave (up to about 40 pixels).
+inline void CheckAnchoredShown(QWidget& window, const std::vector<cAnchor::Kept>& kept, QStringList& faults)
+{
+    constexpr int Margin = 48;
+    for (const cAnchor::Kept& k : kept) {
+        QWidget* c = k.control;
+        QWidget* panel = c ? c->parentWidget() : nullptr;
+        if (!c || !panel || c->isWindow() || !c->isVisibleTo(&window))
+            continue;
+        const QRect g = c->geometry();
+        const int right = panel->width() - (g.x() + g.width()), bottom = panel->height() - (g.y() + g.height());
+        QStringList found;
+        if (k.right && right != *k.right)
+            found << Name(*c) + QStringLiteral(" (anchor %1) %2 px from the right edge of %3, kept at %4")
+                                    .arg(k.points).arg(right).arg(PanelName(*panel)).arg(*k.right);
+        if (k.bottom && bottom != *k.bottom)
+            found << Name(*c) + QStringLiteral(" (anchor %1) %2 px from the bottom edge of %3, kept at %4")
+                                    .arg(k.points).arg(bottom).arg(PanelName(*panel)).arg(*k.bottom);
+        if (const int free = FreeBeside(*c, *panel, true); k.stretchesAcross && free > Margin)
+            found << Name(*c) + QStringLiteral(" (anchor %1) stretched, %2 px of %3 empty at its right")
+                                    .arg(k.points).arg(free).arg(PanelName(*panel));
+        if (const int free = FreeBeside(*c, *panel, false); k.stretchesDown && free > Margin)
+            found << Name(*c) + QStringLiteral(" (anchor %1) stretched, %2 px of %3 empty under it")
+                                    .arg(k.points).arg(free).arg(PanelName(*panel));
+        for (const QString& f : found)
+            if (!faults.contains(f))
+                faults << f;
+    }
+}
+
+// Every anchored control of the window, also those not shown: each hidden
+// panel that holds one or is one (a section the side bar shows in place of
+// another, a section's buttons) is looked at shown, then hidden again.
+inline void CheckAnchored(QWidget& window, QStringList& faults)
+{
+    const cAnchor* anchor = cAnchor::Of(window);
+    if (!anchor)
+        return;
+    const std::vector<cAnchor::Kept> kept = anchor->KeptDistances();
+    CheckAnchoredShown(window, kept, faults);
+    QList<QWidget*> pages;
+    for (const cAnchor::Kept& k : kept) {
+        QWidget* page = k.control;
+        while (page && page != &window && !page->isHidden())
+            page = page->parentWidget();
+        if (page && page != &window && !pages.contains(page) && !InLayout(*page) && page->parentWidget()
+            && page->parentWidget()->isVisibleTo(&window))
+            pages << page;
+    }
+    const QPointer<QWidget> focus = window.focusWidget();
+    for (QWidget* page : pages) {
+        page->show();
+        CheckAnchoredShown(window, kept, faults);
+        page->hide();
+    }
+    if (focus && window.focusWidget() != focus)
+        focus->setFocus();
+}
+
 // What is wrong with how the window shows, one text a fault.
 inline QStringList FitFaults(QWidget& window, const QRect& area)
 {
@@ -631,6 +712,7 @@ inline QStringList FitFaults(QWidget& window, const QRect& area)
     CheckBarButtons(window, faults);
     CheckSideBars(window, faults);
     CheckListsFill(window, faults);
+    CheckAnchored(window, faults);
     return faults;
 }
 

@@ -1,12 +1,14 @@
 // Every window the menus open, on the screens users have, in the interface
 // face and in a wider one: each opens inside the screen's free area, its
-// commands inside it and unclipped, and no label, button or column header is cut.
+// commands inside it and unclipped, no label, button or column header is cut,
+// and its stretched panels and lists reach their panels' edges.
 #include "FunctionRunner.h"
 #include "ProgramFixture.h"
 #include "StatisticsRows.h"
 #include "cMaterials.h"
 #include "services/modServices.h"
 #include "WindowFit.h"
+#include "controls/cAnchor.h"
 #include "modModal.h"
 #include "windows/BICube.h"
 #include "windows/cListBar.h"
@@ -26,6 +28,7 @@
 #include <vector>
 
 #include <QComboBox>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -266,6 +269,54 @@ TEST(FitCheck, SeesTheTextsAUserReadsCut)
                                  "QComboBox cmbVat item \"Aliquota ordinaria 22%\"",
                                  "QTreeWidget lvList: cells of \"Tipo\" cut with room to spare"})
         EXPECT_TRUE(faults.contains(QString::fromUtf8(expected))) << expected << "\n" << faults.toStdString();
+}
+
+// The check sees an anchored control short of its panel's edge: a section
+// leaving an empty strip beside it, a list doing so on a page not shown (looked
+// at shown, then hidden again), and a box held off the distance its anchor keeps.
+TEST(FitCheck, SeesAnAnchoredControlShortOfItsPanel)
+{
+    QWidget window;
+    window.setObjectName(QStringLiteral("frmProbe"));
+    window.resize(600, 400);
+    auto* shown = new QGroupBox(&window);
+    shown->setObjectName(QStringLiteral("Frame1"));
+    shown->setGeometry(10, 10, 400, 300);
+    auto* box = new QLineEdit(shown);
+    box->setObjectName(QStringLiteral("txtName"));
+    box->setGeometry(8, 20, 380, 22);
+    box->setMinimumWidth(380);
+    auto* page = new QGroupBox(&window);
+    page->setObjectName(QStringLiteral("Frame2"));
+    page->setGeometry(10, 10, 580, 300);
+    auto* list = new QTreeWidget(page);
+    list->setObjectName(QStringLiteral("lvPos"));
+    list->setGeometry(8, 20, 400, 270);
+    page->hide();
+    cAnchor anchor;
+    anchor.SetAnchorForm(window);
+    for (QWidget* w : std::initializer_list<QWidget*>{shown, page, list})
+        anchor.Anchor(*w, 30);
+    anchor.Anchor(*box, 22);
+    window.show();
+    QCoreApplication::processEvents();
+    window.resize(500, 400);
+    QCoreApplication::processEvents();
+
+    const QStringList faults = FitFaults(window, QRect(0, 0, 1280, 800));
+    // The strips as the panel's inside measures them (a group box's frame off).
+    const struct
+    {
+        const char* start;
+        const char* end;
+    } expected[] = {{"QGroupBox Frame1 (anchor 30) stretched, 190 px", "of QWidget frmProbe empty at its right"},
+                    {"QLineEdit txtName (anchor 22) -88 px", "from the right edge of QGroupBox Frame1, kept at 12"},
+                    {"QTreeWidget lvPos (anchor 30) stretched,", "of QGroupBox Frame2 empty at its right"}};
+    for (const auto& e : expected)
+        EXPECT_TRUE(std::any_of(faults.begin(), faults.end(), [&](const QString& f) {
+            return f.startsWith(QLatin1String(e.start)) && f.endsWith(QLatin1String(e.end));
+        })) << e.start << "\n" << faults.join(u'\n').toStdString();
+    EXPECT_TRUE(page->isHidden());
 }
 
 // The dialogs built as fixed: no minimise or maximise button, the close button

@@ -7,6 +7,7 @@
 #include "windows/frmMultiMatch.h"
 #include "windows/frmSearchMat.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -357,6 +358,48 @@ TEST_P(ItemSearch, EnterConfirmsTheRowShownAsCurrentAndEscCloses)
                       EXPECT_EQ(frm.lvList->selectedItems(), QList<QTreeWidgetItem*>{frm.lvList->currentItem()});
                       for (Qt::Key k : c.keys)
                           QTest::keyClick(frm.lvList, k);
+                      EXPECT_FALSE(frm.isVisible());
+                  }),
+                  QLatin1String(c.picked));
+    }
+    EXPECT_TRUE(boxes.Messages().isEmpty()) << boxes.Prompts().join(u'\n').toStdString();
+}
+
+// As a user types: the dialog opens empty with the focus in the code box; a
+// code and Enter, and the rows found are the list's, the first chosen, so that
+// Enter picks it; Down goes on from there, and from a criteria box back to the
+// list; a code that finds nothing leaves the typing in its box.
+TEST_P(ItemSearch, ATypedSearchLeavesItsFirstRowChosenForEnter)
+{
+    const struct
+    {
+        const char* typed;
+        std::vector<Qt::Key> keys; // then, where the focus is
+        bool backToTheBox;         // a click in the code box before the keys
+        const char* picked;
+    } cases[] = {
+        {"B1", {Qt::Key_Return}, false, "B1"},
+        {"A*", {Qt::Key_Down, Qt::Key_Return}, false, "A10"},
+        {"A*", {Qt::Key_Down, Qt::Key_Return}, true, "A1"},
+        {"Z*", {Qt::Key_Down, Qt::Key_Return, Qt::Key_Escape}, false, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.typed << " " << c.picked);
+        EXPECT_EQ(Search([&](frmSearchMat& frm) {
+                      frm.activateWindow();
+                      ASSERT_TRUE(QTest::qWaitForWindowActive(&frm));
+                      EXPECT_EQ(QApplication::focusWidget(), frm.txtMatCode);
+                      QTest::keyClicks(frm.txtMatCode, QLatin1String(c.typed));
+                      QTest::keyClick(frm.txtMatCode, Qt::Key_Return);
+                      const bool found = *c.picked;
+                      EXPECT_EQ(QApplication::focusWidget(), found ? static_cast<QWidget*>(frm.lvList) : frm.txtMatCode);
+                      if (found)
+                          EXPECT_EQ(frm.lvList->selectedItems(), QList<QTreeWidgetItem*>{frm.lvList->topLevelItem(0)});
+                      if (c.backToTheBox)
+                          QTest::mouseClick(frm.txtMatCode, Qt::LeftButton);
+                      for (Qt::Key k : c.keys)
+                          if (QWidget* at = QApplication::focusWidget(); at && frm.isVisible())
+                              QTest::keyClick(at, k);
                       EXPECT_FALSE(frm.isVisible());
                   }),
                   QLatin1String(c.picked));

@@ -215,6 +215,7 @@ TEST_P(List, TheSearchWindowShowsTheSelectedPartnerReadOnly)
             c.cmdCancel->click();
         });
         modModal::ScopedHandler<frmSearchBP> search([&](frmSearchBP& s) {
+            s.lvList->clearSelection();
             s.ItemClick(QStringLiteral("SHOW")); // nothing selected: nothing shown
             for (int i = 0; i < s.lvList->topLevelItemCount(); ++i)
                 if (s.lvList->topLevelItem(i)->text(0) == QLatin1String("Beta Srl"))

@@ -7,6 +7,7 @@
 #include "windows/frmMultiMatch.h"
 #include "windows/frmSearchBP.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -189,6 +190,62 @@ TEST_P(Search, EnterConfirmsTheRowShownAsCurrentAndEscCloses)
         QString name;
         EXPECT_EQ(bp->SearchBP(0, name) != QStringLiteral("0"), c.picked); // "0": nothing picked
         EXPECT_EQ(name, c.picked ? shown : QString());
+    }
+    EXPECT_TRUE(boxes.Messages().isEmpty()) << boxes.Prompts().join(u'\n').toStdString();
+}
+
+// As a user types in the shown window. As it opens, the list has the focus
+// with its first row chosen, so that Enter picks it (one row found: no click
+// needed). A criterion typed and Enter: the rows found are the list's, its
+// first row chosen again; Down in a criteria box goes on to the list; a search
+// that finds nothing leaves the typing in its box.
+TEST_P(Search, ATypedSearchLeavesItsFirstRowChosenForEnter)
+{
+    const struct
+    {
+        const char* typed;         // into "Ragione Sociale" after a click there, then Enter;
+                                   // empty: the click alone; null: nothing
+        std::vector<Qt::Key> keys; // then, where the focus is
+        const char* picked;        // empty: nothing picked
+    } cases[] = {
+        {nullptr, {Qt::Key_Return}, "Alfa Spa"},
+        {nullptr, {Qt::Key_Down, Qt::Key_Return}, "Beta Srl"},
+        {"", {Qt::Key_Down, Qt::Key_Return}, "Alfa Spa"},
+        {"Beta*", {Qt::Key_Return}, "Beta Srl"},
+        {"Beta*", {Qt::Key_Down, Qt::Key_Return}, "Beta Srl"},
+        {"*a*", {Qt::Key_Down, Qt::Key_Return}, "Beta Srl"},
+        {"Nessuno*", {Qt::Key_Return, Qt::Key_Escape}, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.typed ? c.typed : "(as it opens)") << " " << c.picked);
+        modModal::ScopedHandler<frmSearchBP> h([&](frmSearchBP& frm) {
+            frm.activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&frm));
+            EXPECT_EQ(QApplication::focusWidget(), frm.lvList);
+            EXPECT_EQ(frm.lvList->selectedItems(), QList<QTreeWidgetItem*>{frm.lvList->topLevelItem(0)});
+            if (c.typed) {
+                QTest::mouseClick(frm.txtName1, Qt::LeftButton);
+                ASSERT_EQ(QApplication::focusWidget(), frm.txtName1);
+            }
+            if (c.typed && *c.typed) {
+                QTest::keyClicks(frm.txtName1, QLatin1String(c.typed));
+                QTest::keyClick(frm.txtName1, Qt::Key_Return);
+                const bool found = *c.picked;
+                EXPECT_EQ(QApplication::focusWidget(), found ? static_cast<QWidget*>(frm.lvList) : frm.txtName1);
+                if (found) {
+                    ASSERT_NE(frm.lvList->currentItem(), nullptr);
+                    EXPECT_EQ(frm.lvList->currentItem(), frm.lvList->topLevelItem(0));
+                    EXPECT_EQ(frm.lvList->selectedItems(), QList<QTreeWidgetItem*>{frm.lvList->currentItem()});
+                }
+            }
+            for (Qt::Key k : c.keys)
+                if (QWidget* at = QApplication::focusWidget(); at && frm.isVisible())
+                    QTest::keyClick(at, k);
+            EXPECT_FALSE(frm.isVisible());
+        });
+        QString name;
+        EXPECT_EQ(bp->SearchBP(0, name) != QStringLiteral("0"), *c.picked != 0);
+        EXPECT_EQ(name, QLatin1String(c.picked));
     }
     EXPECT_TRUE(boxes.Messages().isEmpty()) << boxes.Prompts().join(u'\n').toStdString();
 }

@@ -143,6 +143,67 @@ TEST_F(AnchorTest, AControlInsideAPanelKeepsItsDistancesToThePanel)
     EXPECT_EQ(box->geometry(), QRect(100, 20, 390, 20));
 }
 
+// Controls moved aside for a wider caption before the window shows, the
+// window grown by more than they moved (a caption elsewhere took more), keep
+// the distances they were registered with. Fault: registered again against
+// the grown window, a section moved and not widened kept the growth as an
+// empty strip at its right, and a button stopped as far short of the edge.
+TEST_F(AnchorTest, ControlsMovedForACaptionKeepTheirDistancesAsTheWindowGrowsMore)
+{
+    QWidget* page = Control({100, 10, 480, 300});
+    QWidget* ok = Control({500, 350, 80, 30});
+    anchor.SetMaxWidth(60000);
+    anchor.SetMaxHeight(60000);
+    anchor.Anchor(*page, 30);
+    anchor.Anchor(*ok, 24);
+    anchor.SetAnchorForm(form);
+    // The bar at their left 16 wider, the button 20 wider for its caption, the window 56 wider.
+    page->move(116, 10);
+    ok->setGeometry(516, 350, 100, 30);
+    form.resize(656, 400);
+    anchor.Reanchor(*page);
+    anchor.Reanchor(*ok);
+    Show();
+    EXPECT_EQ(page->geometry(), QRect(116, 10, 520, 300));
+    EXPECT_EQ(ok->geometry(), QRect(536, 350, 100, 30));
+    ResizeTo(756, 450);
+    EXPECT_EQ(page->geometry(), QRect(116, 10, 620, 350));
+    EXPECT_EQ(ok->geometry(), QRect(636, 400, 100, 30));
+}
+
+// Controls registered at their design places before their panel, which then
+// grows for its contents, keep their design distances to it, and are laid
+// out after it: a totals box moving with the panel's bottom right keeps its
+// size also while the panel is hidden (a section not shown). Fault:
+// registered after the growth, they kept it as a strip at their right.
+TEST_F(AnchorTest, ControlsRegisteredBeforeTheirPanelFollowItsGrowth)
+{
+    QWidget* panel = Control({100, 10, 480, 300});
+    auto* totals = new QWidget(panel);
+    totals->setGeometry(300, 200, 160, 80);
+    auto* grid = new QWidget(panel);
+    grid->setGeometry(10, 20, 460, 170);
+    anchor.SetMaxWidth(60000);
+    anchor.SetMaxHeight(60000);
+    anchor.Anchor(*totals, 8);
+    anchor.Anchor(*grid, 30);
+    panel->resize(540, 340);
+    form.resize(660, 440);
+    anchor.Anchor(*panel, 30);
+    anchor.SetAnchorForm(form);
+    Show();
+    EXPECT_EQ(grid->geometry(), QRect(10, 20, 520, 210));
+    EXPECT_EQ(totals->geometry(), QRect(360, 240, 160, 80));
+    panel->hide();
+    ResizeTo(760, 500);
+    EXPECT_EQ(panel->geometry(), QRect(100, 10, 640, 400));
+    EXPECT_EQ(totals->geometry(), QRect(460, 300, 160, 80));
+    panel->show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(grid->geometry(), QRect(10, 20, 620, 270));
+    EXPECT_EQ(totals->geometry(), QRect(460, 300, 160, 80));
+}
+
 TEST_F(AnchorTest, ControlsArePlacedBeforeTheWindowsOwnResizeHandling)
 {
     QWidget* ok = Control({500, 350, 80, 30});

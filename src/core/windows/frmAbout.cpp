@@ -1,9 +1,9 @@
 #include "frmAbout.h"
 
 #include "cApplication.h"
-#include "cImageList.h"
 
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -16,7 +16,7 @@ frmAbout::frmAbout(QWidget* owner)
     cApplication* app = cApplication::Instance();
 
     auto* pic = new QLabel(this);
-    pic->setPixmap(cIconCatalog::List(QStringLiteral("imlBar48")).Picture(0));
+    pic->setPixmap(cApplication::ProgramIcon().pixmap(48));
     lblTitle = new QLabel(QStringLiteral("Brantel Torvik"), this);
     lblTitle->setObjectName(QStringLiteral("lblTitle"));
     QFont big = lblTitle->font();

@@ -99,8 +99,12 @@ frmSearchMat::frmSearchMat(cApplication& app, QWidget* owner)
     connect(cmbFast, &QComboBox::activated, this, [this](int index) { pFastFilter(index); });
     for (cPickCombo* c : {cmbCateg, cmbMatType, cmbState, cmbVendor, cmbUMBase})
         connect(c, &cPickCombo::dropDown, this, [this, c] { Guard("Pick", [this, c] { Pick(c); }); });
-    connect(cmdSearch, &QPushButton::clicked, this, [this] { RefreshList(); });
-    DialogParts::SearchOnEnter(cmdSearch, {txtMatCode, txtDesc, txtTxEx});
+    // What a search finds is the list's to pick from: Enter there takes its first row.
+    connect(cmdSearch, &QPushButton::clicked, this, [this] {
+        RefreshList();
+        DialogParts::EnterList(*lvViews);
+    });
+    DialogParts::SearchOnEnter(cmdSearch, {txtMatCode, txtDesc, txtTxEx}, *lvViews);
     // The row limit's number box takes Enter itself.
     connect(NumBox, &CTexNum::EnterPressed, cmdSearch, &QPushButton::click);
     connect(cmdOk, &QPushButton::clicked, this, [this] { Guard("cmdOk_Click", [this] { cmdOk_Click(); }); });
@@ -121,6 +125,12 @@ frmSearchMat::frmSearchMat(cApplication& app, QWidget* owner)
 }
 
 frmSearchMat::~frmSearchMat() = default;
+
+void frmSearchMat::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    DialogParts::FocusAtOpening(*lvViews, *txtMatCode);
+}
 
 void frmSearchMat::Guard(const char* place, const std::function<void()>& step)
 {

@@ -77,6 +77,9 @@ public:
         QStringLiteral("Gest. a Lotti"), QStringLiteral("di servizio"), QStringLiteral("Tutti")};
     static inline const QString SettingSection = QStringLiteral("FilterList");
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     void pSetCmdBar();
     void pInitList();

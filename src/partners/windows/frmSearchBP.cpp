@@ -87,8 +87,12 @@ frmSearchBP::frmSearchBP(cApplication& app, QWidget* owner)
     resize(BarWidth + 7000 / Tw, 3 * cmdCancel->sizeHint().height() + 500);
     DialogParts::AnchorFrame(*this, *m_anchor, *ebList, *lvViews, BarWidth);
 
-    connect(cmdSearch, &QPushButton::clicked, this, [this] { RefreshList(); });
-    DialogParts::SearchOnEnter(cmdSearch, {txtCode, txtName1, txtCity, txtPIVA});
+    // What a search finds is the list's to pick from: Enter there takes its first row.
+    connect(cmdSearch, &QPushButton::clicked, this, [this] {
+        RefreshList();
+        DialogParts::EnterList(*lvViews);
+    });
+    DialogParts::SearchOnEnter(cmdSearch, {txtCode, txtName1, txtCity, txtPIVA}, *lvViews);
     connect(cmdOk, &QPushButton::clicked, this, [this] { cmdOk_Click(); });
     connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancel_Click(); });
     connect(ebList, &cExplorerBar::ItemClick, this, [this](cExplorerBar::Item* item) {
@@ -106,6 +110,12 @@ frmSearchBP::frmSearchBP(cApplication& app, QWidget* owner)
 }
 
 frmSearchBP::~frmSearchBP() = default;
+
+void frmSearchBP::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    DialogParts::FocusAtOpening(*lvViews, *txtCode);
+}
 
 void frmSearchBP::pSetCmdBar()
 {

@@ -63,6 +63,9 @@ public:
     QTimer* tmrDClick = nullptr;
     CTexNum* NumBox = nullptr;
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     void pSetCmdBar();
     void pInitList();

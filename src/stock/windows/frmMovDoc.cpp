@@ -189,7 +189,9 @@ void frmMovDoc::pSetLayout()
     cmdOk->move(cmdCancel->x() - cmdOk->width() - 9, top);
     cmdAdd->move(f.left(), top - 6);
     cmdDel->move(f.left() + cmdAdd->width() + 4, top - 6);
-    resize(cmdCancel->x() + cmdCancel->width() + 2 * f.left() - ebcShow->width(), f.top() + top + cmdCancel->height());
+    // The frame's left counted from the bar's edge, once more at the right:
+    // counted from the window's, the bar's width was an empty strip beside the frames.
+    resize(cmdCancel->x() + cmdCancel->width() + 2 * (f.left() - ebcShow->width()), f.top() + top + cmdCancel->height());
     vLine->setGeometry(ebcShow->width(), 0, 2, height());
     ebcShow->setGeometry(0, 0, ebcShow->width(), height());
     m_anchor = new cAnchor(this);

@@ -140,7 +140,11 @@ cAnchor::Entry cAnchor::Registered(QWidget& control, qint32 anchorPoints)
 
 void cAnchor::Anchor(QWidget& Control, qint32 anchorPoints)
 {
-    m_entries.push_back(Registered(Control, anchorPoints));
+    // A panel is laid out before the controls inside it, whichever was
+    // registered first: a pass sizes the panel, then places its controls in it.
+    const auto inside = std::find_if(m_entries.begin(), m_entries.end(),
+                                     [&](const Entry& e) { return e.control && Control.isAncestorOf(e.control); });
+    m_entries.insert(inside, Registered(Control, anchorPoints));
     // A panel may be resized apart from the window (a page of a stack as it
     // is shown): its controls follow it then too.
     QWidget* panel = Control.isWindow() ? nullptr : Control.parentWidget();
@@ -150,11 +154,37 @@ void cAnchor::Anchor(QWidget& Control, qint32 anchorPoints)
     }
 }
 
+// Measured against the container's present size, a control moved aside by a
+// wider caption while the container had not been laid out for its new size
+// yet (it is, once shown) would take the container's growth as its distance,
+// and stop short of the edge by as much.
 void cAnchor::Reanchor(QWidget& control)
 {
-    for (Entry& e : m_entries)
-        if (e.control == &control)
-            e = Registered(control, e.points);
+    for (Entry& e : m_entries) {
+        if (e.control != &control)
+            continue;
+        const QRect g = control.geometry();
+        e.left = g.x();
+        e.top = g.y();
+        // The container's size at which the control, as it is now, has its distances.
+        e.width0 = ToInt32(double(g.x()) + g.width() + e.right);
+        e.height0 = ToInt32(double(g.y()) + g.height() + e.bottom);
+    }
+}
+
+std::vector<cAnchor::Kept> cAnchor::KeptDistances() const
+{
+    std::vector<Kept> kept;
+    for (const Entry& e : m_entries) {
+        const Switches s = SwitchesOf(e.points);
+        Kept k{e.control, e.points, std::nullopt, std::nullopt, s.stretchX && !s.moveX, s.stretchY && !s.moveY};
+        if (s.stretchX || (s.moveX && s.fx == 1))
+            k.right = e.right;
+        if (s.stretchY || (s.moveY && s.fy == 1))
+            k.bottom = e.bottom;
+        kept.push_back(k);
+    }
+    return kept;
 }
 
 // The size-limit query of the platform is answered by the window's own

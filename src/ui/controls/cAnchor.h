@@ -5,11 +5,14 @@
 #include <QRect>
 #include <QSize>
 #include <QWidget>
+#include <optional>
 #include <vector>
 
 // Keeps the controls of a resizable window at their distances from the edges
 // of their container (the window, or the panel that holds them; a panel is
-// registered before its controls) while the window is resized, and limits how
+// laid out before its controls, in whichever order they were registered:
+// controls registered at their design places before their panel grows keep
+// their design distances) while the window is resized, and limits how
 // small and how large the window can be dragged and where it goes when
 // maximised. The window creates one object when it loads, sets the limits it
 // wants, binds it with SetAnchorForm and registers its controls with Anchor.
@@ -52,12 +55,28 @@ public:
     // Registers a control at its current place, its container's current size
     // being its reference.
     void Anchor(QWidget& Control, qint32 anchorPoints);
-    // Registers an anchored control again at its current place, its
-    // container's current size its reference (it was moved or widened for its
-    // text); a control not anchored is left alone.
+    // Registers an anchored control again at its current place (it was moved
+    // or widened for its text, its container growing by as much): it keeps the
+    // distances it was registered with to its container's right and bottom
+    // edges. A control not anchored is left alone.
     void Reanchor(QWidget& control);
 
     int Count() const { return int(m_entries.size()); }
+
+    // A registered control and the distances it keeps to its container's right
+    // and bottom edges as the window is resized; none where it keeps none (it
+    // neither stretches nor moves that way in step with the window).
+    struct Kept
+    {
+        QPointer<QWidget> control;
+        qint32 points;
+        std::optional<qint32> right;
+        std::optional<qint32> bottom;
+        bool stretchesAcross;
+        bool stretchesDown;
+    };
+    std::vector<Kept> KeptDistances() const;
+
     QWidget* Form() const { return m_form; }
 
     // Where the window goes when it is maximised with MaxLeft or MaxTop set:

@@ -4,11 +4,17 @@
 #include "controls/CTexNum.h"
 #include "controls/cAnchor.h"
 #include "controls/cExplorerBar.h"
+#include "controls/cListViews.h"
 #include "services/modServices.h"
 
+#include <QAbstractItemView>
 #include <QDialog>
+#include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
+#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 #include <QTreeWidget>
@@ -71,10 +77,65 @@ void SearchButtons(QWidget* parent, const cImageList& icons, QPushButton*& searc
         b->setAutoDefault(false);
 }
 
-void SearchOnEnter(QPushButton* search, std::initializer_list<QLineEdit*> boxes)
+namespace {
+
+// Down in a criteria box goes on to the list.
+class DownToList : public QObject
 {
-    for (QLineEdit* box : boxes)
+public:
+    DownToList(QLineEdit& box, cListViews& list) : QObject(&box), m_list(&list) { box.installEventFilter(this); }
+
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress || !m_list)
+            return false;
+        const auto* key = static_cast<const QKeyEvent*>(event);
+        if (key->key() != Qt::Key_Down || (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+            return false;
+        return EnterList(*m_list);
+    }
+
+private:
+    QPointer<cListViews> m_list;
+};
+
+} // namespace
+
+void FocusAtOpening(cListViews& list, QLineEdit& firstBox)
+{
+    if (!EnterList(list))
+        firstBox.setFocus(Qt::OtherFocusReason);
+}
+
+void SearchOnEnter(QPushButton* search, std::initializer_list<QLineEdit*> boxes, cListViews& list)
+{
+    for (QLineEdit* box : boxes) {
         QObject::connect(box, &QLineEdit::returnPressed, search, &QPushButton::click);
+        new DownToList(*box, list);
+    }
+}
+
+bool EnterList(cListViews& views)
+{
+    // The view shown: every view has the rows, the selection and the current row of the details'.
+    QAbstractItemView& list = views.CurrentView() == cListViews::vwDetails
+                                  ? static_cast<QAbstractItemView&>(*views.Tree())
+                                  : static_cast<QAbstractItemView&>(*views.Other());
+    const QAbstractItemModel* model = list.model();
+    QItemSelectionModel* selection = list.selectionModel();
+    if (!model || !selection || model->rowCount() == 0)
+        return false;
+    QModelIndex current = list.currentIndex();
+    if (!current.isValid())
+        current = model->index(0, 0);
+    // The row shown as current is the chosen one: a row the user chose stays chosen.
+    if (!selection->hasSelection())
+        selection->setCurrentIndex(current, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    else if (current != list.currentIndex())
+        selection->setCurrentIndex(current, QItemSelectionModel::NoUpdate);
+    list.scrollTo(current);
+    list.setFocus(Qt::OtherFocusReason);
+    return true;
 }
 
 void AddOptionBar(cExplorerBar& bar, QPushButton* search, QPushButton* ok, QPushButton* cancel)

@@ -17,6 +17,7 @@ class QWidget;
 class cAnchor;
 class cExplorerBar;
 class cImageList;
+class cListViews;
 
 // The parts the modal dialogs and the search windows share.
 namespace DialogParts {
@@ -35,8 +36,17 @@ int RowLimit(const QLineEdit* box);
 // "Cerca", "Conferma" and "Annulla", none a default button.
 void SearchButtons(QWidget* parent, const cImageList& icons, QPushButton*& search, QPushButton*& ok,
                    QPushButton*& cancel);
-// Enter in a criteria box runs the search, as "Cerca" does.
-void SearchOnEnter(QPushButton* search, std::initializer_list<QLineEdit*> boxes);
+// Enter in a criteria box runs the search, as "Cerca" does; Down in one goes
+// on to the list (EnterList).
+void SearchOnEnter(QPushButton* search, std::initializer_list<QLineEdit*> boxes, cListViews& list);
+// The focus to the view a list shows when it has rows, its row shown as
+// current chosen: the first row when none is current (the list was filled
+// anew), so that Enter there picks the row a user sees chosen. False, and
+// nothing done, without rows.
+bool EnterList(cListViews& list);
+// For the window's showing: the list takes the focus as EnterList gives it
+// when it has rows (the rows its opener had it find), else the first criteria box.
+void FocusAtOpening(cListViews& list, QLineEdit& firstBox);
 // The bar "OPT": "Pulisci criteri" above the three buttons.
 void AddOptionBar(cExplorerBar& bar, QPushButton* search, QPushButton* ok, QPushButton* cancel);
 // The timer "tmrDClick" a double click on the list starts: a confirmation after 200 ms.

@@ -306,6 +306,15 @@ void frmOdvDoc::pLayout()
 {
     int W = 0, H = 0;
     int m = Px(Margin), L = ebcShow->x() + ebcShow->width() + m;
+    // The controls placed inside the sections first, at their design places
+    // in sections of their design size: the sections' growth below reaches
+    // them. Registered after it, they kept it as an empty strip at their right.
+    LayoutStep([&] {
+        m_anchor->Anchor(*txtEText, 30);
+        m_anchor->Anchor(*FreTot, 8);
+        m_anchor->Anchor(*grdDet, 30);
+        m_anchor->Anchor(*grdAddr, 30);
+    });
     LayoutStep([&] {
         m = Frame1->y();
         L = Frame1->x();
@@ -338,7 +347,7 @@ void frmOdvDoc::pLayout()
         m_anchor->SetMaxHeight(float(modServices::ScreenArea().height() * Twips - 1000));
         m_anchor->SetAnchorForm(*this);
     });
-    // A panel before the controls inside it: a resize sizes the panel first.
+    // The sections follow the window; their controls follow the sections.
     LayoutStep([&] {
         m_anchor->Anchor(*vLine, 14);
         m_anchor->Anchor(*cmdCancel, 24);
@@ -347,10 +356,6 @@ void frmOdvDoc::pLayout()
         m_anchor->Anchor(*cmdAdd, 12);
         for (QGroupBox* f : Frames())
             m_anchor->Anchor(*f, 30);
-        m_anchor->Anchor(*txtEText, 30);
-        m_anchor->Anchor(*FreTot, 8);
-        m_anchor->Anchor(*grdDet, 30);
-        m_anchor->Anchor(*grdAddr, 30);
     });
 }
 
