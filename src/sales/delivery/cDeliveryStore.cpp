@@ -565,6 +565,12 @@ void cDeliveryStore::UpdateOrderPos(qint32 orderId, QString& state)
 {
     if (orderId <= 0)
         return;
+    // The order's header first, as the order's own actions take it: a note
+    // delivered while the order is saved queues instead of deadlocking.
+    QString head = QStringLiteral("SELECT DOCID FROM DODV1 WHERE DOCID = ?");
+    if (m_db.Kind() == DbKind::MariaDB)
+        head += QStringLiteral(" FOR UPDATE");
+    m_db.GetRS(head, {orderId}, 1);
     const RecordsetPtr rows =
         m_db.GetRS(QStringLiteral("SELECT POSID, ORQTY, QTYDL, POSST FROM DODV2 WHERE DOCID = ? ORDER BY POSID"), {orderId}, 1);
     for (rows->MoveFirst(); !rows->Eof(); rows->MoveNext()) {
