@@ -138,6 +138,24 @@ TEST_P(Windows, AddingDeletingAndEditingRows)
     EXPECT_EQ(one->grdPay->CellText(1, frmRating::ColAmount), QStringLiteral("12,50"));
 }
 
+// Tab leaves an amount's cell as Enter does: a text that is no number is
+// refused by its column and stays in the editor; a number is taken.
+TEST_P(Windows, TabLeavingAnAmountRefusesATextThatIsNoNumber)
+{
+    auto f = Grid("100", {{"01/02/2024", "100"}});
+    ASSERT_TRUE(f->BeginEdit(1, frmRating::ColAmount));
+    f->txtEdit->setText(QStringLiteral("12,3,4"));
+    boxes.Clear();
+    QTest::keyClick(f->txtEdit, Qt::Key_Tab);
+    EXPECT_EQ(boxes.Prompts(), QStringList{QStringLiteral("Il valore '12,3,4' non è un numero valido per il campo 'Importo'.")});
+    EXPECT_EQ(f->grdPay->CellText(1, frmRating::ColAmount), QStringLiteral("100"));
+    f->txtEdit->setText(QStringLiteral("1.234,5"));
+    boxes.Clear();
+    QTest::keyClick(f->txtEdit, Qt::Key_Tab);
+    EXPECT_TRUE(boxes.Prompts().isEmpty());
+    EXPECT_EQ(f->grdPay->CellText(1, frmRating::ColAmount), QStringLiteral("1.234,50"));
+}
+
 TEST_P(Windows, WhenPostingOnlyDatesAndTextsChange)
 {
     auto f = Grid("100", {{"01/02/2024", "100"}}, false);

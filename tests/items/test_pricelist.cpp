@@ -11,6 +11,7 @@
 #include <QTreeWidget>
 
 #include <QLineEdit>
+#include <QTest>
 #include <QLocale>
 
 
@@ -203,6 +204,20 @@ TEST_P(PriceEditor, APriceThatIsNoNumberStaysInItsEditorRefused)
     frm.txtEdit->setText(QStringLiteral("1.234,5"));
     frm.EndEdit(true);
     EXPECT_EQ(frm.grdPrz->CellText(r, frmPrzList::colPrz), QStringLiteral("1234,50"));
+
+    // Tab leaves the cell as Enter does, however the grid would move with it.
+    frm.StartEdit(r, frmPrzList::colSconto);
+    frm.txtEdit->setText(QStringLiteral("abc"));
+    boxes.Clear();
+    QTest::keyClick(frm.txtEdit, Qt::Key_Tab);
+    EXPECT_EQ(boxes.Prompts(), QStringList{QStringLiteral("Il valore 'abc' non è un numero valido per il campo 'Sconto'.")});
+    EXPECT_TRUE(frm.txtEdit->isVisible());
+    frm.txtEdit->setText(QStringLiteral("5"));
+    boxes.Clear();
+    QTest::keyClick(frm.txtEdit, Qt::Key_Tab);
+    EXPECT_TRUE(boxes.Prompts().isEmpty());
+    EXPECT_FALSE(frm.txtEdit->isVisible());
+    EXPECT_EQ(frm.grdPrz->CellText(r, frmPrzList::colSconto), QStringLiteral("5,0"));
 }
 
 TEST_P(PriceEditor, AChangedUnitAloneIsSaved)

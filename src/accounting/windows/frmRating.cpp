@@ -384,12 +384,16 @@ bool frmRating::eventFilter(QObject* watched, QEvent* event)
     if (watched == txtEdit || watched == cmbDtSca) {
         if (event->type() == QEvent::KeyPress) {
             const int key = static_cast<QKeyEvent*>(event)->key();
-            if (key == Qt::Key_Escape || key == Qt::Key_Return || key == Qt::Key_Enter) {
+            // Tab leaves the cell as Enter does (the grid would take it to move
+            // its current cell); a refused amount keeps its editor and the focus.
+            if (key == Qt::Key_Escape || key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Tab
+                || key == Qt::Key_Backtab) {
                 if (key == Qt::Key_Escape)
                     CancelEdit();
                 else
                     EndEdit();
-                grdPay->setFocus();
+                if (m_editRow < 1)
+                    grdPay->setFocus();
                 return true;
             }
         }

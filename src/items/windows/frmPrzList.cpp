@@ -130,10 +130,20 @@ frmPrzList::frmPrzList(cApplication& app, QWidget* owner)
 
 bool frmPrzList::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape &&
-        (watched == txtEdit || watched == cmbUM->lineEdit())) {
-        EndEdit(false);
-        return true;
+    if (event->type() == QEvent::KeyPress && (watched == txtEdit || watched == cmbUM->lineEdit())) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Escape) {
+            EndEdit(false);
+            return true;
+        }
+        // Tab leaves the cell as Enter does: the grid would otherwise take it
+        // to move its current cell, and the editor would keep the focus unasked.
+        if (key == Qt::Key_Tab || key == Qt::Key_Backtab) {
+            Guard("txtEdit_KeyPress", [this] { EndEdit(true); });
+            if (!txtEdit->isVisible() && !cmbUM->isVisible())
+                grdPrz->setFocus(Qt::TabFocusReason);
+            return true;
+        }
     }
     return QWidget::eventFilter(watched, event);
 }
