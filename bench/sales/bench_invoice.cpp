@@ -287,8 +287,16 @@ void UpdateInvoice(benchmark::State& state, Backend b, bool everyRow)
             cInvoiceStore::Keep(u.loaded, u.model, s);
             cInvoiceStore::Apply(u.model, s);
             ++u.round;
-            return !s.others && s.totals.total == InvoiceData::Totals(u.model.positions).total;
+            return !s.others;
         });
+    // Once, outside the timing: the stored header holds the sums of the rows
+    // the window shows.
+    const Currency stored =
+        db.GetFieldVal(QStringLiteral("DFAT1"), QStringLiteral("TOTVL"), QStringLiteral("DOCID = ?"), {}, {u.guarded})
+            .value<Currency>();
+    const Currency shown = InvoiceData::Totals(u.model.positions).total;
+    if (stored != shown || u.model.header.total != shown)
+        state.SkipWithError("the header's total is not the rows' sum");
 }
 
 void FillGrid(benchmark::State& state)

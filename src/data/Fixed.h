@@ -98,7 +98,16 @@ public:
         if (decimals >= S)
             return *this;
         const std::int64_t step = fixed_detail::Pow10(S - (decimals < 0 ? 0 : decimals));
-        return FromRaw(std::int64_t(fixed_detail::DivRound(m_raw, step) * step));
+        // In 64 bits (sums of many rows round each one): the remainder is
+        // below the step, and only the result can leave the range.
+        std::int64_t q = m_raw / step;
+        const std::int64_t r = m_raw % step;
+        if ((r < 0 ? -r : r) * 2 >= step)
+            q += m_raw < 0 ? -1 : 1;
+        std::int64_t out = 0;
+        if (__builtin_mul_overflow(q, step, &out))
+            fixed_detail::ThrowOverflow();
+        return FromRaw(out);
     }
 
     constexpr bool IsZero() const { return m_raw == 0; }
@@ -114,6 +123,19 @@ public:
     Fixed& operator+=(Fixed<T> o) { m_raw = fixed_detail::Narrow(__int128(m_raw) + Align(o)); return *this; }
     template <int T>
     Fixed& operator-=(Fixed<T> o) { m_raw = fixed_detail::Narrow(__int128(m_raw) - Align(o)); return *this; }
+    // The same scale needs no alignment: sums over many rows stay in 64 bits.
+    Fixed& operator+=(Fixed o)
+    {
+        if (__builtin_add_overflow(m_raw, o.m_raw, &m_raw))
+            fixed_detail::ThrowOverflow();
+        return *this;
+    }
+    Fixed& operator-=(Fixed o)
+    {
+        if (__builtin_sub_overflow(m_raw, o.m_raw, &m_raw))
+            fixed_detail::ThrowOverflow();
+        return *this;
+    }
     template <int T>
     Fixed& operator*=(Fixed<T> o)
     {

@@ -167,6 +167,8 @@ UpdateResult UpdateDB(clsDB& db, const SchemaFile& schema, const ReportSink& rep
                 current = &script;
                 if (script.type.compare(QLatin1StringView("Rebuild"), Qt::CaseInsensitive) == 0)
                     RebuildTable(db, script.source);
+                else if (script.type.compare(QLatin1StringView("Column"), Qt::CaseInsensitive) == 0)
+                    AddColumn(db, script.source, db.Dialect().ExpandSchema(script.script).trimmed());
                 else
                     for (const QString& statement : SqlText::SplitStatements(db.Dialect().ExpandSchema(script.script)))
                         db.Exec(statement);
@@ -201,6 +203,19 @@ UpdateResult UpdateDB(clsDB& db, const SchemaFile& schema, const ReportSink& rep
     db.ForgetCatalogue();
     Say(report, QStringLiteral("Database aggiornato alla versione %1").arg(result.to.ToString()), true);
     return result;
+}
+
+bool AddColumn(clsDB& db, const QString& table, const QString& declaration)
+{
+    const QString column = declaration.section(u' ', 0, 0, QString::SectionSkipEmpty);
+    const std::shared_ptr<const TableInfo> info = db.TableInfoOf(table);
+    if (!info)
+        Bad(QStringLiteral("La tabella %1 a cui aggiungere la colonna %2 non esiste").arg(table, column));
+    if (column.isEmpty() || info->Column(column))
+        return false;
+    db.Exec(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2").arg(table, declaration));
+    db.ForgetCatalogue();
+    return true;
 }
 
 void RebuildTable(clsDB& db, const QString& table)

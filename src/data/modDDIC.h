@@ -31,6 +31,11 @@ class QTreeWidget;
 // (see RebuildTable), so that an existing table gets what the expansion adds
 // (the width checks); on the other backends it does nothing.
 //
+// A script of Type "Column" holds one column's declaration ("CHGNR INTEGER
+// NOT NULL DEFAULT 0"): the table named by "Source" gets it when it has no
+// column of that name, on every backend (see AddColumn), so that the step
+// runs again safely where ALTER TABLE has no IF NOT EXISTS.
+//
 // The rule: a database without BDBIV (or whose recorded version is 0.0) is new
 // and gets the Setup schema and then every Update above the Setup's version; an
 // existing one gets, in ascending order, every Update above its version pair
@@ -102,6 +107,9 @@ UpdateResult UpdateDB(clsDB& db, const SchemaFile& schema, const ReportSink& rep
 // checks already. A row the new declaration refuses (a text over its width)
 // stops it with that error. Run it inside a transaction. Other backends: nothing.
 void RebuildTable(clsDB& db, const QString& table);
+// The column declared (its name the declaration's first word) added to the
+// table unless the table has a column of that name; whether it was added.
+bool AddColumn(clsDB& db, const QString& table, const QString& declaration);
 // With the program folder's file; a missing or invalid file is reported and gives ok = false.
 UpdateResult UpdateDB(clsDB& db, const ReportSink& report = {});
 

@@ -253,6 +253,18 @@ TEST_P(InvoiceGuard, TheSecondSaveWritesOnlyOverWhatItsWindowRead)
          "1|5"},
         {"both added a row", false, [&](qint32 id) { Saved(*other, id, addRow("3")); }, addRow("8"),
          "1|4\n2|2\n3|3\n4|8"},
+        // Written by a statement of its own, not by an invoice save: seen all the same.
+        {"the header written directly", false,
+         [&](qint32 id) { other->DB()->Exec(QStringLiteral("UPDATE DFAT1 SET HTEXT = 'altrove' WHERE DOCID = ?"), {id}); },
+         changeRow(0, "5"), nullptr},
+        {"the terms written directly", false,
+         [&](qint32 id) { other->DB()->Exec(QStringLiteral("UPDATE DFAT3 SET BNKID = 5 WHERE DOCID = ?"), {id}); },
+         text("di B"), nullptr},
+        {"the row written directly", false,
+         [&](qint32 id) {
+             other->DB()->Exec(QStringLiteral("UPDATE DFAT2 SET MATXT = 'altrove' WHERE DOCID = ? AND POSID = 1"), {id});
+         },
+         changeRow(0, "5"), nullptr},
         // Last: a later date holds back the invoices after it.
         {"corrected it with another date", true,
          [&](qint32 id) {

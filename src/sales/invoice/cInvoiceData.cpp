@@ -20,7 +20,7 @@ InvoiceTotals Totals(const QList<InvoicePosition>& rows)
 {
     InvoiceTotals t;
     for (const InvoicePosition& p : rows)
-        if (p.flag != QLatin1String("D"))
+        if (p.flag.size() != 1 || p.flag.front() != u'D')
             Count(t, p);
     return t;
 }

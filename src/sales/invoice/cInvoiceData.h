@@ -34,6 +34,8 @@ struct InvoicePosition
     QString refType;     // RFTYP
     qint32 refDoc = 0;   // RFDOC
     std::optional<qint32> refPos; // POSRF
+    // CHGNR as read: raised by every write of the row; -1 not read.
+    qint32 stamp = -1;
 };
 
 // One partner role row: flag as for positions; RECID once stored.
@@ -65,6 +67,10 @@ struct InvoiceHeader
     std::optional<qint32> payment; // DFAT3.PAYID
     std::optional<qint32> bank;    // DFAT3.BNKID
     Currency net, vat, total;      // as read
+    // CHGNR of the header and of its terms row as read: raised by every
+    // write of the row; -1 not read, so that no stored row matches it.
+    qint32 stamp = -1;
+    qint32 termsStamp = -1;
 };
 
 struct InvoiceDoc

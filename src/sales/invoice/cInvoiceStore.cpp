@@ -44,25 +44,31 @@ QVariant Num(Fixed<S> v)
 
 const QString HeaderColumns = QStringLiteral(
     "DOCTP, FTYPE, CTYPE, DOCST, DOCNR, DOCYE, BPSID, ORDDT, CONDT, REQDT, ORDNR, HTEXT, RFTYP, RFDOC, NETVL, IVAVL, "
-    "TOTVL");
+    "TOTVL, CHGNR");
 const QString PositionColumns = QStringLiteral(
     "POSID, POSST, MATID, MATXT, ORQTY, UMQTY, PTEXT, LISID, LISPR, NETPR, SCOPR, IVAID, NETVL, IVAVL, TOTVL, POSRF, "
-    "RFTYP, RFDOC");
+    "RFTYP, RFDOC, CHGNR");
 
 const QString InsertHeader = QStringLiteral(
     "INSERT INTO DFAT1 (DOCTP, DOCST, FTYPE, CTYPE, DOCYE, DOCNR, BPSID, HTEXT, ORDDT, CONDT, REQDT, ORDNR, "
     "RFTYP, RFDOC, NETVL, IVAVL, TOTVL, USRADD, DTADD) VALUES (?, ?, ?, ?, ?, 0, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+// Every write of the store raises the row's stamp itself (on SQLite the
+// triggers raise it only for the statements that leave it alone). The
+// header's state changes only by the waiting rule, decided by the first value.
 const QString UpdateHeader = QStringLiteral(
-    "UPDATE DFAT1 SET HTEXT = ?, BPSID = ?, ORDDT = ?, CONDT = ?, ORDNR = ?, NETVL = ?, IVAVL = ?, TOTVL = ?, "
-    "USRMOD = ?, DTMOD = ? WHERE DOCID = ?");
+    "UPDATE DFAT1 SET DOCST = CASE WHEN ? = 1 THEN 'OP' ELSE DOCST END, HTEXT = ?, BPSID = ?, ORDDT = ?, CONDT = ?, "
+    "ORDNR = ?, NETVL = ?, IVAVL = ?, TOTVL = ?, USRMOD = ?, DTMOD = ?, CHGNR = CHGNR + 1 WHERE DOCID = ?");
+const QString UpdateTerms = QStringLiteral("UPDATE DFAT3 SET PAYID = ?, BNKID = ?, CHGNR = CHGNR + 1 WHERE DOCID = ?");
+// The same writes only over the stamp the save read.
+const QString Stamped = QStringLiteral(" AND CHGNR = ?");
 const QString InsertPosition = QStringLiteral(
     "INSERT INTO DFAT2 (DOCID, POSID, POSST, MATID, MATXT, ORQTY, UMQTY, PTEXT, LISID, LISPR, NETPR, SCOPR, IVAID, "
     "NETVL, IVAVL, TOTVL, POSRF, RFTYP, RFDOC, USRADD, DTADD) "
     "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
 const QString UpdatePosition = QStringLiteral(
     "UPDATE DFAT2 SET POSST = ?, MATID = ?, MATXT = ?, ORQTY = ?, UMQTY = ?, PTEXT = ?, LISID = ?, LISPR = ?, "
-    "NETPR = ?, SCOPR = ?, IVAID = ?, NETVL = ?, IVAVL = ?, TOTVL = ?, USRMOD = ?, DTMOD = ? "
-    "WHERE DOCID = ? AND POSID = ?");
+    "NETPR = ?, SCOPR = ?, IVAID = ?, NETVL = ?, IVAVL = ?, TOTVL = ?, USRMOD = ?, DTMOD = ?, CHGNR = CHGNR + 1 "
+    "WHERE DOCID = ? AND POSID = ? AND CHGNR = ?");
 
 // The position's values from POSST to TOTVL, in the order of both statements.
 QVariantList PositionValues(const InvoicePosition& p)
@@ -109,6 +115,7 @@ bool HeaderFrom(const std::vector<QVariant>& v, InvoiceHeader& h)
     h.net = Cur(v[14]);
     h.vat = Cur(v[15]);
     h.total = Cur(v[16]);
+    h.stamp = Integer(v[17]);
     return HasValue(v[14]) && HasValue(v[15]) && HasValue(v[16]);
 }
 
@@ -136,6 +143,7 @@ InvoicePosition PositionFrom(const std::vector<QVariant>& v)
         p.refPos = Integer(v[15]);
     p.refType = Text(v[16]);
     p.refDoc = Integer(v[17]);
+    p.stamp = Integer(v[18]);
     return p;
 }
 
@@ -176,9 +184,24 @@ bool SameRole(const InvoiceRole& a, const InvoiceRole& b)
     return a.recid == b.recid && a.parid == b.parid && SameCode(a.role, b.role);
 }
 
+// The values of UpdateHeader before the key.
+QVariantList HeaderValues(clsDB& db, const InvoiceHeader& h, bool open, const InvoiceTotals& t)
+{
+    return {open ? 1 : 0,        TextOrNull(h.text),      IdOrNull(h.partner), DateOrNull(h.docDate),
+            DateOrNull(h.invoiceDate), TextOrNull(h.reference), Num(t.net),    Num(t.vat),
+            Num(t.total),        db.AuditUser(),          DbDateTime(modEnvironment::Now())};
+}
+
+// A row's flag is one letter or none; read on every row of a long invoice
+// at each save, without a string comparison.
+bool Is(const QString& flag, char16_t letter)
+{
+    return flag.size() == 1 && flag.front() == letter;
+}
+
 bool Rewritten(const InvoicePosition& p)
 {
-    return p.flag == QLatin1String("U") || (p.flag == QLatin1String("D") && p.stored);
+    return Is(p.flag, u'U') || (Is(p.flag, u'D') && p.stored);
 }
 
 } // namespace
@@ -197,7 +220,7 @@ cInvoiceStore::Stored cInvoiceStore::LockHeader(qint32 docid, const QList<qint32
         QStringList c = HeaderColumns.split(QStringLiteral(", "));
         for (QString& n : c)
             n.prepend(QStringLiteral("h."));
-        return c.join(QStringLiteral(", ")) + QStringLiteral(", t.DOCID, t.PAYID, t.BNKID, ");
+        return c.join(QStringLiteral(", ")) + QStringLiteral(", t.DOCID, t.PAYID, t.BNKID, t.CHGNR, ");
     }();
     static const QString rowColumns = [] {
         QStringList c = PositionColumns.split(QStringLiteral(", "));
@@ -205,7 +228,7 @@ cInvoiceStore::Stored cInvoiceStore::LockHeader(qint32 docid, const QList<qint32
             n.prepend(QStringLiteral("p."));
         return c.join(QStringLiteral(", "));
     }();
-    constexpr int Last = 17 + 3, First = Last + 1;
+    constexpr int Terms = 18, Last = Terms + 4, First = Last + 1;
     QString sql = QStringLiteral("SELECT ") + head;
     QVariantList params;
     if (last) {
@@ -232,9 +255,10 @@ cInvoiceStore::Stored cInvoiceStore::LockHeader(qint32 docid, const QList<qint32
         if (!found) {
             found = true;
             s.sums = HeaderFrom(v, s.header);
-            s.terms = HasValue(v[17]);
-            s.payment = v[18];
-            s.bank = v[19];
+            s.terms = HasValue(v[Terms]);
+            s.payment = v[Terms + 1];
+            s.bank = v[Terms + 2];
+            s.header.termsStamp = Integer(v[Terms + 3]);
             s.lastRow = Integer(v[Last]);
         }
         if (!rows.isEmpty() && HasValue(v[First])) {
@@ -285,6 +309,21 @@ QList<InvoiceRole> cInvoiceStore::ReadRoles(qint32 docid)
     return roles;
 }
 
+bool cInvoiceStore::RolesAsLoaded(qint32 docid, const InvoiceDoc& doc, const InvoiceDoc& loaded)
+{
+    const QList<InvoiceRole> roles = ReadRoles(docid);
+    for (const InvoiceRole& r : doc.roles) {
+        if (r.recid <= 0 || (r.flag != QLatin1String("D") && r.flag != QLatin1String("U")))
+            continue;
+        const auto s = std::find_if(roles.begin(), roles.end(), [&](const InvoiceRole& x) { return x.recid == r.recid; });
+        const auto l = std::find_if(loaded.roles.begin(), loaded.roles.end(),
+                                    [&](const InvoiceRole& x) { return x.recid == r.recid; });
+        if (s == roles.end() || l == loaded.roles.end() || !SameRole(*s, *l))
+            Overtaken();
+    }
+    return roles.size() == loaded.roles.size();
+}
+
 InvoiceTotals cInvoiceStore::StoredSums(qint32 docid)
 {
     InvoiceTotals t;
@@ -298,21 +337,37 @@ InvoiceTotals cInvoiceStore::StoredSums(qint32 docid)
     return t;
 }
 
-void cInvoiceStore::WritePositions(qint32 docid, const InvoiceDoc& doc, qint32 last, Saved& out, QList<qint32>& notes)
+void cInvoiceStore::WritePositions(qint32 docid, const InvoiceDoc& doc, qint32 last, Saved& out, QList<qint32>& notes,
+                                   const StampOf& stampOf)
 {
     const QString user = m_db.AuditUser();
     const QDateTime now = DbDateTime(modEnvironment::Now());
-    for (const InvoicePosition& p : doc.positions) {
+    // Each position's number and stamp after the save, in the input's order.
+    const qsizetype n = doc.positions.size(), first = out.posids.size();
+    out.posids.resize(first + n);
+    out.stamps.resize(first + n);
+    qint32* const ids = out.posids.data() + first;
+    qint32* const stamps = out.stamps.data() + first;
+    for (qsizetype i = 0; i < n; ++i) {
+        const InvoicePosition& p = doc.positions[i];
         qint32 posid = p.posid;
-        if (p.flag == QLatin1String("D")) {
+        qint32 stamp = p.stamp;
+        if (p.flag.isEmpty()) {
+        } else if (Is(p.flag, u'D')) {
+            stamp = -1;
             // A row never stored has nothing to delete.
             if (p.stored) {
-                m_db.Exec(QStringLiteral("DELETE FROM DFAT2 WHERE DOCID = ? AND POSID = ?"), {docid, p.posid});
+                if (!stampOf)
+                    m_db.Exec(QStringLiteral("DELETE FROM DFAT2 WHERE DOCID = ? AND POSID = ?"), {docid, p.posid});
+                else if (m_db.Exec(QStringLiteral("DELETE FROM DFAT2 WHERE DOCID = ? AND POSID = ?") + Stamped,
+                                   {docid, p.posid, stampOf(p.posid)})
+                         == 0)
+                    Overtaken();
                 if (p.refDoc > 0 && (p.refType.trimmed().isEmpty() || p.refType.trimmed() == QLatin1String("C"))
                     && !notes.contains(p.refDoc))
                     notes << p.refDoc;
             }
-        } else if (p.flag == QLatin1String("I")) {
+        } else if (Is(p.flag, u'I')) {
             // A new row follows the stored ones (last < 0: the model's own number).
             if (last >= 0)
                 posid = ++last;
@@ -321,13 +376,17 @@ void cInvoiceStore::WritePositions(qint32 docid, const InvoiceDoc& doc, qint32 l
             v << (p.refPos ? QVariant(*p.refPos) : NullInt()) << TextOrNull(p.refType.trimmed()) << IdOrNull(p.refDoc)
               << user << now;
             m_db.Exec(InsertPosition, v);
-        } else if (p.flag == QLatin1String("U")) {
+            stamp = 0;
+        } else if (Is(p.flag, u'U')) {
+            const qint32 was = stampOf ? stampOf(p.posid) : p.stamp;
             QVariantList v = PositionValues(p);
-            v << user << now << docid << p.posid;
+            v << user << now << docid << p.posid << was;
             if (m_db.Exec(UpdatePosition, v) == 0)
                 Overtaken();
+            stamp = was + 1;
         }
-        out.posids << posid;
+        ids[i] = posid;
+        stamps[i] = stamp;
     }
 }
 
@@ -401,6 +460,7 @@ cInvoiceStore::Saved cInvoiceStore::SaveNew(const InvoiceDoc& doc)
         out.docid = docid;
         out.state = state;
         out.totals = t;
+        out.stamp = out.termsStamp = 0;
     });
     return out;
 }
@@ -413,16 +473,22 @@ cInvoiceStore::Saved cInvoiceStore::Update(qint32 docid, const InvoiceDoc& doc, 
     QList<qint32> touched;
     bool touchesRoles = false, inserts = false;
     for (const InvoicePosition& p : doc.positions) {
+        if (p.flag.isEmpty())
+            continue;
         if (Rewritten(p))
             touched << p.posid;
-        inserts = inserts || p.flag == QLatin1String("I");
+        inserts = inserts || Is(p.flag, u'I');
     }
     for (const InvoiceRole& r : doc.roles)
         touchesRoles = touchesRoles || (r.recid > 0 && (r.flag == QLatin1String("D") || r.flag == QLatin1String("U")));
     // The image's rows by number: the loaded invoice keeps them in order.
     const QList<InvoicePosition>& rows = loaded.positions;
-    const bool ordered = std::is_sorted(rows.cbegin(), rows.cend(),
-                                        [](const InvoicePosition& a, const InvoicePosition& b) { return a.posid < b.posid; });
+    bool ordered = true;
+    qint32 loadedLast = 0;
+    for (const InvoicePosition& p : rows) {
+        ordered = ordered && p.posid > loadedLast;
+        loadedLast = std::max(loadedLast, p.posid);
+    }
     QHash<qint32, const InvoicePosition*> unordered;
     if (!ordered)
         for (const InvoicePosition& p : rows)
@@ -434,17 +500,62 @@ cInvoiceStore::Saved cInvoiceStore::Update(qint32 docid, const InvoiceDoc& doc, 
                                          [](const InvoicePosition& p, qint32 id) { return p.posid < id; });
         return it != rows.cend() && it->posid == posid ? &*it : nullptr;
     };
-    qint32 loadedLast = 0;
-    for (const InvoicePosition& p : rows)
-        loadedLast = std::max(loadedLast, p.posid);
     const InvoiceTotals loadedRows = InvoiceData::Totals(rows);
     const bool loadedAddsUp = loadedRows.net == loaded.header.net && loadedRows.vat == loaded.header.vat
                               && loadedRows.total == loaded.header.total;
+    // The sums once saved over the invoice as loaded: the loaded ones less the
+    // rows rewritten or deleted plus the rows written.
+    bool imaged = true;
+    InvoiceTotals overLoaded{loaded.header.net, loaded.header.vat, loaded.header.net + loaded.header.vat};
+    for (qint32 posid : touched) {
+        const InvoicePosition* was = image(posid);
+        imaged = imaged && was;
+        if (was)
+            InvoiceData::Count(overLoaded, *was, -1);
+    }
+    for (const InvoicePosition& p : doc.positions)
+        if (!p.flag.isEmpty() && (Is(p.flag, u'U') || Is(p.flag, u'I')))
+            InvoiceData::Count(overLoaded, p);
+    const bool stamped = loaded.header.stamp >= 0 && loaded.header.termsStamp >= 0 && loadedAddsUp && imaged;
 
     Saved out;
     RetryingUnit::Run(m_db, [&] {
         out = Saved();
+        QList<qint32> notes;
         // The header first, then its rows: two saves of one invoice queue here.
+        // Written over the loaded stamp, it was not written since it was read:
+        // the save then checks the terms and each row it rewrites or deletes by
+        // its stamp in the write itself, and reads nothing but what it numbers.
+        if (stamped) {
+            const bool open = opens && loaded.header.state == QLatin1String("WT");
+            QVariantList v = HeaderValues(m_db, h, open, overLoaded);
+            v << docid << loaded.header.stamp;
+            if (m_db.Exec(UpdateHeader + Stamped, v) > 0) {
+                if (m_db.Exec(UpdateTerms + Stamped,
+                              {h.payment.value_or(0), h.bank.value_or(0), docid, loaded.header.termsStamp})
+                    == 0)
+                    Overtaken();
+                qint32 last = loadedLast;
+                if (inserts)
+                    m_db.ReadForward(QStringLiteral("SELECT MAX(POSID) FROM DFAT2 WHERE DOCID = ?"), {docid}, NoColumns,
+                                     [&](std::vector<QVariant>& r) { last = Integer(r[0]); });
+                const bool sameRoles = !touchesRoles || RolesAsLoaded(docid, doc, loaded);
+                WritePositions(docid, doc, last, out, notes, [&](qint32 posid) { return image(posid)->stamp; });
+                out.roleIds = WriteRoles(docid, doc);
+                ReopenNotes(notes);
+                // Rows numbered meanwhile by another writer stay: shown again.
+                out.others = (inserts && last != loadedLast) || !sameRoles;
+                out.state = open ? QStringLiteral("OP") : h.state;
+                out.stamp = loaded.header.stamp + 1;
+                out.termsStamp = loaded.header.termsStamp + 1;
+                out.totals = overLoaded;
+                out.docid = docid;
+                return;
+            }
+        }
+
+        // Written over since it was read (or read without its stamps): the
+        // header locked and compared, and the rows rewritten read and compared.
         // A few rows ride on the header's read; many are read on their own,
         // not each beside a copy of the header.
         const bool few = touched.size() <= FewRows;
@@ -455,25 +566,14 @@ cInvoiceStore::Saved cInvoiceStore::Update(qint32 docid, const InvoiceDoc& doc, 
         const QList<InvoicePosition> before = few ? head.asked : ReadPositions(docid, touched);
         if (before.size() != touched.size())
             Overtaken();
+        QHash<qint32, qint32> stamps;
         for (const InvoicePosition& s : before) {
             const InvoicePosition* was = image(s.posid);
             if (!was || !SamePosition(s, *was))
                 Overtaken();
+            stamps.insert(s.posid, s.stamp);
         }
-        bool sameRoles = true;
-        if (touchesRoles) {
-            const QList<InvoiceRole> roles = ReadRoles(docid);
-            sameRoles = roles.size() == loaded.roles.size();
-            for (const InvoiceRole& r : doc.roles) {
-                if (r.recid <= 0 || (r.flag != QLatin1String("D") && r.flag != QLatin1String("U")))
-                    continue;
-                const auto s = std::find_if(roles.begin(), roles.end(), [&](const InvoiceRole& x) { return x.recid == r.recid; });
-                const auto l = std::find_if(loaded.roles.begin(), loaded.roles.end(),
-                                            [&](const InvoiceRole& x) { return x.recid == r.recid; });
-                if (s == roles.end() || l == loaded.roles.end() || !SameRole(*s, *l))
-                    Overtaken();
-            }
-        }
+        const bool sameRoles = !touchesRoles || RolesAsLoaded(docid, doc, loaded);
         // What another workstation stored meanwhile and this save keeps shows
         // in the sums (rows changed, added or deleted), in the highest number
         // when this save numbers rows, in the roles when it rewrites one. A
@@ -483,40 +583,30 @@ cInvoiceStore::Saved cInvoiceStore::Update(qint32 docid, const InvoiceDoc& doc, 
         const bool sumsAsLoaded = SameSums(head.header, loaded.header);
         out.others = !sumsAsLoaded || (inserts && head.lastRow != loadedLast) || !sameRoles;
 
-        out.state = h.state;
-        // The state changes only by the waiting rule.
-        if (opens && m_db.Exec(QStringLiteral("UPDATE DFAT1 SET DOCST = 'OP' WHERE DOCID = ? AND DOCST = 'WT'"), {docid}) > 0)
-            out.state = QStringLiteral("OP");
+        const bool open = opens && head.header.state == QLatin1String("WT");
+        out.state = open ? QStringLiteral("OP") : h.state;
         // A term not chosen is 0 once the invoice was saved again; terms stored
         // so already are left alone.
         const qint32 payment = h.payment.value_or(0), bank = h.bank.value_or(0);
+        out.termsStamp = head.header.termsStamp;
         if (!HasValue(head.payment) || !HasValue(head.bank) || Integer(head.payment) != payment
-            || Integer(head.bank) != bank)
-            m_db.Exec(QStringLiteral("UPDATE DFAT3 SET PAYID = ?, BNKID = ? WHERE DOCID = ?"), {payment, bank, docid});
-        QList<qint32> notes;
-        WritePositions(docid, doc, head.lastRow, out, notes);
+            || Integer(head.bank) != bank) {
+            m_db.Exec(UpdateTerms, {payment, bank, docid});
+            ++out.termsStamp;
+        }
+        // The rows compared are written over the stamps read with them.
+        WritePositions(docid, doc, head.lastRow, out, notes, [&](qint32 posid) { return stamps.value(posid); });
         out.roleIds = WriteRoles(docid, doc);
         ReopenNotes(notes);
 
         // The header's sums are the stored rows' sums: while the header still
         // holds the sums of the rows as loaded, those less the rows rewritten
         // or deleted plus the rows written; else read back.
-        InvoiceTotals t;
-        if (head.sums && sumsAsLoaded && loadedAddsUp) {
-            t.net = head.header.net;
-            t.vat = head.header.vat;
-            t.total = t.net + t.vat;
-            for (const InvoicePosition& s : before)
-                InvoiceData::Count(t, s, -1);
-            for (const InvoicePosition& p : doc.positions)
-                if (p.flag == QLatin1String("U") || p.flag == QLatin1String("I"))
-                    InvoiceData::Count(t, p);
-        } else {
-            t = StoredSums(docid);
-        }
-        m_db.Exec(UpdateHeader, {TextOrNull(h.text), IdOrNull(h.partner), DateOrNull(h.docDate),
-                                 DateOrNull(h.invoiceDate), TextOrNull(h.reference), Num(t.net), Num(t.vat),
-                                 Num(t.total), m_db.AuditUser(), DbDateTime(modEnvironment::Now()), docid});
+        const InvoiceTotals t = head.sums && sumsAsLoaded && loadedAddsUp ? overLoaded : StoredSums(docid);
+        QVariantList v = HeaderValues(m_db, h, open, t);
+        v << docid;
+        m_db.Exec(UpdateHeader, v);
+        out.stamp = head.header.stamp + 1;
         out.totals = t;
         out.docid = docid;
     });
@@ -554,13 +644,20 @@ void cInvoiceStore::CheckUnchanged(qint32 docid, const InvoiceDoc& loaded)
 void cInvoiceStore::Apply(InvoiceDoc& doc, const Saved& saved)
 {
     for (qsizetype i = doc.positions.size() - 1; i >= 0; --i) {
+        // A stored row the save left alone keeps its number and stamp.
+        if (const InvoicePosition& r = doc.positions.at(i); r.flag.isEmpty() && r.stored) {
+            doc.counter = std::max(doc.counter, r.posid);
+            continue;
+        }
         InvoicePosition& p = doc.positions[i];
-        if (p.flag == QLatin1String("D")) {
+        if (Is(p.flag, u'D')) {
             doc.positions.removeAt(i);
             continue;
         }
         if (i < saved.posids.size())
             p.posid = saved.posids[i];
+        if (i < saved.stamps.size())
+            p.stamp = saved.stamps[i];
         doc.counter = std::max(doc.counter, p.posid);
         p.flag.clear();
         p.stored = true;
@@ -575,6 +672,8 @@ void cInvoiceStore::Apply(InvoiceDoc& doc, const Saved& saved)
         doc.roles[i].recid = id;
     }
     doc.header.state = saved.state;
+    doc.header.stamp = saved.stamp;
+    doc.header.termsStamp = saved.termsStamp;
     doc.header.net = saved.totals.net;
     doc.header.vat = saved.totals.vat;
     doc.header.total = saved.totals.total;
@@ -592,6 +691,8 @@ void cInvoiceStore::Keep(InvoiceDoc& loaded, const InvoiceDoc& doc, const Saved&
     h.payment = now.payment.value_or(0);
     h.bank = now.bank.value_or(0);
     h.state = saved.state;
+    h.stamp = saved.stamp;
+    h.termsStamp = saved.termsStamp;
     h.net = saved.totals.net;
     h.vat = saved.totals.vat;
     h.total = saved.totals.total;
@@ -605,16 +706,21 @@ void cInvoiceStore::Keep(InvoiceDoc& loaded, const InvoiceDoc& doc, const Saved&
         std::sort(rows.begin(), rows.end(), byNumber);
     for (qsizetype i = 0; i < doc.positions.size(); ++i) {
         const InvoicePosition& p = doc.positions[i];
+        if (p.flag.isEmpty()) {
+            loaded.counter = std::max(loaded.counter, p.posid);
+            continue;
+        }
         const qint32 posid = i < saved.posids.size() ? saved.posids[i] : p.posid;
-        if (p.flag == QLatin1String("D")) {
+        if (Is(p.flag, u'D')) {
             if (p.stored)
                 if (const auto it = at(posid); it != rows.end() && it->posid == posid)
                     rows.erase(it);
-        } else if (p.flag == QLatin1String("U") || p.flag == QLatin1String("I")) {
+        } else if (Is(p.flag, u'U') || Is(p.flag, u'I')) {
             InvoicePosition kept = p;
             kept.flag.clear();
             kept.stored = true;
             kept.posid = posid;
+            kept.stamp = i < saved.stamps.size() ? saved.stamps[i] : -1;
             const auto it = at(posid);
             if (it != rows.end() && it->posid == posid)
                 *it = std::move(kept);
@@ -648,9 +754,10 @@ InvoiceDoc cInvoiceStore::Load(qint32 docid)
     if (!found)
         DataError::Throw(DataError::RowNotFound, Source, QStringLiteral("La fattura %1 non esiste").arg(docid));
     bool terms = false;
-    m_db.ReadForward(QStringLiteral("SELECT PAYID, BNKID FROM DFAT3 WHERE DOCID = ?"), {docid}, NoColumns,
+    m_db.ReadForward(QStringLiteral("SELECT PAYID, BNKID, CHGNR FROM DFAT3 WHERE DOCID = ?"), {docid}, NoColumns,
                      [&](std::vector<QVariant>& v) {
                          terms = true;
+                         h.termsStamp = Integer(v[2]);
                          if (HasValue(v[0]))
                              h.payment = Integer(v[0]);
                          if (HasValue(v[1]))

@@ -5,6 +5,8 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+
 class clsDB;
 
 // The one writer of the invoice tables (DFAT1 to DFAT4), without windows: it
@@ -28,6 +30,10 @@ public:
         QString state;
         QList<qint32> roleIds;
         QList<qint32> posids;
+        // For each position of the input its stamp now (-1 for a row gone),
+        // and the header's and the terms' (see InvoiceHeader::stamp).
+        QList<qint32> stamps;
+        qint32 stamp = -1, termsStamp = -1;
         InvoiceTotals totals;
         // The stored invoice holds rows the input did not show (added,
         // changed or deleted by another workstation and kept): the caller
@@ -42,6 +48,9 @@ public:
     // window read it or last saved it) holds: the stored header and terms,
     // and each stored row the save rewrites or deletes, are still as loaded,
     // or nothing is written and the save throws DataError::ChangedElsewhere.
+    // While the header keeps the loaded stamp the writes check the stamps
+    // themselves; once another write raised it, the stored invoice is read
+    // and compared with loaded.
     // Rows stored meanwhile by another workstation that this save does not
     // touch are kept; new rows are numbered after the highest stored number;
     // the header's sums are the stored rows' sums. Type, class, kind, year
@@ -75,8 +84,15 @@ private:
     void CheckTerms(const Stored& stored, const InvoiceHeader& loaded);
     QList<InvoicePosition> ReadPositions(qint32 docid, const QList<qint32>& posids);
     QList<InvoiceRole> ReadRoles(qint32 docid);
+    // The stored roles the save rewrites or deletes still as loaded (else it
+    // is refused); whether the invoice has as many roles as loaded.
+    bool RolesAsLoaded(qint32 docid, const InvoiceDoc& doc, const InvoiceDoc& loaded);
     InvoiceTotals StoredSums(qint32 docid);
-    void WritePositions(qint32 docid, const InvoiceDoc& doc, qint32 last, Saved& out, QList<qint32>& notes);
+    // The stamp a stored row must still have to be rewritten or deleted;
+    // none for a new invoice.
+    using StampOf = std::function<qint32(qint32 posid)>;
+    void WritePositions(qint32 docid, const InvoiceDoc& doc, qint32 last, Saved& out, QList<qint32>& notes,
+                        const StampOf& stampOf = {});
     QList<qint32> WriteRoles(qint32 docid, const InvoiceDoc& doc);
     void ReopenNotes(const QList<qint32>& notes);
 
