@@ -643,10 +643,11 @@ void cInvoiceStore::CheckUnchanged(qint32 docid, const InvoiceDoc& loaded)
 
 void cInvoiceStore::Apply(InvoiceDoc& doc, const Saved& saved)
 {
+    qint32 counter = doc.counter;
     for (qsizetype i = doc.positions.size() - 1; i >= 0; --i) {
         // A stored row the save left alone keeps its number and stamp.
         if (const InvoicePosition& r = doc.positions.at(i); r.flag.isEmpty() && r.stored) {
-            doc.counter = std::max(doc.counter, r.posid);
+            counter = std::max(counter, r.posid);
             continue;
         }
         InvoicePosition& p = doc.positions[i];
@@ -658,10 +659,11 @@ void cInvoiceStore::Apply(InvoiceDoc& doc, const Saved& saved)
             p.posid = saved.posids[i];
         if (i < saved.stamps.size())
             p.stamp = saved.stamps[i];
-        doc.counter = std::max(doc.counter, p.posid);
+        counter = std::max(counter, p.posid);
         p.flag.clear();
         p.stored = true;
     }
+    doc.counter = counter;
     for (qsizetype i = doc.roles.size() - 1; i >= 0; --i) {
         const qint32 id = i < saved.roleIds.size() ? saved.roleIds[i] : 0;
         if (doc.roles[i].flag == QLatin1String("D") || id <= 0) {
