@@ -231,6 +231,10 @@ qint32 cMrpRun::Attempt(const QString& material)
     // ---- Writes -----------------------------------------------------------------
     QElapsedTimer writing;
     writing.start();
+    // Runs write one at a time, each to its commit, queued on one row of the
+    // series table: a full run's delete would otherwise wait on another run's
+    // new rows and take only some of them once they commit.
+    RetryingUnit::LockSeries(m_db, QStringLiteral("DMRP1"), {QStringLiteral("RUN")});
     if (full)
         store.DeleteAll();
     const qint32 id = store.InsertRun(start);
