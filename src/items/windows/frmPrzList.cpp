@@ -552,6 +552,10 @@ void frmPrzList::StartEdit(int row, int col)
     } else {
         NumBox->IsDecimal = col == colPrz;
         NumBox->Max = col == colPrz ? 0 : 99;
+        // A discount beyond its bounds would give a price below nothing: the
+        // discount's editor refuses it, the price's takes any number.
+        NumBox->Min = col == colPrz ? QVariant() : QVariant(0);
+        NumBox->KeepsBounds = col == colSconto;
         NumBox->Caption = grdPrz->model()->headerData(col - 1, Qt::Horizontal).toString();
         txtEdit->setText(text);
         txtEdit->setProperty(modServices::TagProperty, text);
@@ -577,7 +581,8 @@ void frmPrzList::Mark(int row)
 
 void frmPrzList::EndEdit(bool keep)
 {
-    // A price or discount that is no number stays in its editor, refused.
+    // A price or discount that is no number, or a discount beyond its
+    // bounds, stays in its editor, refused.
     if (keep && m_editCol != colUM && txtEdit->isVisible() && !NumBox->Accepts())
         return;
     const int row = m_editRow;

@@ -327,13 +327,11 @@ void frmOdaItem::pCalcPos()
     try {
         if (NotEditable)
             return;
-        // An empty box counts as 0; a text that is no number yet keeps the
-        // shown amounts as they were.
-        if (!CTexNum::HoldsNumber(txtPrz) || !CTexNum::HoldsNumber(txtQty) || !CTexNum::HoldsNumber(txtDiscount))
-            return;
-        const std::optional<Currency> price = Shown<Currency>(txtPrz);
-        const std::optional<Quantity> qty = Shown<Quantity>(txtQty);
-        const std::optional<Rate> discount = Shown<Rate>(txtDiscount);
+        // An empty box counts as 0; a text that is no number stands for the
+        // number the box last accepted.
+        const std::optional<Currency> price = CTexNum::Figure<Currency>(txtPrz);
+        const std::optional<Quantity> qty = CTexNum::Figure<Quantity>(txtQty);
+        const std::optional<Rate> discount = CTexNum::Figure<Rate>(txtDiscount);
         m_amounts.Price = price.value_or(Currency());
         m_amounts.Qty = qty.value_or(Quantity());
         m_amounts.DiscPerc = discount.value_or(Rate());

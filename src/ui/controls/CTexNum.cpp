@@ -53,13 +53,55 @@ void CTexNum::SetTextBox(QLineEdit* box)
     if (m_box) {
         m_box->removeEventFilter(this);
         m_box->setProperty(RuleProperty, QVariant());
+        disconnect(m_box, nullptr, this, nullptr);
     }
     m_box = box;
     m_refused.clear();
+    m_accepted.clear();
     if (box) {
         box->installEventFilter(this);
         box->setProperty(RuleProperty, QVariant::fromValue(static_cast<QObject*>(this)));
+        Accepted();
+        // A number the window sets is the box's own; what the user types is
+        // accepted when the box is left.
+        connect(box, &QLineEdit::textChanged, this, [this] {
+            if (m_box && !m_box->hasFocus())
+                Accepted();
+        });
     }
+}
+
+void CTexNum::Accepted()
+{
+    const QString text = m_box->text();
+    if (text.trimmed().isEmpty() || IsNumber(text))
+        m_accepted = text;
+}
+
+QString CTexNum::StandingText(const QLineEdit* box)
+{
+    const QString text = box ? box->text() : QString();
+    if (text.trimmed().isEmpty() || IsNumber(text))
+        return text;
+    const CTexNum* rule = Of(box);
+    return rule ? rule->m_accepted : text;
+}
+
+bool CTexNum::InBounds(double value) const
+{
+    if (!KeepsBounds)
+        return true;
+    if (!IsDecimal && value != std::floor(value))
+        return false;
+    return !(Min.isValid() && value < Min.toDouble()) && !(Max.isValid() && value > Max.toDouble());
+}
+
+bool CTexNum::Holds() const
+{
+    if (!m_box)
+        return true;
+    double v = 0;
+    return m_box->text().trimmed().isEmpty() || (ReadNumber(m_box->text(), v) && InBounds(v));
 }
 
 CTexNum* CTexNum::Attach(QLineEdit* box, bool decimal, const QString& mask)
@@ -117,7 +159,7 @@ bool Checked(QLineEdit* box)
     CTexNum* rule = CTexNum::Of(box);
     // A box the window put away (a list's cell editor) holds nothing to use.
     const bool putAway = box->isHidden() && box->testAttribute(Qt::WA_WState_ExplicitShowHide);
-    if (!rule || box->isReadOnly() || !box->isEnabled() || putAway || CTexNum::HoldsNumber(box))
+    if (!rule || box->isReadOnly() || !box->isEnabled() || putAway || rule->Holds())
         return true;
     rule->Refuse(true);
     return false;
@@ -143,13 +185,15 @@ void CTexNum::Refuse(bool again)
         return;
     m_refused = text;
     emit Refused();
-    Tell(*m_box, text, FieldName());
+    Say(*m_box, Refusal(text));
 }
 
 bool CTexNum::Accepts()
 {
-    if (HoldsNumber(m_box))
+    if (Holds()) {
+        Accepted();
         return true;
+    }
     Refuse(false);
     return false;
 }
@@ -159,9 +203,33 @@ QString CTexNum::RefusalText(const QString& text, const QString& field)
     return QStringLiteral("Il valore '%1' non è un numero valido per il campo '%2'.").arg(text.trimmed(), field);
 }
 
+QString CTexNum::BoundsText(const QString& text) const
+{
+    const auto shown = [](const QVariant& v) { return modFormat::ShortestText(v.toDouble()); };
+    QString range;
+    if (Min.isValid() && Max.isValid())
+        range = QStringLiteral(" compreso tra %1 e %2").arg(shown(Min), shown(Max));
+    else if (Min.isValid())
+        range = QStringLiteral(" non inferiore a %1").arg(shown(Min));
+    else if (Max.isValid())
+        range = QStringLiteral(" non superiore a %1").arg(shown(Max));
+    return QStringLiteral("Il valore '%1' non è valido per il campo '%2': indicare un numero%3%4.")
+        .arg(text.trimmed(), FieldName(), IsDecimal ? QString() : QStringLiteral(" intero"), range);
+}
+
+QString CTexNum::Refusal(const QString& text) const
+{
+    return IsNumber(text) ? BoundsText(text) : RefusalText(text, FieldName());
+}
+
 void CTexNum::Tell(QLineEdit& box, const QString& text, const QString& field)
 {
-    modMessage::MsgBox(RefusalText(text, field), modMessage::Exclamation, modMessage::UserTitle);
+    Say(box, RefusalText(text, field));
+}
+
+void CTexNum::Say(QLineEdit& box, const QString& message)
+{
+    modMessage::MsgBox(message, modMessage::Exclamation, modMessage::UserTitle);
     // Back in the box, to be corrected.
     QTimer::singleShot(0, &box, [at = QPointer<QLineEdit>(&box)] {
         if (at && at->isVisible()) {
@@ -265,6 +333,7 @@ bool CTexNum::PointsWereThousands()
 void CTexNum::GotFocus()
 {
     m_points.clear();
+    Accepted();
     // A text that is not a number is left as it was typed, to be corrected.
     double v = 0;
     const bool number = ReadNumber(m_box->text(), v);
@@ -285,11 +354,12 @@ void CTexNum::GotFocus()
 void CTexNum::LostFocus(Qt::FocusReason reason)
 {
     m_points.clear();
-    double v = 0;
-    if (ReadNumber(m_box->text(), v) || m_box->text().trimmed().isEmpty()) {
+    if (Holds()) {
         m_refused.clear();
-        if (!FormatMask.isEmpty() && !m_box->text().trimmed().isEmpty())
+        double v = 0;
+        if (!FormatMask.isEmpty() && ReadNumber(m_box->text(), v))
             m_box->setText(modFormat::FormatNumber(v, FormatMask));
+        Accepted();
         emit AfterLeave();
         return;
     }
@@ -300,8 +370,7 @@ void CTexNum::LostFocus(Qt::FocusReason reason)
     // Left by a click: said once the click has done its work, so that a
     // confirm clicked says it once, and the box, refused then, stays silent.
     QTimer::singleShot(0, this, [this] {
-        if (m_box && m_box->isVisible() && !m_box->isReadOnly() && !m_box->hasFocus() && !m_box->text().trimmed().isEmpty()
-            && !IsNumber(m_box->text()))
+        if (m_box && m_box->isVisible() && !m_box->isReadOnly() && !m_box->hasFocus() && !Holds())
             Refuse(false);
     });
 }

@@ -32,9 +32,14 @@ public:
     // Applied when the box loses the focus; empty: no formatting.
     QString FormatMask;
     bool SelectOnEntry = false;
-    // Bounds the window keeps with the box; the box checks neither.
+    // Bounds the window keeps with the box; the box checks neither unless
+    // it keeps its bounds.
     QVariant Min;
     QVariant Max;
+    // The box refuses a number outside Min and Max (each where set), and a
+    // number with decimals where it takes whole numbers, as it refuses a
+    // text that is no number.
+    bool KeepsBounds = false;
     // The minus and plus keys change the sign instead of being refused.
     bool AsNegative = false;
     // The name a refusal gives the field; empty: the caption of the box's label.
@@ -68,6 +73,18 @@ public:
             return std::nullopt;
         return T::ParseDisplay(text);
     }
+    // The number a figure computed from the box stands on (a line's amounts
+    // recomputed as the user types): the number the box shows, or, while it
+    // holds a text that is no number, the one it held when last accepted;
+    // none for an empty box.
+    template <class T>
+    static std::optional<T> Figure(const QLineEdit* box)
+    {
+        const QString text = StandingText(box);
+        if (!IsNumber(text))
+            return std::nullopt;
+        return T::ParseDisplay(text.trimmed());
+    }
     // Before a window uses what its boxes hold: the first number box of the
     // window whose text is no number is refused (said each time) and gets the
     // focus; false then.
@@ -76,18 +93,25 @@ public:
     [[nodiscard]] static bool CheckBoxes(std::initializer_list<QLineEdit*> boxes);
     // The name the box's field is given in a refusal.
     QString FieldName() const;
-    // Says that the box's text is no number: always when asked again,
-    // otherwise only for a text not said before.
+    // Says that the box's text is no number (or is beyond the bounds the box
+    // keeps): always when asked again, otherwise only for a text not said
+    // before.
     void Refuse(bool again);
     // A list's cell editor about to give its text to its cell: true when it
-    // holds a number or nothing; otherwise the text is refused (once for the
-    // same text) and the editor is to keep it.
+    // holds a number or nothing (within the bounds it keeps); otherwise the
+    // text is refused (once for the same text) and the editor is to keep it.
     bool Accepts();
+    // The box holds nothing or a number it takes.
+    bool Holds() const;
     // Says that the box's text is no number for the field, and puts the
     // focus back into the box.
     static void Tell(QLineEdit& box, const QString& text, const QString& field);
     // What is said: "Il valore 'abc' non è un numero valido per il campo 'Q.tà Ord.'.".
     static QString RefusalText(const QString& text, const QString& field);
+    // What a box keeping its bounds says of a number beyond them: "Il valore
+    // '125' non è valido per il campo 'Sconto': indicare un numero intero
+    // compreso tra 0 e 99.".
+    QString BoundsText(const QString& text) const;
 
 signals:
     void EnterPressed();
@@ -105,6 +129,17 @@ private:
     void GotFocus();
     void LostFocus(Qt::FocusReason reason);
     double Number() const;
+    // The box's text, or the text it held when last accepted while it holds
+    // one that is no number.
+    static QString StandingText(const QLineEdit* box);
+    // The number is one the box takes: within its bounds, whole where it
+    // takes whole numbers (true for a box that keeps no bounds).
+    bool InBounds(double value) const;
+    // The box's text is what it last accepted.
+    void Accepted();
+    // The message that refuses the box's text.
+    QString Refusal(const QString& text) const;
+    static void Say(QLineEdit& box, const QString& message);
     // A separator typed after full stops that became separators: they were
     // thousands points ("1.234,50"), and go back to points. False when the
     // box holds a separator of another origin.
@@ -115,4 +150,7 @@ private:
     QList<int> m_points;
     // The text last refused, said once when the box is left.
     QString m_refused;
+    // The text the box held when it was last accepted: on entry, when left
+    // with a number or nothing, or set by the window while not edited.
+    QString m_accepted;
 };

@@ -71,11 +71,12 @@ const QString Place = QStringLiteral("Form frmFatItem->");
 } // namespace
 
 // An empty box is 0; a text that is no number is refused by its box before
-// the position is read.
+// the position is read, and until then the amounts stand on the number the
+// box last accepted.
 template <int S>
 Fixed<S> frmFatItem::Num(const QLineEdit* box)
 {
-    return CTexNum::Read<Fixed<S>>(box).value_or(Fixed<S>());
+    return CTexNum::Figure<Fixed<S>>(box).value_or(Fixed<S>());
 }
 
 frmFatItem::frmFatItem(cApplication& app, QWidget* owner) : QDialog(owner), m_app(app)
@@ -291,8 +292,7 @@ InvoicePosition frmFatItem::Read() const
 
 void frmFatItem::pCalcPos()
 {
-    // A text that is no number yet: the amounts shown stay.
-    if (m_filling || !CTexNum::HoldsNumber(txtQty) || !CTexNum::HoldsNumber(txtPrz) || !CTexNum::HoldsNumber(txtDiscount))
+    if (m_filling)
         return;
     try {
         const InvoicePosition p = Read();

@@ -58,14 +58,14 @@ std::optional<T> Shown(const QLineEdit* box, int decimals)
     return v ? std::optional<T>(v->Rounded(decimals)) : std::nullopt;
 }
 
-// A text that is no number yet (typing): the earlier value stays.
+// The number the amounts stand on: what the box shows, or while it holds a
+// text that is no number the number it last accepted; an empty box keeps
+// the earlier value.
 template <class T>
 void Keep(T& target, const QLineEdit* box, int decimals)
 {
-    if (!CTexNum::HoldsNumber(box))
-        return;
-    if (const auto v = Shown<T>(box, decimals))
-        target = *v;
+    if (const auto v = CTexNum::Figure<T>(box))
+        target = v->Rounded(decimals);
 }
 
 QString Code(const QWidget* box) { return modServices::ControlTag(box).trimmed(); }
