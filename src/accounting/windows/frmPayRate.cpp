@@ -5,6 +5,7 @@
 #include "cFIPosting.h"
 #include "cImageList.h"
 #include "clsDB.h"
+#include "controls/CTexNum.h"
 #include "controls/Line3D.h"
 #include "controls/cGrid.h"
 #include "modMessage.h"
@@ -74,6 +75,16 @@ frmPayRate::frmPayRate(cApplication& app, QWidget* owner) : QDialog(owner), m_ap
     txtEdit->installEventFilter(this);
     txtEdit->hide();
     grdPay->viewport()->installEventFilter(this);
+    // Days and shares are edited under the number boxes' rule: a text that
+    // is no number stays in the editor, refused by its column.
+    m_num = new CTexNum(this);
+    m_num->SelectOnEntry = true;
+    // The number box takes Enter before the window sees it.
+    connect(m_num, &CTexNum::EnterPressed, this, [this] {
+        EndEdit();
+        if (m_editRow == 0)
+            grdPay->setFocus();
+    });
 
     auto* buttons = new QHBoxLayout;
     cmdAdd = modAccWindows::PictureButton(app, this, "cmdAdd", "ADD", QStringLiteral("Aggiunge riga"));
@@ -165,6 +176,8 @@ void frmPayRate::pLoadRate()
 void frmPayRate::cmdAdd_Click()
 {
     EndEdit();
+    if (m_editRow > 0)
+        return;
     const int row = grdPay->AddRow();
     SetMark(row, false);
     Renumber();
@@ -182,7 +195,15 @@ void frmPayRate::cmdDel_Click()
 
 void frmPayRate::cmdOk_Click()
 {
+    // A cell left as it was keeps its value, whatever its editor shows.
+    if (m_editRow > 0 && !Changed())
+        CancelEdit();
+    // A number still in its editor, refused again.
+    if (!modServices::EndFieldEdits(*this))
+        return;
     EndEdit();
+    if (m_editRow > 0)
+        return;
     pSaveRate();
 }
 
@@ -243,14 +264,24 @@ bool frmPayRate::BeginEdit(int row, int col)
     if (row < 1 || row > grdPay->Rows() || (col != ColDays && col != ColShare && col != ColText))
         return false;
     EndEdit();
+    if (m_editRow > 0)
+        return false;
     m_editRow = row;
     m_editCol = col;
     const QString text = grdPay->CellText(row, col);
-    // A share takes up to four decimals: "33,3333".
-    txtEdit->setMaxLength(col == ColText ? 40 : col == ColShare ? 8 : 3);
+    m_num->SetTextBox(col == ColText ? nullptr : txtEdit);
+    m_num->IsDecimal = col == ColShare;
+    // Whole days from the invoice's date on; a share of the total in percent.
+    m_num->KeepsBounds = true;
+    m_num->Min = 0;
+    m_num->Max = col == ColShare ? QVariant(100) : QVariant();
+    m_num->Caption = grdPay->model()->headerData(col - 1, Qt::Horizontal).toString();
+    txtEdit->setMaxLength(col == ColText ? 40 : 3);
     txtEdit->setFont(grdPay->font());
     txtEdit->setText(text);
-    txtEdit->setProperty("tag", text);
+    // The starting text as the editor shows it: a longer share stored
+    // before is cut here, and stays as stored unless typed over.
+    txtEdit->setProperty("tag", txtEdit->text());
     const QRect cell = grdPay->CellBoundary(row, col);
     const int h = txtEdit->sizeHint().height();
     txtEdit->setGeometry(cell.left() + 2, cell.top() + 2 + (cell.height() - h) / 2, cell.width() - 2, h);
@@ -260,13 +291,25 @@ bool frmPayRate::BeginEdit(int row, int col)
     return true;
 }
 
+bool frmPayRate::Changed() const
+{
+    const QString text = txtEdit->text();
+    return text != txtEdit->property("tag").toString() && !text.isEmpty();
+}
+
 void frmPayRate::EndEdit()
 {
     if (m_editRow < 1)
         return;
-    const QString text = txtEdit->text();
-    if (m_editRow <= grdPay->Rows() && text != txtEdit->property("tag").toString() && !text.isEmpty())
-        grdPay->SetCellText(m_editRow, m_editCol, text);
+    if (!Changed()) {
+        CancelEdit();
+        return;
+    }
+    // Days or a share that is no number stay in the editor, refused.
+    if (CTexNum::Of(txtEdit) && !m_num->Accepts())
+        return;
+    if (m_editRow <= grdPay->Rows())
+        grdPay->SetCellText(m_editRow, m_editCol, txtEdit->text());
     CancelEdit();
 }
 
@@ -295,12 +338,16 @@ bool frmPayRate::eventFilter(QObject* watched, QEvent* event)
         GridMouseDown(static_cast<QMouseEvent*>(event)->position().toPoint());
     if (watched == txtEdit && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Escape || key == Qt::Key_Return || key == Qt::Key_Enter) {
+        // Tab leaves the cell as Enter does (the grid would take it to move
+        // its current cell); a refused number keeps its editor and the focus.
+        if (key == Qt::Key_Escape || key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Tab
+            || key == Qt::Key_Backtab) {
             if (key == Qt::Key_Escape)
                 CancelEdit();
             else
                 EndEdit();
-            grdPay->setFocus();
+            if (m_editRow < 1)
+                grdPay->setFocus();
             return true;
         }
     }

@@ -7,6 +7,7 @@
 #include <QDialog>
 #include <functional>
 
+class CTexNum;
 class QLineEdit;
 class QPushButton;
 class cApplication;
@@ -53,6 +54,8 @@ private:
     void pInitForm();
     void pSaveRate();
     void CancelEdit();
+    // The editor's text would change its cell.
+    bool Changed() const;
     void Renumber();
     void SetMark(int row, bool set);
 
@@ -60,6 +63,8 @@ private:
     // The instalments of the chosen condition as loaded or last saved: a
     // save is refused when another workstation changed them since.
     QVector<cInstalment> m_loaded;
+    // The rule of the editor while it edits days or a share.
+    CTexNum* m_num = nullptr;
     int m_editRow = 0;
     int m_editCol = 0;
 };
