@@ -24,13 +24,17 @@
 #include "windows/frmDBas1.h"
 #include "windows/frmDBasItem.h"
 #include "windows/frmDiscount.h"
+#include "windows/frmFatDoc.h"
+#include "windows/frmFatItem.h"
 #include "windows/frmFIDoc.h"
 #include "windows/frmFIItem.h"
 #include "windows/frmFIList.h"
 #include "windows/frmMain.h"
 #include "windows/frmOdpDocN.h"
 #include "windows/frmPay.h"
+#include "windows/frmPayRate.h"
 #include "windows/frmProdItem.h"
+#include "windows/frmPrzList.h"
 #include "windows/frmSearchBP.h"
 #include "windows/frmStockList.h"
 
@@ -543,6 +547,161 @@ protected:
         return nullptr;
     }
 
+    // One number cell of a grid fed as a user types into it: the cell chosen
+    // and its editor opened with F2, the text typed (or pasted), then Tab.
+    struct CellEntry
+    {
+        const char* text;
+        bool typed;
+        // What the editor holds then (the keys it drops gone, cut at its length).
+        const char* shown;
+        // The refusal said ("" none), with %1 the text shown; the cell's text when taken.
+        const char* refusal;
+        const char* cell;
+    };
+    // A grid's window as the test holds it: its editor, its confirm, and
+    // what its store holds of the grid's rows.
+    struct CellWindow
+    {
+        QWidget* window;
+        cGrid* grid;
+        QLineEdit* editor;
+        std::function<void()> confirm;
+        std::function<QString()> stored;
+    };
+
+    // The rows a statement reads, each as its values.
+    QString StoredRows(const char* sql)
+    {
+        QStringList rows;
+        DB().ReadRows(QString::fromLatin1(sql), {}, [&](const QVariantList& r) {
+            QStringList values;
+            for (const QVariant& v : r)
+                values << v.toString();
+            rows << values.join(u' ');
+        });
+        return rows.join(u'|');
+    }
+
+    void FeedCell(const CellWindow& w, int row, int col, const QString& caption, std::initializer_list<CellEntry> entries)
+    {
+        Activate(*w.window);
+        const QString before = w.stored();
+        modMessage::ScriptedResponder seen;
+        for (const CellEntry& e : entries) {
+            const QString text = QString::fromUtf8(e.text), shown = QString::fromUtf8(e.shown);
+            SCOPED_TRACE(caption.toStdString() + " \"" + e.text + "\"");
+            seen.Clear();
+            w.grid->setFocus(Qt::OtherFocusReason);
+            w.grid->setCurrentCell(row - 1, col - 1);
+            QTest::keyClick(w.grid, Qt::Key_F2);
+            Settle();
+            ASSERT_TRUE(w.editor->isVisible() && w.editor->hasFocus()) << "no editor";
+            EXPECT_EQ(CTexNum::Of(w.editor) ? CTexNum::Of(w.editor)->FieldName() : QStringLiteral("no rule"), caption);
+            w.editor->selectAll();
+            QTest::keyClick(w.editor, Qt::Key_Delete);
+            if (e.typed) {
+                QTest::keyClicks(w.editor, text);
+            } else {
+                QGuiApplication::clipboard()->setText(text);
+                QTest::keyClick(w.editor, Qt::Key_V, Qt::ControlModifier);
+            }
+            EXPECT_EQ(w.editor->text(), shown);
+            QTest::keyClick(w.editor, Qt::Key_Tab);
+            Settle();
+            if (!*e.refusal) {
+                EXPECT_TRUE(seen.Prompts().isEmpty()) << seen.Prompts().join(u'\n').toStdString();
+                EXPECT_FALSE(w.editor->isVisible());
+                EXPECT_EQ(w.grid->CellText(row, col), QString::fromUtf8(e.cell));
+                continue;
+            }
+            // Refused once by its column, kept in the editor to be corrected,
+            // refused again at the confirm; nothing stored.
+            const QStringList refused{QString::fromUtf8(e.refusal).arg(shown, caption)};
+            EXPECT_EQ(seen.Prompts(), refused);
+            EXPECT_TRUE(w.editor->isVisible() && w.editor->hasFocus());
+            EXPECT_EQ(w.editor->text(), shown);
+            seen.Clear();
+            QTest::keyClick(w.editor, Qt::Key_Tab);
+            Settle();
+            EXPECT_TRUE(seen.Prompts().isEmpty()) << "left again: " << seen.Prompts().join(u'\n').toStdString();
+            const QString cell = w.grid->CellText(row, col);
+            w.confirm();
+            Settle();
+            EXPECT_EQ(seen.Prompts(), refused) << "at the confirm";
+            EXPECT_TRUE(w.window->isVisible());
+            EXPECT_EQ(w.editor->text(), shown);
+            EXPECT_EQ(w.grid->CellText(row, col), cell);
+            EXPECT_EQ(w.stored(), before);
+            QTest::keyClick(w.editor, Qt::Key_Escape);
+            Settle();
+            EXPECT_FALSE(w.editor->isVisible());
+        }
+    }
+
+    // A line's amounts as the user types its quantity, price and discount:
+    // a discount refused leaves them as they were at the last one taken.
+    template <class Dialog>
+    void TypeALine(Dialog& d, const QString& wrong, const QString& net, const QString& twice)
+    {
+        PickItem(d.cmbMatID, QStringLiteral("TEL"));
+        Activate(d);
+        modMessage::ScriptedResponder seen;
+        const auto typeInto = [&](QLineEdit* box, const QString& text) {
+            // The box's section shown, as the user opens it from the side bar.
+            for (const QString& key : SectionKeys(d))
+                if (!box->isVisible())
+                    if (cExplorerBar::Item* section = BarItem(d, key))
+                        section->click();
+            Settle();
+            box->setFocus(Qt::TabFocusReason);
+            Settle();
+            Type(box, text);
+            QTest::keyClick(box, Qt::Key_Tab);
+            Settle();
+        };
+        typeInto(d.txtQty, QStringLiteral("10"));
+        typeInto(d.txtPrz, QStringLiteral("77,86"));
+        typeInto(d.txtDiscount, QStringLiteral("10"));
+        EXPECT_TRUE(seen.Prompts().isEmpty()) << seen.Prompts().join(u'\n').toStdString();
+        EXPECT_EQ(d.txtValNet->text(), net);
+        // "12,3" (or "1,2") on the way to the wrong text is no discount taken.
+        typeInto(d.txtDiscount, wrong);
+        EXPECT_EQ(seen.Prompts(), QStringList{kRefusal.arg(wrong, QStringLiteral("Sconto"))});
+        EXPECT_EQ(d.txtDiscount->text(), wrong);
+        EXPECT_TRUE(d.txtDiscount->hasFocus());
+        EXPECT_EQ(d.txtValNet->text(), net);
+        // A wrong quantity or price changes nothing either.
+        seen.Clear();
+        typeInto(d.txtDiscount, QStringLiteral("10"));
+        typeInto(d.txtQty, QStringLiteral("1,2,"));
+        EXPECT_EQ(seen.Prompts(), QStringList{kRefusal.arg(QStringLiteral("1,2,"), QStringLiteral("Q.tà Ord."))});
+        EXPECT_EQ(d.txtValNet->text(), net);
+        typeInto(d.txtQty, QStringLiteral("20"));
+        EXPECT_EQ(d.txtValNet->text(), twice);
+        d.cmdCancel->click();
+    }
+
+    // "+" of a new document's positions, the document prepared first (its
+    // partner typed); the position's dialog given to line. How many opened.
+    template <class Doc, class Line>
+    int NewLine(const char* code, const std::function<void(Doc&)>& prepare, const std::function<void(Line&)>& line)
+    {
+        int lines = 0;
+        modModal::ScopedHandler<Line> position([&](Line& d) {
+            ++lines;
+            line(d);
+        });
+        modModal::ScopedHandler<Doc> document([&](Doc& w) {
+            prepare(w);
+            Command(w.ebcShow, QStringLiteral("VIEW2"));
+            w.cmdAdd->click();
+            w.cmdCancel->click();
+        });
+        app->RunFCode(QLatin1String(code));
+        return lines;
+    }
+
     std::map<QString, QStringList> fed;
     modModal::Handler previousFallback;
     int payments = 0;
@@ -563,5 +722,114 @@ TEST_P(NumberBoxes, EveryNumberBoxOfEveryWindowKeepsTheRule)
         for (const auto& [window, boxes] : fed)
             found.insert(window);
         EXPECT_EQ(found, kWindows) << window_fit::FontName(font).toStdString();
+    }
+}
+
+// The amounts of an order's and an invoice's line stand on the numbers their
+// boxes took: a discount typed as "12,3,4" was refused, yet "Tot. Netto"
+// showed the 12,3 % typed on the way to it.
+TEST_P(NumberBoxes, ARefusedNumberChangesNoAmountOfALine)
+{
+    const auto partner = [](const char* fast) {
+        return [fast](auto& w) {
+            QTest::keyClicks(w.txtBPFast, QLatin1String(fast));
+            QTest::keyRelease(w.txtBPFast, Qt::Key_Alt);
+        };
+    };
+    EXPECT_EQ((NewLine<frmOdvDoc, frmOdvItem>("NOrd", partner("ALF"),
+                                              [&](frmOdvItem& d) {
+                                                  TypeALine(d, QStringLiteral("12,3,4"), QStringLiteral("700,74"),
+                                                            QStringLiteral("1.401,48"));
+                                              })),
+              1);
+    EXPECT_EQ((NewLine<frmFatDoc, frmFatItem>("NInv", [](frmFatDoc&) {},
+                                              [&](frmFatItem& d) {
+                                                  TypeALine(d, QStringLiteral("12,3,"), QStringLiteral("700,74"),
+                                                            QStringLiteral("1.401,48"));
+                                              })),
+              1);
+    // A purchase order's line is computed the same way (its discount takes five characters).
+    EXPECT_EQ((NewLine<frmOdaDoc, frmOdaItem>("NAcq", partner("ACC"),
+                                              [&](frmOdaItem& d) {
+                                                  TypeALine(d, QStringLiteral("1,2,3"), QStringLiteral("700,74"),
+                                                            QStringLiteral("1.401,48"));
+                                              })),
+              1);
+}
+
+// The number cells of the grids, each fed as a user types into it: a text
+// that is no number stays in the editor refused by its column; the price
+// list's discount takes whole numbers from 0 to 99 (a discount of 125 % or
+// 1234 % was stored, a price below nothing); the instalments' days and
+// shares take three characters.
+TEST_P(NumberBoxes, EveryNumberCellKeepsTheRule)
+{
+    const char* const noNumber = "Il valore '%1' non è un numero valido per il campo '%2'.";
+    const char* const discount = "Il valore '%1' non è valido per il campo '%2': indicare un numero intero compreso tra 0 e 99.";
+    const char* const days = "Il valore '%1' non è valido per il campo '%2': indicare un numero intero non inferiore a 0.";
+    const char* const share = "Il valore '%1' non è valido per il campo '%2': indicare un numero compreso tra 0 e 100.";
+    // A sales price list, its rows taken from the item master.
+    DB().Exec(QStringLiteral("INSERT INTO MLIST (LISID, LTYPE, STEXT) VALUES ('V1', 'S', 'Vendita')"));
+    {
+        app->RunFCode(QStringLiteral("PrzVnd"));
+        frmPrzList* list = SubWindow<frmPrzList>();
+        ASSERT_TRUE(list);
+        {
+            modModal::ScopedHandler<frmMatchList> pick([](frmMatchList& l) { PickCode(l, QStringLiteral("V1")); });
+            list->cmbList->showPopup();
+        }
+        Command(list->ebList, QStringLiteral("CDLAN"));
+        ASSERT_EQ(list->grdPrz->Rows(), 1);
+        const CellWindow w{list, list->grdPrz, list->txtEdit, [list] { Command(list->ebList, QStringLiteral("SAVE")); },
+                           [this] { return StoredRows("SELECT MATID, LSPRZ, LDISC FROM MLISP ORDER BY MATID"); }};
+        FeedCell(w, 1, frmPrzList::colSconto, QStringLiteral("Sconto"),
+                 {{"12,5", true, "125", discount, ""},
+                  {"12,3,4", true, "1234", discount, ""},
+                  {"12,5", false, "12,5", discount, ""},
+                  {"12,3,4", false, "12,3,4", noNumber, ""},
+                  {"abc", false, "abc", noNumber, ""},
+                  {"100", true, "100", discount, ""},
+                  {"99", true, "99", "", "99,0"},
+                  {"0", true, "0", "", "0,0"},
+                  {"15", true, "15", "", "15,0"}});
+        FeedCell(w, 1, frmPrzList::colPrz, QStringLiteral("Prezzo"),
+                 {{"12,3,4", true, "12,3,4", noNumber, ""},
+                  {"abc", false, "abc", noNumber, ""},
+                  {"1.234,5", true, "1.234,5", "", "1234,50"}});
+        modMessage::ScriptedResponder answers;
+        answers.Queue(modMessage::No);
+        Close(*list);
+    }
+    // A payment condition's instalments, a row added.
+    {
+        int shown = 0;
+        modModal::ScopedHandler<frmPayRate> rates([&](frmPayRate& f) {
+            ++shown;
+            {
+                modModal::ScopedHandler<frmMatchList> pick([](frmMatchList& l) { PickCode(l, QStringLiteral("1")); });
+                f.cmbCPag->showPopup();
+            }
+            f.cmdAdd->click();
+            ASSERT_EQ(f.grdPay->Rows(), 1);
+            const CellWindow w{&f, f.grdPay, f.txtEdit, [&f] { f.cmdOk->click(); }, [this] {
+                                   return StoredRows("SELECT PAYNR, PDAYS, PPART FROM CPAYR WHERE PAYID = 1 ORDER BY PAYNR");
+                               }};
+            FeedCell(w, 1, frmPayRate::ColDays, QStringLiteral("Giorni"),
+                     {{"abc", false, "abc", noNumber, ""},
+                      {"1,2", false, "1,2", days, ""},
+                      {"-5", false, "-5", days, ""},
+                      {"12,3,4", true, "123", "", "123"},
+                      {"3000", true, "300", "", "300"},
+                      {"30", true, "30", "", "30"}});
+            FeedCell(w, 1, frmPayRate::ColShare, QStringLiteral("% Imp."),
+                     {{"abc", false, "abc", noNumber, ""},
+                      {"1,,", true, "1,,", noNumber, ""},
+                      {"1,2,3", false, "1,2", "", "1,2"},
+                      {"-50", false, "-50", share, ""},
+                      {"1000", true, "100", "", "100"}});
+            f.cmdCancel->click();
+        });
+        app->RunFCode(QStringLiteral("dfSca"));
+        EXPECT_EQ(shown, 1);
     }
 }
