@@ -164,6 +164,37 @@ TEST_P(EditorRules, LoadedRowsAreMarkedOnlyByRealChanges)
     EXPECT_TRUE(boxes.Messages().isEmpty()) << Prompts().join(u'\n').toStdString();
 }
 
+// A formatted number (a work centre's cost) that was no number kept its
+// cell in editing without a word. It is refused by its column, stays in
+// the editor, is refused again at "Conferma", and nothing is written.
+TEST_P(EditorRules, AFormattedNumberThatIsNoNumberStaysInItsEditorRefused)
+{
+    cRsFields fields;
+    fields.Add(QStringLiteral("PARAM"), {}, QStringLiteral("Nome"), true, 1500, 50, true, true, false);
+    fields.Add(QStringLiteral("CSTH"), {}, QStringLiteral("costo orario"), true, 900, 20, true, false, false, {}, 5, 0,
+               {}, {}, 5);
+    const QStringList refused{QStringLiteral("Il valore '1,2,3' non è un numero valido per il campo 'costo orario'.")};
+    Open(QStringLiteral("TPARAM"), fields, [&](frmTableCustomize& frm) {
+        Edit(frm, 1, 2, QStringLiteral("1,2,3"));
+        EXPECT_EQ(Prompts(), refused);
+        EXPECT_TRUE(frm.IsEditing());
+        EXPECT_EQ(frm.txtEdit->text(), QStringLiteral("1,2,3"));
+        EXPECT_EQ(GridRows(frm), QStringList{"|A|5"});
+        boxes.Clear();
+        Click(frm.cmdOk);
+        EXPECT_EQ(Prompts(), refused);
+        EXPECT_TRUE(frm.isVisible());
+        EXPECT_FALSE(frm.OK);
+        // Corrected with its thousands point, the cell takes it.
+        boxes.Clear();
+        TypeAndEnter(frm, QStringLiteral("1.234,5"));
+        EXPECT_TRUE(boxes.Messages().isEmpty()) << Prompts().join(u'\n').toStdString();
+        EXPECT_FALSE(frm.IsEditing());
+        EXPECT_EQ(GridRows(frm), QStringList{"U|A|1.234,50"});
+    });
+    EXPECT_EQ(QueryRows(QStringLiteral("SELECT PARAM, CSTH FROM TPARAM")), QStringList{"A|5"});
+}
+
 // Check boxes once toggled only on a double click or a press on their first
 // pixels: a click anywhere on the cell or Space toggles them.
 TEST_P(EditorRules, CheckBoxesToggleOnAClickOrSpaceAndStartTickedWithoutADefault)

@@ -2,6 +2,7 @@
 
 #include "cApplication.h"
 #include "cImageList.h"
+#include "controls/CTexNum.h"
 #include "controls/Line3D.h"
 #include "controls/cAnchor.h"
 #include "controls/cGrid.h"
@@ -100,6 +101,12 @@ frmTableCustomize::frmTableCustomize(QWidget* owner)
     txtEdit->setGeometry(0, 0, 100, 20);
     txtEdit->hide();
     txtEdit->installEventFilter(this);
+    // A formatted number is edited under the number boxes' rule: a text that
+    // is no number stays in the editor, refused by its column.
+    m_num = new CTexNum(this);
+    m_num->IsDecimal = true;
+    // The number box takes Enter before the window sees it.
+    connect(m_num, &CTexNum::EnterPressed, this, [this] { Guarded("txtEdit_KeyPress", [this] { EndEdit(); }); });
     cmbEdit = new cPickCombo(this);
     cmbEdit->setObjectName(QStringLiteral("cmbEdit"));
     cmbEdit->setEditable(true);
@@ -124,7 +131,8 @@ frmTableCustomize::frmTableCustomize(QWidget* owner)
     connect(cmdDel, &QPushButton::clicked, this, [this] { Guarded("cmdDel_Click", [this] { cmdDel_Click(); }); });
     connect(cmdOk, &QPushButton::clicked, this, [this] {
         Guarded("cmdOk_Click", [this] {
-            if (!EndEdit())
+            // A number still in its editor, refused again.
+            if (!modServices::EndFieldEdits(*this) || !EndEdit())
                 return;
             OK = true;
             hide();
@@ -246,6 +254,8 @@ bool frmTableCustomize::BeginEdit(int row, int col)
         case ctText:
         case ctNumber:
         case ctFormatted: {
+            m_num->SetTextBox(Cols.CellType(i) == ctFormatted ? txtEdit : nullptr);
+            m_num->Caption = Cols.Label(i);
             txtEdit->setMaxLength(Cols.Lenght(i) > 0 ? Cols.Lenght(i) : 32767);
             txtEdit->setText(m_startText);
             const qint32 back = grdTable->CellBackColor(row, col);
@@ -342,6 +352,8 @@ bool frmTableCustomize::EndEdit()
         pToggleCheck(row, col);
         return true;
     }
+    if (Cols.CellType(i) == ctFormatted && CTexNum::Of(txtEdit) && !m_num->Accepts())
+        return false;
     bool valid = true;
     const QString v = EditValue(valid);
     if (!valid)

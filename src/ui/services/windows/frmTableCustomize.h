@@ -6,6 +6,7 @@
 #include <QDialog>
 #include <QPointer>
 
+class CTexNum;
 class Line3D;
 class QFrame;
 class QLabel;
@@ -93,5 +94,7 @@ private:
     int m_editRow = 0;
     int m_editCol = 0;
     QString m_startText;
+    // The rule of the text editor while it edits a formatted number.
+    CTexNum* m_num = nullptr;
     bool m_ending = false;
 };
