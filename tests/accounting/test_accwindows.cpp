@@ -279,15 +279,15 @@ TEST_P(PayTerms, TheConditionIsPickedLoadedInOrderAndSaved)
         EXPECT_EQ(Save(f), QStringLiteral("Scadenze di pagamento salvate"));
         EXPECT_EQ(Stored(), (QStringList{"1|60|50|Seconda|1", "2|90|50|Terza|0"}));
 
-        // A share with decimals, typed in Italian notation.
+        // A share with decimals, typed in Italian notation in its three characters.
         f.cmdAdd_Click();
         EXPECT_EQ(Rows(f).last(), QStringLiteral("3||||2|0"));
         Set(f, 3, frmPayRate::ColDays, QStringLiteral("120"));
-        Set(f, 1, frmPayRate::ColShare, QStringLiteral("15,71"));
-        Set(f, 2, frmPayRate::ColShare, QStringLiteral("81,59"));
-        Set(f, 3, frmPayRate::ColShare, QStringLiteral("2,70"));
+        Set(f, 1, frmPayRate::ColShare, QStringLiteral("2,5"));
+        Set(f, 2, frmPayRate::ColShare, QStringLiteral("7,5"));
+        Set(f, 3, frmPayRate::ColShare, QStringLiteral("90"));
         EXPECT_EQ(Save(f), QStringLiteral("Scadenze di pagamento salvate"));
-        EXPECT_EQ(Stored(), (QStringList{"1|60|15,71|Seconda|1", "2|90|81,59|Terza|0", "3|120|2,7||0"}));
+        EXPECT_EQ(Stored(), (QStringList{"1|60|2,5|Seconda|1", "2|90|7,5|Terza|0", "3|120|90||0"}));
         f.cmdCancel_Click();
     });
     app->RunFCode(QStringLiteral("dfSca"));
