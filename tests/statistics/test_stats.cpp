@@ -1,6 +1,7 @@
 #include "StatsFixture.h"
 
 #include "PivotEngine.h"
+#include "PivotRowsOf.h"
 #include "Recordset.h"
 #include "StatDefinitions.h"
 #include "DataError.h"
@@ -607,16 +608,7 @@ void SeedBelowTheCent(clsDB& db)
 QStringList ByPartner(frmStat& w, const QStringList& captions)
 {
     PivotEngine& e = w.Cube().Engine();
-    PivotLayout l = e.Layout();
-    const int partner = e.Cube().DimensionIndex(QStringLiteral("NAME1"));
-    l.dimBar.insert(l.dimBar.end(), l.rowBar.begin(), l.rowBar.end());
-    l.dimBar.insert(l.dimBar.end(), l.colBar.begin(), l.colBar.end());
-    l.rowBar.clear();
-    l.colBar.clear();
-    e.SetLayout(l);
-    l = e.Layout();
-    l.Move(partner, PivotLayout::BarRows, 0);
-    e.SetLayout(l);
+    testdb::RowsOf(e, QStringLiteral("NAME1"));
     const PivotResult& r = e.Result();
     QStringList out;
     for (int row = 0; row < r.RowCount(); ++row)
