@@ -1,6 +1,7 @@
 #include "StatsFixture.h"
 
 #include "PivotEngine.h"
+#include "PivotRowsOf.h"
 #include "Recordset.h"
 #include "StatDefinitions.h"
 #include "DataError.h"
@@ -563,3 +564,84 @@ TEST_P(Statistics, TwoWorkstationsSavingAndDeletingAtOnce)
 }
 
 } // namespace
+
+namespace {
+
+// Documents whose positions are stored below the cent: each sum of the
+// statistics is what the documents add up to, never the stored rows' plain sum.
+void SeedBelowTheCent(clsDB& db)
+{
+    const char* statements[] = {
+        "INSERT INTO MBPS1 (BPSID, BPTYP, NAME1) VALUES (11, 'C', 'Uno Spa'), (12, 'C', 'Due Srl'), (13, 'S', 'Tre Snc'), "
+        "(14, 'C', 'Quattro Sas')",
+        // An invoice rounds each position's net and VAT to the cent: net 0,13 + 0,38 + 852,93 + 1,01 = 854,45
+        // (plain 854,4375), VAT 0,03 + 0,08 + 187,65 + 0,22 = 187,98, total 1.042,43 (plain 1.042,4138).
+        // The credit note: net 2,68 + 0 + 0,01 = 2,69 (plain 2,6849), total 3,28, both lowering the turnover.
+        "INSERT INTO DFAT1 (DOCID, DOCTP, DOCST, FTYPE, CTYPE, DOCYE, DOCNR, BPSID, CONDT) VALUES "
+        "(21, 'FAT', 'CL', 'C', 'N', 2026, 21, 11, '2026-03-10'), (22, 'NAC', 'CL', 'C', 'C', 2026, 22, 12, '2026-04-05')",
+        "INSERT INTO DFAT2 (DOCID, POSID, MATID, ORQTY, NETVL, IVAVL, TOTVL) VALUES "
+        "(21, 1, 'A1', 1, 0.125, 0.0275, 0.1525), (21, 2, 'A1', 1, 0.375, 0.0825, 0.4575), "
+        "(21, 3, 'A1', 1, 852.9325, 187.6452, 1040.5777), (21, 4, 'A1', 1, 1.005, 0.2211, 1.2261), "
+        "(22, 1, 'A1', 1, 2.675, 0.5885, 3.2635), (22, 2, 'A1', 1, 0.0049, 0.0011, 0.006), "
+        "(22, 3, 'A1', 1, 0.005, 0.0011, 0.0061)",
+        // An order (and a purchase order) rounds the sums of its positions: net 1,005 and VAT 0,005 give
+        // 1,02 (plain 1,01, each row rounded 1,00). Net 9,995 and VAT 2,1995 give 12,20 (plain 12,19).
+        // A net of -1,005 is -1,01: half away from zero.
+        "INSERT INTO DODV1 (DOCID, DOCTP, DOCST, DOCYE, DOCNR, BPSID, CONDT) VALUES "
+        "(21, 'ODV', 'OP', 2026, 21, 11, '2026-05-01'), (22, 'ODV', 'OP', 2026, 22, 12, '2026-05-01'), "
+        "(23, 'ODV', 'OP', 2026, 23, 14, '2026-05-02')",
+        "INSERT INTO DODV2 (DOCID, POSID, MATID, ORQTY, NETVL, IVAVL, TOTVL) VALUES "
+        "(21, 1, 'A1', 1, 0.5025, 0.0025, 0.505), (21, 2, 'A1', 1, 0.5025, 0.0025, 0.505), "
+        "(22, 1, 'A1', 1, 10.0049, 2.2011, 12.206), (22, 2, 'A1', 1, -0.0099, -0.0016, -0.0115), "
+        "(23, 1, 'A1', 1, -1.005, -0.0011, -1.0061)",
+        "INSERT INTO DODA1 (DOCID, DOCTP, DOCST, DOCYE, DOCNR, SERIE, BPSID, CONDT) VALUES "
+        "(21, 'ODA', 'OP', 2026, 21, 'ODA', 13, '2026-02-01')",
+        "INSERT INTO DODA2 (DOCID, POSID, MATID, ORQTY, NETVL, IVAVL, TOTVL) VALUES "
+        "(21, 1, 'A1', 1, 0.5025, 0.0025, 0.505), (21, 2, 'A1', 1, 0.5025, 0.0025, 0.505)",
+    };
+    for (const char* sql : statements)
+        db.Exec(QString::fromUtf8(sql));
+}
+
+// The window's grid with the partners in the rows and nothing in the columns:
+// "partner|measure|shown value" for each of the given measures' captions.
+QStringList ByPartner(frmStat& w, const QStringList& captions)
+{
+    PivotEngine& e = w.Cube().Engine();
+    testdb::RowsOf(e, QStringLiteral("NAME1"));
+    const PivotResult& r = e.Result();
+    QStringList out;
+    for (int row = 0; row < r.RowCount(); ++row)
+        for (int c = 0; c < r.ColumnCount(); ++c) {
+            const QString caption = r.ColumnLabel(c, r.ColumnLevels() - 1);
+            if (captions.contains(caption))
+                out << r.RowLabel(row, 0) + u'|' + caption + u'|' + r.Text(row, c);
+        }
+    return out;
+}
+
+} // namespace
+
+TEST_P(Statistics, TheAmountsAreTheDocumentsSumsToTheCent)
+{
+    SeedBelowTheCent(DB());
+    struct Case
+    {
+        const char* code;
+        QStringList captions, cells;
+    };
+    const Case cases[] = {
+        {"Stat1", {"Fatt.", "Netto"},
+         {"Due Srl|Fatt.|-3,28", "Due Srl|Netto|-2,69", "Uno Spa|Fatt.|1.042,43", "Uno Spa|Netto|854,45",
+          "Totale|Fatt.|1.039,15", "Totale|Netto|851,76"}},
+        {"Stat2", {"Ordinato"}, {"Due Srl|Ordinato|12,20", "Quattro Sas|Ordinato|-1,01", "Uno Spa|Ordinato|1,02",
+                               "Totale|Ordinato|12,21"}},
+        {"Stat10", {"Ordinato"}, {"Tre Snc|Ordinato|1,02", "Totale|Ordinato|1,02"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        frmStat* w = Open(QString::fromUtf8(c.code));
+        ASSERT_NE(w, nullptr) << boxes.Prompts().join(u'\n').toStdString();
+        EXPECT_EQ(ByPartner(*w, c.captions), c.cells);
+    }
+}
