@@ -455,7 +455,7 @@ bool cDocFI::pSaveNew()
     }
 }
 
-bool cDocFI::pUpdateDoc()
+bool cDocFI::pUpdateDoc(bool* readBack)
 {
     try {
         clsDB& db = DB();
@@ -474,7 +474,10 @@ bool cDocFI::pUpdateDoc()
         cFIDocData stored;
         if (!RunUnit(db, Place("pUpdateDoc"), [&] { stored = cFIDocStore(db).Update(h, positions, *dues, loaded); }))
             return false;
-        pShowStored(stored);
+        // Committed: the account texts are read for the window, and a failure is no failed save.
+        const bool read = DocWindows::ReadBackSaved(*m_frm, [&] { pShowStored(stored); });
+        if (readBack)
+            *readBack = read;
         return true;
     } catch (...) {
         modMessage::ReportCurrentError(Place("pUpdateDoc"));
@@ -485,7 +488,10 @@ bool cDocFI::pUpdateDoc()
 bool cDocFI::SavedForAction()
 {
     return !m_frm || DocWindows::SavedForAction(*m_frm, Place("pUpdateDoc"),
-                                                [this] { return m_saves && Validate() && pUpdateDoc(); });
+                                                [this] {
+                                                    bool readBack = false;
+                                                    return m_saves && Validate() && pUpdateDoc(&readBack) && readBack;
+                                                });
 }
 
 void cDocFI::pShowStored(const cFIDocData& doc)

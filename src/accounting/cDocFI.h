@@ -80,7 +80,10 @@ public:
 
 private:
     bool pSaveNew();
-    bool pUpdateDoc();
+    // False when nothing was stored (said). A stored document that cannot be
+    // shown as stored ends the window (said); readBack, when given, tells
+    // whether it was shown.
+    bool pUpdateDoc(bool* readBack = nullptr);
     void pSumTotal();
     // The due dates confirmed in the due-date grid; none on "Annulla".
     std::optional<QVector<cDueDate>> AskDueDates(const QVector<cDueDate>& rows);

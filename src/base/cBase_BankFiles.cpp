@@ -116,7 +116,9 @@ void cBase::ImportCABFile(const QString& path)
 static void ExportTable(cApplication& app, clsDB& db, const QString& table, const QString& suggested, const char* name)
 {
     try {
-        const QString path = modFileDialog::GetSaveFileName(QStringLiteral("Crea file dati"), InProgramFolder(suggested),
+        // In the user's documents: the program's folder is seldom theirs to write in.
+        const QString path = modFileDialog::GetSaveFileName(QStringLiteral("Crea file dati"),
+                                                            QDir(modEnvironment::DocumentsFolder()).filePath(suggested),
                                                             QStringLiteral("Torvik Data File (*.tbk)"),
                                                             app.MainWindow(false));
         if (path.isEmpty())

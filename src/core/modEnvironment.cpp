@@ -43,6 +43,12 @@ QString UserDataFolder()
 
 void SetUserDataFolder(const QString& folder) { g_userDataFolder = folder; }
 
+QString DocumentsFolder()
+{
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return !documents.isEmpty() && QDir(documents).exists() ? documents : QDir::homePath();
+}
+
 QDateTime Now() { return g_now.isValid() ? g_now : QDateTime::currentDateTime(); }
 
 QDate Today() { return Now().date(); }

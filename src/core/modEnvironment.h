@@ -18,6 +18,10 @@ QString AppDataPath();
 QString UserDataFolder();
 void SetUserDataFolder(const QString& folder);
 
+// Where a file the user saves is proposed: their documents folder, their
+// home folder where there is none.
+QString DocumentsFolder();
+
 QDateTime Now();
 QDate Today();
 // Fixes the clock (an invalid value returns to the real one).

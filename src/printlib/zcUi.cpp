@@ -2,8 +2,10 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QDir>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QStandardPaths>
 
 namespace zcUi {
 
@@ -93,6 +95,12 @@ MsgBoxFn SetMsgBox(MsgBoxFn fn)
 ShowModalFn SetShowModal(ShowModalFn fn)
 {
     return std::exchange(ShowModalSlot(), std::move(fn));
+}
+
+QString DocumentsFolder()
+{
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return !documents.isEmpty() && QDir(documents).exists() ? documents : QDir::homePath();
 }
 
 SaveFileNameFn SetGetSaveFileName(SaveFileNameFn fn)

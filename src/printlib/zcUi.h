@@ -28,6 +28,9 @@ PAGOLY_EXPORT int MsgBox(const QString& prompt, int style = OkOnly, const QStrin
 PAGOLY_EXPORT int ShowModal(QDialog& dialog);
 // Empty when the user cancels.
 PAGOLY_EXPORT QString GetSaveFileName(const QString& caption, const QString& suggested, const QString& filter);
+// The folder a file to save is proposed in: the user's documents folder, their
+// home folder where there is none (never the folder the program runs in).
+PAGOLY_EXPORT QString DocumentsFolder();
 
 // Each setter returns the function it replaces; an empty function restores the default.
 PAGOLY_EXPORT MsgBoxFn SetMsgBox(MsgBoxFn fn);

@@ -52,7 +52,8 @@ void cBillService::ExportDisBas(const QString& sDBType, const QStringList& items
             return;
         }
         QWidget* owner = m_app ? m_app->MainWindow(false) : nullptr;
-        QString path = modFileDialog::GetSaveFileName(QStringLiteral("Crea file dati"), modEnvironment::ProgramFolder(),
+        // In the user's documents: the program's folder is seldom theirs to write in.
+        QString path = modFileDialog::GetSaveFileName(QStringLiteral("Crea file dati"), modEnvironment::DocumentsFolder(),
                                                       FileFilter, owner);
         if (path.isEmpty())
             return;

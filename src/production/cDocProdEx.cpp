@@ -705,8 +705,9 @@ bool cDocProdEx::pSaveDoc()
         modMessage::ReportCurrentError(Place + QStringLiteral("OpenDoc"));
         return false;
     }
-    // The stored order again: lists and snapshot follow the commit.
-    pLoadDoc();
+    // The stored order again: lists and snapshot follow the commit. The
+    // window ends all the same; a read that fails is said as such.
+    (void)DocWindows::ReadBackSaved([this] { ApplyLoaded(Store().LoadEx(mDocID)); });
     return true;
 }
 

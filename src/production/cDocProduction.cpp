@@ -252,9 +252,11 @@ bool cDocProduction::SavedForAction()
         // The movements' confirmation declined keeps the order as the window shows it.
         if (m_mode != 1 || !Validate() || !pSaveShown(QStringLiteral("Azione annullata!")))
             return false;
-        pShowHeader();
-        pFillGrid();
-        return true;
+        // Committed: the state texts are read for the window, and a failure is no failed save.
+        return DocWindows::ReadBackSaved(*m_frm, [this] {
+            pShowHeader();
+            pFillGrid();
+        });
     });
 }
 

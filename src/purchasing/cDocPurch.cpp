@@ -604,14 +604,15 @@ bool cDocPurch::SavedForAction()
             return false;
         // The window shows the document as stored: positions and roles
         // without their pending flags.
-        const cPurchaseStore::Loaded doc = cPurchaseStore(*m_app.DB()).Load(m_docid);
-        m_docState = Str(*doc.header, "DOCST").trimmed();
-        m_positions = cPositionSet();
-        m_roles.clear();
-        pFillWindow(doc);
-        pRefreshPos();
-        pRefreshRoles();
-        return true;
+        return DocWindows::ReadBackSaved(*m_window, [this] {
+            const cPurchaseStore::Loaded doc = cPurchaseStore(*m_app.DB()).Load(m_docid);
+            m_docState = Str(*doc.header, "DOCST").trimmed();
+            m_positions = cPositionSet();
+            m_roles.clear();
+            pFillWindow(doc);
+            pRefreshPos();
+            pRefreshRoles();
+        });
     });
 }
 

@@ -14,6 +14,8 @@
 #include "cInvoiceStore.h"
 #include "cSalesDelivery.h"
 #include "RetryingUnit.h"
+#include "DbConnection.h"
+#include "windows/DocWindows.h"
 #include "controls/cGrid.h"
 #include "controls/cPickCombo.h"
 #include "windows/frmFatDoc.h"
@@ -26,6 +28,7 @@
 #include <QPushButton>
 
 #include <functional>
+#include <utility>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -503,6 +506,78 @@ TEST_P(InvoiceGuard, AfterASaveThatKeptAnotherWorkstationsRowTheWindowShowsIt)
     EXPECT_TRUE(hidden);
     EXPECT_EQ(Positions(id), QStringLiteral("1|5\n2|2\n3|1"));
     EXPECT_EQ(Accounting(id), QStringLiteral("76,86|76,86"));
+}
+
+// The save committed, the window's reading of the invoice back failed (the
+// roles' table taken away as the save commits): the user is told that the
+// invoice is stored and is to be opened again, the window ends, and every row
+// is stored once. It once showed the server's error and came back with the
+// rows still new, as if nothing was stored, for the user to store them again.
+TEST_P(InvoiceGuard, ASaveWhoseReadingBackFailsIsToldAsStoredAndEndsTheWindow)
+{
+    const QString renamed = QStringLiteral("DFAT4_ALTROVE");
+    struct Case
+    {
+        const char* name;
+        bool confirmed; // by "OK"; otherwise saved before the printout
+        const char* positions;
+    };
+    const Case cases[] = {
+        {"confirmed with a row added", true, "1|4\n2|2\n3|1\n4|8"},
+        {"saved before the printout", false, "1|5\n2|2\n3|1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        boxes.Clear();
+        const qint32 id = NewInvoice();
+        int previews = 0;
+        bool hidden = false, taken = false, once = false;
+        const auto putBack = [&] {
+            if (std::exchange(taken, false))
+                DB().Exec(QStringLiteral("ALTER TABLE ") + renamed + QStringLiteral(" RENAME TO DFAT4"));
+        };
+        InWindow(
+            id,
+            [&](frmFatDoc& w) {
+                // A row of another workstation: the save reads the invoice back to show it.
+                Saved(*other, id, [this](InvoiceDoc& d) { InvoiceData::Append(d, Row("1", "3")); });
+                DbConnection::SetCommitSeam([&] {
+                    if (std::exchange(once, true))
+                        return;
+                    taken = true;
+                    app->DB()->Exec(QStringLiteral("ALTER TABLE DFAT4 RENAME TO ") + renamed);
+                });
+                if (c.confirmed) {
+                    Command(*w.ebcShow, QStringLiteral("VIEW2"), QStringLiteral("Dettaglio"));
+                    modModal::ScopedHandler<frmFatItem> item([](frmFatItem& d) {
+                        d.pSetMaterial(QStringLiteral("ART001"));
+                        d.txtQty->setText(QStringLiteral("8"));
+                        d.cmdOk->click();
+                    });
+                    w.cmdAdd->click();
+                    w.cmdOk->click(); // the save follows once the window is closed
+                    return;
+                }
+                EditRow(w, 1, "5");
+                previews = pages_test::Preview([&] {
+                               Command(*w.ebcShow, QStringLiteral("PRT"), QStringLiteral("Stampa Fattura"));
+                           }).previews;
+                hidden = w.isHidden();
+            },
+            [&](frmFatDoc& w) {
+                // Shown again as if nothing was stored: the user confirms once more.
+                putBack();
+                w.cmdOk->click();
+            });
+        DbConnection::SetCommitSeam({});
+        putBack();
+        EXPECT_EQ(boxes.Prompts(), QStringList{DocWindows::SavedNotReread});
+        EXPECT_EQ(windowsShown, 1);
+        EXPECT_EQ(previews, 0);
+        EXPECT_EQ(hidden, !c.confirmed);
+        EXPECT_EQ(Positions(id), QString::fromLatin1(c.positions));
+        ExpectHeaderSums(id);
+    }
 }
 
 TORVIK_ON_BOTH_BACKENDS(InvoiceGuard);

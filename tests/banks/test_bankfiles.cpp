@@ -2,6 +2,7 @@
 #include "RecordsetXml.h"
 #include "windows/frmLogOperation.h"
 
+#include <QDir>
 #include <QApplication>
 #include <QFile>
 #include <QTemporaryDir>
@@ -165,8 +166,15 @@ TEST_P(BankFiles, ExportReplacesTheFileOrLeavesTheOldOne)
                              "('05428', '11101', 'Banca dell''A', 'F1'), ('03069', '01600', 'B', NULL)"));
     const QString path = dir.filePath(QStringLiteral("CAB.tbk"));
     File(QStringLiteral("CAB.tbk"), {QStringLiteral("vecchio")});
-    Choose(path);
+    // The name is proposed in the user's documents (here, without one, the home folder).
+    QString proposed;
+    modFileDialog::SetSaveAsker([&](const QString&, const QString& suggested, const QString&) {
+        proposed = suggested;
+        return path;
+    });
     app->RunFCode(QStringLiteral("exCAB"));
+    EXPECT_EQ(proposed, QDir::home().filePath(QStringLiteral("CAB.tbk")));
+    Choose(path);
     EXPECT_EQ(boxes.Prompts(), QStringList{QStringLiteral("Esportazione completata")});
     const RecordsetPtr rs = RecordsetXml::Open(path);
     EXPECT_EQ(rs->RecordCount(), 2);

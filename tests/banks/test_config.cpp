@@ -190,6 +190,35 @@ TEST_P(Config, ABankAccountAddedThroughTheBankDialogAndTheIban)
     EXPECT_EQ(CompanyBanks(), QStringList{QStringLiteral("0|05428|11101|000000123456|X|CONTO1|IT60X0542811101000000123456")});
 }
 
+// A company account with nothing typed beyond its bank and branch: the
+// columns left empty hold nothing, and the row is an ordinary account
+// (SWIFT is the dictionary's flag, 0 unless the IBAN column holds a SWIFT
+// code, which a company row never does).
+TEST_P(Config, ABankAccountWithNothingTypedStoresNoTexts)
+{
+    SeedBanks();
+    DB().Exec(QStringLiteral("DELETE FROM MBPS3"));
+    modModal::ScopedHandler<frmBanK> bank([](frmBanK& frm) {
+        frm.txtABI->setText(QStringLiteral("05428"));
+        QTest::keyClick(frm.txtABI, Qt::Key_Return);
+        frm.txtCAB->setText(QStringLiteral("11101"));
+        QTest::keyClick(frm.txtCAB, Qt::Key_Return);
+        frm.cmdOk->click();
+    });
+    Sets([&](frmSetting& frm) {
+        frm.pShowFrame(QStringLiteral("Frame4"));
+        frm.cmdAdd->click();
+        ASSERT_EQ(frm.grdBank->Rows(), 1);
+        frm.cmdOk->click();
+    });
+    EXPECT_TRUE(boxes.Messages().isEmpty()) << boxes.Prompts().join(u'|').toStdString();
+    EXPECT_EQ(Count(QStringLiteral("MBPS3"), QStringLiteral("BPSID = 0 AND ABICD = '05428' AND CABCD = '11101' AND "
+                                                           "CCNCD IS NULL AND CINCD IS NULL AND BCODE IS NULL AND "
+                                                           "IBAN IS NULL AND SWIFT = 0")),
+              1)
+        << CompanyBanks().join(u'\n').toStdString();
+}
+
 TEST_P(Config, StateMarksOfTheBankRowsReachTheTableAndCashIsLeftAlone)
 {
     SeedBanks();

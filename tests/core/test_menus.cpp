@@ -153,6 +153,9 @@ TEST_F(Menus, CommandsOfBothBarsAreDispatched)
     QListWidgetItem* inv = sales->item(1);
     const QRect r = sales->visualItemRect(inv);
     QTest::mouseClick(sales->viewport(), Qt::LeftButton, {}, r.center());
+    // The bar's command runs once the list has ended handling the click.
+    EXPECT_EQ(calls, QStringList{"NOrd"});
+    QCoreApplication::processEvents();
     EXPECT_EQ(calls, (QStringList{"NOrd", "NInv"}));
 
     // Logout asks first; "No" keeps the user in.

@@ -8,6 +8,7 @@
 #include "windows/zcPrinter.h"
 #include "zcUi.h"
 
+#include <QDir>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -282,6 +283,18 @@ TEST_F(Printer, UnreadableMarkupNeverFailsAPrintout)
     EXPECT_EQ(*log, (QList<int>{1}));
 }
 
+// A file to save is proposed in the user's documents folder, or in their
+// home folder while they have none.
+TEST_F(Printer, FilesAreProposedInTheDocumentsFolderOrAtHome)
+{
+    const QDir home = QDir::home();
+    ASSERT_FALSE(home.exists(QStringLiteral("Documents")));
+    EXPECT_EQ(zcUi::DocumentsFolder(), home.path());
+    ASSERT_TRUE(home.mkdir(QStringLiteral("Documents")));
+    EXPECT_EQ(zcUi::DocumentsFolder(), home.filePath(QStringLiteral("Documents")));
+    ASSERT_TRUE(home.rmdir(QStringLiteral("Documents")));
+}
+
 // The virtual printer asks where to write when printing starts; no name, no printing.
 TEST_F(Printer, VirtualPrinterAsksForTheFile)
 {
@@ -297,7 +310,8 @@ TEST_F(Printer, VirtualPrinterAsksForTheFile)
     job.Document()->SetAppName("Listino");
     job.Document()->AddFormatBlock("x", "Arial", 10);
     job.PrintDoc();
-    EXPECT_EQ(asked, (QStringList{"Listino.pdf", "PDF (*.pdf)"}));
+    // In the user's documents folder, not the one the program runs in.
+    EXPECT_EQ(asked, (QStringList{QDir(zcUi::DocumentsFolder()).filePath("Listino.pdf"), "PDF (*.pdf)"}));
     EXPECT_TRUE(QFile::exists(answer));
     answer.clear();
     QFile::remove(dir.filePath("chosen.pdf"));

@@ -12,6 +12,7 @@
 #include "modFileDialog.h"
 #include "windows/frmDBasList.h"
 
+#include <QDir>
 #include <QApplication>
 #include <QFile>
 #include <QPointer>
@@ -30,8 +31,10 @@ protected:
         ProductionTest::SetUp();
         if (HasFatalFailure())
             return;
-        previousSave = modFileDialog::SetSaveAsker([this](const QString& caption, const QString&, const QString& filter) {
+        previousSave = modFileDialog::SetSaveAsker([this](const QString& caption, const QString& suggested,
+                                                          const QString& filter) {
             asked << caption + u'|' + filter;
+            proposed = suggested;
             return saveAnswer;
         });
         previousOpen = modFileDialog::SetOpenAsker([this](const QString& caption, const QString&, const QString& filter) {
@@ -139,6 +142,7 @@ protected:
 
     QTemporaryDir dir;
     QString saveAnswer, openAnswer;
+    QString proposed; // where the save dialog opened
     QStringList asked;
     modFileDialog::SaveAsker previousSave;
     modFileDialog::OpenAsker previousOpen;
@@ -152,6 +156,8 @@ TEST_P(BillFiles, RoundTripIntoAnEmptyDatabase)
     saveAnswer = File("bills");
     bills->ExportDisBas("DB", {"P", "Q"});
     EXPECT_EQ(asked, QStringList{"Crea file dati|Torvik Data File (*.tbk)"});
+    // In the user's documents (here, without one, the home folder), not the program's folder.
+    EXPECT_EQ(proposed, QDir::homePath());
     EXPECT_EQ(boxes.Prompts(), QStringList{"Esportazione completata"});
     ASSERT_TRUE(QFile::exists(File("bills.tbk")));
 

@@ -3,6 +3,7 @@
 // partner search, the checks, and a save that fails and comes back.
 #include "CMatBox.h"
 #include "DataError.h"
+#include "DbConnection.h"
 #include "DeliveryFixture.h"
 #include "cDeliveryStore.h"
 #include "cDocDelivery.h"
@@ -13,6 +14,7 @@
 #include "services/modServices.h"
 #include "windows/frmDelDoc.h"
 #include "windows/frmDelItem.h"
+#include "windows/DocWindows.h"
 #include "windows/frmDoc2Mov.h"
 #include "services/windows/frmMatchList.h"
 #include "windows/frmSearchBP.h"
@@ -26,6 +28,8 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTreeWidget>
+
+#include <utility>
 
 using namespace sales_test;
 
@@ -549,6 +553,44 @@ TEST_P(DeliveryWindow, AStaleWindowIsRefusedOnceAndKeepsWhatWasTyped)
     EXPECT_TRUE(boxes.Messages().isEmpty()) << boxes.Prompts().join(u'|').toStdString();
     EXPECT_EQ(numbers, (QStringList{QStringLiteral("1 Vite 1"), QStringLiteral("2 Vite 2"),
                                     QStringLiteral("3 aggiunta da A"), QStringLiteral("4 Rondella")}));
+}
+
+// The save before an action on the stored note committed, and the reading of
+// the note back failed (its positions' table taken away as the save commits):
+// the user is told that the note is stored and is to be opened again, the
+// window ends without the action, and the new position is stored once. It
+// once gave the server's error and kept the window, as if nothing was stored.
+TEST_P(DeliveryWindow, ASaveWhoseReadingBackFailsIsToldAsStoredAndEndsTheWindow)
+{
+    const qint32 id = Stored(QStringLiteral("OP"));
+    const QString renamed = QStringLiteral("DDEL2_ALTROVE");
+    bool once = false, taken = false, saved = true, hidden = false;
+    int shown = 0;
+    modModal::ScopedHandler<frmDelItem> dialog([](frmDelItem& d) { Enter(d, QStringLiteral("C3"), QStringLiteral("1")); });
+    modModal::ScopedHandler<frmDelDoc> user([&](frmDelDoc& w) {
+        ++shown;
+        w.ShowPage(2);
+        w.cmdAdd->click();
+        DbConnection::SetCommitSeam([&] {
+            if (std::exchange(once, true))
+                return;
+            taken = true;
+            app->DB()->Exec(QStringLiteral("ALTER TABLE DDEL2 RENAME TO ") + renamed);
+        });
+        saved = w.Document()->SavedForAction();
+        DbConnection::SetCommitSeam({});
+        hidden = w.isHidden();
+    });
+    bool edit = true;
+    app->SD()->ShowDelivery(QString::number(id), edit);
+    if (taken)
+        DB().Exec(QStringLiteral("ALTER TABLE ") + renamed + QStringLiteral(" RENAME TO DDEL2"));
+    EXPECT_TRUE(taken);
+    EXPECT_FALSE(saved);
+    EXPECT_TRUE(hidden);
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(boxes.Prompts(), QStringList{DocWindows::SavedNotReread});
+    EXPECT_EQ(Value(QStringLiteral("SELECT COUNT(*) FROM DDEL2 WHERE DOCID = ?"), {id}).toInt(), 3);
 }
 
 TORVIK_ON_BOTH_BACKENDS(DeliveryWindow);

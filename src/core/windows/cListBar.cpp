@@ -18,10 +18,13 @@ cListBar::cListBar(QWidget* parent)
 
 void cListBar::Clear()
 {
+    // A group may be the one whose click runs the command that rebuilds the
+    // bar: it goes once that click's handling has ended.
     while (count() > 0) {
         QWidget* w = widget(0);
         removeItem(0);
-        delete w;
+        w->hide();
+        w->deleteLater();
     }
     setMinimumWidth(0);
 }
@@ -36,8 +39,11 @@ QListWidget* cListBar::AddGroup(const QString& key, const QString& caption, cons
     list->setSpacing(3);
     // Entries differ in length: a uniform size would be the first one's, cutting longer ones.
     list->setUniformItemSizes(false);
+    // The command runs after the list's own mouse handling: logging out and
+    // in rebuilds the bar, and the list must not go while its handler runs.
     connect(list, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
-        emit itemActivated(item->data(CodeRole).toString());
+        const QString code = item->data(CodeRole).toString();
+        QMetaObject::invokeMethod(this, [this, code] { emit itemActivated(code); }, Qt::QueuedConnection);
     });
     const int index = addItem(list, caption);
     setItemToolTip(index, toolTip);

@@ -33,6 +33,7 @@ public:
     void FitWidth();
 
 signals:
+    // An item clicked, once the list has ended handling the click.
     void itemActivated(const QString& code);
 
 protected:

@@ -120,7 +120,16 @@ void frmMain::AddMenuNodes(QMenu* menu, const QList<cMenuNode>& nodes)
 
 void frmMain::pSetMenu1()
 {
+    // The toolbar's clear only takes the entries off it: the old buttons,
+    // menus and actions go here, once the event being handled has ended (a
+    // command of one of these menus may be what rebuilds them).
+    const QList<QAction*> old = tbMenu->actions();
     tbMenu->clear();
+    for (QAction* a : old)
+        a->deleteLater(); // a button's action takes its button with it
+    for (QMenu* m : tbMenu->findChildren<QMenu*>(Qt::FindDirectChildrenOnly))
+        if (m->objectName().startsWith(QLatin1String("mnu")))
+            m->deleteLater();
     const auto check = [this](const QString& auth) { return m_app.CheckAuth(auth); };
 
     QMenu* file = AddTopMenu(QStringLiteral("File"), QStringLiteral("File"), QString());

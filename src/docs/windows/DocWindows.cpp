@@ -295,6 +295,17 @@ bool SavedForAction(QWidget& window, const QString& place, const std::function<b
     return true;
 }
 
+bool ReadBackSaved(const std::function<void()>& reread)
+{
+    try {
+        reread();
+        return true;
+    } catch (...) {
+        modMessage::Warn(SavedNotReread);
+        return false;
+    }
+}
+
 bool NumbersRead(QWidget& window) { return modServices::EndFieldEdits(window); }
 
 void NotANumber(const QLineEdit& box)

@@ -136,6 +136,26 @@ bool ShowsUnsaved(const QWidget& window);
 // reported once with place. A number box holding a text that is no number
 // is refused before the save.
 bool SavedForAction(QWidget& window, const QString& place, const std::function<bool()>& save);
+// The window read back from the database after a save that committed (reread
+// refreshes it from the stored document). A read that fails undoes nothing:
+// the user is told once that the document is saved and is to be opened again,
+// not the failure, which would read as a save that failed; false then, and the
+// caller ends the window, whose rows marked new are stored now and would be
+// stored a second time by another save.
+inline const QString SavedNotReread =
+    QStringLiteral("Il documento è stato salvato, ma non è stato possibile rileggerlo: aprirlo di nuovo.");
+bool ReadBackSaved(const std::function<void()>& reread);
+// The same for a window that stays open after the save (an action on the
+// stored document follows): a read that fails also ends the window, not
+// confirmed.
+template <class Window>
+bool ReadBackSaved(Window& window, const std::function<void()>& reread)
+{
+    if (ReadBackSaved(reread))
+        return true;
+    CancelDocument(window);
+    return false;
+}
 // Before an action the window's save cannot precede (a save that ends the
 // window): true when the window shows nothing unsaved; otherwise false, the
 // user told "Salvare il documento prima di " followed by what ("stamparlo").

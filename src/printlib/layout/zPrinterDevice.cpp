@@ -3,6 +3,7 @@
 #include "layout/zSurface.h"
 #include "zcUi.h"
 
+#include <QDir>
 #include <QGuiApplication>
 #include <QPageLayout>
 #include <QPageSize>
@@ -171,7 +172,7 @@ std::unique_ptr<zSurface> zPrinterDevice::StartDocument(const QString& title)
     if (m_entry.PrintsToFile) {
         QString path = OutputFile();
         if (path.isEmpty())
-            path = zcUi::GetSaveFileName(QStringLiteral("PDF"), title + QStringLiteral(".pdf"),
+            path = zcUi::GetSaveFileName(QStringLiteral("PDF"), QDir(zcUi::DocumentsFolder()).filePath(title + QStringLiteral(".pdf")),
                                          QStringLiteral("PDF (*.pdf)"));
         if (path.isEmpty())
             return nullptr;

@@ -525,8 +525,7 @@ bool cDocDelivery::SavedForAction()
         if (m_mode != EditMode || !Validate() || !pUpdate())
             return false;
         // Rows another workstation added were kept: the window shows them too.
-        pShowStored();
-        return true;
+        return DocWindows::ReadBackSaved(*m_window, [this] { pShowStored(); });
     });
 }
 

@@ -26,6 +26,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
+#include <optional>
+
 cDocInvoice::cDocInvoice(cApplication& app) : m_app(app) {}
 
 cDocInvoice::~cDocInvoice() = default;
@@ -323,7 +325,8 @@ bool cDocInvoice::SavedForAction()
 
 bool cDocInvoice::pSaveShown()
 {
-    if (m_mode != EditMode || !Validate() || !pUpdate())
+    bool readBack = false;
+    if (m_mode != EditMode || !Validate() || !pUpdate(&readBack) || !readBack)
         return false;
     frmFatDoc& w = *m_window;
     w.ShowPositions();
@@ -333,14 +336,19 @@ bool cDocInvoice::pSaveShown()
     return true;
 }
 
-bool cDocInvoice::pUpdate()
+bool cDocInvoice::pUpdate(bool* readBack)
 {
+    std::optional<cInvoiceStore::Saved> saved;
     try {
         m_window->ReadHeader(m_doc.header);
-        pTakeSaved(cInvoiceStore(*m_app.DB()).Update(m_docid, m_doc, m_loaded));
-        return true;
+        saved = cInvoiceStore(*m_app.DB()).Update(m_docid, m_doc, m_loaded);
     } catch (...) {
         modMessage::ReportCurrentError(Place("OpenDoc"));
         return false;
     }
+    // Committed: a failure from here on is no failed save.
+    const bool read = DocWindows::ReadBackSaved(*m_window, [&] { pTakeSaved(*saved); });
+    if (readBack)
+        *readBack = read;
+    return true;
 }

@@ -117,7 +117,10 @@ private:
     // invoice read again when it holds rows the model did not show.
     void pTakeSaved(const cInvoiceStore::Saved& saved);
     bool pSaveNew();
-    bool pUpdate();
+    // The save of an opened invoice: false when nothing was stored (the
+    // failure reported). A stored invoice that cannot be read back ends the
+    // window (said); readBack, when given, tells whether it was read.
+    bool pUpdate(bool* readBack = nullptr);
     // The usual save of an opened invoice with its window kept open: checked,
     // stored, and shown as stored.
     bool pSaveShown();

@@ -257,15 +257,16 @@ bool cDocOrder::SavedForAction()
             return false;
         // The window shows the document as stored: positions and partner
         // rows without their pending flags.
-        const cOrderStore::Loaded doc = cOrderStore(*m_app.DB()).Load(m_docid);
-        pFillWindow(doc, QString::number(m_docid));
-        const bool final = modDBMain::NullToBool(doc.header->Value(QStringLiteral("ORDGO")));
-        m_window->chkOk->setChecked(final);
-        m_window->chkOk->setEnabled(!final);
-        m_positions = cPositionSet();
-        m_window->grdAddr->setRowCount(0);
-        pFillRest(doc);
-        return true;
+        return DocWindows::ReadBackSaved(*m_window, [this] {
+            const cOrderStore::Loaded doc = cOrderStore(*m_app.DB()).Load(m_docid);
+            pFillWindow(doc, QString::number(m_docid));
+            const bool final = modDBMain::NullToBool(doc.header->Value(QStringLiteral("ORDGO")));
+            m_window->chkOk->setChecked(final);
+            m_window->chkOk->setEnabled(!final);
+            m_positions = cPositionSet();
+            m_window->grdAddr->setRowCount(0);
+            pFillRest(doc);
+        });
     });
 }
 
