@@ -45,6 +45,20 @@ void CountRetry(long number)
 
 void CountGivenUp() { ++givenUp; }
 
+const QString& DuplicateText()
+{
+    static const QString text =
+        QStringLiteral("Un'altra postazione ha registrato lo stesso numero o codice nello stesso momento: riprovare.");
+    return text;
+}
+
+void GivingUp(const TorvikError& e)
+{
+    CountGivenUp();
+    if (e.Number() == DataError::DuplicateKey)
+        throw TorvikError(e.Number(), e.Source(), DuplicateText());
+}
+
 Retries RetriesSoFar() { return {deadlocks.load(), lockWaits.load(), duplicates.load(), busy.load(), givenUp.load()}; }
 
 void PauseBeforeRetry(int attempt)
@@ -142,7 +156,7 @@ bool MadeMissingSeries(clsDB& db, const TorvikError& e)
             if (!IsTransient(failure.Number()))
                 throw;
             if (attempt >= kAttempts) {
-                CountGivenUp();
+                GivingUp(failure);
                 throw;
             }
             CountRetry(failure.Number());
