@@ -45,6 +45,20 @@ void CountRetry(long number)
 
 void CountGivenUp() { ++givenUp; }
 
+const QString& DuplicateText()
+{
+    static const QString text =
+        QStringLiteral("Un'altra postazione ha registrato lo stesso numero o codice nello stesso momento: riprovare.");
+    return text;
+}
+
+void GivingUp(const TorvikError& e)
+{
+    CountGivenUp();
+    if (e.Number() == DataError::DuplicateKey)
+        throw TorvikError(e.Number(), e.Source(), DuplicateText());
+}
+
 Retries RetriesSoFar() { return {deadlocks.load(), lockWaits.load(), duplicates.load(), busy.load(), givenUp.load()}; }
 
 void PauseBeforeRetry(int attempt)
@@ -142,7 +156,7 @@ bool MadeMissingSeries(clsDB& db, const TorvikError& e)
             if (!IsTransient(failure.Number()))
                 throw;
             if (attempt >= kAttempts) {
-                CountGivenUp();
+                GivingUp(failure);
                 throw;
             }
             CountRetry(failure.Number());
@@ -165,13 +179,10 @@ void LockSeries(clsDB& db, const QString& table, const QVariantList& params)
         throw TorvikError(DataError::SeriesMissing, QStringLiteral("RetryingUnit"),
                           key[0].toString() + u'\t' + key[1].toString());
     // A caller's transaction: made here, or, made meanwhile by another
-    // workstation, locked as it committed it.
-    try {
-        db.Exec(QStringLiteral("INSERT INTO BSERL (SRTAB, SRKEY) VALUES (?, ?)"), key);
-    } catch (const TorvikError& e) {
-        if (e.Number() != DataError::DuplicateKey || !LockedSeriesRow(db, key))
-            throw;
-    }
+    // workstation, locked exclusively by the update to itself. A plain insert
+    // refused as a duplicate would keep a shared lock on the row, and the
+    // locking read after it then deadlocked with a unit already waiting there.
+    db.Exec(MakeSeriesRow(db), key);
 }
 
 long long NextNumber(clsDB& db, const QString& table, const QString& column, const QString& where,

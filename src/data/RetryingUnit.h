@@ -37,6 +37,15 @@ Retries RetriesSoFar();
 void CountRetry(long number);
 void CountGivenUp();
 
+// The refusal of a unit's last attempt, counted: a duplicate key (the
+// server's own text names the key, in English) is thrown again as the
+// Italian DuplicateText with its number kept; for any other refusal it
+// returns and the caller rethrows it as it came.
+void GivingUp(const TorvikError& e);
+// "Un'altra postazione ha registrato lo stesso numero o codice nello stesso
+// momento: riprovare."
+const QString& DuplicateText();
+
 // A short pause of random length, growing with the attempt, so that units
 // refused together do not meet again at once.
 void PauseBeforeRetry(int attempt);
@@ -89,7 +98,7 @@ void Run(clsDB& db, Unit&& unit, int attempts = kAttempts)
             if (!IsTransient(e.Number()))
                 throw;
             if (attempt >= attempts) {
-                CountGivenUp();
+                GivingUp(e);
                 throw;
             }
             CountRetry(e.Number());

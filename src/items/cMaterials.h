@@ -84,6 +84,9 @@ public:
         // transaction: throws when the bills of the type now hold a cycle.
         std::function<void(clsDB& db, const QString& parent, const QString& component, const QString& type)>
             CheckBillPair;
+        // The cycle guard of the bills of the type, taken first by a unit that
+        // adds a pair, before it reads or writes any bill.
+        std::function<void(clsDB& db, const QString& type)> LockBillCycles;
         // ---- end of the bills block ----
     };
     Hooks& hooks() { return m_hooks; }
@@ -264,14 +267,16 @@ public:
     BillRun CreateBills(const QList<QPair<QString, QString>>& pairs);
     // One pair on the given connection, in its own transaction: true when
     // created, false when the parent has a bill. Failures pass to the caller
-    // with nothing written; check (the cycle guard) runs after the pair's
-    // rows and before the commit, and a refusal rolls the pair back.
+    // with nothing written; lock (the cycle guard's lock) is taken first,
+    // check (the cycle check) runs after the pair's rows and before the
+    // commit, and a refusal rolls the pair back.
     struct BillPart
     {
         QString code, text, unit;
     };
     static bool CreateBill(clsDB& db, const BillPart& parent, const BillPart& child,
-                           const decltype(Hooks::CheckBillPair)& check = {});
+                           const decltype(Hooks::CheckBillPair)& check = {},
+                           const decltype(Hooks::LockBillCycles)& lock = {});
     // The bill-of-materials entries of the production area; without
     // it each says the function is not available and gives 0 or no list.
     qint32 GetDBCount(const QString& sMatID, const QString& sTypeDB);

@@ -25,9 +25,11 @@ void ReportExisting(const QString& parent)
 } // namespace
 
 bool cMaterials::CreateBill(clsDB& db, const BillPart& parent, const BillPart& child,
-                            const decltype(Hooks::CheckBillPair)& check)
+                            const decltype(Hooks::CheckBillPair)& check, const decltype(Hooks::LockBillCycles)& lock)
 {
     TransactionScope tx(db, TransactionScope::Immediate);
+    if (lock)
+        lock(db, QStringLiteral("DB"));
     if (db.GetFieldVal(QStringLiteral("MDISB1"), QStringLiteral("COUNT(*)"), QStringLiteral("MATID = ?"), QString(),
                        {parent.code})
             .toInt() > 0)
@@ -58,7 +60,7 @@ cMaterials::BillRun cMaterials::CreateBills(const QList<QPair<QString, QString>>
         const BillPart p{parent, Text(GetMaterialAttr(0, parent)), Text(GetMaterialAttr(6, parent))};
         const BillPart c{child, Text(GetMaterialAttr(0, child)), Text(GetMaterialAttr(6, child))};
         try {
-            if (CreateBill(DB(), p, c, m_hooks.CheckBillPair)) {
+            if (CreateBill(DB(), p, c, m_hooks.CheckBillPair, m_hooks.LockBillCycles)) {
                 ++run.created;
             } else {
                 ReportExisting(parent);

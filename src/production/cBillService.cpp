@@ -4,6 +4,7 @@
 #include "InChunks.h"
 #include "JsonCodes.h"
 #include "RecordsetRows.h"
+#include "RetryingUnit.h"
 #include "TableInfo.h"
 #include "TorvikError.h"
 #include "cApplication.h"
@@ -1133,9 +1134,17 @@ QString cBillService::CycleText(const QStringList& path)
          + QStringLiteral("): un materiale non può contenere se stesso, né direttamente né tramite i suoi componenti.");
 }
 
+void cBillService::LockCycles(clsDB& db, const QString& type)
+{
+    RetryingUnit::LockSeries(db, QStringLiteral("MDISB2"), {type.trimmed().toUpper()});
+}
+
 void cBillService::CheckPair(clsDB& db, const QString& parent, const QString& /*component*/, const QString& type)
 {
-    const QStringList path = StoredCycle(db, parent, type, true);
+    // Under the guard no other unit adds positions of the type: plain reads
+    // see what every earlier holder committed, and lock nothing a unit
+    // editing a component's bill would wait for.
+    const QStringList path = StoredCycle(db, parent, type, false);
     if (!path.isEmpty())
         throw TorvikError(CycleRefused, QStringLiteral("cDisBas"), CycleText(path));
 }

@@ -132,11 +132,19 @@ public:
     static QStringList CyclePath(clsDB& db, const QString& parent, const QString& component, const QString& type,
                                  bool locking = false);
     // The path of a stored cycle through parent's bill (parent > ... > parent); empty when none.
-    static QStringList StoredCycle(clsDB& db, const QString& parent, const QString& type, bool locking = true);
+    static QStringList StoredCycle(clsDB& db, const QString& parent, const QString& type, bool locking = false);
     // "Attenzione: distinta ciclica (...): un materiale non può contenere se stesso, ..."
     static QString CycleText(const QStringList& path);
-    // The check of one written pair inside the writer's transaction: throws
-    // CycleRefused with the cycle text when the stored bills now hold a cycle through parent.
+    // The guard of the cycle checks of the bills of the type, locked to the
+    // caller's commit: the type's own row of BSERL (RetryingUnit::LockSeries).
+    // Every unit that adds positions to bills of the type takes it first,
+    // before any row of a bill, so that two saves that could close a cycle
+    // together queue there and never meet in the walk: the later one walks
+    // the bills as the earlier committed them.
+    static void LockCycles(clsDB& db, const QString& type);
+    // The check of one written pair inside the writer's transaction, which
+    // took LockCycles first: throws CycleRefused with the cycle text when the
+    // stored bills now hold a cycle through parent.
     static void CheckPair(clsDB& db, const QString& parent, const QString& component, const QString& type);
 
     // ---- Explosion windows and printouts ------------------------------------------------

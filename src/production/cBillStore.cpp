@@ -14,6 +14,8 @@
 #include <QStringList>
 #include <QVariantList>
 
+#include <algorithm>
+
 namespace {
 
 const QString kSource = QStringLiteral("cBillStore");
@@ -44,7 +46,13 @@ bool cBillStore::SameStored(const Line& a, const Line& b)
 
 void cBillStore::Save(const Header& header, const Loaded* loaded, const std::vector<Line>& lines)
 {
+    // A position added (or, in a new bill, any written) may close a cycle:
+    // the cycle guard first, then the bill's own rows.
+    const bool adds = std::any_of(lines.begin(), lines.end(),
+                                  [&](const Line& l) { return Is(l, "I") || (!loaded && Is(l, "U")); });
     RetryingUnit::Run(m_db, [&] {
+        if (adds)
+            cBillService::LockCycles(m_db, header.type);
         if (loaded)
             Guard(header, *loaded, lines);
         m_inHeader = true;

@@ -252,6 +252,8 @@ void cDisBasFile::Write(clsDB& db, const Preview& preview)
     }
 
     RetryingUnit::Run(db, [&] {
+        // The cycle guard before any bill's row.
+        cBillService::LockCycles(db, type);
         // Read inside the unit: a retry sees what the other workstation wrote.
         QSet<QString> existing = ExistingItems(db, codes);
         QHash<int, bool> categories;

@@ -220,6 +220,7 @@ void Attach(cApplication& app)
         return bills->GetCompDBList(matId, qty, type, all, exclude);
     };
     h.CheckBillPair = &cBillService::CheckPair;
+    h.LockBillCycles = &cBillService::LockCycles;
     // Work cycles: the document, its window and the list.
     cCicLav::SetWindow(&cCicLav::ShowWindow);
     // The bill list, its explosion views and printouts.

@@ -20,6 +20,7 @@
 #include "cPositionSet.h"
 #include "cPurchaseFlow.h"
 #include "cPurchaseStore.h"
+#include "flow/cSalesUnit.h"
 #include "clsDB.h"
 #include "modDBMain.h"
 #include "modEnvironment.h"
@@ -193,14 +194,18 @@ qint32 cPurchase::OdvToODA(const QString& sDocID, const QString&)
                 qint32 docid = g.extend;
                 qint32 posid = 0;
                 if (docid > 0) {
-                    posid = qint32(modDBMain::NullToLng(db.GetFieldVal(QStringLiteral("DODA2"), QStringLiteral("MAX(POSID)"),
-                                                                       QStringLiteral("DOCID = ?"), QString(), {docid})));
-                    RecordsetPtr h = db.GetRS(QStringLiteral("SELECT DOCNR, DOCYE FROM DODA1 WHERE DOCID = ? AND DOCST = 'OP'"),
+                    // The header locked first, the highest number read after
+                    // in its own statement: two workstations extending one
+                    // document queue on its header and number above each other.
+                    RecordsetPtr h = db.GetRS(QStringLiteral("SELECT DOCNR, DOCYE FROM DODA1 WHERE DOCID = ? AND DOCST = 'OP'")
+                                                  + SalesUnit::LockingRead(db),
                                               {docid}, 1);
                     if (h->Eof())
                         throw PurchaseFlow::Overtaken{};
                     g.number = h->Value(0).toInt();
                     g.year = h->Value(1).toInt();
+                    posid = qint32(modDBMain::NullToLng(db.GetFieldVal(QStringLiteral("DODA2"), QStringLiteral("MAX(POSID)"),
+                                                                       QStringLiteral("DOCID = ?"), QString(), {docid})));
                 } else {
                     g.year = today.year();
                     g.number = cPurchaseStore::NextNumber(db, g.year, QStringLiteral("ODA"));

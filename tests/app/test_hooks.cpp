@@ -85,7 +85,7 @@ constexpr std::array kMaterials{
     HOOK_ROW(Materials, CycleList),        HOOK_ROW(Materials, FindSupplier),   HOOK_ROW(Materials, PartnerName),
     HOOK_ROW(Materials, FindCustomer),     HOOK_ROW(Materials, ShowStockItem),  HOOK_ROW(Materials, ShowCommitments),
     HOOK_ROW(Materials, WhereUsed),        HOOK_ROW(Materials, BillCount),      HOOK_ROW(Materials, BillLevel),
-    HOOK_ROW(Materials, BillComponents),   HOOK_ROW(Materials, CheckBillPair),
+    HOOK_ROW(Materials, BillComponents),   HOOK_ROW(Materials, CheckBillPair),  HOOK_ROW(Materials, LockBillCycles),
 };
 static_assert(kMaterials.size() == HookCount<cMaterials::Hooks>());
 

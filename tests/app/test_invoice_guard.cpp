@@ -27,10 +27,13 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <barrier>
 #include <functional>
-#include <utility>
 #include <memory>
 #include <optional>
+#include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 using program_test::SalesProgramTest;
@@ -578,6 +581,89 @@ TEST_P(InvoiceGuard, ASaveWhoseReadingBackFailsIsToldAsStoredAndEndsTheWindow)
         EXPECT_EQ(Positions(id), QString::fromLatin1(c.positions));
         ExpectHeaderSums(id);
     }
+// Eight workstations adding a row each to one invoice, round after round,
+// all from the invoice as loaded before any of them saved: the first save of
+// a round goes through over its loaded counters, the others lock the header
+// and number after what the earlier ones committed. On MariaDB the eight
+// save at once; on SQLite, whose file lock lets one write at a time, they
+// save in turn. No number is taken twice (no save is run again for a
+// duplicate), every row is stored under its own number and the header holds
+// the rows' sums.
+TEST_P(InvoiceGuard, EightWorkstationsAddingRowsToOneInvoiceTakeEachNumberOnce)
+{
+    constexpr int kStations = 8, kRounds = 20;
+    const qint32 id = NewInvoice();
+    // Each workstation's row has its own quantity, so that its rows can be counted.
+    std::vector<InvoicePosition> rows;
+    std::vector<std::unique_ptr<clsDB>> dbs;
+    for (int s = 0; s < kStations; ++s) {
+        rows.push_back(Row(QByteArray::number(10 + s).constData(), "1.25"));
+        dbs.push_back(Database().OpenAnother());
+        dbs.back()->SetAuditUser(QStringLiteral("ws%1").arg(s));
+    }
+    std::vector<std::string> failures(kStations);
+    auto load = [&](int s) { return cInvoiceStore(*dbs[size_t(s)]).Load(id); };
+    auto save = [&](int s, const InvoiceDoc& loaded) {
+        try {
+            InvoiceDoc doc = loaded;
+            InvoiceData::Append(doc, rows[size_t(s)]);
+            cInvoiceStore(*dbs[size_t(s)]).Update(id, doc, loaded);
+        } catch (...) {
+            failures[size_t(s)] += TorvikError::FromCurrent().what() + std::string("\n");
+        }
+    };
+    const RetryingUnit::Retries before = RetryingUnit::RetriesSoFar();
+    if (IsSQLite()) {
+        for (int r = 0; r < kRounds; ++r) {
+            std::vector<InvoiceDoc> loaded;
+            for (int s = 0; s < kStations; ++s)
+                loaded.push_back(load(s));
+            for (int s = 0; s < kStations; ++s)
+                save(s, loaded[size_t(s)]);
+        }
+    } else {
+        std::barrier<> start(kStations);
+        std::vector<std::thread> threads;
+        for (int s = 0; s < kStations; ++s)
+            threads.emplace_back([&, s] {
+                for (int r = 0; r < kRounds; ++r) {
+                    InvoiceDoc loaded;
+                    try {
+                        loaded = load(s);
+                    } catch (...) {
+                        failures[size_t(s)] += TorvikError::FromCurrent().what();
+                        start.arrive_and_drop();
+                        return;
+                    }
+                    start.arrive_and_wait();
+                    save(s, loaded);
+                }
+            });
+        for (std::thread& t : threads)
+            t.join();
+    }
+    const RetryingUnit::Retries after = RetryingUnit::RetriesSoFar();
+    for (const std::string& f : failures)
+        EXPECT_TRUE(f.empty()) << f;
+    EXPECT_EQ(after.duplicates - before.duplicates, 0);
+    EXPECT_EQ(after.deadlocks - before.deadlocks, 0);
+    EXPECT_EQ(after.givenUp - before.givenUp, 0);
+
+    // The numbers run 1..n, the two first rows and each workstation's rows all there.
+    const int n = 2 + kStations * kRounds;
+    QStringList numbers;
+    for (int i = 1; i <= n; ++i)
+        numbers << QString::number(i);
+    EXPECT_EQ(Rows(QStringLiteral("SELECT POSID FROM DFAT2 WHERE DOCID = ? ORDER BY POSID"), {id}),
+              numbers.join(u'\n'));
+    QStringList each;
+    for (int s = 0; s < kStations; ++s)
+        each << QStringLiteral("%1|%2").arg(10 + s).arg(kRounds);
+    EXPECT_EQ(Rows(QStringLiteral("SELECT ORQTY, COUNT(*) FROM DFAT2 WHERE DOCID = ? AND ORQTY >= 10 GROUP BY ORQTY "
+                                  "ORDER BY ORQTY"),
+                   {id}),
+              each.join(u'\n'));
+    ExpectHeaderSums(id);
 }
 
 TORVIK_ON_BOTH_BACKENDS(InvoiceGuard);

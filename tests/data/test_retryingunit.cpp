@@ -71,15 +71,20 @@ TEST_P(NumberedUnit, TakesTheNextNumberOfItsSeriesAndWritesNothingWhenItFails)
     EXPECT_EQ(runs, 1);
     EXPECT_EQ(Count(), 2);
 
-    // A duplicate is retried up to the bound, then reported; nothing stays.
+    // A duplicate is retried up to the bound, then reported in Italian under
+    // its number (the server's text names the key in English); nothing stays.
     runs = 0;
-    EXPECT_EQ(testdb::ErrorNumber([&] {
-                  RetryingUnit::Run(DB(), [&] {
-                      ++runs;
-                      DB().Exec(QStringLiteral("INSERT INTO TNUM (DOCID, DOCYE, DOCNR) VALUES (9, 2026, 1)"));
-                  });
-              }),
-              DataError::DuplicateKey);
+    try {
+        RetryingUnit::Run(DB(), [&] {
+            ++runs;
+            DB().Exec(QStringLiteral("INSERT INTO TNUM (DOCID, DOCYE, DOCNR) VALUES (9, 2026, 1)"));
+        });
+        ADD_FAILURE() << "a duplicate went through";
+    } catch (const TorvikError& e) {
+        EXPECT_EQ(e.Number(), DataError::DuplicateKey);
+        EXPECT_EQ(e.Description(), QStringLiteral("Un'altra postazione ha registrato lo stesso numero o codice nello "
+                                                  "stesso momento: riprovare."));
+    }
     EXPECT_EQ(runs, RetryingUnit::kAttempts);
     EXPECT_EQ(Count(), 2);
 

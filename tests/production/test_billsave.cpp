@@ -1,8 +1,10 @@
 #include "ProductionFixture.h"
 
 #include "DataError.h"
+#include "RetryingUnit.h"
 #include "TorvikError.h"
 #include "cBillStore.h"
+#include "cMaterials.h"
 
 using namespace production_test;
 
@@ -108,10 +110,34 @@ TEST_P(BillSave, TwoWorkstationsClosingACycleFromBothEnds)
     auto add = [](const char* parent, const cBillStore::Loaded& read, const char* component) {
         return [=, &read](clsDB& db) { cBillStore(db).Save(Head(parent), &read, {Line("I", component)}); };
     };
+    const RetryingUnit::Retries before = RetryingUnit::RetriesSoFar();
     const auto [a, b] = Race(add("A", a0, "B"), add("B", b0, "A"));
     EXPECT_EQ(std::min(a, b), 0);
     EXPECT_EQ(std::max(a, b), cBillService::CycleRefused);
     EXPECT_EQ(Count("MDISB2", "(MATID = 'A' AND MATSE = 'B') OR (MATID = 'B' AND MATSE = 'A')"), 1);
+    // Both queue on the cycle guard before either bill's rows: they never
+    // meet in the walk, so the server never refuses one of them.
+    EXPECT_EQ(RetryingUnit::RetriesSoFar().deadlocks - before.deadlocks, 0);
+}
+
+// A bulk pair and a window's save closing a cycle from both ends: the pair
+// takes the same guard first, so neither is refused by the server.
+TEST_P(BillSave, ABulkPairAndASaveClosingACycleFromBothEnds)
+{
+    Header("A");
+    const cBillStore::Loaded a0 = Read("A");
+    const RetryingUnit::Retries before = RetryingUnit::RetriesSoFar();
+    const auto [a, b] = Race([&](clsDB& db) { cBillStore(db).Save(Head("A"), &a0, {Line("I", "B")}); },
+                             [](clsDB& db) {
+                                 EXPECT_TRUE(cMaterials::CreateBill(db, {"B", "Padre", "PZ"}, {"A", "Figlio", "PZ"},
+                                                                    &cBillService::CheckPair,
+                                                                    &cBillService::LockCycles));
+                             });
+    EXPECT_EQ(std::min(a, b), 0);
+    EXPECT_EQ(std::max(a, b), cBillService::CycleRefused);
+    EXPECT_EQ(Count("MDISB2", "(MATID = 'A' AND MATSE = 'B') OR (MATID = 'B' AND MATSE = 'A')"), 1);
+    EXPECT_EQ(Count("MDISB1", "MATID = 'B'"), b == 0 ? 1 : 0);
+    EXPECT_EQ(RetryingUnit::RetriesSoFar().deadlocks - before.deadlocks, 0);
 }
 
 TEST_P(BillSave, TwoEditsOfOneBillKeepBothChanges)

@@ -16,15 +16,14 @@
 #include <algorithm>
 
 // The locked header as the save found it: whether its three sums are
-// stored, its terms row (the values as read), the highest number of its rows
-// (when asked) and the first rows the save asked for.
+// stored, its terms row (the values as read) and the first rows the save
+// asked for.
 struct cInvoiceStore::Stored
 {
     InvoiceHeader header;
     bool sums = false;
     bool terms = false;
     QVariant payment, bank;
-    qint32 lastRow = 0;
     QList<InvoicePosition> asked;
 };
 
@@ -211,16 +210,15 @@ QString cInvoiceStore::Modified()
     return DataError::ChangedElsewhereText();
 }
 
-// One round trip, the header first: the header locked with its terms, the
-// highest number of its rows when last, and (rows given) those rows. Nothing
-// here reads every row of a long invoice.
-cInvoiceStore::Stored cInvoiceStore::LockHeader(qint32 docid, const QList<qint32>& rows, bool last)
+// One round trip, the header first: the header locked with its terms and
+// (rows given) those rows. Nothing here reads every row of a long invoice.
+cInvoiceStore::Stored cInvoiceStore::LockHeader(qint32 docid, const QList<qint32>& rows)
 {
     static const QString head = [] {
         QStringList c = HeaderColumns.split(QStringLiteral(", "));
         for (QString& n : c)
             n.prepend(QStringLiteral("h."));
-        return c.join(QStringLiteral(", ")) + QStringLiteral(", t.DOCID, t.PAYID, t.BNKID, t.CHGNR, ");
+        return c.join(QStringLiteral(", ")) + QStringLiteral(", t.DOCID, t.PAYID, t.BNKID, t.CHGNR");
     }();
     static const QString rowColumns = [] {
         QStringList c = PositionColumns.split(QStringLiteral(", "));
@@ -228,15 +226,9 @@ cInvoiceStore::Stored cInvoiceStore::LockHeader(qint32 docid, const QList<qint32
             n.prepend(QStringLiteral("p."));
         return c.join(QStringLiteral(", "));
     }();
-    constexpr int Terms = 18, Last = Terms + 4, First = Last + 1;
+    constexpr int Terms = 18, First = Terms + 4;
     QString sql = QStringLiteral("SELECT ") + head;
     QVariantList params;
-    if (last) {
-        sql += QStringLiteral("(SELECT MAX(POSID) FROM DFAT2 WHERE DOCID = ?)");
-        params << docid;
-    } else {
-        sql += QStringLiteral("0");
-    }
     if (!rows.isEmpty()) {
         sql += QStringLiteral(", ") + rowColumns;
         sql += QStringLiteral(" FROM DFAT1 h LEFT JOIN DFAT3 t ON t.DOCID = h.DOCID LEFT JOIN DFAT2 p ON p.DOCID = h.DOCID "
@@ -259,7 +251,6 @@ cInvoiceStore::Stored cInvoiceStore::LockHeader(qint32 docid, const QList<qint32
             s.payment = v[Terms + 1];
             s.bank = v[Terms + 2];
             s.header.termsStamp = Integer(v[Terms + 3]);
-            s.lastRow = Integer(v[Last]);
         }
         if (!rows.isEmpty() && HasValue(v[First])) {
             const std::vector<QVariant> row(v.begin() + First, v.end());
@@ -269,6 +260,17 @@ cInvoiceStore::Stored cInvoiceStore::LockHeader(qint32 docid, const QList<qint32
     if (!found)
         Overtaken();
     return s;
+}
+
+// Read on its own once the header is locked: a subquery of the locking read
+// is evaluated before that read waits for the lock, so it would give the
+// number as it was before the save holding the header committed.
+qint32 cInvoiceStore::LastRow(qint32 docid)
+{
+    qint32 last = 0;
+    m_db.ReadForward(QStringLiteral("SELECT MAX(POSID) FROM DFAT2 WHERE DOCID = ?"), {docid}, NoColumns,
+                     [&](std::vector<QVariant>& r) { last = Integer(r[0]); });
+    return last;
 }
 
 void cInvoiceStore::CheckTerms(const Stored& stored, const InvoiceHeader& loaded)
@@ -535,10 +537,7 @@ cInvoiceStore::Saved cInvoiceStore::Update(qint32 docid, const InvoiceDoc& doc, 
                               {h.payment.value_or(0), h.bank.value_or(0), docid, loaded.header.termsStamp})
                     == 0)
                     Overtaken();
-                qint32 last = loadedLast;
-                if (inserts)
-                    m_db.ReadForward(QStringLiteral("SELECT MAX(POSID) FROM DFAT2 WHERE DOCID = ?"), {docid}, NoColumns,
-                                     [&](std::vector<QVariant>& r) { last = Integer(r[0]); });
+                const qint32 last = inserts ? LastRow(docid) : loadedLast;
                 const bool sameRoles = !touchesRoles || RolesAsLoaded(docid, doc, loaded);
                 WritePositions(docid, doc, last, out, notes, [&](qint32 posid) { return image(posid)->stamp; });
                 out.roleIds = WriteRoles(docid, doc);
@@ -559,7 +558,8 @@ cInvoiceStore::Saved cInvoiceStore::Update(qint32 docid, const InvoiceDoc& doc, 
         // A few rows ride on the header's read; many are read on their own,
         // not each beside a copy of the header.
         const bool few = touched.size() <= FewRows;
-        const Stored head = LockHeader(docid, few ? touched : QList<qint32>(), inserts);
+        const Stored head = LockHeader(docid, few ? touched : QList<qint32>());
+        const qint32 lastRow = inserts ? LastRow(docid) : 0;
         if (!SameHeader(head.header, loaded.header))
             Overtaken();
         CheckTerms(head, loaded.header);
@@ -581,7 +581,7 @@ cInvoiceStore::Saved cInvoiceStore::Update(qint32 docid, const InvoiceDoc& doc, 
         // unseen here: the posting's check compares the whole invoice, and a
         // save that rewrites that row compares it.
         const bool sumsAsLoaded = SameSums(head.header, loaded.header);
-        out.others = !sumsAsLoaded || (inserts && head.lastRow != loadedLast) || !sameRoles;
+        out.others = !sumsAsLoaded || (inserts && lastRow != loadedLast) || !sameRoles;
 
         const bool open = opens && head.header.state == QLatin1String("WT");
         out.state = open ? QStringLiteral("OP") : h.state;
@@ -595,7 +595,7 @@ cInvoiceStore::Saved cInvoiceStore::Update(qint32 docid, const InvoiceDoc& doc, 
             ++out.termsStamp;
         }
         // The rows compared are written over the stamps read with them.
-        WritePositions(docid, doc, head.lastRow, out, notes, [&](qint32 posid) { return stamps.value(posid); });
+        WritePositions(docid, doc, lastRow, out, notes, [&](qint32 posid) { return stamps.value(posid); });
         out.roleIds = WriteRoles(docid, doc);
         ReopenNotes(notes);
 
@@ -615,7 +615,7 @@ cInvoiceStore::Saved cInvoiceStore::Update(qint32 docid, const InvoiceDoc& doc, 
 
 void cInvoiceStore::CheckUnchanged(qint32 docid, const InvoiceDoc& loaded)
 {
-    const Stored head = LockHeader(docid, {}, false);
+    const Stored head = LockHeader(docid, {});
     if (!SameHeader(head.header, loaded.header) || !SameSums(head.header, loaded.header))
         Overtaken();
     CheckTerms(head, loaded.header);

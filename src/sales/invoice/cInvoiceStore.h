@@ -80,7 +80,9 @@ public:
 
 private:
     struct Stored;
-    Stored LockHeader(qint32 docid, const QList<qint32>& rows, bool last);
+    Stored LockHeader(qint32 docid, const QList<qint32>& rows);
+    // The highest number of the invoice's rows, read under the header's lock.
+    qint32 LastRow(qint32 docid);
     void CheckTerms(const Stored& stored, const InvoiceHeader& loaded);
     QList<InvoicePosition> ReadPositions(qint32 docid, const QList<qint32>& posids);
     QList<InvoiceRole> ReadRoles(qint32 docid);
