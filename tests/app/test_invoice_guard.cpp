@@ -581,6 +581,8 @@ TEST_P(InvoiceGuard, ASaveWhoseReadingBackFailsIsToldAsStoredAndEndsTheWindow)
         EXPECT_EQ(Positions(id), QString::fromLatin1(c.positions));
         ExpectHeaderSums(id);
     }
+}
+
 // Eight workstations adding a row each to one invoice, round after round,
 // all from the invoice as loaded before any of them saved: the first save of
 // a round goes through over its loaded counters, the others lock the header
