@@ -8,6 +8,7 @@
 // The statements per position are printed as a counter.
 // Run: build/bench/bench_delivery (a MariaDB server is started for the run).
 #include "BenchCompare.h"
+#include "BenchDeliveryNote.h"
 #include "BenchPlainDb.h"
 #include "TestDatabase.h"
 #include "cDeliveryStore.h"
@@ -44,33 +45,6 @@ std::map<Backend, BenchDb>& Dbs()
     return dbs;
 }
 
-cDeliveryNote Note()
-{
-    cDeliveryNote note;
-    note.header.docType = QStringLiteral("CON");
-    note.header.state = QStringLiteral("OP");
-    note.header.partner = 1;
-    note.header.orderDate = note.header.deliveryDate = QDate(2026, 5, 12);
-    note.header.text = QStringLiteral("Consegna di prova");
-    note.terms.packages = 12;
-    note.terms.weight = Quantity::FromInt(340);
-    for (int i = 0; i < Positions; ++i) {
-        DeliveryPosition p;
-        p.matId = QStringLiteral("ART%1").arg(i, 5, 10, QLatin1Char('0'));
-        p.text = QStringLiteral("Articolo di prova %1").arg(i);
-        p.qty = *Quantity::Parse(u"3.5");
-        p.unit = QStringLiteral("PZ");
-        p.serials = QStringLiteral("SN%1").arg(i);
-        note.AddPosition(p);
-    }
-    DeliveryRole r;
-    r.flag = QStringLiteral("I");
-    r.parid = 11;
-    r.parcd = QStringLiteral("DM");
-    note.roles << r;
-    return note;
-}
-
 BenchDb& Get(Backend b)
 {
     BenchDb& d = Dbs()[b];
@@ -80,7 +54,7 @@ BenchDb& Get(Backend b)
             std::abort();
         d.db->DB().SetAuditUser(QStringLiteral("vendite"));
         d.plain = bench::PlainConnection(*d.db, QStringLiteral("plain_delivery_%1").arg(int(b)));
-        const DeliverySaved s = cDeliveryStore(d.db->DB()).Save(Note());
+        const DeliverySaved s = cDeliveryStore(d.db->DB()).Save(BenchDeliveryNote(Positions));
         d.stored = s.docid;
         d.statements = double(s.statements) / Positions;
     }
@@ -144,7 +118,7 @@ bool PlainSave(BenchDb& d)
 void SaveDelivery(benchmark::State& state, Backend b)
 {
     BenchDb& d = Get(b);
-    const cDeliveryNote note = Note();
+    const cDeliveryNote note = BenchDeliveryNote(Positions);
     bench::CompareAlternating(
         state, "plain_ms", "store_ms", [&] { return PlainSave(d); },
         [&] { return cDeliveryStore(d.db->DB()).Save(note).docid > 0; });
