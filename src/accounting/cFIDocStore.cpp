@@ -208,17 +208,20 @@ void cFIDocStore::WriteChangedPositions(const cFIDocData& loaded, const QVector<
     WriteNewPositions(docid, added);
 }
 
-Currency cFIDocStore::StoredTotal(qint64 docid, const QString& side)
+Currency cFIDocStore::StoredTotal(qint64 docid, const QString& side, const QString& storedSide,
+                                  QVector<cFIPosition>& stored)
 {
     Currency balance;
-    const RecordsetPtr rs =
-        m_db.GetRS(QStringLiteral("SELECT POSID, COGEID, IMPTT, POSTX, PICID FROM DFIN2 WHERE DOCID = ?"), {docid});
+    const RecordsetPtr rs = m_db.GetRS(
+        QStringLiteral("SELECT POSID, COGEID, IMPTT, POSTX, PICID FROM DFIN2 WHERE DOCID = ? ORDER BY POSID"), {docid});
+    stored.clear();
     for (; !rs->Eof(); rs->MoveNext()) {
         const cFIPosition p = PositionFrom(*rs, side);
         if (p.side == QLatin1String("A"))
             balance += p.amount;
         else
             balance -= p.amount;
+        stored.append(side == storedSide ? p : PositionFrom(*rs, storedSide));
     }
     return balance.Abs();
 }
@@ -331,12 +334,31 @@ cFIDocData cFIDocStore::Update(const cFIHeader& h, const QVector<cFIPosition>& p
     m_db.Exec(QStringLiteral("DELETE FROM DFIN4 WHERE DOCID = ?"), {docid});
     WriteDues(docid, dues);
     WriteChangedPositions(loaded, positions);
+    // The document as stored now, without reading back what was just
+    // written: the header as compared with what the statement sets over it,
+    // the positions from the one read that gives the total (another
+    // workstation's rows among them), the due dates read again for their
+    // keys and states.
+    cFIDocData now;
+    now.header = loaded.header;
+    now.header.date = h.date;
+    if (h.bpsid > 0)
+        now.header.bpsid = h.bpsid;
+    now.header.causal = h.causal.trimmed();
+    now.header.side = h.side.trimmed();
+    now.header.htext = h.htext;
+    now.header.etext = h.etext;
+    const Currency total = StoredTotal(docid, loaded.header.side, now.header.side, now.positions);
+    now.header.total = total;
     m_db.Exec(QStringLiteral("UPDATE DFIN1 SET DOCDT = ?, BPSID = COALESCE(?, BPSID), FITYP = ?, FICID = ?, HTEXT = ?, "
                              "ETEXT = ?, IMPTT = ?, USRMOD = ?, DTMOD = ? WHERE DOCID = ?"),
               {h.date, h.bpsid > 0 ? QVariant(h.bpsid) : QVariant(QMetaType(QMetaType::LongLong)), OrNull(h.causal),
-               OrNull(h.side), OrNull(h.htext), OrNull(h.etext), Money(StoredTotal(docid, loaded.header.side)),
-               OrNull(m_db.AuditUser()), modEnvironment::Now(), docid});
-    return Load(docid);
+               OrNull(h.side), OrNull(h.htext), OrNull(h.etext), Money(total), OrNull(m_db.AuditUser()),
+               modEnvironment::Now(), docid});
+    const RecordsetPtr written = m_db.GetRS(kSelectDues + QStringLiteral(" ORDER BY DTSCA, RECID"), {docid});
+    for (; !written->Eof(); written->MoveNext())
+        now.dues.append(DueFrom(*written));
+    return now;
 }
 
 void cFIDocStore::SetCausal(qint64 docid, const QString& from, const QString& causal)

@@ -120,7 +120,10 @@ private:
     void WriteDues(qint64 docid, const QVector<cDueDate>& dues);
     void WriteNewPositions(qint64 docid, const QVector<cFIPosition>& positions);
     void WriteChangedPositions(const cFIDocData& loaded, const QVector<cFIPosition>& positions);
-    Currency StoredTotal(qint64 docid, const QString& side);
+    // The stored positions' balance, positions without a side counted on
+    // side; stored gets them, by POSID, as the loading reads them with the
+    // header's storedSide.
+    Currency StoredTotal(qint64 docid, const QString& side, const QString& storedSide, QVector<cFIPosition>& stored);
 
     clsDB& m_db;
 };
