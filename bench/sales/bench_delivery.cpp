@@ -3,6 +3,8 @@
 //  - SaveDelivery: a 1,000-position note (header, terms, positions, one
 //    role) saved through the one writer, numbered in its own unit, against
 //    one prepared single-row insert per table in one transaction (goal: at most 3x);
+//  - SaveShortDelivery: the same with a note of 5 positions, where the
+//    statements around the positions weigh most;
 //  - OpenDelivery: the same note read back into the model as the opening
 //    reads it (no window) against one prepared select per table (goal: at most 3x).
 // The statements per position are printed as a counter.
@@ -29,6 +31,7 @@ using testdb::Backend;
 namespace {
 
 constexpr int Positions = 1000;
+constexpr int ShortPositions = 5; // a note as most are
 
 struct BenchDb
 {
@@ -61,7 +64,7 @@ BenchDb& Get(Backend b)
     return d;
 }
 
-bool PlainSave(BenchDb& d)
+bool PlainSave(BenchDb& d, int positions)
 {
     QSqlDatabase& p = d.plain;
     const int number = ++d.plainDoc;
@@ -88,7 +91,7 @@ bool PlainSave(BenchDb& d)
     ok = ok && l.prepare(QStringLiteral("INSERT INTO DDEL2 (DOCID, POSID, POSST, MATID, MATXT, ORQTY, UMQTY, PTEXT, "
                                         "CTEXT, MATSN, POSRF, RFTYP, RFDOC, USRADD, DTADD) "
                                         "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
-    for (int i = 0; ok && i < Positions; ++i) {
+    for (int i = 0; ok && i < positions; ++i) {
         for (const QVariant& v :
              QVariantList{doc, i + 1, QVariant(QMetaType(QMetaType::QString)),
                           QStringLiteral("ART%1").arg(i, 5, 10, QLatin1Char('0')),
@@ -115,12 +118,12 @@ bool PlainSave(BenchDb& d)
     return p.commit();
 }
 
-void SaveDelivery(benchmark::State& state, Backend b)
+void SaveDelivery(benchmark::State& state, Backend b, int positions)
 {
     BenchDb& d = Get(b);
-    const cDeliveryNote note = BenchDeliveryNote(Positions);
+    const cDeliveryNote note = BenchDeliveryNote(positions);
     bench::CompareAlternating(
-        state, "plain_ms", "store_ms", [&] { return PlainSave(d); },
+        state, "plain_ms", "store_ms", [&] { return PlainSave(d, positions); },
         [&] { return cDeliveryStore(d.db->DB()).Save(note).docid > 0; });
     state.counters["statements_per_position"] = d.statements;
 }
@@ -169,9 +172,12 @@ int main(int argc, char** argv)
     QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
     for (Backend b : {Backend::SQLite, Backend::MariaDB}) {
         const std::string name = b == Backend::SQLite ? "SQLite" : "MariaDB";
-        benchmark::RegisterBenchmark(("SaveDelivery/" + name).c_str(), SaveDelivery, b)
+        benchmark::RegisterBenchmark(("SaveDelivery/" + name).c_str(), SaveDelivery, b, Positions)
             ->Unit(benchmark::kMillisecond)
             ->Iterations(10);
+        benchmark::RegisterBenchmark(("SaveShortDelivery/" + name).c_str(), SaveDelivery, b, ShortPositions)
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(200);
         benchmark::RegisterBenchmark(("OpenDelivery/" + name).c_str(), OpenDelivery, b)
             ->Unit(benchmark::kMillisecond)
             ->Iterations(15);

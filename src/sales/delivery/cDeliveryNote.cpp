@@ -148,8 +148,8 @@ void cDeliveryNote::Accept(const DeliverySaved& saved)
                 kept.append(std::move(loaded.positions[i]));
         loaded.positions = std::move(kept);
     }
-    std::sort(loaded.positions.begin(), loaded.positions.end(),
-              [](const DeliveryPosition& a, const DeliveryPosition& b) { return a.posid < b.posid; });
+    if (!std::is_sorted(loaded.positions.cbegin(), loaded.positions.cend(), byNumber))
+        std::sort(loaded.positions.begin(), loaded.positions.end(), byNumber);
     for (int i = 0; i < roles.size() && i < saved.roleIds.size(); ++i)
         if (roles[i].flag != QLatin1String("D")) {
             roles[i].recid = saved.roleIds[i];

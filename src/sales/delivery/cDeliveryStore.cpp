@@ -245,9 +245,20 @@ cDeliveryStore::Found cDeliveryStore::Guard(const cDeliveryNote& note, Check che
     if (!Same(f.terms, was.terms))
         Changed(QStringLiteral("DDEL3"));
 
-    QHash<qint32, const DeliveryPosition*> image;
-    for (const DeliveryPosition& p : was.positions)
-        image.insert(p.posid, &p);
+    // The loaded rows by number (the image keeps them so), found by halving.
+    const auto byNumber = [](const DeliveryPosition& a, const DeliveryPosition& b) { return a.posid < b.posid; };
+    QList<DeliveryPosition> sorted;
+    const QList<DeliveryPosition>* loadedRows = &was.positions;
+    if (!std::is_sorted(was.positions.cbegin(), was.positions.cend(), byNumber)) {
+        sorted = was.positions;
+        std::sort(sorted.begin(), sorted.end(), byNumber);
+        loadedRows = &sorted;
+    }
+    const auto image = [loadedRows](qint32 posid) -> const DeliveryPosition* {
+        const auto it = std::lower_bound(loadedRows->cbegin(), loadedRows->cend(), posid,
+                                         [](const DeliveryPosition& p, qint32 id) { return p.posid < id; });
+        return it != loadedRows->cend() && it->posid == posid ? &*it : nullptr;
+    };
     // The stored rows of rows compared with the image: all of them, or
     // those in only (a row of only missing from the image differs).
     const auto compare = [&](Recordset& rows, QSet<qint32>* seen, const QSet<qint32>* only) {
@@ -258,7 +269,7 @@ cDeliveryStore::Found cDeliveryStore::Guard(const cDeliveryNote& note, Check che
             if (only && !only->contains(posid))
                 continue;
             const DeliveryPosition stored = ReadPosition(rows, fields);
-            const DeliveryPosition* before = image.value(posid);
+            const DeliveryPosition* before = image(posid);
             if (!before || !Same(stored, *before))
                 Changed(QStringLiteral("DDEL2"));
             if (seen)
