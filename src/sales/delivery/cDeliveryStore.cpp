@@ -86,7 +86,9 @@ DeliveryHeader ReadHeader(const Recordset& h)
     return hd;
 }
 
-DeliveryTerms ReadTerms(const Recordset& t)
+// The terms of a DDEL3 read; a read beside the header names their number's
+// columns TDOCYE and TDOCNR.
+DeliveryTerms ReadTerms(const Recordset& t, const char* year = "DOCYE", const char* number = "DOCNR")
 {
     DeliveryTerms tm;
     tm.dtdel = ReadDateTime(Field(t, "DTDEL"));
@@ -99,8 +101,8 @@ DeliveryTerms ReadTerms(const Recordset& t)
     tm.packages = ReadInt(Field(t, "PAKNR"));
     tm.weight = ReadQuantity(Field(t, "PAKWE"));
     tm.start = Text(t, "STSTA");
-    tm.year = ReadInt(Field(t, "DOCYE"));
-    tm.number = ReadInt(Field(t, "DOCNR"));
+    tm.year = ReadInt(Field(t, year));
+    tm.number = ReadInt(Field(t, number));
     return tm;
 }
 
@@ -231,17 +233,23 @@ cDeliveryStore::Found cDeliveryStore::Guard(const cDeliveryNote& note, Check che
         Changed(QStringLiteral("non letto"));
     const QString lock = LockingRead(m_db);
     Found f;
-    // The header first, locked: every writer of the note takes it before its rows.
-    const RecordsetPtr h = m_db.GetRS(QStringLiteral("SELECT * FROM DDEL1 WHERE DOCID = ?") + lock, {note.docid}, 1);
+    // The header first, locked with its terms in one read: every writer of
+    // the note takes it before its rows.
+    const RecordsetPtr h = m_db.GetRS(
+        QStringLiteral("SELECT h.DOCTP, h.DOCST, h.BPSID, h.ORDDT, h.CONDT, h.REQDT, h.ORDNR, h.HTEXT, h.RFTYP, "
+                       "h.RFDOC, h.DOCYE, h.DOCNR, t.DOCID AS TDOCID, t.DTDEL, t.DELID, t.TYDID, t.TRAID, t.PAYID, "
+                       "t.BNKID, t.PAKID, t.PAKNR, t.PAKWE, t.STSTA, t.DOCYE AS TDOCYE, t.DOCNR AS TDOCNR "
+                       "FROM DDEL1 h LEFT JOIN DDEL3 t ON t.DOCID = h.DOCID WHERE h.DOCID = ?")
+            + lock,
+        {note.docid}, 1);
     if (h->Eof())
         Changed(QStringLiteral("DDEL1"));
     f.header = ReadHeader(*h);
     if (!Same(f.header, was.header))
         Changed(QStringLiteral("DDEL1"));
-    const RecordsetPtr t = m_db.GetRS(QStringLiteral("SELECT * FROM DDEL3 WHERE DOCID = ?") + lock, {note.docid}, 1);
-    if (t->Eof())
+    if (!HasValue(h->Value(QStringLiteral("TDOCID"))))
         Changed(QStringLiteral("DDEL3"));
-    f.terms = ReadTerms(*t);
+    f.terms = ReadTerms(*h, "TDOCYE", "TDOCNR");
     if (!Same(f.terms, was.terms))
         Changed(QStringLiteral("DDEL3"));
 
