@@ -3,11 +3,14 @@
 //  - SaveDelivery: a 1,000-position note (header, terms, positions, one
 //    role) saved through the one writer, numbered in its own unit, against
 //    one prepared single-row insert per table in one transaction (goal: at most 3x);
+//  - SaveShortDelivery: the same with a note of 5 positions, where the
+//    statements around the positions weigh most;
 //  - OpenDelivery: the same note read back into the model as the opening
 //    reads it (no window) against one prepared select per table (goal: at most 3x).
 // The statements per position are printed as a counter.
 // Run: build/bench/bench_delivery (a MariaDB server is started for the run).
 #include "BenchCompare.h"
+#include "BenchDeliveryNote.h"
 #include "BenchPlainDb.h"
 #include "TestDatabase.h"
 #include "cDeliveryStore.h"
@@ -28,6 +31,7 @@ using testdb::Backend;
 namespace {
 
 constexpr int Positions = 1000;
+constexpr int ShortPositions = 5; // a note as most are
 
 struct BenchDb
 {
@@ -44,33 +48,6 @@ std::map<Backend, BenchDb>& Dbs()
     return dbs;
 }
 
-cDeliveryNote Note()
-{
-    cDeliveryNote note;
-    note.header.docType = QStringLiteral("CON");
-    note.header.state = QStringLiteral("OP");
-    note.header.partner = 1;
-    note.header.orderDate = note.header.deliveryDate = QDate(2026, 5, 12);
-    note.header.text = QStringLiteral("Consegna di prova");
-    note.terms.packages = 12;
-    note.terms.weight = Quantity::FromInt(340);
-    for (int i = 0; i < Positions; ++i) {
-        DeliveryPosition p;
-        p.matId = QStringLiteral("ART%1").arg(i, 5, 10, QLatin1Char('0'));
-        p.text = QStringLiteral("Articolo di prova %1").arg(i);
-        p.qty = *Quantity::Parse(u"3.5");
-        p.unit = QStringLiteral("PZ");
-        p.serials = QStringLiteral("SN%1").arg(i);
-        note.AddPosition(p);
-    }
-    DeliveryRole r;
-    r.flag = QStringLiteral("I");
-    r.parid = 11;
-    r.parcd = QStringLiteral("DM");
-    note.roles << r;
-    return note;
-}
-
 BenchDb& Get(Backend b)
 {
     BenchDb& d = Dbs()[b];
@@ -80,14 +57,14 @@ BenchDb& Get(Backend b)
             std::abort();
         d.db->DB().SetAuditUser(QStringLiteral("vendite"));
         d.plain = bench::PlainConnection(*d.db, QStringLiteral("plain_delivery_%1").arg(int(b)));
-        const DeliverySaved s = cDeliveryStore(d.db->DB()).Save(Note());
+        const DeliverySaved s = cDeliveryStore(d.db->DB()).Save(BenchDeliveryNote(Positions));
         d.stored = s.docid;
         d.statements = double(s.statements) / Positions;
     }
     return d;
 }
 
-bool PlainSave(BenchDb& d)
+bool PlainSave(BenchDb& d, int positions)
 {
     QSqlDatabase& p = d.plain;
     const int number = ++d.plainDoc;
@@ -114,7 +91,7 @@ bool PlainSave(BenchDb& d)
     ok = ok && l.prepare(QStringLiteral("INSERT INTO DDEL2 (DOCID, POSID, POSST, MATID, MATXT, ORQTY, UMQTY, PTEXT, "
                                         "CTEXT, MATSN, POSRF, RFTYP, RFDOC, USRADD, DTADD) "
                                         "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
-    for (int i = 0; ok && i < Positions; ++i) {
+    for (int i = 0; ok && i < positions; ++i) {
         for (const QVariant& v :
              QVariantList{doc, i + 1, QVariant(QMetaType(QMetaType::QString)),
                           QStringLiteral("ART%1").arg(i, 5, 10, QLatin1Char('0')),
@@ -141,12 +118,12 @@ bool PlainSave(BenchDb& d)
     return p.commit();
 }
 
-void SaveDelivery(benchmark::State& state, Backend b)
+void SaveDelivery(benchmark::State& state, Backend b, int positions)
 {
     BenchDb& d = Get(b);
-    const cDeliveryNote note = Note();
+    const cDeliveryNote note = BenchDeliveryNote(positions);
     bench::CompareAlternating(
-        state, "plain_ms", "store_ms", [&] { return PlainSave(d); },
+        state, "plain_ms", "store_ms", [&] { return PlainSave(d, positions); },
         [&] { return cDeliveryStore(d.db->DB()).Save(note).docid > 0; });
     state.counters["statements_per_position"] = d.statements;
 }
@@ -195,9 +172,12 @@ int main(int argc, char** argv)
     QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
     for (Backend b : {Backend::SQLite, Backend::MariaDB}) {
         const std::string name = b == Backend::SQLite ? "SQLite" : "MariaDB";
-        benchmark::RegisterBenchmark(("SaveDelivery/" + name).c_str(), SaveDelivery, b)
+        benchmark::RegisterBenchmark(("SaveDelivery/" + name).c_str(), SaveDelivery, b, Positions)
             ->Unit(benchmark::kMillisecond)
             ->Iterations(10);
+        benchmark::RegisterBenchmark(("SaveShortDelivery/" + name).c_str(), SaveDelivery, b, ShortPositions)
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(200);
         benchmark::RegisterBenchmark(("OpenDelivery/" + name).c_str(), OpenDelivery, b)
             ->Unit(benchmark::kMillisecond)
             ->Iterations(15);

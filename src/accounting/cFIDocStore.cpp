@@ -11,6 +11,9 @@
 #include "modEnvironment.h"
 
 #include <QHash>
+#include <QSet>
+
+#include <algorithm>
 
 namespace {
 
@@ -69,9 +72,16 @@ cFIHeader HeaderFrom(Recordset& h, qint64 docid)
     return hd;
 }
 
-// POSID, COGEID, IMPTT, POSTX, PICID; a posted position counts on its
-// document's side.
-cFIPosition PositionFrom(Recordset& pos, const QString& docSide)
+// A position without a side of its own counts on its document's side.
+cFIPosition OnSide(cFIPosition p, const QString& docSide)
+{
+    if (p.side.isEmpty())
+        p.side = docSide == QLatin1String("A") ? QStringLiteral("A") : QStringLiteral("D");
+    return p;
+}
+
+// POSID, COGEID, IMPTT, POSTX, PICID; the side as stored, empty when none.
+cFIPosition StoredPositionFrom(Recordset& pos)
 {
     cFIPosition p;
     p.posid = pos.Value(0).toInt();
@@ -79,10 +89,11 @@ cFIPosition PositionFrom(Recordset& pos, const QString& docSide)
     p.amount = Amount(pos.Value(2));
     p.text = Text(pos.Value(3)).trimmed();
     p.side = Text(pos.Value(4)).trimmed();
-    if (p.side.isEmpty())
-        p.side = docSide == QLatin1String("A") ? QStringLiteral("A") : QStringLiteral("D");
     return p;
 }
+
+// The same, a posted position counting on its document's side.
+cFIPosition PositionFrom(Recordset& pos, const QString& docSide) { return OnSide(StoredPositionFrom(pos), docSide); }
 
 bool SameReference(const QVariant& a, const QVariant& b)
 {
@@ -178,14 +189,29 @@ void cFIDocStore::WriteNewPositions(qint64 docid, const QVector<cFIPosition>& po
                    now});
 }
 
-void cFIDocStore::WriteChangedPositions(const cFIDocData& loaded, const QVector<cFIPosition>& positions)
+void cFIDocStore::WriteChangedPositions(const cFIDocData& loaded, const QVector<cFIPosition>& positions,
+                                        QVector<cFIPosition>& stored)
 {
     const qint64 docid = loaded.header.docid;
     // New positions follow the stored ones, read under the header's lock:
     // never the window's own count.
-    const QVariant max = m_db.GetFieldVal(QStringLiteral("DFIN2"), QStringLiteral("MAX(POSID)"),
-                                          QStringLiteral("DOCID = ?"), QString(), {docid});
-    qint32 next = HasValue(max) ? max.toInt() : 0;
+    qint32 next = 0;
+    for (const cFIPosition& p : stored)
+        next = std::max(next, p.posid);
+    QHash<qint32, qsizetype> at;
+    for (qsizetype i = 0; i < stored.size(); ++i)
+        at.insert(stored[i].posid, i);
+    QSet<qint32> deleted;
+    // The row as the loading reads it back once written.
+    auto asStored = [](const cFIPosition& p) {
+        cFIPosition s;
+        s.posid = p.posid;
+        s.cogeid = p.cogeid.trimmed();
+        s.amount = p.amount;
+        s.text = p.text.trimmed();
+        s.side = p.side.trimmed();
+        return s;
+    };
     const QString user = m_db.AuditUser();
     const QDateTime now = modEnvironment::Now();
     QVector<cFIPosition> added;
@@ -196,31 +222,25 @@ void cFIDocStore::WriteChangedPositions(const cFIDocData& loaded, const QVector<
             added.append(n);
         } else if (p.flag == QLatin1String("D")) {
             // A row added and deleted again in this window was never stored.
-            if (Find(loaded.positions, p.posid))
+            if (Find(loaded.positions, p.posid)) {
                 m_db.Exec(QStringLiteral("DELETE FROM DFIN2 WHERE DOCID = ? AND POSID = ?"), {docid, p.posid});
+                deleted.insert(p.posid);
+            }
         } else if (p.flag == QLatin1String("U")) {
             m_db.Exec(QStringLiteral("UPDATE DFIN2 SET COGEID = ?, IMPTT = ?, POSTX = ?, PICID = ?, USRMOD = ?, "
                                      "DTMOD = ? WHERE DOCID = ? AND POSID = ?"),
                       {OrNull(p.cogeid), Money(p.amount), OrNull(p.text), OrNull(p.side), OrNull(user), now, docid,
                        p.posid});
+            if (const auto i = at.constFind(p.posid); i != at.cend())
+                stored[*i] = asStored(p);
         }
     }
     WriteNewPositions(docid, added);
-}
-
-Currency cFIDocStore::StoredTotal(qint64 docid, const QString& side)
-{
-    Currency balance;
-    const RecordsetPtr rs =
-        m_db.GetRS(QStringLiteral("SELECT POSID, COGEID, IMPTT, POSTX, PICID FROM DFIN2 WHERE DOCID = ?"), {docid});
-    for (; !rs->Eof(); rs->MoveNext()) {
-        const cFIPosition p = PositionFrom(*rs, side);
-        if (p.side == QLatin1String("A"))
-            balance += p.amount;
-        else
-            balance -= p.amount;
-    }
-    return balance.Abs();
+    // The stored rows as they are now, by number: the locked ones read, with these writes.
+    if (!deleted.isEmpty())
+        stored.removeIf([&deleted](const cFIPosition& p) { return deleted.contains(p.posid); });
+    for (const cFIPosition& n : added)
+        stored.append(asStored(n));
 }
 
 qint64 cFIDocStore::SaveNew(const cFIHeader& h, const QVector<cFIPosition>& positions, const QVector<cDueDate>& dues,
@@ -261,6 +281,12 @@ cFIHeader cFIDocStore::LockedHeader(qint64 docid, bool lock)
 
 void cFIDocStore::CheckStored(const cFIDocData& loaded, const QVector<cFIPosition>& positions, bool lock)
 {
+    CheckStored(loaded, positions, lock, nullptr);
+}
+
+void cFIDocStore::CheckStored(const cFIDocData& loaded, const QVector<cFIPosition>& positions, bool lock,
+                              QVector<cFIPosition>* all)
+{
     const qint64 docid = loaded.header.docid;
     const QString locking = lock ? SalesUnit::LockingRead(m_db) : QString();
     // The header first, then its rows: two saves of one document queue on it.
@@ -296,6 +322,30 @@ void cFIDocStore::CheckStored(const cFIDocData& loaded, const QVector<cFIPositio
         if (p.flag == QLatin1String("U") || (p.flag == QLatin1String("D") && Find(loaded.positions, p.posid)))
             touched << QString::number(p.posid);
     int found = 0;
+    if (all) {
+        // Every stored row in one read, locked: the touched ones compared, all
+        // of them kept for what the save computes from them.
+        QSet<qint32> keys;
+        for (const QString& k : touched)
+            keys.insert(k.toInt());
+        all->clear();
+        const RecordsetPtr rs = m_db.GetRS(
+            QStringLiteral("SELECT POSID, COGEID, IMPTT, POSTX, PICID FROM DFIN2 WHERE DOCID = ? ORDER BY POSID") + locking,
+            {docid});
+        for (; !rs->Eof(); rs->MoveNext()) {
+            all->append(StoredPositionFrom(*rs));
+            const cFIPosition& now = all->constLast();
+            if (!keys.contains(now.posid))
+                continue;
+            const cFIPosition* was = Find(loaded.positions, now.posid);
+            if (!was || !SamePosition(OnSide(now, loaded.header.side), *was))
+                DataError::ThrowChangedElsewhere(kSource);
+            ++found;
+        }
+        if (found != keys.size())
+            DataError::ThrowChangedElsewhere(kSource);
+        return;
+    }
     InChunks::ForEach(touched, {docid}, [&](const QString& marks, const QVariantList& params) {
         QVariantList keys{docid};
         for (qsizetype i = 1; i < params.size(); ++i)
@@ -321,7 +371,10 @@ cFIDocData cFIDocStore::Update(const cFIHeader& h, const QVector<cFIPosition>& p
                                const cFIDocData& loaded)
 {
     const qint64 docid = loaded.header.docid;
-    CheckStored(loaded, positions, true);
+    // The stored rows read once, locked: nobody else writes them until the
+    // commit, so what this save writes over them is what is stored then.
+    QVector<cFIPosition> stored;
+    CheckStored(loaded, positions, true, &stored);
     // Paid from this same window: a rewrite of its due dates would undo it.
     if (loaded.header.state != QLatin1String("OP") ||
         m_db.GetFieldVal(QStringLiteral("DFIN5"), QStringLiteral("COUNT(*)"), QStringLiteral("RDDOC = ?"), QString(),
@@ -330,13 +383,41 @@ cFIDocData cFIDocStore::Update(const cFIHeader& h, const QVector<cFIPosition>& p
         throw cFIRefusal(PaidOrClosed);
     m_db.Exec(QStringLiteral("DELETE FROM DFIN4 WHERE DOCID = ?"), {docid});
     WriteDues(docid, dues);
-    WriteChangedPositions(loaded, positions);
+    WriteChangedPositions(loaded, positions, stored);
+    // The document as stored now, without reading back what was just
+    // written: the header as compared with what the statement sets over it,
+    // the positions as kept above (another workstation's rows among them),
+    // the due dates read again for their keys and states.
+    cFIDocData now;
+    now.header = loaded.header;
+    now.header.date = h.date;
+    if (h.bpsid > 0)
+        now.header.bpsid = h.bpsid;
+    now.header.causal = h.causal.trimmed();
+    now.header.side = h.side.trimmed();
+    now.header.htext = h.htext;
+    now.header.etext = h.etext;
+    // The total from the stored positions, those without a side counted on the loaded document's.
+    Currency balance;
+    for (const cFIPosition& p : stored) {
+        if (OnSide(p, loaded.header.side).side == QLatin1String("A"))
+            balance += p.amount;
+        else
+            balance -= p.amount;
+        now.positions.append(OnSide(p, now.header.side));
+    }
+    std::sort(now.positions.begin(), now.positions.end(),
+              [](const cFIPosition& a, const cFIPosition& b) { return a.posid < b.posid; });
+    now.header.total = balance.Abs();
     m_db.Exec(QStringLiteral("UPDATE DFIN1 SET DOCDT = ?, BPSID = COALESCE(?, BPSID), FITYP = ?, FICID = ?, HTEXT = ?, "
                              "ETEXT = ?, IMPTT = ?, USRMOD = ?, DTMOD = ? WHERE DOCID = ?"),
               {h.date, h.bpsid > 0 ? QVariant(h.bpsid) : QVariant(QMetaType(QMetaType::LongLong)), OrNull(h.causal),
-               OrNull(h.side), OrNull(h.htext), OrNull(h.etext), Money(StoredTotal(docid, loaded.header.side)),
-               OrNull(m_db.AuditUser()), modEnvironment::Now(), docid});
-    return Load(docid);
+               OrNull(h.side), OrNull(h.htext), OrNull(h.etext), Money(*now.header.total), OrNull(m_db.AuditUser()),
+               modEnvironment::Now(), docid});
+    const RecordsetPtr written = m_db.GetRS(kSelectDues + QStringLiteral(" ORDER BY DTSCA, RECID"), {docid});
+    for (; !written->Eof(); written->MoveNext())
+        now.dues.append(DueFrom(*written));
+    return now;
 }
 
 void cFIDocStore::SetCausal(qint64 docid, const QString& from, const QString& causal)

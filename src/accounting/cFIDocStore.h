@@ -119,8 +119,15 @@ private:
     cFIHeader LockedHeader(qint64 docid, bool lock);
     void WriteDues(qint64 docid, const QVector<cDueDate>& dues);
     void WriteNewPositions(qint64 docid, const QVector<cFIPosition>& positions);
-    void WriteChangedPositions(const cFIDocData& loaded, const QVector<cFIPosition>& positions);
-    Currency StoredTotal(qint64 docid, const QString& side);
+    // CheckStored; with all, every stored position is read (locked with
+    // lock) into it, by POSID, its side as stored (empty when none).
+    void CheckStored(const cFIDocData& loaded, const QVector<cFIPosition>& positions, bool lock,
+                     QVector<cFIPosition>* all);
+    // The flagged positions written; stored, the rows as read under the
+    // header's lock, becomes the rows as stored once written.
+    void WriteChangedPositions(const cFIDocData& loaded, const QVector<cFIPosition>& positions,
+                               QVector<cFIPosition>& stored);
+
 
     clsDB& m_db;
 };

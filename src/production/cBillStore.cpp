@@ -109,12 +109,39 @@ void cBillStore::Guard(const Header& h, const Loaded& loaded, const std::vector<
     };
     const QString columns = QStringLiteral("SELECT MATSE, POSNR, SEQNR, MAQTY, UMQTY, PTEXT, MATES FROM MDISB2 "
                                            "WHERE MATID = ? AND TDBID = ? AND ");
+    // A number written here held meanwhile by another component the save does not touch.
+    auto heldElsewhere = [&](const Line& held) {
+        const QString k = Key(held.matSe);
+        const QString number = held.posNr.trimmed();
+        if (!numbers.contains(number) || touched.contains(k))
+            return;
+        const Line* was = before.value(k);
+        if (!was || was->posNr.trimmed() != number)
+            DataError::ThrowChangedElsewhere(kSource);
+    };
     QHash<QString, Line> now;
-    InChunks::ForEach(keys, {h.matId, h.type}, [&](const QString& marks, const QVariantList& params) {
-        m_db.ReadForward(columns + QStringLiteral("MATSE IN (") + marks + u')' + lock, params,
-                         [](const std::vector<ReadColumn>&) {},
-                         [&](std::vector<QVariant>& r) { now.insert(Key(Text(r[0])), row(r)); });
-    });
+    // A save that touches most of the bill reads all its rows once, locked,
+    // and compares both in memory; a few rows are read by their keys.
+    const bool whole = 2 * keys.size() >= qsizetype(loaded.rows.size());
+    if (whole) {
+        m_db.ReadForward(QStringLiteral("SELECT MATSE, POSNR, SEQNR, MAQTY, UMQTY, PTEXT, MATES FROM MDISB2 "
+                                        "WHERE MATID = ? AND TDBID = ?")
+                             + lock,
+                         {h.matId, h.type}, [](const std::vector<ReadColumn>&) {}, [&](std::vector<QVariant>& r) {
+                             Line l = row(r);
+                             const QString k = Key(l.matSe);
+                             if (!numbers.isEmpty())
+                                 heldElsewhere(l);
+                             if (touched.contains(k))
+                                 now.insert(k, std::move(l));
+                         });
+    } else {
+        InChunks::ForEach(keys, {h.matId, h.type}, [&](const QString& marks, const QVariantList& params) {
+            m_db.ReadForward(columns + QStringLiteral("MATSE IN (") + marks + u')' + lock, params,
+                             [](const std::vector<ReadColumn>&) {},
+                             [&](std::vector<QVariant>& r) { now.insert(Key(Text(r[0])), row(r)); });
+        });
+    }
     // Stored as the window read it: both absent (a component added here), or both present and alike.
     for (const QString& code : keys) {
         const QString k = Key(code);
@@ -123,21 +150,11 @@ void cBillStore::Guard(const Header& h, const Loaded& loaded, const std::vector<
         if (bool(was) != (is != now.cend()) || (was && !SameStored(*was, *is)))
             DataError::ThrowChangedElsewhere(kSource);
     }
-    if (numbers.isEmpty())
+    if (whole || numbers.isEmpty())
         return;
-    // A number written here held meanwhile by another component the save does not touch.
     InChunks::ForEach(numbers.keys(), {h.matId, h.type}, [&](const QString& marks, const QVariantList& params) {
         m_db.ReadForward(columns + QStringLiteral("POSNR IN (") + marks + u')' + lock, params,
-                         [](const std::vector<ReadColumn>&) {}, [&](std::vector<QVariant>& r) {
-                             const Line held = row(r);
-                             const QString k = Key(held.matSe);
-                             const QString number = held.posNr.trimmed();
-                             if (!numbers.contains(number) || touched.contains(k))
-                                 return;
-                             const Line* was = before.value(k);
-                             if (!was || was->posNr.trimmed() != number)
-                                 DataError::ThrowChangedElsewhere(kSource);
-                         });
+                         [](const std::vector<ReadColumn>&) {}, [&](std::vector<QVariant>& r) { heldElsewhere(row(r)); });
     });
 }
 

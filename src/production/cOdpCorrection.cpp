@@ -23,6 +23,10 @@ namespace {
 QString Text(const QVariant& v) { return HasValue(v) ? v.toString() : QString(); }
 qint32 Int(const QVariant& v) { return HasValue(v) ? qint32(v.toLongLong()) : 0; }
 Quantity Qty(const QVariant& v) { return HasValue(v) ? StockValues::ToQty(v) : Quantity(); }
+std::optional<Quantity> OptQty(const QVariant& v)
+{
+    return HasValue(v) ? std::optional<Quantity>(StockValues::ToQty(v)) : std::nullopt;
+}
 
 const QString kFailed = QStringLiteral("Correzione non eseguita: nessun movimento modificato.");
 
@@ -32,6 +36,7 @@ struct Component
     qint32 posId = 0;
     QString matId, umQty;
     Quantity orQty, qtyUm, cfQty;
+    std::optional<Quantity> storedQtyUm, storedCfQty; // as read (none: NULL); a row left alike is not written
 };
 
 // What the correction was computed from: compared again inside the unit (the
@@ -53,10 +58,12 @@ Basis ReadBasis(clsDB& db, qint32 docId)
                 [&](const QVariantList& r) {
                     b.head = Qty(r[0]).ToString() + u'|' + Text(r[1]) + u'|' + Text(r[2]);
                 });
-    db.ReadRows(QStringLiteral("SELECT RECID, POSID, MATID, UMQTY, ORQTY FROM DODP3 WHERE DOCID = ? ORDER BY RECID"),
+    db.ReadRows(QStringLiteral("SELECT RECID, POSID, MATID, UMQTY, ORQTY, QTYUM, CFQTY FROM DODP3 WHERE DOCID = ? "
+                               "ORDER BY RECID"),
                 {docId}, [&](const QVariantList& r) {
                     b.components.push_back(QString::number(Int(r[0])) + u'|' + QString::number(Int(r[1])) + u'|'
-                                           + Text(r[2]) + u'|' + Text(r[3]) + u'|' + Qty(r[4]).ToString());
+                                           + Text(r[2]) + u'|' + Text(r[3]) + u'|' + Qty(r[4]).ToString() + u'|'
+                                           + Qty(r[5]).ToString() + u'|' + Qty(r[6]).ToString());
                 });
     db.ReadRows(QStringLiteral("SELECT CONID FROM DODP6 WHERE DOCID = ? ORDER BY CONID"), {docId},
                 [&](const QVariantList& r) { b.conIds.push_back(Int(r[0])); });
@@ -121,10 +128,11 @@ bool cOdpCorrection::Correct(qint32 docId, const QString& ref)
         m_db.ReadRows(QStringLiteral("SELECT CFQTY FROM DODP6 WHERE DOCID = ? ORDER BY CONID"), {docId},
                       [&](const QVariantList& r) { confs.push_back(Qty(r[0])); });
         std::vector<Component> comps;
-        m_db.ReadRows(QStringLiteral("SELECT RECID, POSID, MATID, UMQTY, ORQTY FROM DODP3 WHERE DOCID = ? "
+        m_db.ReadRows(QStringLiteral("SELECT RECID, POSID, MATID, UMQTY, ORQTY, QTYUM, CFQTY FROM DODP3 WHERE DOCID = ? "
                                      "ORDER BY SUBPS, RECID"),
                       {docId}, [&](const QVariantList& r) {
-                          comps.push_back({Int(r[0]), Int(r[1]), Text(r[2]), Text(r[3]), Qty(r[4]), {}, {}});
+                          comps.push_back({Int(r[0]), Int(r[1]), Text(r[2]), Text(r[3]), Qty(r[4]), {}, {}, OptQty(r[5]),
+                                           OptQty(r[6])});
                       });
         QStringList items{item.trimmed()};
         for (const Component& c : comps)
@@ -184,9 +192,11 @@ bool cOdpCorrection::Correct(qint32 docId, const QString& ref)
                 MovPosting::Write(m_db, *posting, options);
                 if (AfterMovements)
                     AfterMovements();
+                // The basis compared the stored quantities too: a row they already match is left alone.
                 for (const Component& c : comps)
-                    m_db.Exec(QStringLiteral("UPDATE DODP3 SET QTYUM = ?, CFQTY = ? WHERE RECID = ? AND DOCID = ?"),
-                              {QVariant::fromValue(c.qtyUm), QVariant::fromValue(c.cfQty), c.recId, docId});
+                    if (c.qtyUm != c.storedQtyUm || c.cfQty != c.storedCfQty)
+                        m_db.Exec(QStringLiteral("UPDATE DODP3 SET QTYUM = ?, CFQTY = ? WHERE RECID = ? AND DOCID = ?"),
+                                  {QVariant::fromValue(c.qtyUm), QVariant::fromValue(c.cfQty), c.recId, docId});
             });
         }
         modMessage::MsgBox(QStringLiteral("Operazione completata. Movimenti ricreati correttamente"), modMessage::OkOnly,

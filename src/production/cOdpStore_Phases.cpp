@@ -392,10 +392,22 @@ void cOdpStore::GuardEx(qint32 docId, const OdpExOrder& order, const OdpExSnapsh
     // The components the write rewrites or deletes, by RECID.
     const std::vector<qint32> recIds = RewrittenComponents(order);
     QHash<qint32, OdpExComponent> now;
-    ReadByKeys(kComponentSelect, "RECID", docId, recIds, lock, [&](std::vector<QVariant>& r) {
-        const OdpExComponent c = ComponentOf(r);
-        now.insert(c.recId, c);
-    });
+    if (!recIds.empty() && 2 * recIds.size() >= loaded.components.size()) {
+        // Most of the order: all its components in one locked read, the rewritten ones kept.
+        const QSet<qint32> rewritten(recIds.cbegin(), recIds.cend());
+        ++m_statements;
+        m_db.ReadForward(kComponentSelect + lock, {docId}, [](const std::vector<ReadColumn>&) {},
+                         [&](std::vector<QVariant>& r) {
+                             OdpExComponent c = ComponentOf(r);
+                             if (rewritten.contains(c.recId))
+                                 now.insert(c.recId, std::move(c));
+                         });
+    } else {
+        ReadByKeys(kComponentSelect, "RECID", docId, recIds, lock, [&](std::vector<QVariant>& r) {
+            const OdpExComponent c = ComponentOf(r);
+            now.insert(c.recId, c);
+        });
+    }
     QHash<qint32, const OdpExComponent*> before;
     for (const OdpExComponent& c : loaded.components)
         before.insert(c.recId, &c);

@@ -735,22 +735,30 @@ TEST_P(Correction, RebuildsTheMovementsFromTheConfirmations)
         EXPECT_EQ(Free(QStringLiteral("C1")), c1Before);
         EXPECT_EQ(Comp(c1), QStringLiteral("4/4"));
     }
-    // A component's plan changed by another workstation while the movements
-    // window is open: the correction computed from the old one is refused.
+    // A component's plan, or the quantities the correction leaves alike when
+    // they already match, changed by another workstation while the movements
+    // window is open: the correction computed from the old ones is refused.
+    const struct
     {
+        const char* change;
+        const char* comp; // the component's quantities as the other workstation leaves them
+    } others[] = {{"UPDATE DODP3 SET ORQTY = 12 WHERE RECID = ?", "4/4"},
+                  {"UPDATE DODP3 SET CFQTY = 3 WHERE RECID = ?", "4/3"}};
+    for (const auto& [change, stands] : others) {
+        SCOPED_TRACE(change);
         std::unique_ptr<clsDB> other = Database().OpenAnother();
         cOdpCorrection corr(*app, DB());
         boxes.Clear();
         const int docs = Count(QStringLiteral("DMOV1"));
         modModal::ScopedHandler<frmDoc2Mov> window([&](frmDoc2Mov& f) {
-            other->Exec(QStringLiteral("UPDATE DODP3 SET ORQTY = 12 WHERE RECID = ?"), {c1});
+            other->Exec(QLatin1String(change), {c1});
             f.cmdOk->click();
         });
         EXPECT_FALSE(corr.Correct(order, QStringLiteral("12/2010")));
         EXPECT_EQ(boxes.Prompts(), QStringList{cOdpStore::ConflictText});
         EXPECT_EQ(Count(QStringLiteral("DMOV1")), docs);
         EXPECT_EQ(Free(QStringLiteral("C1")), c1Before);
-        EXPECT_EQ(Comp(c1), QStringLiteral("4/4"));
+        EXPECT_EQ(Comp(c1), QLatin1String(stands));
         other->CloseDB();
     }
 }

@@ -1,6 +1,7 @@
 #include "cDeliveryNote.h"
 
 #include <algorithm>
+#include <vector>
 
 int cDeliveryNote::AddPosition(DeliveryPosition p)
 {
@@ -112,26 +113,43 @@ void cDeliveryNote::Accept(const DeliverySaved& saved)
     loaded.known = true;
     loaded.header = saved.header;
     loaded.terms = saved.terms;
-    auto at = [this](qint32 posid) {
-        return std::find_if(loaded.positions.begin(), loaded.positions.end(),
-                            [posid](const DeliveryPosition& s) { return s.posid == posid; });
+    // The image's rows by number: a stored row is found by halving, deleted
+    // ones are dropped after the walk, new ones appended.
+    const auto byNumber = [](const DeliveryPosition& a, const DeliveryPosition& b) { return a.posid < b.posid; };
+    if (!std::is_sorted(loaded.positions.cbegin(), loaded.positions.cend(), byNumber))
+        std::sort(loaded.positions.begin(), loaded.positions.end(), byNumber);
+    const qsizetype known = loaded.positions.size();
+    std::vector<bool> gone(size_t(known), false);
+    auto at = [&](qint32 posid) -> qsizetype {
+        const auto begin = loaded.positions.cbegin(), end = begin + known;
+        const auto it = std::lower_bound(begin, end, posid,
+                                         [](const DeliveryPosition& s, qint32 id) { return s.posid < id; });
+        return it != end && it->posid == posid && !gone[size_t(it - begin)] ? it - begin : -1;
     };
     for (const DeliveryPosition& p : positions) {
         const QString flag = p.flag.trimmed();
         if (stored && flag.isEmpty())
             continue;
-        const auto it = p.stored ? at(p.posid) : loaded.positions.end();
+        const qsizetype i = p.stored ? at(p.posid) : -1;
         if (flag == QLatin1String("D")) {
-            if (it != loaded.positions.end())
-                loaded.positions.erase(it);
-        } else if (it != loaded.positions.end() && !Inserted(p, stored)) {
-            *it = AsStored(p, &*it);
+            if (i >= 0)
+                gone[size_t(i)] = true;
+        } else if (i >= 0 && !Inserted(p, stored)) {
+            loaded.positions[i] = AsStored(p, &loaded.positions[i]);
         } else {
             loaded.positions.append(AsStored(p, nullptr));
         }
     }
-    std::sort(loaded.positions.begin(), loaded.positions.end(),
-              [](const DeliveryPosition& a, const DeliveryPosition& b) { return a.posid < b.posid; });
+    if (std::find(gone.cbegin(), gone.cend(), true) != gone.cend()) {
+        QList<DeliveryPosition> kept;
+        kept.reserve(loaded.positions.size());
+        for (qsizetype i = 0; i < loaded.positions.size(); ++i)
+            if (i >= known || !gone[size_t(i)])
+                kept.append(std::move(loaded.positions[i]));
+        loaded.positions = std::move(kept);
+    }
+    if (!std::is_sorted(loaded.positions.cbegin(), loaded.positions.cend(), byNumber))
+        std::sort(loaded.positions.begin(), loaded.positions.end(), byNumber);
     for (int i = 0; i < roles.size() && i < saved.roleIds.size(); ++i)
         if (roles[i].flag != QLatin1String("D")) {
             roles[i].recid = saved.roleIds[i];

@@ -86,7 +86,9 @@ DeliveryHeader ReadHeader(const Recordset& h)
     return hd;
 }
 
-DeliveryTerms ReadTerms(const Recordset& t)
+// The terms of a DDEL3 read; a read beside the header names their number's
+// columns TDOCYE and TDOCNR.
+DeliveryTerms ReadTerms(const Recordset& t, const char* year = "DOCYE", const char* number = "DOCNR")
 {
     DeliveryTerms tm;
     tm.dtdel = ReadDateTime(Field(t, "DTDEL"));
@@ -99,8 +101,8 @@ DeliveryTerms ReadTerms(const Recordset& t)
     tm.packages = ReadInt(Field(t, "PAKNR"));
     tm.weight = ReadQuantity(Field(t, "PAKWE"));
     tm.start = Text(t, "STSTA");
-    tm.year = ReadInt(Field(t, "DOCYE"));
-    tm.number = ReadInt(Field(t, "DOCNR"));
+    tm.year = ReadInt(Field(t, year));
+    tm.number = ReadInt(Field(t, number));
     return tm;
 }
 
@@ -231,61 +233,116 @@ cDeliveryStore::Found cDeliveryStore::Guard(const cDeliveryNote& note, Check che
         Changed(QStringLiteral("non letto"));
     const QString lock = LockingRead(m_db);
     Found f;
-    // The header first, locked: every writer of the note takes it before its rows.
-    const RecordsetPtr h = m_db.GetRS(QStringLiteral("SELECT * FROM DDEL1 WHERE DOCID = ?") + lock, {note.docid}, 1);
+    // The header first, locked with its terms in one read: every writer of
+    // the note takes it before its rows.
+    const RecordsetPtr h = m_db.GetRS(
+        QStringLiteral("SELECT h.DOCTP, h.DOCST, h.BPSID, h.ORDDT, h.CONDT, h.REQDT, h.ORDNR, h.HTEXT, h.RFTYP, "
+                       "h.RFDOC, h.DOCYE, h.DOCNR, t.DOCID AS TDOCID, t.DTDEL, t.DELID, t.TYDID, t.TRAID, t.PAYID, "
+                       "t.BNKID, t.PAKID, t.PAKNR, t.PAKWE, t.STSTA, t.DOCYE AS TDOCYE, t.DOCNR AS TDOCNR "
+                       "FROM DDEL1 h LEFT JOIN DDEL3 t ON t.DOCID = h.DOCID WHERE h.DOCID = ?")
+            + lock,
+        {note.docid}, 1);
     if (h->Eof())
         Changed(QStringLiteral("DDEL1"));
     f.header = ReadHeader(*h);
     if (!Same(f.header, was.header))
         Changed(QStringLiteral("DDEL1"));
-    const RecordsetPtr t = m_db.GetRS(QStringLiteral("SELECT * FROM DDEL3 WHERE DOCID = ?") + lock, {note.docid}, 1);
-    if (t->Eof())
+    if (!HasValue(h->Value(QStringLiteral("TDOCID"))))
         Changed(QStringLiteral("DDEL3"));
-    f.terms = ReadTerms(*t);
+    f.terms = ReadTerms(*h, "TDOCYE", "TDOCNR");
     if (!Same(f.terms, was.terms))
         Changed(QStringLiteral("DDEL3"));
 
-    QHash<qint32, const DeliveryPosition*> image;
-    for (const DeliveryPosition& p : was.positions)
-        image.insert(p.posid, &p);
-    const auto compare = [&](Recordset& rows, QSet<qint32>* seen) {
+    // The loaded rows by number (the image keeps them so), found by halving.
+    const auto byNumber = [](const DeliveryPosition& a, const DeliveryPosition& b) { return a.posid < b.posid; };
+    QList<DeliveryPosition> sorted;
+    const QList<DeliveryPosition>* loadedRows = &was.positions;
+    if (!std::is_sorted(was.positions.cbegin(), was.positions.cend(), byNumber)) {
+        sorted = was.positions;
+        std::sort(sorted.begin(), sorted.end(), byNumber);
+        loadedRows = &sorted;
+    }
+    const auto image = [loadedRows](qint32 posid) -> const DeliveryPosition* {
+        const auto it = std::lower_bound(loadedRows->cbegin(), loadedRows->cend(), posid,
+                                         [](const DeliveryPosition& p, qint32 id) { return p.posid < id; });
+        return it != loadedRows->cend() && it->posid == posid ? &*it : nullptr;
+    };
+    // The stored rows of rows compared with the image: all of them, or
+    // those in only (a row of only missing from the image differs).
+    const auto compare = [&](Recordset& rows, QSet<qint32>* seen, const QSet<qint32>* only) {
         const PositionFields fields(rows);
         for (rows.MoveFirst(); !rows.Eof(); rows.MoveNext()) {
+            const qint32 posid = ReadInt(rows.Value(fields.pos));
+            f.posids << posid;
+            if (only && !only->contains(posid))
+                continue;
             const DeliveryPosition stored = ReadPosition(rows, fields);
-            const DeliveryPosition* before = image.value(stored.posid);
+            const DeliveryPosition* before = image(posid);
             if (!before || !Same(stored, *before))
                 Changed(QStringLiteral("DDEL2"));
             if (seen)
-                seen->insert(stored.posid);
-            f.posids << stored.posid;
+                seen->insert(posid);
         }
     };
+    QStringList touched;
+    QSet<qint32> touchedIds;
+    if (check == Check::Touched)
+        for (const DeliveryPosition& p : note.positions)
+            if (p.stored && Touches(p.flag)) {
+                touched << QString::number(p.posid);
+                touchedIds.insert(p.posid);
+            }
     if (check == Check::Whole) {
         const RecordsetPtr rows =
             m_db.GetRS(QStringLiteral("SELECT * FROM DDEL2 WHERE DOCID = ? ORDER BY POSID") + lock, {note.docid}, 1);
-        compare(*rows, nullptr);
+        compare(*rows, nullptr, nullptr);
         if (f.posids.size() != was.positions.size())
+            Changed(QStringLiteral("DDEL2"));
+    } else if (2 * touched.size() >= was.positions.size() && !touched.isEmpty()) {
+        // Most of the note: every row in one locked read, the touched ones compared.
+        QSet<qint32> seen;
+        const RecordsetPtr rows = m_db.GetRS(QStringLiteral("SELECT * FROM DDEL2 WHERE DOCID = ?") + lock, {note.docid}, 1);
+        compare(*rows, &seen, &touchedIds);
+        if (seen.size() != touchedIds.size())
             Changed(QStringLiteral("DDEL2"));
     } else {
         // Only the rows this save rewrites or deletes, by key.
-        QStringList touched;
-        for (const DeliveryPosition& p : note.positions)
-            if (p.stored && Touches(p.flag))
-                touched << QString::number(p.posid);
         QSet<qint32> seen;
         InChunks::ForEach(touched, {note.docid}, [&](const QString& marks, const QVariantList& params) {
             const RecordsetPtr rows = m_db.GetRS(
                 QStringLiteral("SELECT * FROM DDEL2 WHERE DOCID = ? AND POSID IN (%1)").arg(marks) + lock, params, 1);
-            compare(*rows, &seen);
+            compare(*rows, &seen, nullptr);
         });
         if (seen.size() != touched.size())
             Changed(QStringLiteral("DDEL2"));
+        // Of the other rows their count and highest number: what a new
+        // position is numbered above, and what shows rows another
+        // workstation added or deleted. A change elsewhere that shows in
+        // neither (another row's text, a row deleted and its number taken
+        // again) stays unseen here; a save that rewrites that row compares it.
         f.posids.clear();
-        m_db.ReadRows(QStringLiteral("SELECT POSID FROM DDEL2 WHERE DOCID = ?"), {note.docid},
-                      [&f](const QVariantList& r) { f.posids << ReadInt(r.value(0)); });
+        f.countedOnly = true;
+        m_db.ReadRows(QStringLiteral("SELECT COUNT(*), MAX(POSID) FROM DDEL2 WHERE DOCID = ?"), {note.docid},
+                      [&f](const QVariantList& r) {
+                          f.rows = ReadInt(r.value(0));
+                          f.highest = ReadInt(r.value(1));
+                      });
+    }
+    if (!f.countedOnly) {
+        f.rows = qint32(f.posids.size());
+        for (qint32 posid : f.posids)
+            f.highest = std::max(f.highest, posid);
     }
 
-    // The roles are few: read whole, compared where the check asks.
+    // The roles are few: read whole where the check asks, or where this
+    // save writes one; else they are as loaded for this save.
+    const bool writesRoles = std::any_of(note.roles.cbegin(), note.roles.cend(),
+                                         [](const DeliveryRole& r) { return !r.flag.trimmed().isEmpty(); });
+    if (check == Check::Touched && !writesRoles) {
+        for (const DeliveryRole& r : was.roles)
+            f.recids << r.recid;
+        return f;
+    }
     QHash<qint64, DeliveryRole> roles;
     m_db.ReadRows(QStringLiteral("SELECT RECID, PARID, PARCD FROM DDEL4 WHERE DOCID = ? ORDER BY RECID") + lock,
                   {note.docid}, [&](const QVariantList& r) {
@@ -318,17 +375,6 @@ void cDeliveryStore::ExpectState(const cDeliveryNote& note, const QString& state
 {
     if (!note.loaded.known || note.loaded.header.state.trimmed() != state)
         Changed(QStringLiteral("DOCST"));
-}
-
-void cDeliveryStore::ReadBack(qint32 docid, DeliverySaved& s)
-{
-    const RecordsetPtr h = m_db.GetRS(QStringLiteral("SELECT * FROM DDEL1 WHERE DOCID = ?"), {docid}, 1);
-    const RecordsetPtr t = m_db.GetRS(QStringLiteral("SELECT * FROM DDEL3 WHERE DOCID = ?"), {docid}, 1);
-    s.statements += 2;
-    if (h->Eof() || t->Eof())
-        Changed(QStringLiteral("DDEL1"));
-    s.header = ReadHeader(*h);
-    s.terms = ReadTerms(*t);
 }
 
 DeliverySaved cDeliveryStore::Insert(const cDeliveryNote& note)
@@ -367,7 +413,18 @@ DeliverySaved cDeliveryStore::Insert(const cDeliveryNote& note)
             s.added << p.posid;
     WritePositions(s.docid, note, false, s.added, s.statements);
     WriteRoles(s.docid, note, s);
-    ReadBack(s.docid, s);
+    // The header and the terms as stored are what these statements wrote.
+    s.header = h;
+    s.header.docType = h.docType.trimmed();
+    s.header.state = QStringLiteral("OP");
+    s.header.rfTyp = h.rfTyp.trimmed();
+    s.header.year = s.year;
+    s.header.number = s.number;
+    s.terms = t;
+    s.terms.dtdel = t.dtdel.isValid() ? DbDateTime(t.dtdel) : QDateTime();
+    if (!StartGiven(t.start))
+        s.terms.start.clear();
+    s.terms.year = s.terms.number = 0;
     return s;
 }
 
@@ -383,13 +440,14 @@ DeliverySaved cDeliveryStore::Update(const cDeliveryNote& note, Check check)
     QList<qint64> recids = found.recids;
     std::sort(posids.begin(), posids.end());
     std::sort(recids.begin(), recids.end());
-    s.reload = posids != SortedKeys(note.loaded.positions, &DeliveryPosition::posid)
-               || recids != SortedKeys(note.loaded.roles, &DeliveryRole::recid);
+    const QList<qint32> loadedIds = SortedKeys(note.loaded.positions, &DeliveryPosition::posid);
+    const bool rowsAsLoaded =
+        found.countedOnly ? found.rows == loadedIds.size() && found.highest == (loadedIds.isEmpty() ? 0 : loadedIds.back())
+                          : posids == loadedIds;
+    s.reload = !rowsAsLoaded || recids != SortedKeys(note.loaded.roles, &DeliveryRole::recid);
     // A new position is numbered above every stored one, as committed: the
     // window's number when it is free, never one another save took.
-    qint32 next = std::max(note.loaded.counter, qint32(posids.size()));
-    if (!posids.isEmpty())
-        next = std::max(next, posids.back());
+    qint32 next = std::max({note.loaded.counter, found.rows, found.highest});
     for (const DeliveryPosition& p : note.positions)
         if (cDeliveryNote::Inserted(p, true)) {
             next = std::max(p.posid, next + 1);
@@ -450,7 +508,34 @@ DeliverySaved cDeliveryStore::Update(const cDeliveryNote& note, Check check)
     }
     WritePositions(note.docid, note, true, s.added, s.statements);
     WriteRoles(note.docid, note, s);
-    ReadBack(note.docid, s);
+    // The header and the terms as stored: the locked rows the guard read,
+    // with what the statements above wrote over them.
+    s.header = found.header;
+    s.header.state = h.state.trimmed();
+    s.header.text = h.text;
+    s.header.orderDate = h.orderDate;
+    s.header.deliveryDate = h.deliveryDate;
+    s.header.requestedDate = h.requestedDate;
+    s.header.customerOrder = h.customerOrder;
+    s.header.partner = h.partner;
+    s.terms = found.terms;
+    s.terms.carrier = t.carrier;
+    s.terms.reason = t.reason;
+    s.terms.transport = t.transport;
+    s.terms.pack = t.pack;
+    if (t.dtdel.isValid())
+        s.terms.dtdel = DbDateTime(t.dtdel);
+    if (t.packages != 0)
+        s.terms.packages = t.packages;
+    if (!t.weight.IsZero())
+        s.terms.weight = t.weight;
+    if (StartGiven(t.start))
+        s.terms.start = t.start;
+    if (s.transportNumber > 0) {
+        s.terms.dtdel = s.dtdel;
+        s.terms.year = s.transportYear;
+        s.terms.number = s.transportNumber;
+    }
     // A delivered note made from a sales order brings the order up to date.
     if (s.header.state.trimmed() == QLatin1String("CN") && s.header.rfTyp == QLatin1String("O")) {
         QString state = QStringLiteral("CN");

@@ -44,8 +44,10 @@ public:
     {
         DeliveryHeader header;
         DeliveryTerms terms;
-        QList<qint32> posids; // every stored position's number
-        QList<qint64> recids; // every stored role's key
+        QList<qint32> posids; // every stored position's number, unless countedOnly
+        QList<qint64> recids; // every stored role's key (the loaded ones where the save writes no role)
+        bool countedOnly = false; // of the rows only their count and highest number were read
+        qint32 rows = 0, highest = 0;
     };
     Found Guard(const cDeliveryNote& note, Check check);
     // An action that starts from state on what its window read: the loaded
@@ -85,8 +87,6 @@ private:
     // The inserted positions' numbers (Inserted) in the model's order.
     void WritePositions(qint32 docid, const cDeliveryNote& note, bool stored, const QList<qint32>& numbers,
                         int& statements);
-    // The header and the terms as stored now, into s.
-    void ReadBack(qint32 docid, DeliverySaved& s);
     void WriteRoles(qint32 docid, const cDeliveryNote& note, DeliverySaved& s);
 
     clsDB& m_db;
