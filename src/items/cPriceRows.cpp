@@ -92,7 +92,7 @@ std::vector<Row> Load(clsDB& db, const ListKey& key)
                                "WHERE p.LISID = ? AND p.LTYPE = ? AND p.BPSID = ? ORDER BY p.MATID"),
                 KeyParams(key), [&rows](const QVariantList& v) {
                     Row r{QString(), modDBMain::NullToStr(v[0]), modDBMain::NullToStr(v[1]), Number(v[2]),
-                          modDBMain::NullToStr(v[3]), modDBMain::NullToStr(v[4]).trimmed(), Number(v[5])};
+                          modDBMain::NullToStr(v[3]), modDBMain::NullToStr(v[4]).trimmed(), Number(v[5]), {}};
                     r.loaded = Stored{r.price, r.unit, r.discount};
                     rows.push_back(std::move(r));
                 });

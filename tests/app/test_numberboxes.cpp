@@ -204,8 +204,9 @@ protected:
         const QList<QLineEdit*> boxes = window.findChildren<QLineEdit*>();
         for (const QLineEdit* e : boxes)
             if (IsTypedBox(*e) && !e->isReadOnly() && e->isEnabled() && !CTexNum::Of(e)
-                && !(e->isHidden() && e->testAttribute(Qt::WA_WState_ExplicitShowHide)))
+                && !(e->isHidden() && e->testAttribute(Qt::WA_WState_ExplicitShowHide))) {
                 EXPECT_FALSE(TakesNumbers(*e)) << Where(window, *e) << " takes numbers without the number boxes' rule";
+            }
         const bool numbers = std::any_of(boxes.begin(), boxes.end(), [](const QLineEdit* e) {
             return CTexNum::Of(e) && !(e->isHidden() && e->testAttribute(Qt::WA_WState_ExplicitShowHide));
         });
@@ -329,8 +330,9 @@ protected:
                 paste(text);
             leave();
             EXPECT_EQ(seen.Prompts(), refused) << w.text;
-            if (!seen.Messages().isEmpty())
+            if (!seen.Messages().isEmpty()) {
                 EXPECT_EQ(seen.Messages()[0].title, modMessage::UserTitle);
+            }
             EXPECT_EQ(box.text(), text);
             EXPECT_TRUE(box.hasFocus()) << w.text << ": the box is to be corrected";
             seen.Clear();

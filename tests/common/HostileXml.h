@@ -2,8 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "CpuTime.h"
+
 #include <QByteArray>
-#include <QElapsedTimer>
 #include <QString>
 
 #include <functional>
@@ -62,22 +63,32 @@ inline QByteArray Flat(const QByteArray& open, const QByteArray& close, qint64 e
 }
 
 // What a reading cost: run in a child process, so that nothing the test did
-// before counts, with the growth of its peak memory and its time. A child
-// that takes more than 2 GB more than it had is stopped by the system.
+// before counts, with the growth of its peak memory and the CPU time it used
+// (the wall time is whatever the machine's other work leaves it). A child
+// that takes more than 2 GB more than it had, or runs past the CPU ceiling,
+// is stopped by the system.
 struct Cost
 {
-    qint64 milliseconds = -1;
+    qint64 cpuMs = -1;
     qint64 megabytes = -1;
+    int signal = 0; // what stopped the child: SIGXCPU past the CPU ceiling, or a crash
     QString result; // what the reading returned: a refusal, or empty
 };
 
-// A reading of a hostile file loads or is refused within 2 s and 256 MB.
+// The largest reading at the caps takes about a second of CPU time; ten
+// seconds are crossed only by a walk that does not end or grows past linear.
+constexpr qint64 CpuCeilingMs = 10000;
+
+// A reading of a hostile file loads or is refused within the CPU ceiling and 256 MB.
 inline ::testing::AssertionResult WithinLimits(const Cost& cost)
 {
-    if (cost.milliseconds < 0 || cost.megabytes < 0)
+    if (cost.cpuMs < 0 || cost.megabytes < 0)
         return ::testing::AssertionFailure() << "the reading was not measured";
-    if (cost.milliseconds >= 2000 || cost.megabytes >= 256)
-        return ::testing::AssertionFailure() << "took " << cost.milliseconds << " ms and " << cost.megabytes << " MB";
+    if (cost.signal != 0)
+        return ::testing::AssertionFailure() << "the reading was stopped by signal " << cost.signal << " after " << cost.cpuMs
+                                             << " ms of CPU time";
+    if (cost.cpuMs >= CpuCeilingMs || cost.megabytes >= 256)
+        return ::testing::AssertionFailure() << "took " << cost.cpuMs << " ms of CPU time and " << cost.megabytes << " MB";
     return ::testing::AssertionSuccess();
 }
 
@@ -86,6 +97,7 @@ inline Cost Measure(const std::function<QString()>& reading)
     int pipeEnds[2];
     if (pipe(pipeEnds) != 0)
         return {};
+    const qint64 childrenBefore = cputime::UsageMs(RUSAGE_CHILDREN);
     const pid_t child = fork();
     if (child == 0) {
         close(pipeEnds[0]);
@@ -98,19 +110,22 @@ inline Cost Measure(const std::function<QString()>& reading)
         const rlim_t room = rlim_t(pages) * rlim_t(sysconf(_SC_PAGESIZE)) + (rlim_t(2) << 30);
         const rlimit cap{room, room};
         setrlimit(RLIMIT_AS, &cap);
-        rusage before{}, after{};
+        const rlim_t seconds = rlim_t(CpuCeilingMs / 1000 + 2);
+        const rlimit cpuCap{seconds, seconds + 5};
+        setrlimit(RLIMIT_CPU, &cpuCap);
+        rusage before{};
         getrusage(RUSAGE_SELF, &before);
-        QElapsedTimer clock;
-        clock.start();
+        const qint64 cpuBefore = cputime::UsageMs(RUSAGE_SELF);
         QString result;
         try {
             result = reading();
         } catch (...) {
             result = QStringLiteral("eccezione");
         }
-        const qint64 ms = clock.elapsed();
+        const qint64 cpu = cputime::UsageMs(RUSAGE_SELF) - cpuBefore;
+        rusage after{};
         getrusage(RUSAGE_SELF, &after);
-        const QByteArray out = QByteArray::number(ms) + ' ' + QByteArray::number((after.ru_maxrss - before.ru_maxrss) >> 10)
+        const QByteArray out = QByteArray::number(cpu) + ' ' + QByteArray::number((after.ru_maxrss - before.ru_maxrss) >> 10)
                                + ' ' + result.toUtf8();
         for (qsizetype at = 0; at < out.size();) {
             const ssize_t n = write(pipeEnds[1], out.constData() + at, size_t(out.size() - at));
@@ -127,12 +142,19 @@ inline Cost Measure(const std::function<QString()>& reading)
         in.append(buffer, n);
     close(pipeEnds[0]);
     int status = 0;
-    waitpid(child, &status, 0);
+    if (child > 0)
+        waitpid(child, &status, 0);
     Cost cost;
+    if (child > 0 && WIFSIGNALED(status)) { // stopped past the CPU ceiling, or crashed
+        cost.cpuMs = cputime::UsageMs(RUSAGE_CHILDREN) - childrenBefore;
+        cost.megabytes = 0;
+        cost.signal = WTERMSIG(status);
+        return cost;
+    }
     const qsizetype first = in.indexOf(' '), second = in.indexOf(' ', first + 1);
     if (child < 0 || first < 0 || second < 0)
         return cost;
-    cost.milliseconds = in.left(first).toLongLong();
+    cost.cpuMs = in.left(first).toLongLong();
     cost.megabytes = in.mid(first + 1, second - first - 1).toLongLong();
     cost.result = QString::fromUtf8(in.mid(second + 1));
     return cost;

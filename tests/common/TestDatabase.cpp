@@ -247,10 +247,12 @@ void TestDatabase::KillSession(clsDB& db) const
     db.ReadRows(QStringLiteral("SELECT CONNECTION_ID()"), {}, [&](const QVariantList& v) { id = v[0].toLongLong(); });
     const std::unique_ptr<clsDB> other = OpenAnother();
     other->Exec(QStringLiteral("KILL CONNECTION %1").arg(id));
-    for (int i = 0; i < 1000 && other->RecordExist(QStringLiteral("information_schema.PROCESSLIST"),
-                                                    QStringLiteral("ID = ?"), {id});
-         ++i)
+    // Up to half a minute: a busy server may take its time over the kill.
+    for (int i = 0; other->RecordExist(QStringLiteral("information_schema.PROCESSLIST"), QStringLiteral("ID = ?"), {id}); ++i) {
+        if (i == 6000)
+            throw std::runtime_error("the killed session " + std::to_string(id) + " was still on the server after 30 s");
         usleep(5000);
+    }
 }
 
 } // namespace testdb

@@ -5,7 +5,6 @@
 #include "windows/frmMain.h"
 
 #include <QAction>
-#include <QElapsedTimer>
 #include <QListWidget>
 #include <QMenu>
 #include <QTest>
@@ -208,10 +207,9 @@ TEST_F(Menus, ADeepOrOversizedMenuFileGivesWayToTheShippedOne)
         WriteProgramFile("Custom1.txl", c.top);
         WriteProgramFile("Custom2.txl", c.left);
         boxes.Clear();
-        QElapsedTimer clock;
-        clock.start();
+        const cputime::Meter cpu;
         main->RebuildMenus();
-        EXPECT_LT(clock.elapsed(), 1000) << c.what;
+        EXPECT_TRUE(cputime::Below(cpu.ThreadMs(), 1000)) << c.what;
         const QStringList prompts = boxes.Prompts();
         ASSERT_EQ(prompts.size(), 2) << c.what;
         EXPECT_TRUE(prompts[0].startsWith(QStringLiteral("Il file di menu Custom1.txl non può essere letto: %1")

@@ -4,7 +4,6 @@
 #include "modEnvironment.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -104,11 +103,10 @@ TEST_F(SettingTest, ADeepOrOversizedFileGivesWayToTheProgramFolderOne)
         f.write(c.bytes);
         f.close();
         modMessage::ScriptedResponder boxes;
-        QElapsedTimer clock;
-        clock.start();
+        const cputime::Meter cpu;
         cSetting s;
         s.Load();
-        EXPECT_LT(clock.elapsed(), 1000) << c.what;
+        EXPECT_TRUE(cputime::Below(cpu.ThreadMs(), 1000)) << c.what;
         ASSERT_EQ(boxes.Prompts().size(), 1) << c.what;
         EXPECT_TRUE(boxes.Prompts()[0].startsWith(QStringLiteral("Il file delle impostazioni %1 non può essere letto: %2")
                                                       .arg(path, QString::fromUtf8(c.reason))))

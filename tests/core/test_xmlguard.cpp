@@ -8,7 +8,6 @@
 #include "modMessage.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QLoggingCategory>
 #include <QTemporaryDir>
@@ -75,11 +74,10 @@ TEST(XmlGuard, EveryParserTextSeenIsGivenInItalianAndLogged)
 
 TEST(XmlGuard, DepthAndSizeAreRefusedInOnePassAndWhatTheProgramWritesPasses)
 {
-    QElapsedTimer clock;
-    clock.start();
+    const cputime::Meter cpu;
     const XmlGuard::Limits wide{64 << 20, 1 << 30, 1 << 30};
     const XmlGuard::Fault deep = XmlGuard::Check(hostile::Nested("<a>", "</a>", 1000000), wide, QStringLiteral("x"));
-    EXPECT_LT(clock.elapsed(), 1000);
+    EXPECT_TRUE(cputime::Below(cpu.ThreadMs(), 1000));
     EXPECT_EQ(deep.cause, XmlGuard::Fault::TooDeep);
     EXPECT_EQ(deep.Text(), QStringLiteral("ha elementi annidati oltre 256 livelli (riga 1, colonna 771)"));
     EXPECT_EQ(XmlGuard::Check(hostile::Nested("<a>", "</a>", 255), XmlGuard::Menu, QStringLiteral("x")).cause,
@@ -125,7 +123,7 @@ TEST(XmlGuard, ElementsAndAttributesAreCountedToTheirCaps)
 }
 
 // A flat file at every cap of its kind at once (elements, attributes, bytes)
-// is read within 2 s and 256 MB; one element or one attribute more is refused
+// is read within 10 s of CPU time and 256 MB; one element or one attribute more is refused
 // as soon as it is counted, saying which cap.
 TEST(XmlGuard, SettingsAndMenusAtTheirCapsAreReadOrRefusedWithinTimeAndMemory)
 {

@@ -9,7 +9,6 @@
 #include "XmlGuard.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
@@ -451,8 +450,7 @@ TEST_F(Files, ACorruptOrTruncatedFileIsRefusedClearly)
     };
     for (const Case& c : cases) {
         WriteFile(QStringLiteral("bad.tbk"), c.bytes);
-        QElapsedTimer clock;
-        clock.start();
+        const cputime::Meter cpu;
         try {
             RecordsetXml::Open(Path(QStringLiteral("bad.tbk")));
             ADD_FAILURE() << c.what << ": accepted";
@@ -469,7 +467,7 @@ TEST_F(Files, ACorruptOrTruncatedFileIsRefusedClearly)
                 EXPECT_TRUE(e.Description().contains(line)) << c.what << ": " << e.Description().toStdString();
             }
         }
-        EXPECT_LT(clock.elapsed(), 1000) << c.what;
+        EXPECT_TRUE(cputime::Below(cpu.ThreadMs(), 1000)) << c.what;
     }
     // White space after the end is no content.
     EXPECT_EQ(RecordsetXml::Read(good + "\n \t\r\n")->RecordCount(), 2);
@@ -513,7 +511,7 @@ FlatSet FlatSchema(int fields, int childFields = 0)
     return set;
 }
 
-// Saved sets at every cap of their kind at once are read within 2 s and
+// Saved sets at every cap of their kind at once are read within 10 s of CPU time and
 // 256 MB; one row, one attribute or one value more is refused as soon as it is
 // counted, saying which cap. A value is what a row holds for a field, given or
 // not, and a row's set for a chapter costs its fields too.

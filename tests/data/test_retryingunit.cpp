@@ -320,6 +320,7 @@ TEST_P(NumberedUnit, AMissingSeriesRowRefusedWhileItIsMadeIsMadeAgainAndCounted)
     const std::unique_ptr<clsDB> holder = Database().OpenAnother(), unit = Database().OpenAnother();
     unit->Exec(QStringLiteral("SET SESSION innodb_lock_wait_timeout = 1"));
     holder->Exec(QStringLiteral("SET SESSION TRANSACTION ISOLATION LEVEL REPEATABLE READ"));
+    const RetryingUnit::Retries before = RetryingUnit::RetriesSoFar();
     std::barrier locked(2);
     std::thread t([&] {
         TransactionScope tx(*holder);
@@ -327,11 +328,13 @@ TEST_P(NumberedUnit, AMissingSeriesRowRefusedWhileItIsMadeIsMadeAgainAndCounted)
         holder->ReadRows(QStringLiteral("SELECT SRTAB FROM BSERL WHERE SRTAB = 'TNUM' AND SRKEY = '2026' FOR UPDATE"),
                          {}, [](const QVariantList&) {});
         locked.arrive_and_wait();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        // Held until the unit's insert has run out of its wait and been
+        // counted, however slowly a busy machine gets it there.
+        for (int waited = 0; RetryingUnit::RetriesSoFar().lockWaits == before.lockWaits && waited < 60000; waited += 10)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
         tx.Commit();
     });
     locked.arrive_and_wait();
-    const RetryingUnit::Retries before = RetryingUnit::RetriesSoFar();
     long refused = 0;
     try {
         RetryingUnit::Run(*unit, [&] {

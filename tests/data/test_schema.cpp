@@ -7,7 +7,6 @@
 #include "SqlText.h"
 
 #include <QDateTime>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QRegularExpression>
@@ -399,8 +398,7 @@ TEST(SchemaFile, ADeepOrOversizedOrBrokenFileIsRefusedAtOnceInItalian)
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(c.bytes);
         f.close();
-        QElapsedTimer clock;
-        clock.start();
+        const cputime::Meter cpu;
         try {
             modDDIC::LoadSchema(path);
             ADD_FAILURE() << c.what;
@@ -410,12 +408,12 @@ TEST(SchemaFile, ADeepOrOversizedOrBrokenFileIsRefusedAtOnceInItalian)
                 << e.Description().toStdString();
             EXPECT_TRUE(e.Description().endsWith(QString::fromUtf8(c.says))) << e.Description().toStdString();
         }
-        EXPECT_LT(clock.elapsed(), 1000) << c.what;
+        EXPECT_TRUE(cputime::Below(cpu.ThreadMs(), 1000)) << c.what;
     }
 }
 
 // A schema at every cap of its kind at once (elements, attributes, bytes: a
-// script each) is read within 2 s and 256 MB; one element or one attribute
+// script each) is read within 10 s of CPU time and 256 MB; one element or one attribute
 // more, or a crowd of attributes in one element, is refused as soon as it is
 // counted, saying which cap.
 TEST(SchemaFile, ASchemaAtItsCapsIsReadOrRefusedWithinTimeAndMemory)

@@ -6,7 +6,6 @@
 #include "modDDIC.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -215,10 +214,9 @@ TEST_F(XmlRows, DeepAndOversizedFilesAreRefusedAtOnce)
         for (const auto& c : cases) {
             Write(path, c.bytes);
             cXmlRows rows(k.kind);
-            QElapsedTimer clock;
-            clock.start();
+            const cputime::Meter cpu;
             const QString error = rows.Load(path);
-            EXPECT_LT(clock.elapsed(), 1000) << k.root.constData();
+            EXPECT_TRUE(cputime::Below(cpu.ThreadMs(), 1000)) << k.root.constData();
             EXPECT_TRUE(error.startsWith(QStringLiteral("Il file '%1' non è un file XML valido: %2").arg(path, c.says)))
                 << error.toStdString();
             EXPECT_FALSE(rows.Loaded());
@@ -227,7 +225,7 @@ TEST_F(XmlRows, DeepAndOversizedFilesAreRefusedAtOnce)
 }
 
 // A file of each kind at every cap of the kind at once (elements, attributes,
-// bytes) loads into rows within 2 s and 256 MB; one element or one attribute
+// bytes) loads into rows within 10 s of CPU time and 256 MB; one element or one attribute
 // more is refused as soon as it is counted, saying which cap.
 TEST_F(XmlRows, FilesAtTheirCapsLoadOrAreRefusedWithinTimeAndMemory)
 {

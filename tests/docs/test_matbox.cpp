@@ -88,8 +88,8 @@ TEST_P(MatBox, AKnownCodeIsAcceptedThenFlashesGreenAndTheColourComesBack)
     EXPECT_EQ(combo->toolTip(), QStringLiteral("Albero"));
     EXPECT_EQ(combo->count(), 0); // Enter adds no entry of the combo's own
     EXPECT_TRUE(searches.isEmpty());
-    QTest::qWait(CMatBox::FlashMs + 100);
-    EXPECT_EQ(combo->palette().color(QPalette::Base), before);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return combo->palette().color(QPalette::Base) == before; }, 30000))
+        << "the flash never ended";
     EXPECT_TRUE(boxes.Messages().isEmpty());
 }
 

@@ -714,12 +714,12 @@ TEST_P(ItemCard, TwoWorkstationsOnOneItem)
         bool refused;
         QStringList ltext, props; // after both, where the second is kept
     } cases[] = {
-        {"the same column", set("LTEXT", "lunga A"), both(set("LTEXT", "lunga B"), set("MTEXT", "breve B")), true},
-        {"the same column, in capitals", set("LTEXT", "LUNGA"), set("LTEXT", "Lunga"), true},
-        {"different columns", set("MTEXT", "breve A"), set("LTEXT", "lunga B"), false, {"breve A", "lunga B"}},
-        {"one property changed by both", prop(0, "U", "verde"), prop(0, "U", "giallo"), true},
-        {"a property changed, then deleted", prop(0, "U", "verde"), prop(0, "D"), true},
-        {"a property deleted, then changed", prop(0, "D"), prop(0, "U", "giallo"), true},
+        {"the same column", set("LTEXT", "lunga A"), both(set("LTEXT", "lunga B"), set("MTEXT", "breve B")), true, {}, {}},
+        {"the same column, in capitals", set("LTEXT", "LUNGA"), set("LTEXT", "Lunga"), true, {}, {}},
+        {"different columns", set("MTEXT", "breve A"), set("LTEXT", "lunga B"), false, {"breve A", "lunga B"}, {}},
+        {"one property changed by both", prop(0, "U", "verde"), prop(0, "U", "giallo"), true, {}, {}},
+        {"a property changed, then deleted", prop(0, "U", "verde"), prop(0, "D"), true, {}, {}},
+        {"a property deleted, then changed", prop(0, "D"), prop(0, "U", "giallo"), true, {}, {}},
         {"different properties", prop(0, "U", "verde"), prop(2, "U", "opaca"), false, {"Albero", ""},
          {"1|verde", "1|blu", "2|opaca"}},
         {"a property added by both", added("UNI 1"), added("UNI 2"), false, {"Albero", ""},
@@ -756,9 +756,10 @@ TEST_P(ItemCard, TwoWorkstationsOnOneItem)
         } else {
             EXPECT_EQ(error, 0);
             EXPECT_EQ((QStringList{Col("A1", "MTEXT"), Col("A1", "LTEXT")}), c.ltext);
-            if (!c.props.isEmpty())
+            if (!c.props.isEmpty()) {
                 EXPECT_EQ(Rows(QStringLiteral("SELECT PROPID, PTEXT FROM MMAT2 WHERE MATID = 'A1' ORDER BY RECID")),
                           c.props);
+            }
         }
         a.row->CancelUpdate();
         b.row->CancelUpdate();

@@ -134,16 +134,30 @@ TEST_P(Costs, TheLastPurchaseInvoiceThenPurchaseDocumentThenPriceList)
     EXPECT_TRUE(boxes.Prompts().isEmpty()) << boxes.Prompts().join(u'\n').toStdString();
 }
 
+// Without the sales and purchasing areas their views are missing: the lookup
+// reads the price lists, however many documents the tables hold.
 TEST_P(Costs, WithoutTheDocumentViewsThePriceListsAnswer)
 {
-    if (DB().TableInfoOf(QStringLiteral("LFATLISTDET")) || DB().TableInfoOf(QStringLiteral("LODALISTDET")))
-        GTEST_SKIP() << "the document areas are installed";
-    Run({"INSERT INTO MLISP (LISID, LTYPE, BPSID, MATID, LSPRZ) VALUES ('A1', 'A', 3, 'AB', 2.5)"});
+    CreateDocuments(DB());
+    Run({"INSERT INTO DFAT1 (DOCID, DOCTP, FTYPE, DOCNR, DOCYE) VALUES (3, 'FAT', 'V', 11, 2025)",
+         "INSERT INTO DFAT2 (DOCID, POSID, MATID, ORQTY, NETVL) VALUES (3, 1, 'AB', 1, 30)",
+         "INSERT INTO DODA1 (DOCID, DOCTP, DOCNR, DOCYE) VALUES (4, 'ODA', 7, 2026)",
+         "INSERT INTO DODA2 (DOCID, POSID, MATID, ORQTY, NETVL) VALUES (4, 1, 'AB', 2, 30)",
+         "INSERT INTO MLISP (LISID, LTYPE, BPSID, MATID, LSPRZ) VALUES ('A1', 'A', 3, 'AB', 2.5)",
+         "DROP VIEW IF EXISTS LFATLISTDET", "DROP VIEW IF EXISTS LODALISTDET"});
+    DB().ForgetCatalogue();
+    ASSERT_FALSE(DB().TableInfoOf(QStringLiteral("LFATLISTDET")));
+    ASSERT_FALSE(DB().TableInfoOf(QStringLiteral("LODALISTDET")));
     const Result r = Acq("AB");
     EXPECT_TRUE(r.found);
     EXPECT_EQ(r.price, QStringLiteral("2.5000"));
     EXPECT_EQ(r.note, QStringLiteral("trovato prezzo di listino d'acquisto"));
-    EXPECT_TRUE(boxes.Prompts().isEmpty());
+    const auto set = mat->getPrzAcqSet({QStringLiteral("AB"), QStringLiteral("ZZ")});
+    EXPECT_TRUE(set.value(QStringLiteral("AB")).found);
+    EXPECT_EQ(set.value(QStringLiteral("AB")).value.ToString(), r.price);
+    EXPECT_EQ(set.value(QStringLiteral("AB")).note, r.note);
+    EXPECT_FALSE(set.value(QStringLiteral("ZZ")).found);
+    EXPECT_TRUE(boxes.Prompts().isEmpty()) << boxes.Prompts().join(u'\n').toStdString();
 }
 
 TEST_P(Costs, AFailingReadShowsTheEnglishBox)

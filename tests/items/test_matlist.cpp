@@ -123,7 +123,7 @@ TEST_P(MatList, TheRowLimitKeepsTheFirstOrLastCodesInCodeOrder)
     frm.ItemClick(QStringLiteral("REFRESH"));
     EXPECT_EQ(frm.lvList->topLevelItemCount(), frmMaterials::PageRows);
     EXPECT_TRUE(frm.Filling());
-    QTRY_VERIFY(!frm.Filling());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !frm.Filling(); }, 30000)) << "the list still filling";
     EXPECT_EQ(Codes(*frm.lvList), range(1, 500));
     // Stripes count the rows as shown.
     frm.txtNRow->setText(QStringLiteral("200"));

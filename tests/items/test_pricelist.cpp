@@ -327,8 +327,8 @@ TEST_P(PriceEditor, TheSaveIsOneTransaction)
     // The second row is too long for its unit column: neither row is written.
     const ListKey key{QStringLiteral("P"), QStringLiteral("A2"), QStringLiteral("7")};
     std::vector<cPriceRows::Row> rows(2);
-    rows[0] = {QStringLiteral("I"), QStringLiteral("P1"), {}, Currency(1), QStringLiteral("PZ"), {}, {}};
-    rows[1] = {QStringLiteral("I"), QStringLiteral("P2"), {}, Currency(2), QStringLiteral("TROPPO_LUNGA"), {}, {}};
+    rows[0] = {QStringLiteral("I"), QStringLiteral("P1"), {}, Currency(1), QStringLiteral("PZ"), {}, {}, {}};
+    rows[1] = {QStringLiteral("I"), QStringLiteral("P2"), {}, Currency(2), QStringLiteral("TROPPO_LUNGA"), {}, {}, {}};
     EXPECT_ANY_THROW(cPriceRows::Save(DB(), key, rows));
     EXPECT_TRUE(Stored(QStringLiteral("A2")).isEmpty());
     // A "U" row whose stored row is gone is inserted; an "I" row without a price keeps NULL.
@@ -353,7 +353,7 @@ TEST_P(PriceEditor, TwoWorkstationsSavingTheSameNewRow)
     RaceTwo(kRounds, [&](clsDB& db, int side, int round) {
         std::vector<cPriceRows::Row> rows(1);
         rows[0] = {QStringLiteral("I"), QStringLiteral("R%1").arg(round), {}, Currency(side + 1), QStringLiteral("PZ"),
-                   {}, {}};
+                   {}, {}, {}};
         const long error = testdb::ErrorNumber(
             [&] { cPriceRows::Save(db, {QStringLiteral("S"), QStringLiteral("V1"), QStringLiteral("0")}, rows); });
         if (error == DataError::ChangedElsewhere)

@@ -321,8 +321,7 @@ TEST_P(ItemSearch, ConfirmNeedsARowAndADoubleClickConfirmsOnce)
                   QTest::mouseDClick(frm.lvList->viewport(), Qt::LeftButton, {}, at);
                   EXPECT_FALSE(frm.OK); // deferred
                   EXPECT_TRUE(frm.tmrDClick->isActive());
-                  QTest::qWait(400);
-                  EXPECT_TRUE(frm.OK);
+                  EXPECT_TRUE(QTest::qWaitFor([&] { return frm.OK; }, 30000)) << "the deferred double click never confirmed";
                   EXPECT_FALSE(frm.tmrDClick->isActive());
               }),
               QStringLiteral("B2"));
@@ -393,8 +392,9 @@ TEST_P(ItemSearch, ATypedSearchLeavesItsFirstRowChosenForEnter)
                       QTest::keyClick(frm.txtMatCode, Qt::Key_Return);
                       const bool found = *c.picked;
                       EXPECT_EQ(QApplication::focusWidget(), found ? static_cast<QWidget*>(frm.lvList) : frm.txtMatCode);
-                      if (found)
+                      if (found) {
                           EXPECT_EQ(frm.lvList->selectedItems(), QList<QTreeWidgetItem*>{frm.lvList->topLevelItem(0)});
+                      }
                       if (c.backToTheBox)
                           QTest::mouseClick(frm.txtMatCode, Qt::LeftButton);
                       for (Qt::Key k : c.keys)

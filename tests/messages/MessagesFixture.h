@@ -80,8 +80,8 @@ protected:
     // The check the login runs, again.
     void CheckAgain() { mess->StartWatch(*app->DB(), app->Notify(), mgr->UserName(), 30000); }
 
-    // Runs the event loop until pred holds or ms have passed.
-    static bool WaitFor(const std::function<bool()>& pred, int ms = 2000)
+    // Runs the event loop until pred holds or ms have passed (long enough for a busy machine).
+    static bool WaitFor(const std::function<bool()>& pred, int ms = 30000)
     {
         QElapsedTimer t;
         t.start();

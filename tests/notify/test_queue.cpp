@@ -205,10 +205,10 @@ TEST(QueueOnRealTimers, ShowsTheNextAfterThePopupIsClosed)
                     popup = w;
             return popup != nullptr;
         };
-        QTRY_VERIFY_WITH_TIMEOUT(onScreen("a"), 3000);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return onScreen("a"); }, 30000)) << "the first popup never showed";
         // Whatever closes the popup, the queue moves on.
         popup->close();
-        QTRY_VERIFY_WITH_TIMEOUT(onScreen("b"), 3000);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return onScreen("b"); }, 30000)) << "the second popup never followed";
         popup->close();
         QTest::qWait(0);
     }

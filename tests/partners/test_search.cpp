@@ -143,7 +143,7 @@ TEST_P(Search, ConfirmingNeedsARowAndADoubleClickConfirmsAfterTheTimer)
         EXPECT_TRUE(frm.tmrDClick->isActive());
         EXPECT_EQ(frm.tmrDClick->interval(), 200);
         EXPECT_FALSE(frm.OK);
-        QTRY_VERIFY(frm.OK);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return frm.OK; }, 30000)) << "the deferred double click never confirmed";
     });
     EXPECT_EQ(bp->SearchBP(0, name), QStringLiteral("4"));
     EXPECT_EQ(name, QStringLiteral("Delta Agente"));

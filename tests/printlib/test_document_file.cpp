@@ -1,3 +1,4 @@
+#include "HostileXml.h"
 #include "PagolyError.h"
 #include "PrintTestSupport.h"
 #include "export/zCodePage.h"
@@ -10,7 +11,6 @@
 #include "model/zcTextBlock.h"
 #include "zcUi.h"
 
-#include <QElapsedTimer>
 #include <QFile>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -385,15 +385,25 @@ TEST_F(DocumentFile, AnOversizedFileIsRefusedUnread)
         f.write("Pagdoc2");
         ASSERT_TRUE(f.resize((512LL << 20) + 1)); // sparse: nothing is written
     }
-    QElapsedTimer clock;
-    clock.start();
     try {
         EXPECT_FALSE(doc.Load(path));
         ADD_FAILURE() << "not refused";
     } catch (const PagolyError& e) {
         EXPECT_EQ(e.Number(), 321);
     }
-    EXPECT_LT(clock.elapsed(), 1000);
+    // The same refusal measured apart: it reads nothing of the file.
+    const hostile::Cost cost = hostile::Measure([this]() -> QString {
+        zcDocument other;
+        try {
+            (void)other.Load(path);
+            return QStringLiteral("letto");
+        } catch (const PagolyError& e) {
+            return QString::number(e.Number());
+        }
+    });
+    EXPECT_TRUE(cputime::Below(cost.cpuMs, 1000));
+    EXPECT_LT(cost.megabytes, 64);
+    EXPECT_EQ(cost.result, QStringLiteral("321"));
     EXPECT_TRUE(boxes.isEmpty());
     ExpectEmpty(doc);
     QFile::remove(path);

@@ -174,8 +174,9 @@ TEST_P(DeliveryGuard, AStaleSaveIsRefusedWholeOrKeepsWhatTheOtherStored)
             EXPECT_EQ(s.reload, c.reload);
             mine.Accept(s);
             EXPECT_EQ(Positions(id), QLatin1String(c.kept));
-            if (c.last)
+            if (c.last) {
                 EXPECT_EQ(mine.positions.back().posid, c.last);
+            }
             // Its image is what it stored: saved again, it is not refused.
             mine.header.text = QStringLiteral("ancora B");
             EXPECT_NO_THROW(cDeliveryStore(*b).Save(mine));

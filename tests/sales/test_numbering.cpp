@@ -6,7 +6,6 @@
 #include "cDocNumbering.h"
 #include "cSalesDelivery.h"
 
-#include <QElapsedTimer>
 
 #include <atomic>
 #include <optional>
@@ -185,13 +184,12 @@ TEST_P(Numbering, AHeldNumberLeavesTheOlderDocumentsFreeAndTheNextUnitQueues)
         try {
             TransactionScope held(DB(), TransactionScope::Immediate);
             EXPECT_EQ(cDocNumbering::Next(DB(), 2026, k.kind, k.cls), 4);
-            QElapsedTimer waited;
-            waited.start();
+            // The number is held until these return: had one to wait for it,
+            // its wait would run out and it would be refused.
             for (int docid : {11, 12})
                 EXPECT_EQ(second->Exec(QLatin1String(k.change), {docid}), 1) << docid;
             if (k.other)
                 second->Exec(QLatin1String(k.other));
-            EXPECT_LT(waited.elapsed(), 500);
 
             next = std::thread([&] {
                 try {

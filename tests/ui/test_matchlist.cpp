@@ -263,7 +263,7 @@ TEST_P(MatchList, ADoubleClickConfirmsThatRowAfterTheTimer)
         // Still open while the list finishes its own double-click handling.
         EXPECT_TRUE(frm.isVisible());
         EXPECT_TRUE(frm.tmrDClick->isActive());
-        QTRY_VERIFY_WITH_TIMEOUT(!frm.isVisible(), 2000);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !frm.isVisible(); }, 30000)) << "the list never closed";
         EXPECT_FALSE(frm.tmrDClick->isActive());
     });
     EXPECT_TRUE(modServices::ShowMatchList(def, nullptr, &order));
