@@ -92,7 +92,8 @@ struct Delivery : Subject
         store.Load(store.Save(BenchDeliveryNote(Rows)).docid, checked);
         store.Load(store.Save(BenchDeliveryNote(Rows)).docid, plain);
     }
-    // The statements the store's update writes, without its guard and read-back.
+    // The statements the store's update writes, without its guard; they raise
+    // the stamps as the store's do, so that no trigger runs for them either.
     bool Plain(clsDB& db, bool everyRow, int round) override
     {
         ChangeNote(plain, everyRow, round);
@@ -101,16 +102,16 @@ struct Delivery : Subject
         RetryingUnit::Run(db, [&] {
             const QDateTime now = modEnvironment::Now();
             db.Exec(QStringLiteral("UPDATE DDEL1 SET DOCST = ?, HTEXT = ?, ORDDT = ?, CONDT = ?, REQDT = ?, ORDNR = ?, "
-                                   "BPSID = ?, USRMOD = ?, DTMOD = ? WHERE DOCID = ?"),
+                                   "BPSID = ?, USRMOD = ?, DTMOD = ?, CHGNR = CHGNR + 1 WHERE DOCID = ?"),
                     {h.state.trimmed(), h.text, Date(h.orderDate), Date(h.deliveryDate), Date(h.requestedDate),
                      h.customerOrder, IdOrNull(h.partner), db.AuditUser(), now, plain.docid});
-            db.Exec(QStringLiteral("UPDATE DDEL3 SET DELID = ?, TYDID = ?, TRAID = ?, PAKID = ?, PAKNR = ?, PAKWE = ? "
-                                   "WHERE DOCID = ?"),
+            db.Exec(QStringLiteral("UPDATE DDEL3 SET DELID = ?, TYDID = ?, TRAID = ?, PAKID = ?, PAKNR = ?, PAKWE = ?, "
+                                   "CHGNR = CHGNR + 1 WHERE DOCID = ?"),
                     {t.carrier, t.reason, t.transport, t.pack, t.packages, QVariant::fromValue(t.weight), plain.docid});
             for (const DeliveryPosition& p : plain.positions)
                 if (p.flag == QLatin1String("U"))
                     db.Exec(QStringLiteral("UPDATE DDEL2 SET POSST = ?, MATID = ?, MATXT = ?, ORQTY = ?, UMQTY = ?, "
-                                           "PTEXT = ?, CTEXT = ?, MATSN = ?, USRMOD = ?, DTMOD = ? "
+                                           "PTEXT = ?, CTEXT = ?, MATSN = ?, USRMOD = ?, DTMOD = ?, CHGNR = CHGNR + 1 "
                                            "WHERE DOCID = ? AND POSID = ?"),
                             {Text(p.state.trimmed()), p.matId, p.text, QVariant::fromValue(p.qty), p.unit, p.note,
                              p.printText, Text(p.serials), db.AuditUser(), now, plain.docid, p.posid});

@@ -112,6 +112,29 @@ TEST_P(DeliveryGuard, AStaleSaveIsRefusedWholeOrKeepsWhatTheOtherStored)
          [](cDeliveryNote& n) { Quantity(n, 0, "7"); }, nullptr},
         {"a different row", "OP", [&](qint32 id) { SaveOther(id, [](cDeliveryNote& n) { Text(n, 0, "di A"); }); },
          [](cDeliveryNote& n) { Quantity(n, 1, "9"); }, "1|di A|2\n2|Testo pos|9"},
+        // Written by a statement of its own, not by a save of the note: seen all the same.
+        {"the header written directly", "OP",
+         [&](qint32 id) { DB().Exec(QStringLiteral("UPDATE DDEL1 SET HTEXT = 'altrove' WHERE DOCID = ?"), {id}); },
+         [](cDeliveryNote& n) { Quantity(n, 0, "7"); }, nullptr},
+        {"the terms written directly", "OP",
+         [&](qint32 id) { DB().Exec(QStringLiteral("UPDATE DDEL3 SET PAKNR = 9 WHERE DOCID = ?"), {id}); },
+         [](cDeliveryNote& n) { Text(n, 0, "di B"); }, nullptr},
+        {"the row written directly", "OP",
+         [&](qint32 id) {
+             DB().Exec(QStringLiteral("UPDATE DDEL2 SET MATXT = 'altrove' WHERE DOCID = ? AND POSID = 1"), {id});
+         },
+         [](cDeliveryNote& n) { Quantity(n, 0, "7"); }, nullptr},
+        {"the row deleted directly", "OP",
+         [&](qint32 id) { DB().Exec(QStringLiteral("DELETE FROM DDEL2 WHERE DOCID = ? AND POSID = 2"), {id}); },
+         [](cDeliveryNote& n) { n.DeletePosition(1, false); }, nullptr},
+        {"another row written directly", "OP",
+         [&](qint32 id) {
+             DB().Exec(QStringLiteral("UPDATE DDEL2 SET MATXT = 'altrove' WHERE DOCID = ? AND POSID = 1"), {id});
+         },
+         [](cDeliveryNote& n) { Quantity(n, 1, "9"); }, "1|altrove|2\n2|Testo pos|9"},
+        {"the header written directly as it was", "OP",
+         [&](qint32 id) { DB().Exec(QStringLiteral("UPDATE DDEL1 SET HTEXT = HTEXT WHERE DOCID = ?"), {id}); },
+         [](cDeliveryNote& n) { Quantity(n, 1, "9"); }, "1|Testo pos|2\n2|Testo pos|9"},
         {"deleted the row this one changes", "OP",
          [&](qint32 id) { SaveOther(id, [](cDeliveryNote& n) { n.DeletePosition(1, false); }); },
          [](cDeliveryNote& n) { Quantity(n, 1, "9"); }, nullptr},
@@ -183,6 +206,52 @@ TEST_P(DeliveryGuard, AStaleSaveIsRefusedWholeOrKeepsWhatTheOtherStored)
         }
         // The next case's flow opens a note of its own.
         DB().Exec(QStringLiteral("UPDATE DDEL1 SET DOCST = 'CA' WHERE DOCID = ? AND DOCST = 'OP'"), {id});
+    }
+}
+
+// Once another writer stored rows of the note, the window's image of them is
+// old: a later save of the same window that rewrites such a row compares it
+// and is refused when it differs, but not when only its stamp moved (a state
+// action this window took wrote every row and the header itself).
+TEST_P(DeliveryGuard, LaterSavesOfOneWindowCompareTheRowsOthersWrote)
+{
+    std::unique_ptr<clsDB> b = Database().OpenAnother();
+    b->SetAuditUser(QStringLiteral("postazione B"));
+    const auto save = [&](cDeliveryNote& n) {
+        const DeliverySaved s = cDeliveryStore(*b).Save(n);
+        n.Accept(s);
+    };
+    {
+        SCOPED_TRACE("a row another workstation changed");
+        const qint32 id = NoteInState("OP");
+        cDeliveryNote mine = Opened(*b, id);
+        SaveOther(id, [](cDeliveryNote& n) { Text(n, 0, "di A"); });
+        Quantity(mine, 1, "9");
+        save(mine);
+        Quantity(mine, 1, "8");
+        save(mine);
+        Quantity(mine, 0, "7");
+        const QString before = Stored(id);
+        EXPECT_EQ(testdb::ErrorNumber([&] { cDeliveryStore(*b).Save(mine); }), DataError::ChangedElsewhere);
+        EXPECT_EQ(Stored(id), before);
+        EXPECT_EQ(Positions(id), QStringLiteral("1|di A|2\n2|Testo pos|8"));
+        DB().Exec(QStringLiteral("UPDATE DDEL1 SET DOCST = 'CA' WHERE DOCID = ?"), {id});
+    }
+    {
+        SCOPED_TRACE("every row written by this window's state action");
+        const qint32 id = NoteInState("OP");
+        cDeliveryNote mine = Opened(*b, id);
+        RetryingUnit::Run(*b, [&] {
+            b->Exec(QStringLiteral("UPDATE DDEL1 SET DOCST = 'CN' WHERE DOCID = ? AND DOCST = 'OP'"), {id});
+            b->Exec(QStringLiteral("UPDATE DDEL2 SET POSST = 'CN' WHERE DOCID = ?"), {id});
+        });
+        mine.AcceptState(QStringLiteral("CN"), true);
+        Quantity(mine, 0, "7");
+        EXPECT_NO_THROW(save(mine));
+        Quantity(mine, 1, "9");
+        EXPECT_NO_THROW(save(mine));
+        EXPECT_EQ(Positions(id), QStringLiteral("1|Testo pos|7\n2|Testo pos|9"));
+        DB().Exec(QStringLiteral("UPDATE DDEL1 SET DOCST = 'CA' WHERE DOCID = ?"), {id});
     }
 }
 

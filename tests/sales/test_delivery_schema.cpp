@@ -2,6 +2,7 @@
 #include "DataError.h"
 #include "SalesFixture.h"
 #include "TableInfo.h"
+#include "cDeliveryStore.h"
 #include "modDDIC.h"
 
 using namespace sales_test;
@@ -110,5 +111,73 @@ TEST_P(DeliverySchema, TheStepRunsAgain)
 }
 
 TORVIK_ON_BOTH_BACKENDS(DeliverySchema);
+
+// A company database of the step before the notes' change counters, with a
+// note stored then, brought up to date: the rows stored before count 0, the
+// triggers raise the counter for any other writer's statement, and the
+// note's saves go over them.
+class DeliveryStampStep : public testdb::BothBackends
+{
+protected:
+    QString Stamps()
+    {
+        QStringList all;
+        for (const char* sql : {"SELECT CHGNR FROM DDEL1", "SELECT CHGNR FROM DDEL3", "SELECT CHGNR FROM DDEL2 ORDER BY POSID"})
+            DB().ReadRows(QLatin1String(sql), {}, [&all](const QVariantList& r) { all << r.value(0).toString(); });
+        return all.join(u' ');
+    }
+};
+
+TEST_P(DeliveryStampStep, ANoteStoredBeforeTheCountersSavesOverThem)
+{
+    const modDDIC::SchemaFile shipped = modDDIC::LoadSchema(QStringLiteral(TORVIK_TEST_SHARE_DIR "/dbschema.xml"));
+    int step = 0;
+    for (const modDDIC::Schema& s : shipped.schemas)
+        for (const modDDIC::SchemaScript& script : s.scripts)
+            if (script.source == QLatin1String("DDEL2") && script.type == QLatin1String("Column")
+                && script.script.contains(QLatin1String("CHGNR")))
+                step = s.ver.major;
+    ASSERT_GT(step, 1);
+    modDDIC::SchemaFile before = shipped;
+    std::erase_if(before.schemas, [step](const modDDIC::Schema& s) { return s.ver.major >= step; });
+    ASSERT_TRUE(modDDIC::UpdateDB(DB(), before).ok);
+    ASSERT_FALSE(DB().TableInfoOf(QStringLiteral("DDEL2"))->Column(QStringLiteral("CHGNR")));
+    for (const char* sql : {
+             "INSERT INTO DDEL1 (DOCID, DOCTP, DOCST, DOCYE, DOCNR, BPSID, ORDDT, HTEXT) VALUES "
+             "(1, 'CON', 'OP', 2026, 1, 1, '2026-05-12', 'di prima')",
+             "INSERT INTO DDEL2 (DOCID, POSID, POSST, MATID, MATXT, ORQTY, UMQTY) VALUES "
+             "(1, 1, 'OP', 'A1', 'Vite', 2, 'PZ'), (1, 2, 'OP', 'A1', 'Dado', 4, 'PZ')",
+             "INSERT INTO DDEL3 (DOCID, PAKNR) VALUES (1, 2)",
+         })
+        DB().Exec(QString::fromUtf8(sql));
+
+    ASSERT_TRUE(modDDIC::UpdateDB(DB(), shipped).ok);
+    for (const char* table : {"DDEL1", "DDEL2", "DDEL3"})
+        EXPECT_TRUE(DB().TableInfoOf(QLatin1String(table))->Column(QStringLiteral("CHGNR"))) << table;
+    EXPECT_EQ(Stamps(), QStringLiteral("0 0 0 0"));
+    cDeliveryNote note;
+    cDeliveryStore(DB()).Load(1, note);
+    DeliveryPosition p = note.positions[0];
+    p.qty = Quantity::FromInt(3);
+    note.ChangePosition(0, p);
+    note.Accept(cDeliveryStore(DB()).Save(note));
+    EXPECT_EQ(Stamps(), QStringLiteral("1 1 1 0"));
+    // Another writer's statements, the counters raised by the triggers.
+    DB().Exec(QStringLiteral("UPDATE DDEL2 SET MATXT = 'altrove' WHERE DOCID = 1 AND POSID = 2"));
+    DB().Exec(QStringLiteral("UPDATE DDEL3 SET PAKNR = 5 WHERE DOCID = 1"));
+    DB().Exec(QStringLiteral("UPDATE DDEL1 SET HTEXT = HTEXT WHERE DOCID = 1"));
+    EXPECT_EQ(Stamps(), QStringLiteral("2 2 1 1"));
+    p = note.positions[1];
+    p.qty = Quantity::FromInt(5);
+    note.ChangePosition(1, p);
+    EXPECT_EQ(testdb::ErrorNumber([&] { cDeliveryStore(DB()).Save(note); }), DataError::ChangedElsewhere);
+    // Read again, the note saves.
+    cDeliveryStore(DB()).Load(1, note);
+    note.ChangePosition(1, p);
+    note.Accept(cDeliveryStore(DB()).Save(note));
+    EXPECT_EQ(Stamps(), QStringLiteral("3 3 1 2"));
+}
+
+TORVIK_ON_BOTH_BACKENDS(DeliveryStampStep);
 
 } // namespace

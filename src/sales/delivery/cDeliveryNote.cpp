@@ -58,23 +58,24 @@ int cDeliveryNote::ShownPositions() const
 
 bool cDeliveryNote::Inserted(const DeliveryPosition& p, bool stored)
 {
-    const QString flag = p.flag.trimmed();
-    if (flag == QLatin1String("D"))
+    const char16_t flag = FlagOf(p.flag);
+    if (flag == u'D')
         return false;
     if (!stored)
         return true;
-    return !flag.isEmpty() && !(flag == QLatin1String("U") && p.stored);
+    return flag != 0 && !(flag == u'U' && p.stored);
 }
 
 namespace {
 
 // A written position as the loading reads it back; the source columns an
 // update leaves come from the stored row.
-DeliveryPosition AsStored(const DeliveryPosition& p, const DeliveryPosition* before)
+DeliveryPosition AsStored(const DeliveryPosition& p, const DeliveryPosition* before, qint32 stamp)
 {
     DeliveryPosition s = p;
     s.flag.clear();
     s.stored = true;
+    s.stamp = stamp;
     s.state = p.state.trimmed();
     s.rfTyp = p.rfTyp.trimmed();
     if (before) {
@@ -113,6 +114,8 @@ void cDeliveryNote::Accept(const DeliverySaved& saved)
     loaded.known = true;
     loaded.header = saved.header;
     loaded.terms = saved.terms;
+    loaded.stamp = saved.stamp;
+    loaded.termsStamp = saved.termsStamp;
     // The image's rows by number: a stored row is found by halving, deleted
     // ones are dropped after the walk, new ones appended.
     const auto byNumber = [](const DeliveryPosition& a, const DeliveryPosition& b) { return a.posid < b.posid; };
@@ -126,19 +129,35 @@ void cDeliveryNote::Accept(const DeliverySaved& saved)
                                          [](const DeliveryPosition& s, qint32 id) { return s.posid < id; });
         return it != end && it->posid == posid && !gone[size_t(it - begin)] ? it - begin : -1;
     };
-    for (const DeliveryPosition& p : positions) {
-        const QString flag = p.flag.trimmed();
-        if (stored && flag.isEmpty())
+    // A row another writer changed since the image was taken has a stamp the
+    // image does not know: the next save that writes it compares it first.
+    for (qint32 posid : saved.moved)
+        if (const qsizetype i = at(posid); i >= 0)
+            loaded.positions[i].stamp = -1;
+    // One walk of the model: each row it wrote into the image, its flag cleared.
+    bool deleted = false, appended = false;
+    for (qsizetype n = 0; n < positions.size(); ++n) {
+        const DeliveryPosition& p = std::as_const(positions)[n];
+        const char16_t flag = FlagOf(p.flag);
+        if (stored && flag == 0)
             continue;
         const qsizetype i = p.stored ? at(p.posid) : -1;
-        if (flag == QLatin1String("D")) {
+        const qint32 stamp = n < saved.stamps.size() ? saved.stamps[n] : -1;
+        if (flag == u'D') {
             if (i >= 0)
                 gone[size_t(i)] = true;
-        } else if (i >= 0 && !Inserted(p, stored)) {
-            loaded.positions[i] = AsStored(p, &loaded.positions[i]);
-        } else {
-            loaded.positions.append(AsStored(p, nullptr));
+            deleted = true;
+            continue;
         }
+        if (i >= 0 && !Inserted(p, stored)) {
+            loaded.positions[i] = AsStored(p, &loaded.positions[i], stamp);
+        } else {
+            loaded.positions.append(AsStored(p, nullptr, stamp));
+            appended = true;
+        }
+        DeliveryPosition& kept = positions[n];
+        kept.flag.clear();
+        kept.stored = true;
     }
     if (std::find(gone.cbegin(), gone.cend(), true) != gone.cend()) {
         QList<DeliveryPosition> kept;
@@ -148,7 +167,7 @@ void cDeliveryNote::Accept(const DeliverySaved& saved)
                 kept.append(std::move(loaded.positions[i]));
         loaded.positions = std::move(kept);
     }
-    if (!std::is_sorted(loaded.positions.cbegin(), loaded.positions.cend(), byNumber))
+    if (appended && !std::is_sorted(loaded.positions.cbegin(), loaded.positions.cend(), byNumber))
         std::sort(loaded.positions.begin(), loaded.positions.end(), byNumber);
     for (int i = 0; i < roles.size() && i < saved.roleIds.size(); ++i)
         if (roles[i].flag != QLatin1String("D")) {
@@ -156,11 +175,8 @@ void cDeliveryNote::Accept(const DeliverySaved& saved)
             roles[i].flag.clear();
         }
     roles.removeIf([](const DeliveryRole& r) { return r.flag == QLatin1String("D"); });
-    positions.removeIf([](const DeliveryPosition& p) { return p.flag == QLatin1String("D"); });
-    for (DeliveryPosition& p : positions) {
-        p.flag.clear();
-        p.stored = true;
-    }
+    if (deleted)
+        positions.removeIf([](const DeliveryPosition& p) { return FlagOf(p.flag) == u'D'; });
     loaded.roles.clear();
     for (const DeliveryRole& r : roles) {
         DeliveryRole s;
@@ -176,11 +192,16 @@ void cDeliveryNote::AcceptState(const QString& to, bool withPositions)
 {
     header.state = to;
     loaded.header.state = to;
+    // The action wrote the header (and the positions) itself: their stamps
+    // are not known, so the next save compares them.
+    loaded.stamp = -1;
     if (!withPositions)
         return;
     for (DeliveryPosition& p : positions)
         if (p.stored)
             p.state = to;
-    for (DeliveryPosition& p : loaded.positions)
+    for (DeliveryPosition& p : loaded.positions) {
         p.state = to;
+        p.stamp = -1;
+    }
 }

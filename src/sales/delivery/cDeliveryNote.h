@@ -9,6 +9,17 @@
 
 // Row flags of positions and roles: "" as loaded, "I" added, "U" a loaded row
 // changed, "D" a row to delete at the next save.
+// A flag's letter, spaces around it aside; 0 for none. Read on every row of a
+// long note at each save, so without a copy of the text.
+inline char16_t FlagOf(const QString& flag)
+{
+    if (flag.isEmpty())
+        return 0;
+    if (flag.size() == 1 && flag.front() != u' ')
+        return flag.front().unicode();
+    const QString f = flag.trimmed();
+    return f.isEmpty() ? 0 : f.size() == 1 ? f.front().unicode() : u'?';
+}
 
 // One position of a delivery note (DDEL2).
 struct DeliveryPosition
@@ -27,6 +38,8 @@ struct DeliveryPosition
     QString rfTyp;
     qint32 rfDoc = 0; // NULL reads as 0
     qint32 posRf = 0;
+    // CHGNR, raised by every write of the row: as read or last written; -1 not known.
+    qint32 stamp = -1;
 };
 
 // One partner role of a delivery note (DDEL4), with the address texts the
@@ -83,6 +96,9 @@ struct DeliveryImage
     QList<DeliveryPosition> positions;
     QList<DeliveryRole> roles;
     qint32 counter = 0;
+    // The header's and the terms' CHGNR as read or last written; -1 not
+    // known. While the header keeps its stamp no save wrote the note since.
+    qint32 stamp = -1, termsStamp = -1;
 };
 
 // What a save gave the note; the model takes it only after the commit.
@@ -97,6 +113,12 @@ struct DeliverySaved
     // The header and the terms as stored once written.
     DeliveryHeader header;
     DeliveryTerms terms;
+    // The stamps once written: the header's and the terms' (-1 not known),
+    // each position's by the model's index (-1 for a row not written), and
+    // the stored rows this save left whose stamp is no longer the image's.
+    qint32 stamp = -1, termsStamp = -1;
+    QList<qint32> stamps;
+    QList<qint32> moved;
     // The stored note held positions or roles the model did not know, or
     // lacked some it knew: its window is to show the stored note again.
     bool reload = false;

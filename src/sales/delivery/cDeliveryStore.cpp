@@ -67,6 +67,7 @@ QString LockingRead(const clsDB& db) { return db.Kind() == DbKind::MariaDB ? QSt
 
 QString Text(const Recordset& rs, const char* field) { return modDBMain::NullToStr(rs.Value(QLatin1String(field))); }
 QVariant Field(const Recordset& rs, const char* field) { return rs.Value(QLatin1String(field)); }
+qint32 Stamp(const Recordset& rs, const char* field) { return ReadInt(Field(rs, field)); }
 
 DeliveryHeader ReadHeader(const Recordset& h)
 {
@@ -115,10 +116,11 @@ struct PositionFields
           qty(p.FieldIndex(QStringLiteral("ORQTY"))), um(p.FieldIndex(QStringLiteral("UMQTY"))),
           note(p.FieldIndex(QStringLiteral("PTEXT"))), ct(p.FieldIndex(QStringLiteral("CTEXT"))),
           sn(p.FieldIndex(QStringLiteral("MATSN"))), rt(p.FieldIndex(QStringLiteral("RFTYP"))),
-          rd(p.FieldIndex(QStringLiteral("RFDOC"))), pr(p.FieldIndex(QStringLiteral("POSRF")))
+          rd(p.FieldIndex(QStringLiteral("RFDOC"))), pr(p.FieldIndex(QStringLiteral("POSRF"))),
+          chg(p.FieldIndex(QStringLiteral("CHGNR")))
     {
     }
-    int pos, st, mat, txt, qty, um, note, ct, sn, rt, rd, pr;
+    int pos, st, mat, txt, qty, um, note, ct, sn, rt, rd, pr, chg;
 };
 
 DeliveryPosition ReadPosition(const Recordset& p, const PositionFields& f)
@@ -137,6 +139,7 @@ DeliveryPosition ReadPosition(const Recordset& p, const PositionFields& f)
     pos.rfTyp = modDBMain::NullToStr(p.Value(f.rt)).trimmed();
     pos.rfDoc = ReadInt(p.Value(f.rd));
     pos.posRf = ReadInt(p.Value(f.pr));
+    pos.stamp = ReadInt(p.Value(f.chg));
     return pos;
 }
 
@@ -180,8 +183,8 @@ bool Same(const DeliveryRole& a, const DeliveryRole& b)
 
 bool Touches(const QString& flag)
 {
-    const QString f = flag.trimmed();
-    return f == QLatin1String("U") || f == QLatin1String("D");
+    const char16_t f = FlagOf(flag);
+    return f == u'U' || f == u'D';
 }
 
 // The keys of rows, sorted.
@@ -194,6 +197,117 @@ QList<Key> SortedKeys(const QList<Row>& rows, Key Row::*key)
         keys << r.*key;
     std::sort(keys.begin(), keys.end());
     return keys;
+}
+
+// The loaded rows by number (the image keeps them so), found by halving.
+class ImageRows
+{
+public:
+    explicit ImageRows(const QList<DeliveryPosition>& rows) : m_rows(&rows)
+    {
+        const auto byNumber = [](const DeliveryPosition& a, const DeliveryPosition& b) { return a.posid < b.posid; };
+        if (!std::is_sorted(rows.cbegin(), rows.cend(), byNumber)) {
+            m_sorted = rows;
+            std::sort(m_sorted.begin(), m_sorted.end(), byNumber);
+            m_rows = &m_sorted;
+        }
+    }
+    const DeliveryPosition* Find(qint32 posid) const
+    {
+        const auto it = std::lower_bound(m_rows->cbegin(), m_rows->cend(), posid,
+                                         [](const DeliveryPosition& p, qint32 id) { return p.posid < id; });
+        return it != m_rows->cend() && it->posid == posid ? &*it : nullptr;
+    }
+    qint32 Highest() const { return m_rows->isEmpty() ? 0 : m_rows->back().posid; }
+
+private:
+    const QList<DeliveryPosition>* m_rows;
+    QList<DeliveryPosition> m_sorted;
+};
+
+// Every UPDATE of the store raises the row's stamp itself (on SQLite the
+// triggers raise it only for the statements that leave it alone).
+const QString UpdateHeader = QStringLiteral(
+    "UPDATE DDEL1 SET DOCST = ?, HTEXT = ?, ORDDT = ?, CONDT = ?, REQDT = ?, ORDNR = ?, BPSID = ?, USRMOD = ?, "
+    "DTMOD = ?, CHGNR = CHGNR + 1 WHERE DOCID = ?");
+// The same write only over the stamp the save knows.
+const QString Stamped = QStringLiteral(" AND CHGNR = ?");
+
+QVariantList HeaderValues(const DeliveryHeader& h, const QString& user, const QDateTime& now, qint32 docid)
+{
+    return {h.state.trimmed(), h.text, DateOrNull(h.orderDate), DateOrNull(h.deliveryDate), DateOrNull(h.requestedDate),
+            h.customerOrder, IdOrNull(h.partner), user, now, docid};
+}
+
+// The UPDATE of DDEL3 by DOCID with its values: the codes are written as
+// numbers (0 for none); the other terms only when given, so that a stored
+// value stays.
+std::pair<QString, QVariantList> TermsUpdate(const DeliveryTerms& t, qint32 docid)
+{
+    QString sql = QStringLiteral("UPDATE DDEL3 SET DELID = ?, TYDID = ?, TRAID = ?, PAKID = ?, CHGNR = CHGNR + 1");
+    QVariantList values{t.carrier, t.reason, t.transport, t.pack};
+    if (t.dtdel.isValid()) {
+        sql += QStringLiteral(", DTDEL = ?");
+        values << DbDateTime(t.dtdel);
+    }
+    if (t.packages != 0) {
+        sql += QStringLiteral(", PAKNR = ?");
+        values << t.packages;
+    }
+    if (!t.weight.IsZero()) {
+        sql += QStringLiteral(", PAKWE = ?");
+        values << Qty(t.weight);
+    }
+    if (StartGiven(t.start)) {
+        sql += QStringLiteral(", STSTA = ?");
+        values << t.start;
+    }
+    values << docid;
+    return {sql + QStringLiteral(" WHERE DOCID = ?"), values};
+}
+
+// The header and the terms as stored once an update wrote note's over them.
+void Written(const DeliveryHeader& header, const DeliveryTerms& terms, const cDeliveryNote& note, DeliverySaved& s)
+{
+    const DeliveryHeader& h = note.header;
+    const DeliveryTerms& t = note.terms;
+    s.header = header;
+    s.header.state = h.state.trimmed();
+    s.header.text = h.text;
+    s.header.orderDate = h.orderDate;
+    s.header.deliveryDate = h.deliveryDate;
+    s.header.requestedDate = h.requestedDate;
+    s.header.customerOrder = h.customerOrder;
+    s.header.partner = h.partner;
+    s.terms = terms;
+    s.terms.carrier = t.carrier;
+    s.terms.reason = t.reason;
+    s.terms.transport = t.transport;
+    s.terms.pack = t.pack;
+    if (t.dtdel.isValid())
+        s.terms.dtdel = DbDateTime(t.dtdel);
+    if (t.packages != 0)
+        s.terms.packages = t.packages;
+    if (!t.weight.IsZero())
+        s.terms.weight = t.weight;
+    if (StartGiven(t.start))
+        s.terms.start = t.start;
+}
+
+// The rows whose numbers a save gives (Inserted), numbered above next.
+void Number(const cDeliveryNote& note, qint32 next, DeliverySaved& s)
+{
+    for (const DeliveryPosition& p : note.positions)
+        if (cDeliveryNote::Inserted(p, true)) {
+            next = std::max(p.posid, next + 1);
+            s.added << next;
+        }
+}
+
+bool WritesRoles(const cDeliveryNote& note)
+{
+    return std::any_of(note.roles.cbegin(), note.roles.cend(),
+                       [](const DeliveryRole& r) { return !r.flag.trimmed().isEmpty(); });
 }
 
 } // namespace
@@ -237,9 +351,9 @@ cDeliveryStore::Found cDeliveryStore::Guard(const cDeliveryNote& note, Check che
     // the note takes it before its rows.
     const RecordsetPtr h = m_db.GetRS(
         QStringLiteral("SELECT h.DOCTP, h.DOCST, h.BPSID, h.ORDDT, h.CONDT, h.REQDT, h.ORDNR, h.HTEXT, h.RFTYP, "
-                       "h.RFDOC, h.DOCYE, h.DOCNR, t.DOCID AS TDOCID, t.DTDEL, t.DELID, t.TYDID, t.TRAID, t.PAYID, "
-                       "t.BNKID, t.PAKID, t.PAKNR, t.PAKWE, t.STSTA, t.DOCYE AS TDOCYE, t.DOCNR AS TDOCNR "
-                       "FROM DDEL1 h LEFT JOIN DDEL3 t ON t.DOCID = h.DOCID WHERE h.DOCID = ?")
+                       "h.RFDOC, h.DOCYE, h.DOCNR, h.CHGNR, t.DOCID AS TDOCID, t.DTDEL, t.DELID, t.TYDID, t.TRAID, "
+                       "t.PAYID, t.BNKID, t.PAKID, t.PAKNR, t.PAKWE, t.STSTA, t.DOCYE AS TDOCYE, t.DOCNR AS TDOCNR, "
+                       "t.CHGNR AS TCHGNR FROM DDEL1 h LEFT JOIN DDEL3 t ON t.DOCID = h.DOCID WHERE h.DOCID = ?")
             + lock,
         {note.docid}, 1);
     if (h->Eof())
@@ -252,21 +366,10 @@ cDeliveryStore::Found cDeliveryStore::Guard(const cDeliveryNote& note, Check che
     f.terms = ReadTerms(*h, "TDOCYE", "TDOCNR");
     if (!Same(f.terms, was.terms))
         Changed(QStringLiteral("DDEL3"));
+    f.stamp = Stamp(*h, "CHGNR");
+    f.termsStamp = Stamp(*h, "TCHGNR");
 
-    // The loaded rows by number (the image keeps them so), found by halving.
-    const auto byNumber = [](const DeliveryPosition& a, const DeliveryPosition& b) { return a.posid < b.posid; };
-    QList<DeliveryPosition> sorted;
-    const QList<DeliveryPosition>* loadedRows = &was.positions;
-    if (!std::is_sorted(was.positions.cbegin(), was.positions.cend(), byNumber)) {
-        sorted = was.positions;
-        std::sort(sorted.begin(), sorted.end(), byNumber);
-        loadedRows = &sorted;
-    }
-    const auto image = [loadedRows](qint32 posid) -> const DeliveryPosition* {
-        const auto it = std::lower_bound(loadedRows->cbegin(), loadedRows->cend(), posid,
-                                         [](const DeliveryPosition& p, qint32 id) { return p.posid < id; });
-        return it != loadedRows->cend() && it->posid == posid ? &*it : nullptr;
-    };
+    const ImageRows image(was.positions);
     // The stored rows of rows compared with the image: all of them, or
     // those in only (a row of only missing from the image differs).
     const auto compare = [&](Recordset& rows, QSet<qint32>* seen, const QSet<qint32>* only) {
@@ -274,10 +377,11 @@ cDeliveryStore::Found cDeliveryStore::Guard(const cDeliveryNote& note, Check che
         for (rows.MoveFirst(); !rows.Eof(); rows.MoveNext()) {
             const qint32 posid = ReadInt(rows.Value(fields.pos));
             f.posids << posid;
+            f.stamps << ReadInt(rows.Value(fields.chg));
             if (only && !only->contains(posid))
                 continue;
             const DeliveryPosition stored = ReadPosition(rows, fields);
-            const DeliveryPosition* before = image(posid);
+            const DeliveryPosition* before = image.Find(posid);
             if (!before || !Same(stored, *before))
                 Changed(QStringLiteral("DDEL2"));
             if (seen)
@@ -315,36 +419,39 @@ cDeliveryStore::Found cDeliveryStore::Guard(const cDeliveryNote& note, Check che
         });
         if (seen.size() != touched.size())
             Changed(QStringLiteral("DDEL2"));
-        // Of the other rows their count and highest number: what a new
-        // position is numbered above, and what shows rows another
-        // workstation added or deleted. A change elsewhere that shows in
-        // neither (another row's text, a row deleted and its number taken
-        // again) stays unseen here; a save that rewrites that row compares it.
+        // Of the other rows their numbers and stamps: what a new position is
+        // numbered above, what shows rows another workstation added or
+        // deleted, and which rows were written since the image was read. A
+        // change elsewhere that shows in none of them (a row deleted and its
+        // number taken again) stays unseen here; a save that rewrites that
+        // row compares it.
         f.posids.clear();
-        f.countedOnly = true;
-        m_db.ReadRows(QStringLiteral("SELECT COUNT(*), MAX(POSID) FROM DDEL2 WHERE DOCID = ?"), {note.docid},
+        f.stamps.clear();
+        m_db.ReadRows(QStringLiteral("SELECT POSID, CHGNR FROM DDEL2 WHERE DOCID = ?"), {note.docid},
                       [&f](const QVariantList& r) {
-                          f.rows = ReadInt(r.value(0));
-                          f.highest = ReadInt(r.value(1));
+                          f.posids << ReadInt(r.value(0));
+                          f.stamps << ReadInt(r.value(1));
                       });
     }
-    if (!f.countedOnly) {
-        f.rows = qint32(f.posids.size());
-        for (qint32 posid : f.posids)
-            f.highest = std::max(f.highest, posid);
-    }
+    f.rows = qint32(f.posids.size());
+    for (qint32 posid : f.posids)
+        f.highest = std::max(f.highest, posid);
+    CheckRoles(note, check, f);
+    return f;
+}
 
+void cDeliveryStore::CheckRoles(const cDeliveryNote& note, Check check, Found& f)
+{
+    const DeliveryImage& was = note.loaded;
     // The roles are few: read whole where the check asks, or where this
     // save writes one; else they are as loaded for this save.
-    const bool writesRoles = std::any_of(note.roles.cbegin(), note.roles.cend(),
-                                         [](const DeliveryRole& r) { return !r.flag.trimmed().isEmpty(); });
-    if (check == Check::Touched && !writesRoles) {
+    if (check == Check::Touched && !WritesRoles(note)) {
         for (const DeliveryRole& r : was.roles)
             f.recids << r.recid;
-        return f;
+        return;
     }
     QHash<qint64, DeliveryRole> roles;
-    m_db.ReadRows(QStringLiteral("SELECT RECID, PARID, PARCD FROM DDEL4 WHERE DOCID = ? ORDER BY RECID") + lock,
+    m_db.ReadRows(QStringLiteral("SELECT RECID, PARID, PARCD FROM DDEL4 WHERE DOCID = ? ORDER BY RECID") + LockingRead(m_db),
                   {note.docid}, [&](const QVariantList& r) {
                       const DeliveryRole role = ReadRole(r);
                       roles.insert(role.recid, role);
@@ -368,7 +475,6 @@ cDeliveryStore::Found cDeliveryStore::Guard(const cDeliveryNote& note, Check che
                 Changed(QStringLiteral("DDEL4"));
         }
     }
-    return f;
 }
 
 void cDeliveryStore::ExpectState(const cDeliveryNote& note, const QString& state)
@@ -411,8 +517,10 @@ DeliverySaved cDeliveryStore::Insert(const cDeliveryNote& note)
     for (const DeliveryPosition& p : note.positions)
         if (cDeliveryNote::Inserted(p, false))
             s.added << p.posid;
-    WritePositions(s.docid, note, false, s.added, s.statements);
+    WritePositions(s.docid, note, false, s.added, s.statements, {}, s.stamps);
     WriteRoles(s.docid, note, s);
+    // Every row new: the stamps start at 0.
+    s.stamp = s.termsStamp = 0;
     // The header and the terms as stored are what these statements wrote.
     s.header = h;
     s.header.docType = h.docType.trimmed();
@@ -430,6 +538,11 @@ DeliverySaved cDeliveryStore::Insert(const cDeliveryNote& note)
 
 DeliverySaved cDeliveryStore::Update(const cDeliveryNote& note, Check check)
 {
+    const DeliveryImage& was = note.loaded;
+    if (check == Check::Touched)
+        if (std::optional<DeliverySaved> s = UpdateStamped(note))
+            return *std::move(s);
+
     const DeliveryHeader& h = note.header;
     const DeliveryTerms& t = note.terms;
     DeliverySaved s;
@@ -440,51 +553,32 @@ DeliverySaved cDeliveryStore::Update(const cDeliveryNote& note, Check check)
     QList<qint64> recids = found.recids;
     std::sort(posids.begin(), posids.end());
     std::sort(recids.begin(), recids.end());
-    const QList<qint32> loadedIds = SortedKeys(note.loaded.positions, &DeliveryPosition::posid);
-    const bool rowsAsLoaded =
-        found.countedOnly ? found.rows == loadedIds.size() && found.highest == (loadedIds.isEmpty() ? 0 : loadedIds.back())
-                          : posids == loadedIds;
-    s.reload = !rowsAsLoaded || recids != SortedKeys(note.loaded.roles, &DeliveryRole::recid);
+    s.reload = posids != SortedKeys(was.positions, &DeliveryPosition::posid)
+               || recids != SortedKeys(was.roles, &DeliveryRole::recid);
     // A new position is numbered above every stored one, as committed: the
     // window's number when it is free, never one another save took.
-    qint32 next = std::max({note.loaded.counter, found.rows, found.highest});
-    for (const DeliveryPosition& p : note.positions)
-        if (cDeliveryNote::Inserted(p, true)) {
-            next = std::max(p.posid, next + 1);
-            s.added << next;
+    Number(note, std::max({was.counter, found.rows, found.highest}), s);
+    // The stored rows by number with their stamps: the rows written go over
+    // the stamps read, and the image forgets those another writer moved.
+    QHash<qint32, qint32> stored;
+    stored.reserve(found.posids.size());
+    {
+        const ImageRows image(was.positions);
+        for (qsizetype i = 0; i < found.posids.size(); ++i) {
+            stored.insert(found.posids[i], found.stamps[i]);
+            const DeliveryPosition* before = image.Find(found.posids[i]);
+            if (before && before->stamp != found.stamps[i])
+                s.moved << found.posids[i];
         }
+    }
     const QDateTime now = modEnvironment::Now();
-    if (m_db.Exec(QStringLiteral("UPDATE DDEL1 SET DOCST = ?, HTEXT = ?, ORDDT = ?, CONDT = ?, REQDT = ?, ORDNR = ?, "
-                                 "BPSID = ?, USRMOD = ?, DTMOD = ? WHERE DOCID = ?"),
-                  {h.state.trimmed(), h.text, DateOrNull(h.orderDate), DateOrNull(h.deliveryDate),
-                   DateOrNull(h.requestedDate), h.customerOrder,
-                   IdOrNull(h.partner), m_db.AuditUser(), now, note.docid})
-        == 0)
+    if (m_db.Exec(UpdateHeader, HeaderValues(h, m_db.AuditUser(), now, note.docid)) == 0)
         Changed(QStringLiteral("DDEL1"));
-    // The codes are written as numbers (0 for none); the other terms only
-    // when given, so that a stored value stays.
-    QString sql = QStringLiteral("UPDATE DDEL3 SET DELID = ?, TYDID = ?, TRAID = ?, PAKID = ?");
-    QVariantList values{t.carrier, t.reason, t.transport, t.pack};
-    if (t.dtdel.isValid()) {
-        sql += QStringLiteral(", DTDEL = ?");
-        values << DbDateTime(t.dtdel);
-    }
-    if (t.packages != 0) {
-        sql += QStringLiteral(", PAKNR = ?");
-        values << t.packages;
-    }
-    if (!t.weight.IsZero()) {
-        sql += QStringLiteral(", PAKWE = ?");
-        values << Qty(t.weight);
-    }
-    if (StartGiven(t.start)) {
-        sql += QStringLiteral(", STSTA = ?");
-        values << t.start;
-    }
-    values << note.docid;
-    if (m_db.Exec(sql + QStringLiteral(" WHERE DOCID = ?"), values) == 0)
+    const auto [termsSql, termsValues] = TermsUpdate(t, note.docid);
+    if (m_db.Exec(termsSql, termsValues) == 0)
         Changed(QStringLiteral("DDEL3"));
     s.statements = 2;
+    s.termsStamp = found.termsStamp + 1;
     if (note.goodsIssue.isValid()) {
         QString read = QStringLiteral("SELECT DOCNR, DTDEL FROM DDEL3 WHERE DOCID = ?");
         if (m_db.Kind() == DbKind::MariaDB)
@@ -501,42 +595,92 @@ DeliverySaved cDeliveryStore::Update(const cDeliveryNote& note, Check check)
             s.dtdel = dtdel;
             s.transportYear = dtdel.date().year();
             s.transportNumber = cDocNumbering::Next(m_db, s.transportYear, cDocNumbering::kTransport);
-            m_db.Exec(QStringLiteral("UPDATE DDEL3 SET DTDEL = ?, DOCYE = ?, DOCNR = ? WHERE DOCID = ?"),
+            m_db.Exec(QStringLiteral("UPDATE DDEL3 SET DTDEL = ?, DOCYE = ?, DOCNR = ?, CHGNR = CHGNR + 1 WHERE DOCID = ?"),
                       {dtdel, s.transportYear, s.transportNumber, note.docid});
             s.statements += 2;
+            ++s.termsStamp;
         }
     }
-    WritePositions(note.docid, note, true, s.added, s.statements);
+    WritePositions(note.docid, note, true, s.added, s.statements, [&stored](qint32 posid) { return stored.value(posid, -1); },
+                   s.stamps);
     WriteRoles(note.docid, note, s);
     // The header and the terms as stored: the locked rows the guard read,
     // with what the statements above wrote over them.
-    s.header = found.header;
-    s.header.state = h.state.trimmed();
-    s.header.text = h.text;
-    s.header.orderDate = h.orderDate;
-    s.header.deliveryDate = h.deliveryDate;
-    s.header.requestedDate = h.requestedDate;
-    s.header.customerOrder = h.customerOrder;
-    s.header.partner = h.partner;
-    s.terms = found.terms;
-    s.terms.carrier = t.carrier;
-    s.terms.reason = t.reason;
-    s.terms.transport = t.transport;
-    s.terms.pack = t.pack;
-    if (t.dtdel.isValid())
-        s.terms.dtdel = DbDateTime(t.dtdel);
-    if (t.packages != 0)
-        s.terms.packages = t.packages;
-    if (!t.weight.IsZero())
-        s.terms.weight = t.weight;
-    if (StartGiven(t.start))
-        s.terms.start = t.start;
+    Written(found.header, found.terms, note, s);
     if (s.transportNumber > 0) {
         s.terms.dtdel = s.dtdel;
         s.terms.year = s.transportYear;
         s.terms.number = s.transportNumber;
     }
+    // An image without the rows another workstation stored is not written
+    // over by its stamps: the next save compares again, until the window
+    // shows the stored note.
+    s.stamp = s.reload ? -1 : found.stamp + 1;
     // A delivered note made from a sales order brings the order up to date.
+    if (s.header.state.trimmed() == QLatin1String("CN") && s.header.rfTyp == QLatin1String("O")) {
+        QString state = QStringLiteral("CN");
+        UpdateOrderPos(s.header.rfDoc, state);
+    }
+    return s;
+}
+
+std::optional<DeliverySaved> cDeliveryStore::UpdateStamped(const cDeliveryNote& note)
+{
+    const DeliveryImage& was = note.loaded;
+    // Over the stamps only where each row the save rewrites or deletes has one.
+    if (note.docid <= 0 || !was.known || was.stamp < 0 || was.termsStamp < 0 || note.goodsIssue.isValid())
+        return std::nullopt;
+    const ImageRows image(was.positions);
+    bool inserts = false;
+    QList<qsizetype> flagged; // the rows the save writes, by index
+    for (qsizetype i = 0; i < note.positions.size(); ++i) {
+        const DeliveryPosition& p = note.positions[i];
+        const char16_t flag = FlagOf(p.flag);
+        if (flag == 0)
+            continue;
+        if (p.stored && (flag == u'U' || flag == u'D'))
+            if (const DeliveryPosition* before = image.Find(p.posid); !before || before->stamp < 0)
+                return std::nullopt;
+        inserts = inserts || cDeliveryNote::Inserted(p, true);
+        flagged << i;
+    }
+    const QDateTime now = modEnvironment::Now();
+    QVariantList head = HeaderValues(note.header, m_db.AuditUser(), now, note.docid);
+    head << was.stamp;
+    // The header first, as every writer of the note takes it: written over
+    // the loaded stamp, nobody saved the note since it was read.
+    if (m_db.Exec(UpdateHeader + Stamped, head) == 0)
+        return std::nullopt;
+    DeliverySaved s;
+    s.docid = note.docid;
+    auto [termsSql, termsValues] = TermsUpdate(note.terms, note.docid);
+    termsValues << was.termsStamp;
+    if (m_db.Exec(termsSql + Stamped, termsValues) == 0)
+        Changed(QStringLiteral("DDEL3"));
+    s.statements = 2;
+    // The rows are the image's; what a new position is numbered above is read
+    // all the same, so that a row stored by another writer's own statement
+    // is neither taken again nor hidden.
+    qint32 rows = qint32(was.positions.size()), highest = image.Highest();
+    if (inserts)
+        m_db.ReadRows(QStringLiteral("SELECT COUNT(*), MAX(POSID) FROM DDEL2 WHERE DOCID = ?"), {note.docid},
+                      [&](const QVariantList& r) {
+                          rows = ReadInt(r.value(0));
+                          highest = ReadInt(r.value(1));
+                      });
+    Found roles;
+    CheckRoles(note, Check::Touched, roles);
+    std::sort(roles.recids.begin(), roles.recids.end());
+    s.reload = rows != was.positions.size() || highest != image.Highest()
+               || roles.recids != SortedKeys(was.roles, &DeliveryRole::recid);
+    if (inserts)
+        Number(note, std::max({was.counter, rows, highest}), s);
+    WritePositions(note.docid, note, true, s.added, s.statements,
+                   [&image](qint32 posid) { return image.Find(posid)->stamp; }, s.stamps, &flagged);
+    WriteRoles(note.docid, note, s);
+    Written(was.header, was.terms, note, s);
+    s.stamp = s.reload ? -1 : was.stamp + 1;
+    s.termsStamp = was.termsStamp + 1;
     if (s.header.state.trimmed() == QLatin1String("CN") && s.header.rfTyp == QLatin1String("O")) {
         QString state = QStringLiteral("CN");
         UpdateOrderPos(s.header.rfDoc, state);
@@ -565,43 +709,53 @@ DeliverySaved cDeliveryStore::AddToStored(qint32 docid, const DeliveryHeader& h,
         s.added << note.positions[note.AddPosition(std::move(p))].posid;
     s.docid = docid;
     if (m_db.Exec(QStringLiteral("UPDATE DDEL1 SET DOCST = ?, HTEXT = ?, CONDT = ?, REQDT = ?, ORDNR = ?, BPSID = ?, "
-                                 "USRMOD = ?, DTMOD = ? WHERE DOCID = ?"),
+                                 "USRMOD = ?, DTMOD = ?, CHGNR = CHGNR + 1 WHERE DOCID = ?"),
                   {h.state.trimmed(), h.text, DateOrNull(h.deliveryDate), DateOrNull(h.requestedDate), h.customerOrder,
                    IdOrNull(h.partner), m_db.AuditUser(), modEnvironment::Now(), docid})
         == 0)
         Changed(QStringLiteral("DDEL1"));
     s.statements = 2;
-    WritePositions(docid, note, true, s.added, s.statements);
+    WritePositions(docid, note, true, s.added, s.statements, {}, s.stamps);
     return s;
 }
 
 void cDeliveryStore::WritePositions(qint32 docid, const cDeliveryNote& note, bool stored, const QList<qint32>& numbers,
-                                    int& statements)
+                                    int& statements, const StampOf& stampOf, QList<qint32>& stamps,
+                                    const QList<qsizetype>* rows)
 {
     const QString user = m_db.AuditUser();
     const QDateTime now = modEnvironment::Now();
     int written = 0;
     qsizetype inserted = 0;
-    for (const DeliveryPosition& p : note.positions) {
-        const QString flag = p.flag.trimmed();
-        if (flag.isEmpty() && stored)
+    stamps = QList<qint32>(note.positions.size(), -1);
+    const qsizetype count = rows ? rows->size() : note.positions.size();
+    for (qsizetype k = 0; k < count; ++k) {
+        const qsizetype i = rows ? rows->at(k) : k;
+        const DeliveryPosition& p = note.positions[i];
+        const char16_t flag = FlagOf(p.flag);
+        if (flag == 0 && stored)
             continue;
-        if (flag == QLatin1String("D")) {
+        if (flag == u'D') {
             // A row added and deleted again was never stored: nothing to delete.
             if (stored && p.stored) {
-                m_db.Exec(QStringLiteral("DELETE FROM DDEL2 WHERE DOCID = ? AND POSID = ?"), {docid, p.posid});
+                if (m_db.Exec(QStringLiteral("DELETE FROM DDEL2 WHERE DOCID = ? AND POSID = ?") + Stamped,
+                              {docid, p.posid, stampOf(p.posid)})
+                    == 0)
+                    Changed(QStringLiteral("DDEL2"));
                 ++statements;
             }
             continue;
         }
-        if (flag == QLatin1String("U") && stored && p.stored) {
+        if (flag == u'U' && stored && p.stored) {
+            const qint32 was = stampOf(p.posid);
             if (m_db.Exec(QStringLiteral("UPDATE DDEL2 SET POSST = ?, MATID = ?, MATXT = ?, ORQTY = ?, UMQTY = ?, "
-                                         "PTEXT = ?, CTEXT = ?, MATSN = ?, USRMOD = ?, DTMOD = ? "
-                                         "WHERE DOCID = ? AND POSID = ?"),
+                                         "PTEXT = ?, CTEXT = ?, MATSN = ?, USRMOD = ?, DTMOD = ?, CHGNR = CHGNR + 1 "
+                                         "WHERE DOCID = ? AND POSID = ? AND CHGNR = ?"),
                           {TextOrNull(p.state.trimmed()), p.matId, p.text, Qty(p.qty), p.unit, p.note, p.printText,
-                           TextOrNull(p.serials), user, now, docid, p.posid})
+                           TextOrNull(p.serials), user, now, docid, p.posid, was})
                 == 0)
                 Changed(QStringLiteral("DDEL2"));
+            stamps[i] = was + 1;
         } else {
             const qint32 posid = inserted < numbers.size() ? numbers[inserted] : p.posid;
             ++inserted;
@@ -611,6 +765,7 @@ void cDeliveryStore::WritePositions(qint32 docid, const cDeliveryNote& note, boo
                       {docid, posid, TextOrNull(p.state.trimmed()), p.matId, p.text, Qty(p.qty), p.unit, p.note,
                        p.printText, TextOrNull(p.serials), IdOrNull(p.posRf), TextOrNull(p.rfTyp.trimmed()),
                        IdOrNull(p.rfDoc), user, now});
+            stamps[i] = 0;
         }
         ++statements;
         if (afterPosition)
@@ -702,6 +857,8 @@ void cDeliveryStore::Load(qint32 docid, cDeliveryNote& note)
     note.roles = roles;
     note.terms = ReadTerms(*t);
     note.loaded.known = true;
+    note.loaded.stamp = Stamp(*h, "CHGNR");
+    note.loaded.termsStamp = Stamp(*t, "CHGNR");
     note.loaded.header = note.header;
     note.loaded.terms = note.terms;
     note.loaded.positions = note.positions;

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 class clsDB;
 
@@ -24,7 +25,7 @@ public:
 
     // Saves the note in one unit: a new one (docid 0) takes the next number
     // of its document date's year as the unit's first write; a stored one is
-    // updated by key, over what its window read only (Guard first), its new
+    // updated by key, over what its window read only, its new
     // positions numbered above every stored one and, once the goods issue is
     // set and it has none, takes the transport document's number of the year
     // of its DTDEL (now when empty). Header, terms, positions, roles, the
@@ -33,6 +34,12 @@ public:
     // again from the note. Inside a caller's transaction it joins it and
     // throws to the caller. The note is not changed: the caller hands the
     // result to Accept after the commit.
+    // Touched, while the stored header keeps the stamp of the loaded image,
+    // no save wrote the note since it was read (every save writes its
+    // header): the header, the terms and each row rewritten or deleted are
+    // written over their own stamps, a stamp moved (another writer's
+    // statement) refuses the save, and of the rows only what the save numbers
+    // is read. Once the header's stamp moved, Guard reads and compares first.
     DeliverySaved Save(const cDeliveryNote& note, Check check = Check::Touched);
 
     // Inside the caller's unit, before its first write: locks the stored
@@ -44,9 +51,10 @@ public:
     {
         DeliveryHeader header;
         DeliveryTerms terms;
-        QList<qint32> posids; // every stored position's number, unless countedOnly
+        qint32 stamp = 0, termsStamp = 0; // the header's and the terms' CHGNR
+        QList<qint32> posids; // every stored position's number
+        QList<qint32> stamps; // beside posids: each one's CHGNR
         QList<qint64> recids; // every stored role's key (the loaded ones where the save writes no role)
-        bool countedOnly = false; // of the rows only their count and highest number were read
         qint32 rows = 0, highest = 0;
     };
     Found Guard(const cDeliveryNote& note, Check check);
@@ -84,9 +92,20 @@ public:
 private:
     DeliverySaved Insert(const cDeliveryNote& note);
     DeliverySaved Update(const cDeliveryNote& note, Check check);
-    // The inserted positions' numbers (Inserted) in the model's order.
+    // Update's writes over the loaded stamps; nothing written and none where
+    // a row it rewrites has no stamp or the header's stamp moved.
+    std::optional<DeliverySaved> UpdateStamped(const cDeliveryNote& note);
+    // Of the roles a Touched save writes, or all (Whole): still as loaded,
+    // else ChangedElsewhere. Their keys into f.recids.
+    void CheckRoles(const cDeliveryNote& note, Check check, Found& f);
+    // The stamp a stored row must still have to be rewritten or deleted.
+    using StampOf = std::function<qint32(qint32 posid)>;
+    // The inserted positions' numbers (Inserted) in the model's order; each
+    // position's stamp once written into stamps (-1 for a row not written).
+    // Of the positions those of rows (indices in order) where given.
     void WritePositions(qint32 docid, const cDeliveryNote& note, bool stored, const QList<qint32>& numbers,
-                        int& statements);
+                        int& statements, const StampOf& stampOf, QList<qint32>& stamps,
+                        const QList<qsizetype>* rows = nullptr);
     void WriteRoles(qint32 docid, const cDeliveryNote& note, DeliverySaved& s);
 
     clsDB& m_db;
