@@ -122,7 +122,8 @@ protected:
     QString Stamps()
     {
         QStringList all;
-        for (const char* sql : {"SELECT CHGNR FROM DDEL1", "SELECT CHGNR FROM DDEL3", "SELECT CHGNR FROM DDEL2 ORDER BY POSID"})
+        for (const char* sql :
+             {"SELECT CHGNR FROM DDEL1", "SELECT CHGNR FROM DDEL3", "SELECT CHGNR FROM DDEL2 ORDER BY POSID"})
             DB().ReadRows(QLatin1String(sql), {}, [&all](const QVariantList& r) { all << r.value(0).toString(); });
         return all.join(u' ');
     }

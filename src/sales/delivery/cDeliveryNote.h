@@ -9,6 +9,7 @@
 
 // Row flags of positions and roles: "" as loaded, "I" added, "U" a loaded row
 // changed, "D" a row to delete at the next save.
+
 // A flag's letter, spaces around it aside; 0 for none. Read on every row of a
 // long note at each save, so without a copy of the text.
 inline char16_t FlagOf(const QString& flag)

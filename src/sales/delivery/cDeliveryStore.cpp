@@ -451,7 +451,8 @@ void cDeliveryStore::CheckRoles(const cDeliveryNote& note, Check check, Found& f
         return;
     }
     QHash<qint64, DeliveryRole> roles;
-    m_db.ReadRows(QStringLiteral("SELECT RECID, PARID, PARCD FROM DDEL4 WHERE DOCID = ? ORDER BY RECID") + LockingRead(m_db),
+    m_db.ReadRows(QStringLiteral("SELECT RECID, PARID, PARCD FROM DDEL4 WHERE DOCID = ? ORDER BY RECID")
+                      + LockingRead(m_db),
                   {note.docid}, [&](const QVariantList& r) {
                       const DeliveryRole role = ReadRole(r);
                       roles.insert(role.recid, role);
@@ -595,14 +596,15 @@ DeliverySaved cDeliveryStore::Update(const cDeliveryNote& note, Check check)
             s.dtdel = dtdel;
             s.transportYear = dtdel.date().year();
             s.transportNumber = cDocNumbering::Next(m_db, s.transportYear, cDocNumbering::kTransport);
-            m_db.Exec(QStringLiteral("UPDATE DDEL3 SET DTDEL = ?, DOCYE = ?, DOCNR = ?, CHGNR = CHGNR + 1 WHERE DOCID = ?"),
+            m_db.Exec(QStringLiteral("UPDATE DDEL3 SET DTDEL = ?, DOCYE = ?, DOCNR = ?, CHGNR = CHGNR + 1 "
+                                     "WHERE DOCID = ?"),
                       {dtdel, s.transportYear, s.transportNumber, note.docid});
             s.statements += 2;
             ++s.termsStamp;
         }
     }
-    WritePositions(note.docid, note, true, s.added, s.statements, [&stored](qint32 posid) { return stored.value(posid, -1); },
-                   s.stamps);
+    WritePositions(note.docid, note, true, s.added, s.statements,
+                   [&stored](qint32 posid) { return stored.value(posid, -1); }, s.stamps);
     WriteRoles(note.docid, note, s);
     // The header and the terms as stored: the locked rows the guard read,
     // with what the statements above wrote over them.
