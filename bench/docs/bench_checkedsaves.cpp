@@ -12,22 +12,34 @@
 //    check on both sides);
 //  - FiDoc: an accounting document's positions, its instalments rewritten
 //    (cFIDocStore::Update);
+//  - Correction: the correction of a phased order's movements, its
+//    components' stored quantities rebuilt (cOdpCorrection; the reference is
+//    its own write half, Write, in a unit);
 // Goal: at most 1.1x on each backend. The invoice's own case is
 // bench/sales/bench_invoice (UpdateOneRow, UpdateEveryRow).
 // Run: build/bench/bench_checkedsaves (a MariaDB server is started for the run).
+#include "BenchApp.h"
 #include "BenchCompare.h"
 #include "BenchDeliveryNote.h"
 #include "RetryingUnit.h"
 #include "TestDatabase.h"
+#include "TransactionScope.h"
 #include "Variant.h"
 #include "cBillService.h"
 #include "cBillStore.h"
 #include "cDeliveryStore.h"
 #include "cDueDates.h"
 #include "cFIDocStore.h"
+#include "cOdpCorrection.h"
 #include "cOdpStore.h"
+#include "cProdStock.h"
 #include "clsDB.h"
+#include "modBase.h"
+#include "modDocs.h"
 #include "modEnvironment.h"
+#include "modItems.h"
+#include "modProduction.h"
+#include "modStock.h"
 
 #include <QCoreApplication>
 #include <QLocale>
@@ -37,6 +49,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -383,6 +396,115 @@ struct FiDoc : Subject
     }
 };
 
+// ---- Movement corrections ------------------------------------------------------------------------
+
+// An order of 10 pieces with 5 phases and 3 confirmations of one piece, each
+// of its 1,000 components 2 a piece, corrected once at the start so that
+// every round has movement documents to reverse. A correction has no rows a
+// window changes: it reverses every movement document of the order and
+// posts the receipts and issues again, whatever was changed. What the rows
+// stand for here is the components' stored quantities it rebuilds: one row,
+// one component's stored consumed quantity put wrong before the correction
+// (the correction writes that one component back), every row, every
+// component's (it writes them all). That statement, one on each side, is in
+// the timings. Checked: cOdpCorrection's computation and its unit (the order
+// locked, what was read compared again, then the writes); plain: the same
+// computation and its write half alone in a unit. The goods-movement window
+// is replaced on both sides by the lines it opens with.
+constexpr int CorrectionConfirmations = 3;
+
+struct Correction : Subject
+{
+    std::unique_ptr<bench::BenchApp> app;
+    std::unique_ptr<cOdpCorrection> correction;
+    qint32 checkedId = 0, plainId = 0;
+    size_t posted = 0; // the movement documents a correction posts
+
+    static QString Comp(int i) { return QStringLiteral("CORC%1").arg(i, 5, 10, QLatin1Char('0')); }
+
+    qint32 StoredOrder(clsDB& db, int number)
+    {
+        TransactionScope t(db);
+        const qint32 id = db.ExecInsert(QStringLiteral("INSERT INTO DODP1 (DOCTP, DOCST, DOCYE, DOCNR, MATID, ORQTY, UMQTY, "
+                                                       "QTYUM, NEWOP, TDBID) VALUES ('ODP', 'OW', 2025, ?, 'CORP', 10, "
+                                                       "'PZ', ?, 1, 'DB')"),
+                                        {number, CorrectionConfirmations})
+                              .toInt();
+        for (int i = 1; i <= Rows; ++i)
+            db.Exec(QStringLiteral("INSERT INTO DODP3 (DOCID, POSID, SUBPS, FABID, MATID, ORQTY, UMQTY, QTYUM, CFQTY) "
+                                   "VALUES (?, ?, ?, 0, ?, 20, 'PZ', 0, 0)"),
+                    {id, i, i, Comp(i)});
+        for (int p = 1; p <= 5; ++p)
+            db.Exec(QStringLiteral("INSERT INTO DODP5 (DOCID, POSNR, TDCIC, OPERID, CDLID, TCIC1, UMTC1) "
+                                   "VALUES (?, ?, 'DB', 'OP1', 'CDL1', 5, 'MIN')"),
+                    {id, p * 10});
+        for (int c = 1; c <= CorrectionConfirmations; ++c)
+            db.Exec(QStringLiteral("INSERT INTO DODP6 (DOCID, CONFDT, CFQTY) VALUES (?, ?, 1)"), {id, QDate(2025, 3, c)});
+        t.Commit();
+        return id;
+    }
+    void Make(clsDB& db) override
+    {
+        {
+            TransactionScope t(db);
+            db.Exec(QStringLiteral("INSERT INTO MMAT1 (MATID, MTEXT, STATE, TYPMID, CATGID, TIPAP, UMBAS) "
+                                   "VALUES ('CORP', 'Prodotto', 'NM', 'PRDF', 1, 'PR', 'PZ')"));
+            for (int i = 1; i <= Rows; ++i) {
+                db.Exec(QStringLiteral("INSERT INTO MMAT1 (MATID, MTEXT, STATE, TYPMID, CATGID, TIPAP, UMBAS) "
+                                       "VALUES (?, ?, 'NM', 'PRDF', 1, 'AQ', 'PZ')"),
+                        {Comp(i), QStringLiteral("Componente %1").arg(i)});
+                db.Exec(QStringLiteral("INSERT INTO STOCK (MATID, STOID, LOTID, BPSID, FREQY, CLIQY) "
+                                       "VALUES (?, 1, '', 0, 1000000, 0)"),
+                        {Comp(i)});
+            }
+            t.Commit();
+        }
+        app = bench::MakeApp(db, {modBase::Attach, modDocs::Attach, modItems::Attach, modStock::Attach, modProduction::Attach},
+                             &bench::BenchUser(), bench::Settings::NotLoaded);
+        correction = std::make_unique<cOdpCorrection>(*app, db);
+        checkedId = StoredOrder(db, 900);
+        plainId = StoredOrder(db, 901);
+        if (Correct(db, checkedId, true) != 0 || Correct(db, plainId, true) != 0)
+            std::abort();
+    }
+    // The order's correction, checked or its write half alone: the number of
+    // movement documents it reversed (-1: none computed).
+    int Correct(clsDB& db, qint32 id, bool checked)
+    {
+        std::optional<cOdpCorrection::Plan> plan = correction->Compute(id, QStringLiteral("CORR"));
+        if (!plan)
+            return -1;
+        bool all = true, lots = false;
+        std::optional<MovPosting::Posting> posting = app->PeS()->ProposedPosting(*plan->mov, all, lots);
+        if (!posting)
+            return -1;
+        if (checked)
+            correction->Commit(*plan, *posting);
+        else
+            RetryingUnit::Run(db, [&] { correction->Write(*plan, *posting); });
+        posted = posting->headers.size();
+        return int(plan->basis.movDocs.size());
+    }
+    // The stored consumed quantity of the middle component, or of every one, put wrong.
+    static void Unsettle(clsDB& db, qint32 id, bool everyRow)
+    {
+        if (everyRow)
+            db.Exec(QStringLiteral("UPDATE DODP3 SET CFQTY = 5 WHERE DOCID = ?"), {id});
+        else
+            db.Exec(QStringLiteral("UPDATE DODP3 SET CFQTY = 5 WHERE DOCID = ? AND POSID = ?"), {id, Rows / 2 + 1});
+    }
+    bool Plain(clsDB& db, bool everyRow, int) override
+    {
+        Unsettle(db, plainId, everyRow);
+        return Correct(db, plainId, false) == int(posted);
+    }
+    bool Checked(clsDB& db, bool everyRow, int) override
+    {
+        Unsettle(db, checkedId, everyRow);
+        return Correct(db, checkedId, true) == int(posted);
+    }
+};
+
 // ---- The table --------------------------------------------------------------------------------
 
 struct Case
@@ -398,6 +520,7 @@ const std::vector<Case>& Cases()
         {"Phased", [] { return std::make_unique<Phased>(); }},
         {"Bill", [] { return std::make_unique<Bill>(); }},
         {"FiDoc", [] { return std::make_unique<FiDoc>(); }},
+        {"Correction", [] { return std::make_unique<Correction>(); }},
     };
     return cases;
 }

@@ -30,43 +30,27 @@ std::optional<Quantity> OptQty(const QVariant& v)
 
 const QString kFailed = QStringLiteral("Correzione non eseguita: nessun movimento modificato.");
 
-struct Component
-{
-    qint32 recId = 0;
-    qint32 posId = 0;
-    QString matId, umQty;
-    Quantity orQty, qtyUm, cfQty;
-    std::optional<Quantity> storedQtyUm, storedCfQty; // as read (none: NULL); a row left alike is not written
-};
+using Basis = cOdpCorrection::Basis;
 
-// What the correction was computed from: compared again inside the unit (the
-// product and its quantity, the components it rewrites, the confirmations and
-// the movements it replaces).
-struct Basis
-{
-    QString head;
-    std::vector<QString> components;
-    std::vector<qint32> conIds;
-    std::vector<qint32> movDocs;
-    bool operator==(const Basis&) const = default;
-};
-
+// One read of each table the correction is computed from, the same before
+// the window and inside the unit.
 Basis ReadBasis(clsDB& db, qint32 docId)
 {
     Basis b;
     db.ReadRows(QStringLiteral("SELECT ORQTY, MATID, UMQTY FROM DODP1 WHERE DOCID = ?"), {docId},
                 [&](const QVariantList& r) {
-                    b.head = Qty(r[0]).ToString() + u'|' + Text(r[1]) + u'|' + Text(r[2]);
+                    b.orQty = Qty(r[0]);
+                    b.matId = Text(r[1]);
+                    b.umQty = Text(r[2]);
                 });
     db.ReadRows(QStringLiteral("SELECT RECID, POSID, MATID, UMQTY, ORQTY, QTYUM, CFQTY FROM DODP3 WHERE DOCID = ? "
-                               "ORDER BY RECID"),
+                               "ORDER BY SUBPS, RECID"),
                 {docId}, [&](const QVariantList& r) {
-                    b.components.push_back(QString::number(Int(r[0])) + u'|' + QString::number(Int(r[1])) + u'|'
-                                           + Text(r[2]) + u'|' + Text(r[3]) + u'|' + Qty(r[4]).ToString() + u'|'
-                                           + Qty(r[5]).ToString() + u'|' + Qty(r[6]).ToString());
+                    b.components.push_back({Int(r[0]), Int(r[1]), Text(r[2]), Text(r[3]), Qty(r[4]), OptQty(r[5]),
+                                            OptQty(r[6])});
                 });
-    db.ReadRows(QStringLiteral("SELECT CONID FROM DODP6 WHERE DOCID = ? ORDER BY CONID"), {docId},
-                [&](const QVariantList& r) { b.conIds.push_back(Int(r[0])); });
+    db.ReadRows(QStringLiteral("SELECT CONID, CFQTY FROM DODP6 WHERE DOCID = ? ORDER BY CONID"), {docId},
+                [&](const QVariantList& r) { b.confirmations.emplace_back(Int(r[0]), Qty(r[1])); });
     db.ReadRows(QStringLiteral("SELECT DOCID FROM DMOV1 WHERE DOCRIF = ? AND TDCRIF = 'P' AND MOVST = 0 ORDER BY DOCID"),
                 {docId}, [&](const QVariantList& r) { b.movDocs.push_back(Int(r[0])); });
     return b;
@@ -101,104 +85,15 @@ std::vector<cOdpCorrection::Listed> cOdpCorrection::List()
 bool cOdpCorrection::Correct(qint32 docId, const QString& ref)
 {
     try {
-        cProdStock* stock = m_app.PeS();
-        if (!stock) {
-            cApplication::ShowNotAvailable();
+        std::optional<Plan> plan = Compute(docId, ref);
+        if (!plan)
             return false;
-        }
-        std::optional<cHGlass> hg;
-        hg.emplace();
-        // Read before what the correction is computed from: a change after it is seen in the unit.
-        const Basis basis = ReadBasis(m_db, docId);
-        QString item, unit;
-        Quantity orQty;
-        m_db.ReadRows(QStringLiteral("SELECT ORQTY, MATID, UMQTY FROM DODP1 WHERE DOCID = ?"), {docId},
-                      [&](const QVariantList& r) {
-                          orQty = Qty(r[0]);
-                          item = Text(r[1]);
-                          unit = Text(r[2]);
-                      });
-        if (orQty.IsZero()) {
-            hg.reset();
-            modMessage::Warn(
-                QStringLiteral("La quantità dell'ordine è zero: impossibile calcolare le quantità dei componenti."));
-            return false;
-        }
-        std::vector<Quantity> confs;
-        m_db.ReadRows(QStringLiteral("SELECT CFQTY FROM DODP6 WHERE DOCID = ? ORDER BY CONID"), {docId},
-                      [&](const QVariantList& r) { confs.push_back(Qty(r[0])); });
-        std::vector<Component> comps;
-        m_db.ReadRows(QStringLiteral("SELECT RECID, POSID, MATID, UMQTY, ORQTY, QTYUM, CFQTY FROM DODP3 WHERE DOCID = ? "
-                                     "ORDER BY SUBPS, RECID"),
-                      {docId}, [&](const QVariantList& r) {
-                          comps.push_back({Int(r[0]), Int(r[1]), Text(r[2]), Text(r[3]), Qty(r[4]), {}, {}, OptQty(r[5]),
-                                           OptQty(r[6])});
-                      });
-        QStringList items{item.trimmed()};
-        for (const Component& c : comps)
-            if (!items.contains(c.matId.trimmed()))
-                items << c.matId.trimmed();
-        cOdpStore store(m_db);
-        const auto info = store.ItemInfos(items);
-        QStringList clItems;
-        for (const QString& m : items)
-            if (info.value(m).tipAp.trimmed() == u"CL")
-                clItems << m;
-        const QHash<QString, qint32> holder =
-            clItems.isEmpty() ? QHash<QString, qint32>() : stock->GetMatWorkBPSIDSet(clItems);
-        auto held = [&](const QString& m) { return holder.contains(m.trimmed()); };
-
-        // Every confirmation's requests, rebuilt from 0.
-        auto mov = stock->GetRsPosMov();
-        if (!mov)
-            return false;
-        for (const Quantity& q : confs) {
-            OdpMovRows::Add(*mov, OdpMovRows::Receipt, item, q, unit, ref, docId, 0, 0, true);
-            if (held(item))
-                OdpMovRows::Add(*mov, OdpMovRows::ProductIssue, item, q, unit, ref, docId, 0,
-                                holder.value(item.trimmed()), true);
-            for (Component& c : comps) {
-                Quantity p = MulDiv(c.orQty, q, orQty);
-                if (c.qtyUm > c.cfQty)
-                    p -= c.qtyUm - c.cfQty;
-                if (p > Quantity())
-                    OdpMovRows::Add(*mov, held(c.matId) ? OdpMovRows::HeldIssue : OdpMovRows::ComponentIssue, c.matId,
-                                    p, c.umQty, ref, docId, c.posId, held(c.matId) ? holder.value(c.matId.trimmed()) : 0,
-                                    true);
-                c.cfQty += p;
-                if (c.cfQty > c.qtyUm)
-                    c.qtyUm = c.cfQty;
-            }
-        }
-        hg.reset();
-        std::optional<MovPosting::Posting> posting = stock->PrepareMovMag(*mov);
+        std::optional<MovPosting::Posting> posting = m_app.PeS()->PrepareMovMag(*plan->mov);
         if (!posting) {
             modMessage::Warn(kFailed);
             return false;
         }
-        MovPosting::Options options = stock->PostingOptions();
-        options.followUp = nullptr;
-        const MovPosting::ReverseTexts texts = stock->ReverseTexts();
-        {
-            RetryingUnit::Run(m_db, [&] {
-                if (!store.LockHeader(docId))
-                    throw TorvikError(cOdpStore::OrderMissing, QStringLiteral("cOdpCorrection"),
-                                      QStringLiteral("Ordine di produzione %1 non trovato").arg(docId));
-                if (!(ReadBasis(m_db, docId) == basis))
-                    throw TorvikError(cOdpStore::Conflict, QStringLiteral("cOdpCorrection"), cOdpStore::ConflictText);
-                for (qint32 d : basis.movDocs)
-                    MovPosting::Reverse(m_db, MovPosting::ReverseKind::DocMov, QString::number(d), QString(), texts,
-                                        options);
-                MovPosting::Write(m_db, *posting, options);
-                if (AfterMovements)
-                    AfterMovements();
-                // The basis compared the stored quantities too: a row they already match is left alone.
-                for (const Component& c : comps)
-                    if (c.qtyUm != c.storedQtyUm || c.cfQty != c.storedCfQty)
-                        m_db.Exec(QStringLiteral("UPDATE DODP3 SET QTYUM = ?, CFQTY = ? WHERE RECID = ? AND DOCID = ?"),
-                                  {QVariant::fromValue(c.qtyUm), QVariant::fromValue(c.cfQty), c.recId, docId});
-            });
-        }
+        Commit(*plan, *posting);
         modMessage::MsgBox(QStringLiteral("Operazione completata. Movimenti ricreati correttamente"), modMessage::OkOnly,
                            modMessage::ErrorTitle);
         return true;
@@ -211,4 +106,102 @@ bool cOdpCorrection::Correct(qint32 docId, const QString& ref)
         modMessage::Warn(kFailed);
     }
     return false;
+}
+
+std::optional<cOdpCorrection::Plan> cOdpCorrection::Compute(qint32 docId, const QString& ref)
+{
+    cProdStock* stock = m_app.PeS();
+    if (!stock) {
+        cApplication::ShowNotAvailable();
+        return std::nullopt;
+    }
+    std::optional<cHGlass> hg;
+    hg.emplace();
+    Plan plan;
+    plan.docId = docId;
+    // What the correction is computed from, as the unit compares it.
+    plan.basis = ReadBasis(m_db, docId);
+    const Basis& b = plan.basis;
+    const QString& item = b.matId;
+    const QString& unit = b.umQty;
+    const Quantity orQty = b.orQty;
+    if (orQty.IsZero()) {
+        hg.reset();
+        modMessage::Warn(QStringLiteral("La quantità dell'ordine è zero: impossibile calcolare le quantità dei componenti."));
+        return std::nullopt;
+    }
+    QStringList items{item.trimmed()};
+    for (const StoredComponent& c : b.components)
+        if (!items.contains(c.matId.trimmed()))
+            items << c.matId.trimmed();
+    const auto info = cOdpStore(m_db).ItemInfos(items);
+    QStringList clItems;
+    for (const QString& m : items)
+        if (info.value(m).tipAp.trimmed() == u"CL")
+            clItems << m;
+    const QHash<QString, qint32> holder =
+        clItems.isEmpty() ? QHash<QString, qint32>() : stock->GetMatWorkBPSIDSet(clItems);
+    auto held = [&](const QString& m) { return holder.contains(m.trimmed()); };
+
+    // Every confirmation's requests, rebuilt from 0.
+    plan.mov = stock->GetRsPosMov();
+    if (!plan.mov)
+        return std::nullopt;
+    Recordset& mov = *plan.mov;
+    plan.qtyUm.assign(b.components.size(), Quantity());
+    plan.cfQty.assign(b.components.size(), Quantity());
+    for (const auto& [conId, q] : b.confirmations) {
+        OdpMovRows::Add(mov, OdpMovRows::Receipt, item, q, unit, ref, docId, 0, 0, true);
+        if (held(item))
+            OdpMovRows::Add(mov, OdpMovRows::ProductIssue, item, q, unit, ref, docId, 0, holder.value(item.trimmed()),
+                            true);
+        for (size_t i = 0; i < b.components.size(); ++i) {
+            const StoredComponent& c = b.components[i];
+            Quantity& qtyUm = plan.qtyUm[i];
+            Quantity& cfQty = plan.cfQty[i];
+            Quantity p = MulDiv(c.orQty, q, orQty);
+            if (qtyUm > cfQty)
+                p -= qtyUm - cfQty;
+            if (p > Quantity())
+                OdpMovRows::Add(mov, held(c.matId) ? OdpMovRows::HeldIssue : OdpMovRows::ComponentIssue, c.matId, p,
+                                c.umQty, ref, docId, c.posId, held(c.matId) ? holder.value(c.matId.trimmed()) : 0, true);
+            cfQty += p;
+            if (cfQty > qtyUm)
+                qtyUm = cfQty;
+        }
+    }
+    plan.options = stock->PostingOptions();
+    plan.options.followUp = nullptr;
+    plan.texts = stock->ReverseTexts();
+    return plan;
+}
+
+void cOdpCorrection::Commit(const Plan& plan, const MovPosting::Posting& posting)
+{
+    cOdpStore store(m_db);
+    RetryingUnit::Run(m_db, [&] {
+        if (!store.LockHeader(plan.docId))
+            throw TorvikError(cOdpStore::OrderMissing, QStringLiteral("cOdpCorrection"),
+                              QStringLiteral("Ordine di produzione %1 non trovato").arg(plan.docId));
+        if (!(ReadBasis(m_db, plan.docId) == plan.basis))
+            throw TorvikError(cOdpStore::Conflict, QStringLiteral("cOdpCorrection"), cOdpStore::ConflictText);
+        Write(plan, posting);
+    });
+}
+
+void cOdpCorrection::Write(const Plan& plan, const MovPosting::Posting& posting)
+{
+    for (qint32 d : plan.basis.movDocs)
+        MovPosting::Reverse(m_db, MovPosting::ReverseKind::DocMov, QString::number(d), QString(), plan.texts,
+                            plan.options);
+    MovPosting::Write(m_db, posting, plan.options);
+    if (AfterMovements)
+        AfterMovements();
+    // The basis compared the stored quantities too: a row they already match is left alone.
+    for (size_t i = 0; i < plan.basis.components.size(); ++i) {
+        const StoredComponent& c = plan.basis.components[i];
+        if (plan.qtyUm[i] != c.qtyUm || plan.cfQty[i] != c.cfQty)
+            m_db.Exec(QStringLiteral("UPDATE DODP3 SET QTYUM = ?, CFQTY = ? WHERE RECID = ? AND DOCID = ?"),
+                      {QVariant::fromValue(plan.qtyUm[i]), QVariant::fromValue(plan.cfQty[i]), c.recId, plan.docId});
+    }
 }

@@ -735,15 +735,17 @@ TEST_P(Correction, RebuildsTheMovementsFromTheConfirmations)
         EXPECT_EQ(Free(QStringLiteral("C1")), c1Before);
         EXPECT_EQ(Comp(c1), QStringLiteral("4/4"));
     }
-    // A component's plan, or the quantities the correction leaves alike when
-    // they already match, changed by another workstation while the movements
-    // window is open: the correction computed from the old ones is refused.
+    // A component's plan, the quantities the correction leaves alike when
+    // they already match, or a confirmation's quantity it posts from, changed
+    // by another workstation while the movements window is open: the
+    // correction computed from the old ones is refused.
     const struct
     {
         const char* change;
         const char* comp; // the component's quantities as the other workstation leaves them
     } others[] = {{"UPDATE DODP3 SET ORQTY = 12 WHERE RECID = ?", "4/4"},
-                  {"UPDATE DODP3 SET CFQTY = 3 WHERE RECID = ?", "4/3"}};
+                  {"UPDATE DODP3 SET CFQTY = 3 WHERE RECID = ?", "4/3"},
+                  {"UPDATE DODP6 SET CFQTY = CFQTY + 1 WHERE DOCID = (SELECT DOCID FROM DODP3 WHERE RECID = ?)", "4/3"}};
     for (const auto& [change, stands] : others) {
         SCOPED_TRACE(change);
         std::unique_ptr<clsDB> other = Database().OpenAnother();
