@@ -204,10 +204,10 @@ struct Phased : Subject
     {
         ChangeOrder(checked, everyRow, round);
         const cOdpStore::Saved s = cOdpStore(db).UpdateEx(checkedId, checked, loaded);
+        // The image for the next save: the rows rewritten, with their stamps.
+        const bool kept = cOdpStore::Keep(loaded, checked, s);
         Settled(checked);
-        cOdpStore::TakeStamps(checked, s);
-        loaded = checked.Snapshot();
-        return true;
+        return kept;
     }
 };
 

@@ -120,6 +120,8 @@ public:
         // component's (by RECID); -1 and none when not known.
         qint32 stamp = -1;
         QHash<qint32, qint32> stamps;
+        // A phased order's save: the produced quantity the header got.
+        std::optional<Quantity> qtyUm;
     };
 
     // Inserts a new order: the header with the next number of its year (drawn
@@ -199,6 +201,11 @@ public:
     Saved UpdateEx(qint32 docId, const OdpExOrder& order, const OdpExSnapshot& loaded);
     // The stamps a save returned into the order it saved (header, components).
     static void TakeStamps(OdpExOrder& order, const Saved& saved);
+    // The snapshot the save wrote over made the one of the order as it
+    // stored it: the header and the rows it rewrote, with their stamps. False
+    // (loaded unchanged) when the save numbered, deleted or renumbered rows:
+    // the order is to be loaded again.
+    static bool Keep(OdpExSnapshot& loaded, const OdpExOrder& order, const Saved& saved);
     // The two halves of UpdateEx inside a caller's unit. The guard: the
     // header row locked and compared with the loaded header (every column the
     // load reads), the stored confirmations compared with the loaded ones,
@@ -231,7 +238,9 @@ private:
     void GuardPhases(qint32 docId, const OdpExOrder& order, const OdpExSnapshot& loaded, const QString& lock);
     // Over a stamp: written only while the header still has it (else false,
     // nothing written).
-    bool WriteHeaderEx(qint32 docId, const OdpExHead& h, bool isNew, qint32 docNr, std::optional<qint32> over = {});
+    // qtyUm: the produced quantity written.
+    bool WriteHeaderEx(qint32 docId, const OdpExHead& h, bool isNew, qint32 docNr, std::optional<qint32> over = {},
+                       std::optional<Quantity>* qtyUm = nullptr);
     // imageOf: the loaded component a stored one is written over, by its
     // stamp (none: written as it is); stamps gets each rewritten one's now.
     using ImageOf = std::function<const OdpExComponent*(qint32 recId)>;

@@ -181,6 +181,17 @@ void Restamp(cOdpStore::Saved& s, const OdpExOrder& order, qint32 head, const QH
             s.stamps.remove(c.recId);
 }
 
+bool ByRecId(const OdpExComponent& a, const OdpExComponent& b) { return a.recId < b.recId; }
+
+// The component of a RECID among components by RECID; none when absent.
+template <class Rows>
+auto Find(Rows& rows, qint32 recId) -> decltype(&rows.front())
+{
+    const auto it = std::lower_bound(rows.begin(), rows.end(), recId,
+                                     [](const OdpExComponent& c, qint32 id) { return c.recId < id; });
+    return it != rows.end() && it->recId == recId ? &*it : nullptr;
+}
+
 } // namespace
 
 OdpExOrder cOdpStore::LoadEx(qint32 docId)
@@ -261,7 +272,8 @@ OdpExOrder cOdpStore::LoadEx(qint32 docId)
     return o;
 }
 
-bool cOdpStore::WriteHeaderEx(qint32 docId, const OdpExHead& h, bool isNew, qint32 docNr, std::optional<qint32> over)
+bool cOdpStore::WriteHeaderEx(qint32 docId, const OdpExHead& h, bool isNew, qint32 docNr, std::optional<qint32> over,
+                              std::optional<Quantity>* written)
 {
     // The produced quantity follows the confirmations once there are any.
     std::optional<Quantity> qtyUm = h.qtyUm;
@@ -302,6 +314,8 @@ bool cOdpStore::WriteHeaderEx(qint32 docId, const OdpExHead& h, bool isNew, qint
     if (Exec(over ? update + kStamped : update, params) == 0 && over)
         return false;
     m_lastDocId = docId;
+    if (written)
+        *written = qtyUm;
     return true;
 }
 
@@ -509,7 +523,7 @@ bool cOdpStore::WriteOverEx(qint32 docId, const OdpExOrder& order, const OdpExSn
     s.docNr = order.head.docNr;
     s.docSt = order.head.docSt.trimmed();
     if (!WriteHeaderEx(docId, order.head, false, order.head.docNr,
-                       loaded ? std::optional<qint32>(loaded->head.stamp) : std::nullopt))
+                       loaded ? std::optional<qint32>(loaded->head.stamp) : std::nullopt, &s.qtyUm))
         return false;
     if (AfterHeader)
         AfterHeader();
@@ -519,11 +533,14 @@ bool cOdpStore::WriteOverEx(qint32 docId, const OdpExOrder& order, const OdpExSn
         // The header held its stamp: the phases written are still compared,
         // the components are written over their own stamps.
         GuardPhases(docId, order, *loaded, SalesUnit::LockingRead(m_db));
-        QHash<qint32, const OdpExComponent*> images;
-        images.reserve(qsizetype(loaded->components.size()));
-        for (const OdpExComponent& c : loaded->components)
-            images.insert(c.recId, &c);
-        WriteRowsEx(docId, order, [&](qint32 recId) { return images.value(recId); }, &s.stamps);
+        const std::vector<OdpExComponent>& images = loaded->components;
+        QHash<qint32, const OdpExComponent*> unsorted;
+        if (!std::is_sorted(images.begin(), images.end(), ByRecId))
+            for (const OdpExComponent& c : images)
+                unsorted.insert(c.recId, &c);
+        WriteRowsEx(
+            docId, order,
+            [&](qint32 recId) { return unsorted.isEmpty() ? Find(images, recId) : unsorted.value(recId); }, &s.stamps);
         s.stamp = loaded->head.stamp + 1;
     }
     if (s.docSt == u"CL") {
@@ -565,6 +582,39 @@ void cOdpStore::TakeStamps(OdpExOrder& order, const Saved& saved)
     for (OdpExComponent& c : order.bom)
         if (const auto it = saved.stamps.constFind(c.recId); it != saved.stamps.cend())
             c.stamp = *it;
+}
+
+bool cOdpStore::Keep(OdpExSnapshot& loaded, const OdpExOrder& order, const Saved& saved)
+{
+    if (saved.stamp < 0 || !std::is_sorted(loaded.components.begin(), loaded.components.end(), ByRecId))
+        return false;
+    for (const OdpExComponent& c : order.bom)
+        if (!c.state.isEmpty() && (!Is(c.state, "U") || c.recId <= 0 || !Find(loaded.components, c.recId)))
+            return false;
+    for (const OdpExPhase& p : order.phases)
+        if (!p.state.isEmpty() && (!Is(p.state, "U") || !p.loadedNr || *p.loadedNr != p.posNr))
+            return false;
+    // As the header was written and read back.
+    loaded.head = order.head;
+    loaded.head.docSt = order.head.docSt.trimmed();
+    loaded.head.qtyUm = saved.qtyUm;
+    loaded.head.newOp = true;
+    loaded.head.stamp = saved.stamp;
+    for (const OdpExComponent& c : order.bom)
+        if (!c.state.isEmpty()) {
+            OdpExComponent* kept = Find(loaded.components, c.recId);
+            *kept = c;
+            kept->state.clear();
+            kept->stamp = saved.stamps.value(c.recId, -1);
+        }
+    for (const OdpExPhase& p : order.phases)
+        if (!p.state.isEmpty())
+            for (OdpExPhase& k : loaded.phases)
+                if (k.posNr == p.posNr) {
+                    k = p;
+                    k.state.clear();
+                }
+    return true;
 }
 
 OdpExSnapshot OdpExOrder::Snapshot() const

@@ -157,35 +157,66 @@ TEST_P(PhasedStamps, AnotherWriteThenThisSave)
     }
 }
 
-// Saves one after another on one window, the stamps taken back each time:
-// each one writes over the stamps it got, a row or every row.
+// Saves one after another on one window, the image kept from each save
+// (Keep on the snapshot, or the stamps taken back into the order and its
+// snapshot taken again): each one writes over the stamps it got, a row or
+// every row; and the kept image is the stored order, so that the locked
+// compare, once another writer raised the header's stamp, finds it alike.
 TEST_P(PhasedStamps, SavesOneAfterAnotherStayOnTheirStamps)
 {
+    std::unique_ptr<clsDB> other = Database().OpenAnother();
     std::vector<qint32> rec;
     const qint32 id = Order(1, rec);
     cOdpStore store(DB());
     OdpExOrder o = store.LoadEx(id);
+    OdpExSnapshot loaded = o.Snapshot();
     EXPECT_EQ(o.head.stamp, Stamp("DODP1", "DOCID", id));
-    for (int round = 0; round < 4; ++round) {
+    for (int round = 0; round < 6; ++round) {
         SCOPED_TRACE(round);
-        const OdpExSnapshot loaded = o.Snapshot();
-        const bool every = round % 2 == 1;
+        const bool every = round % 2 == 1, keep = round % 3 != 2, behind = round >= 4;
         for (size_t i = 0; i < o.bom.size(); ++i)
             if (every || i == 1) {
                 o.bom[i].state = QStringLiteral("U");
                 o.bom[i].orQty = Quantity::FromInt(20 + round);
             }
+        if (round == 0) {
+            o.phases[0].state = QStringLiteral("U");
+            o.phases[0].pText = QStringLiteral("di B");
+        }
+        // Last, another writer's statement that changes nothing it compares.
+        if (behind)
+            other->Exec(QStringLiteral("UPDATE DODP1 SET DTMOD = NULL WHERE DOCID = ?"), {id});
         const qint64 sent = store.Statements();
         const cOdpStore::Saved s = store.UpdateEx(id, o, loaded);
-        EXPECT_EQ(store.Statements() - sent, 2 + (every ? 3 : 1));
+        if (behind)
+            EXPECT_GT(store.Statements() - sent, 2 + (every ? 3 : 1));
+        else
+            EXPECT_EQ(store.Statements() - sent, 2 + (every ? 3 : 1) + (round == 0 ? 2 : 0));
+        if (keep)
+            EXPECT_TRUE(cOdpStore::Keep(loaded, o, s));
+        // The order follows too, for the rounds that take its snapshot.
         for (OdpExComponent& c : o.bom)
             c.state.clear();
+        for (OdpExPhase& p : o.phases)
+            p.state.clear();
         cOdpStore::TakeStamps(o, s);
-        EXPECT_EQ(o.head.stamp, Stamp("DODP1", "DOCID", id));
-        for (const OdpExComponent& c : o.bom)
+        o.head.qtyUm = s.qtyUm;
+        if (!keep)
+            loaded = o.Snapshot();
+        EXPECT_EQ(loaded.head.stamp, Stamp("DODP1", "DOCID", id));
+        for (const OdpExComponent& c : loaded.components)
             EXPECT_EQ(c.stamp, Stamp("DODP3", "RECID", c.recId)) << c.matId.toStdString();
     }
-    EXPECT_EQ(Value(QStringLiteral("DODP3"), QStringLiteral("ORQTY"), QStringLiteral("RECID = ?"), {rec[1]}).toInt(), 23);
+    EXPECT_EQ(Value(QStringLiteral("DODP3"), QStringLiteral("ORQTY"), QStringLiteral("RECID = ?"), {rec[1]}).toInt(), 25);
+    EXPECT_EQ(Field("SELECT PTEXT FROM DODP5 WHERE DOCID = ?", {id}), QStringLiteral("di B"));
+    // A save that adds a row: the image is read again.
+    OdpExComponent added = o.bom[0];
+    added.state = QStringLiteral("I");
+    added.recId = 0;
+    o.bom.push_back(added);
+    const cOdpStore::Saved s = store.UpdateEx(id, o, loaded);
+    EXPECT_FALSE(cOdpStore::Keep(loaded, o, s));
+    EXPECT_EQ(Count(QStringLiteral("DODP3"), QStringLiteral("DOCID = ?"), {id}), 4);
 }
 
 // A company stored before the counters came: the step adds them (0 on the
