@@ -350,14 +350,27 @@ void cOdpStore::WriteRowsEx(qint32 docId, const OdpExOrder& order, const ImageOf
     // Over the loaded stamps, a stored row written or deleted since the read
     // matches nothing: then the stored row decides, as the guard's compare
     // does (gone or changed refuses the save).
-    auto write = [&](const QString& sql, const QVariantList& params, qint32 recId, bool deletes) {
+    struct Write
+    {
+        QString plain, stamped;
+    };
+    auto over = [](const QString& sql) { return Write{sql, sql + kStamped}; };
+    static const Write deleteRow = over(QStringLiteral("DELETE FROM DODP3 WHERE RECID = ? AND DOCID = ?"));
+    static const Write moveRow =
+        over(QStringLiteral("UPDATE DODP3 SET SUBPS = ?, CHGNR = CHGNR + 1 WHERE RECID = ? AND DOCID = ?"));
+    static const Write updateRow =
+        over(QStringLiteral("UPDATE DODP3 SET POSID = ?, SUBPS = ?, MATID = ?, ORQTY = ?, UMQTY = ?, UMTXT = ?, "
+                            "QTYUM = ?, CFQTY = ?, DBTEXT = ?, CHGNR = CHGNR + 1 WHERE RECID = ? AND DOCID = ?"));
+    auto write = [&](const Write& sql, QVariantList params, qint32 recId, bool deletes) {
         if (!imageOf) {
-            Exec(sql, params);
+            Exec(sql.plain, params);
             return;
         }
         const OdpExComponent* was = imageOf(recId);
         qint32 stamp = was ? was->stamp : -1;
-        if (Exec(sql + kStamped, QVariantList(params) << stamp) == 0) {
+        params << stamp;
+        if (Exec(sql.stamped, params) == 0) {
+            params.removeLast();
             std::optional<OdpExComponent> now;
             ++m_statements;
             m_db.ReadForward(kComponentSelect + QStringLiteral(" AND RECID = ?") + SalesUnit::LockingRead(m_db),
@@ -365,7 +378,7 @@ void cOdpStore::WriteRowsEx(qint32 docId, const OdpExOrder& order, const ImageOf
                              [&](std::vector<QVariant>& r) { now = ComponentOf(r); });
             if (!was || !now || !SameComponent(*was, *now))
                 DataError::ThrowChangedElsewhere(kSource);
-            Exec(sql, params);
+            Exec(sql.plain, params);
             stamp = now->stamp;
         }
         if (stamps && !deletes)
@@ -379,24 +392,20 @@ void cOdpStore::WriteRowsEx(qint32 docId, const OdpExOrder& order, const ImageOf
     for (const OdpExComponent& c : order.bom) {
         if (Is(c.state, "D")) {
             if (c.recId > 0)
-                write(QStringLiteral("DELETE FROM DODP3 WHERE RECID = ? AND DOCID = ?"), {c.recId, docId}, c.recId,
-                      true);
+                write(deleteRow, {c.recId, docId}, c.recId, true);
             shifted = true;
             continue;
         }
         ++ordinal;
         if (c.state.isEmpty() && shifted && c.recId > 0) {
             // Only the ordinal: the rest of the row stays as read.
-            write(QStringLiteral("UPDATE DODP3 SET SUBPS = ?, CHGNR = CHGNR + 1 WHERE RECID = ? AND DOCID = ?"),
-                  {ordinal, c.recId, docId}, c.recId, false);
+            write(moveRow, {ordinal, c.recId, docId}, c.recId, false);
             continue;
         }
         const QVariantList v{c.posId, ordinal, TextOrNull(c.matId), QtyOrNull(c.orQty), TextOrNull(c.umQty),
                              TextOrNull(c.umTxt), QtyOrNull(c.qtyUm), QtyOrNull(c.cfQty), TextOrNull(c.dbText)};
         if (Is(c.state, "U") && c.recId > 0) {
-            write(QStringLiteral("UPDATE DODP3 SET POSID = ?, SUBPS = ?, MATID = ?, ORQTY = ?, UMQTY = ?, UMTXT = ?, "
-                                 "QTYUM = ?, CFQTY = ?, DBTEXT = ?, CHGNR = CHGNR + 1 WHERE RECID = ? AND DOCID = ?"),
-                  QVariantList(v) << c.recId << docId, c.recId, false);
+            write(updateRow, QVariantList(v) << c.recId << docId, c.recId, false);
             continue;
         }
         if (!Is(c.state, "I") && !Is(c.state, "U"))
