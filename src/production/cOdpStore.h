@@ -201,10 +201,10 @@ public:
     Saved UpdateEx(qint32 docId, const OdpExOrder& order, const OdpExSnapshot& loaded);
     // The stamps a save returned into the order it saved (header, components).
     static void TakeStamps(OdpExOrder& order, const Saved& saved);
-    // The snapshot the save wrote over made the one of the order as it
-    // stored it: the header and the rows it rewrote, with their stamps. False
-    // (loaded unchanged) when the save numbered, deleted or renumbered rows:
-    // the order is to be loaded again.
+    // Makes loaded, the snapshot a save wrote over, the snapshot of the order
+    // as the save stored it: the header and the rows it rewrote, with their
+    // stamps. False (loaded unchanged) when the save numbered, deleted or
+    // renumbered rows: then the order is to be loaded again.
     static bool Keep(OdpExSnapshot& loaded, const OdpExOrder& order, const Saved& saved);
     // The two halves of UpdateEx inside a caller's unit. The guard: the
     // header row locked and compared with the loaded header (every column the
@@ -237,8 +237,7 @@ private:
     GuardStamps GuardRead(qint32 docId, const OdpExOrder& order, const OdpExSnapshot& loaded);
     void GuardPhases(qint32 docId, const OdpExOrder& order, const OdpExSnapshot& loaded, const QString& lock);
     // Over a stamp: written only while the header still has it (else false,
-    // nothing written).
-    // qtyUm: the produced quantity written.
+    // nothing written). qtyUm: the produced quantity written.
     bool WriteHeaderEx(qint32 docId, const OdpExHead& h, bool isNew, qint32 docNr, std::optional<qint32> over = {},
                        std::optional<Quantity>* qtyUm = nullptr);
     // imageOf: the loaded component a stored one is written over, by its
