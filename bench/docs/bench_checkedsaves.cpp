@@ -7,7 +7,8 @@
 // a document of 1,000 rows:
 //  - Delivery: a delivery note's positions (cDeliveryStore::Save);
 //  - Phased: a phased production order's components (cOdpStore::UpdateEx;
-//    the reference is its own write half, WriteEx, in a unit);
+//    the reference is its own write half, WriteEx, in a unit: the same
+//    statements, each raising its row's stamp, without the stamp conditions);
 //  - Bill: a bill of materials' components (cBillStore::Save, with the cycle
 //    check on both sides);
 //  - FiDoc: an accounting document's positions, its instalments rewritten
@@ -216,10 +217,11 @@ struct Phased : Subject
     bool Checked(clsDB& db, bool everyRow, int round) override
     {
         ChangeOrder(checked, everyRow, round);
-        cOdpStore(db).UpdateEx(checkedId, checked, loaded);
+        const cOdpStore::Saved s = cOdpStore(db).UpdateEx(checkedId, checked, loaded);
+        // The image for the next save: the rows rewritten, with their stamps.
+        const bool kept = cOdpStore::Keep(loaded, checked, s);
         Settled(checked);
-        loaded = checked.Snapshot();
-        return true;
+        return kept;
     }
 };
 

@@ -35,6 +35,10 @@ struct OdpExHead
     bool newOp = true;
     QString tdbId; // "DB", "DL"
     QString tdCic;
+    // CHGNR as read: raised by every write of the header and by every
+    // confirmation added or deleted; -1 not read, so that no stored row
+    // matches it.
+    qint32 stamp = -1;
 };
 
 struct OdpExComponent
@@ -49,6 +53,8 @@ struct OdpExComponent
     std::optional<Quantity> qtyUm;
     std::optional<Quantity> cfQty;
     QString dbText;
+    // CHGNR as read: raised by every write of the row; -1 not read.
+    qint32 stamp = -1;
 };
 
 // The phases keep the work-cycle row's layout (matId the order's item).
@@ -76,7 +82,8 @@ struct OdpExConfTime
 // The order as its window read it: a write compares the stored header (every
 // column the load reads), the stored rows it writes over and the set of
 // confirmations with it before it writes; another workstation's change of
-// any of these refuses the write.
+// any of these refuses the write. The header and the components keep the
+// stamps they were read with (see OdpExHead::stamp).
 struct OdpExSnapshot
 {
     OdpExHead head;

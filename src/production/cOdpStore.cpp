@@ -293,7 +293,8 @@ QString cOdpStore::DerivedState(const OdpOrder& order)
 void cOdpStore::WriteHeader(qint32 docId, const OdpHeader& h, const QString& docSt)
 {
     Exec(QStringLiteral("UPDATE DODP1 SET DOCTP = ?, DOCST = ?, DOCYE = ?, DOCNR = ?, HTEXT = ?, ORDDT = ?, "
-                        "CONDT = ?, REQDT = ?, ORDNR = ?, RFDOC = ?, RFTYP = ?, USRMOD = ?, DTMOD = ? WHERE DOCID = ?"),
+                        "CONDT = ?, REQDT = ?, ORDNR = ?, RFDOC = ?, RFTYP = ?, USRMOD = ?, DTMOD = ?, CHGNR = CHGNR + 1 "
+                        "WHERE DOCID = ?"),
          {h.docTp, docSt, h.docYe, h.docNr, TextOrNull(h.hText), DateOrNull(h.ordDt), DateOrNull(h.conDt),
           DateOrNull(h.reqDt), TextOrNull(h.ordNr), h.rfDoc ? QVariant(h.rfDoc) : QVariant(), TextOrNull(h.rfTyp),
           m_db.AuditUser(), modEnvironment::Now(), docId});
@@ -406,8 +407,9 @@ cOdpStore::Saved cOdpStore::Insert(const OdpOrder& order)
 
 bool cOdpStore::LockHeader(qint32 docId)
 {
-    // CLIENT_FOUND_ROWS: MariaDB counts the matched row of a no-op update.
-    return Exec(QStringLiteral("UPDATE DODP1 SET DOCID = DOCID WHERE DOCID = ?"), {docId}) > 0;
+    // CLIENT_FOUND_ROWS: MariaDB counts the matched row. The header's stamp
+    // rises, as for every write of it: the unit writes what the lock guards.
+    return Exec(QStringLiteral("UPDATE DODP1 SET CHGNR = CHGNR + 1 WHERE DOCID = ?"), {docId}) > 0;
 }
 
 bool cOdpStore::SameStored(const OdpOrder& a, const OdpOrder& b)

@@ -116,6 +116,12 @@ public:
         // The order as stored after the save, when it holds positions the
         // window never read (another workstation's), read inside the unit.
         std::optional<OdpOrder> stored;
+        // A phased order's save: the header's stamp now and each rewritten
+        // component's (by RECID); -1 and none when not known.
+        qint32 stamp = -1;
+        QHash<qint32, qint32> stamps;
+        // A phased order's save: the produced quantity the header got.
+        std::optional<Quantity> qtyUm;
     };
 
     // Inserts a new order: the header with the next number of its year (drawn
@@ -184,8 +190,22 @@ public:
     // A new phased order in one unit: the next number of its year, the
     // header (its DOCID read back), the components, the phases.
     Saved InsertEx(const OdpExOrder& order);
-    // An opened phased order in one unit: the guard, then the writes.
+    // An opened phased order in one unit: the guard, then the writes. While
+    // the header keeps the stamp loaded holds, nobody wrote the header nor
+    // added or deleted a confirmation since it was read: the header and each
+    // component rewritten or deleted are written over their loaded stamps
+    // (a row written since is read and compared, as the guard would), and
+    // only the phases written are read and compared. Once another write
+    // raised the header's stamp, GuardEx decides. Either way the outcome is
+    // the guard's.
     Saved UpdateEx(qint32 docId, const OdpExOrder& order, const OdpExSnapshot& loaded);
+    // The stamps a save returned into the order it saved (header, components).
+    static void TakeStamps(OdpExOrder& order, const Saved& saved);
+    // Makes loaded, the snapshot a save wrote over, the snapshot of the order
+    // as the save stored it: the header and the rows it rewrote, with their
+    // stamps. False (loaded unchanged) when the save numbered, deleted or
+    // renumbered rows: then the order is to be loaded again.
+    static bool Keep(OdpExSnapshot& loaded, const OdpExOrder& order, const Saved& saved);
     // The two halves of UpdateEx inside a caller's unit. The guard: the
     // header row locked and compared with the loaded header (every column the
     // load reads), the stored confirmations compared with the loaded ones,
@@ -208,8 +228,26 @@ public:
     std::function<void()> BeforeWrite;
 
 private:
-    void WriteHeaderEx(qint32 docId, const OdpExHead& h, bool isNew, qint32 docNr);
-    void WriteRowsEx(qint32 docId, const OdpExOrder& order);
+    // The stamps GuardEx read: the header's and the components' it compared.
+    struct GuardStamps
+    {
+        qint32 head = -1;
+        QHash<qint32, qint32> components;
+    };
+    GuardStamps GuardRead(qint32 docId, const OdpExOrder& order, const OdpExSnapshot& loaded);
+    void GuardPhases(qint32 docId, const OdpExOrder& order, const OdpExSnapshot& loaded, const QString& lock);
+    // Over a stamp: written only while the header still has it (else false,
+    // nothing written). qtyUm: the produced quantity written.
+    bool WriteHeaderEx(qint32 docId, const OdpExHead& h, bool isNew, qint32 docNr, std::optional<qint32> over = {},
+                       std::optional<Quantity>* qtyUm = nullptr);
+    // imageOf: the loaded component a stored one is written over, by its
+    // stamp (none: written as it is); stamps gets each rewritten one's now.
+    using ImageOf = std::function<const OdpExComponent*(qint32 recId)>;
+    void WriteRowsEx(qint32 docId, const OdpExOrder& order, const ImageOf& imageOf = {},
+                     QHash<qint32, qint32>* stamps = nullptr);
+    // WriteEx into s; with loaded, over its stamps (and the phases written
+    // compared): false, nothing written, when the header's stamp moved.
+    bool WriteOverEx(qint32 docId, const OdpExOrder& order, const OdpExSnapshot* loaded, Saved& s);
     qint32 m_lastDocId = 0;
 
 public:

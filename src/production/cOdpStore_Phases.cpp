@@ -88,9 +88,11 @@ QVariantList PhaseValues(const OdpExPhase& p)
 
 const QString kHeadExSelect =
     QStringLiteral("SELECT DOCTP, DOCST, DOCYE, DOCNR, HTEXT, ORDDT, CONDT, REQDT, ORDNR, RFDOC, RFTYP, POSRF, "
-                   "MATID, MATXT, ORQTY, UMQTY, QTYUM, NEWOP, TDBID, TDCIC FROM DODP1 WHERE DOCID = ?");
+                   "MATID, MATXT, ORQTY, UMQTY, QTYUM, NEWOP, TDBID, TDCIC, CHGNR FROM DODP1 WHERE DOCID = ?");
 const QString kComponentSelect = QStringLiteral(
-    "SELECT RECID, POSID, MATID, ORQTY, UMQTY, UMTXT, QTYUM, CFQTY, DBTEXT, SUBPS FROM DODP3 WHERE DOCID = ?");
+    "SELECT RECID, POSID, MATID, ORQTY, UMQTY, UMTXT, QTYUM, CFQTY, DBTEXT, SUBPS, CHGNR FROM DODP3 WHERE DOCID = ?");
+// A write only over the stamp its window read.
+const QString kStamped = QStringLiteral(" AND CHGNR = ?");
 
 // The header and a component as the load takes them.
 OdpExHead HeadExOf(const std::vector<QVariant>& r)
@@ -116,6 +118,7 @@ OdpExHead HeadExOf(const std::vector<QVariant>& r)
     h.newOp = Int(r[17]) != 0;
     h.tdbId = Text(r[18]).trimmed();
     h.tdCic = Text(r[19]).trimmed();
+    h.stamp = Int(r[20]);
     return h;
 }
 
@@ -131,6 +134,7 @@ OdpExComponent ComponentOf(const std::vector<QVariant>& r)
     c.qtyUm = OptQty(r[6]);
     c.cfQty = OptQty(r[7]);
     c.dbText = Text(r[8]);
+    c.stamp = Int(r[10]);
     return c;
 }
 
@@ -162,6 +166,30 @@ std::vector<qint32> RewrittenComponents(const OdpExOrder& order)
             out.push_back(c.recId);
     }
     return out;
+}
+
+// The stamps after a save behind the guard: the header's (head as read + 1)
+// and each component's it rewrote (as read + 1; was holds at least those).
+void Restamp(cOdpStore::Saved& s, const OdpExOrder& order, qint32 head, const QHash<qint32, qint32>& was)
+{
+    s.stamp = head + 1;
+    for (qint32 id : RewrittenComponents(order))
+        if (const auto it = was.constFind(id); it != was.cend())
+            s.stamps.insert(id, *it + 1);
+    for (const OdpExComponent& c : order.bom)
+        if (Is(c.state, "D"))
+            s.stamps.remove(c.recId);
+}
+
+bool ByRecId(const OdpExComponent& a, const OdpExComponent& b) { return a.recId < b.recId; }
+
+// The component of a RECID among components by RECID; none when absent.
+template <class Rows>
+auto Find(Rows& rows, qint32 recId) -> decltype(&rows.front())
+{
+    const auto it = std::lower_bound(rows.begin(), rows.end(), recId,
+                                     [](const OdpExComponent& c, qint32 id) { return c.recId < id; });
+    return it != rows.end() && it->recId == recId ? &*it : nullptr;
 }
 
 } // namespace
@@ -244,7 +272,8 @@ OdpExOrder cOdpStore::LoadEx(qint32 docId)
     return o;
 }
 
-void cOdpStore::WriteHeaderEx(qint32 docId, const OdpExHead& h, bool isNew, qint32 docNr)
+bool cOdpStore::WriteHeaderEx(qint32 docId, const OdpExHead& h, bool isNew, qint32 docNr, std::optional<qint32> over,
+                              std::optional<Quantity>* written)
 {
     // The produced quantity follows the confirmations once there are any.
     std::optional<Quantity> qtyUm = h.qtyUm;
@@ -271,17 +300,27 @@ void cOdpStore::WriteHeaderEx(qint32 docId, const OdpExHead& h, bool isNew, qint
         if (!HasValue(id) || id.toLongLong() <= 0)
             throw TorvikError(DataError::Refused, kSource, QStringLiteral("Identificativo dell'ordine non assegnato"));
         m_lastDocId = qint32(id.toLongLong());
-        return;
+        return true;
     }
-    Exec(QStringLiteral("UPDATE DODP1 SET DOCTP = ?, DOCST = ?, DOCYE = ?, DOCNR = ?, HTEXT = ?, ORDDT = ?, CONDT = ?, "
-                        "REQDT = ?, ORDNR = ?, RFDOC = ?, RFTYP = ?, POSRF = ?, MATID = ?, MATXT = ?, ORQTY = ?, "
-                        "UMQTY = ?, QTYUM = ?, NEWOP = ?, TDBID = ?, TDCIC = ?, USRMOD = ?, DTMOD = ? "
-                        "WHERE DOCID = ?"),
-         QVariantList(values) << m_db.AuditUser() << modEnvironment::Now() << docId);
+    // The store raises the stamp itself (on SQLite the trigger raises it only
+    // for the statements that leave it alone).
+    static const QString update = QStringLiteral(
+        "UPDATE DODP1 SET DOCTP = ?, DOCST = ?, DOCYE = ?, DOCNR = ?, HTEXT = ?, ORDDT = ?, CONDT = ?, REQDT = ?, "
+        "ORDNR = ?, RFDOC = ?, RFTYP = ?, POSRF = ?, MATID = ?, MATXT = ?, ORQTY = ?, UMQTY = ?, QTYUM = ?, NEWOP = ?, "
+        "TDBID = ?, TDCIC = ?, USRMOD = ?, DTMOD = ?, CHGNR = CHGNR + 1 WHERE DOCID = ?");
+    QVariantList params = QVariantList(values) << m_db.AuditUser() << modEnvironment::Now() << docId;
+    if (over)
+        params << *over;
+    if (Exec(over ? update + kStamped : update, params) == 0 && over)
+        return false;
     m_lastDocId = docId;
+    if (written)
+        *written = qtyUm;
+    return true;
 }
 
-void cOdpStore::WriteRowsEx(qint32 docId, const OdpExOrder& order)
+void cOdpStore::WriteRowsEx(qint32 docId, const OdpExOrder& order, const ImageOf& imageOf,
+                            QHash<qint32, qint32>* stamps)
 {
     // Phases: "D" by the number it was loaded with, "U" under its loaded key,
     // "I" inserted (the guard found every key as the window read it). Every
@@ -308,6 +347,43 @@ void cOdpStore::WriteRowsEx(qint32 docId, const OdpExOrder& order)
     }
     // Components: "D" and "U" by RECID, "I" inserted; SUBPS the ordinal.
     // New rows go in multi-row inserts; the seam hears of each row once it is written.
+    // Over the loaded stamps, a stored row written or deleted since the read
+    // matches nothing: then the stored row decides, as the guard's compare
+    // does (gone or changed refuses the save).
+    struct Write
+    {
+        QString plain, stamped;
+    };
+    auto over = [](const QString& sql) { return Write{sql, sql + kStamped}; };
+    static const Write deleteRow = over(QStringLiteral("DELETE FROM DODP3 WHERE RECID = ? AND DOCID = ?"));
+    static const Write moveRow =
+        over(QStringLiteral("UPDATE DODP3 SET SUBPS = ?, CHGNR = CHGNR + 1 WHERE RECID = ? AND DOCID = ?"));
+    static const Write updateRow =
+        over(QStringLiteral("UPDATE DODP3 SET POSID = ?, SUBPS = ?, MATID = ?, ORQTY = ?, UMQTY = ?, UMTXT = ?, "
+                            "QTYUM = ?, CFQTY = ?, DBTEXT = ?, CHGNR = CHGNR + 1 WHERE RECID = ? AND DOCID = ?"));
+    auto write = [&](const Write& sql, QVariantList params, qint32 recId, bool deletes) {
+        if (!imageOf) {
+            Exec(sql.plain, params);
+            return;
+        }
+        const OdpExComponent* was = imageOf(recId);
+        qint32 stamp = was ? was->stamp : -1;
+        params << stamp;
+        if (Exec(sql.stamped, params) == 0) {
+            params.removeLast();
+            std::optional<OdpExComponent> now;
+            ++m_statements;
+            m_db.ReadForward(kComponentSelect + QStringLiteral(" AND RECID = ?") + SalesUnit::LockingRead(m_db),
+                             {docId, recId}, [](const std::vector<ReadColumn>&) {},
+                             [&](std::vector<QVariant>& r) { now = ComponentOf(r); });
+            if (!was || !now || !SameComponent(*was, *now))
+                DataError::ThrowChangedElsewhere(kSource);
+            Exec(sql.plain, params);
+            stamp = now->stamp;
+        }
+        if (stamps && !deletes)
+            stamps->insert(recId, stamp + 1);
+    };
     RowBatch inserts(QStringLiteral(
         "INSERT INTO DODP3 (DOCID, POSID, SUBPS, FABID, MATID, ORQTY, UMQTY, UMTXT, QTYUM, CFQTY, DBTEXT) VALUES "));
     std::vector<qint32> written;
@@ -316,22 +392,20 @@ void cOdpStore::WriteRowsEx(qint32 docId, const OdpExOrder& order)
     for (const OdpExComponent& c : order.bom) {
         if (Is(c.state, "D")) {
             if (c.recId > 0)
-                Exec(QStringLiteral("DELETE FROM DODP3 WHERE RECID = ? AND DOCID = ?"), {c.recId, docId});
+                write(deleteRow, {c.recId, docId}, c.recId, true);
             shifted = true;
             continue;
         }
         ++ordinal;
         if (c.state.isEmpty() && shifted && c.recId > 0) {
             // Only the ordinal: the rest of the row stays as read.
-            Exec(QStringLiteral("UPDATE DODP3 SET SUBPS = ? WHERE RECID = ? AND DOCID = ?"), {ordinal, c.recId, docId});
+            write(moveRow, {ordinal, c.recId, docId}, c.recId, false);
             continue;
         }
         const QVariantList v{c.posId, ordinal, TextOrNull(c.matId), QtyOrNull(c.orQty), TextOrNull(c.umQty),
                              TextOrNull(c.umTxt), QtyOrNull(c.qtyUm), QtyOrNull(c.cfQty), TextOrNull(c.dbText)};
         if (Is(c.state, "U") && c.recId > 0) {
-            Exec(QStringLiteral("UPDATE DODP3 SET POSID = ?, SUBPS = ?, MATID = ?, ORQTY = ?, UMQTY = ?, UMTXT = ?, "
-                                "QTYUM = ?, CFQTY = ?, DBTEXT = ? WHERE RECID = ? AND DOCID = ?"),
-                 QVariantList(v) << c.recId << docId);
+            write(updateRow, QVariantList(v) << c.recId << docId, c.recId, false);
             continue;
         }
         if (!Is(c.state, "I") && !Is(c.state, "U"))
@@ -373,6 +447,12 @@ cOdpStore::Saved cOdpStore::InsertEx(const OdpExOrder& order)
 
 void cOdpStore::GuardEx(qint32 docId, const OdpExOrder& order, const OdpExSnapshot& loaded)
 {
+    (void)GuardRead(docId, order, loaded);
+}
+
+cOdpStore::GuardStamps cOdpStore::GuardRead(qint32 docId, const OdpExOrder& order, const OdpExSnapshot& loaded)
+{
+    GuardStamps stamps;
     // Locking reads: what committed last, held to the unit's end. The header first.
     const QString lock = SalesUnit::LockingRead(m_db);
     std::optional<OdpExHead> head;
@@ -381,6 +461,7 @@ void cOdpStore::GuardEx(qint32 docId, const OdpExOrder& order, const OdpExSnapsh
                      [&](std::vector<QVariant>& r) { head = HeadExOf(r); });
     if (!head || !SameHead(*head, loaded.head))
         DataError::ThrowChangedElsewhere(kSource);
+    stamps.head = head->stamp;
     std::vector<qint32> conIds;
     ++m_statements;
     m_db.ReadForward(QStringLiteral("SELECT CONID FROM DODP6 WHERE DOCID = ?") + lock, {docId},
@@ -416,8 +497,14 @@ void cOdpStore::GuardEx(qint32 docId, const OdpExOrder& order, const OdpExSnapsh
         const auto b = now.constFind(id);
         if (!a || b == now.cend() || !SameComponent(*a, *b))
             DataError::ThrowChangedElsewhere(kSource);
+        stamps.components.insert(id, b->stamp);
     }
+    GuardPhases(docId, order, loaded, lock);
+    return stamps;
+}
 
+void cOdpStore::GuardPhases(qint32 docId, const OdpExOrder& order, const OdpExSnapshot& loaded, const QString& lock)
+{
     // The phase numbers the write deletes, leaves or takes: each as read (a
     // new number free then, a loaded one alike).
     const QList<qint32> numbers = cCycleStore::NumbersWritten(order.phases);
@@ -434,33 +521,109 @@ void cOdpStore::GuardEx(qint32 docId, const OdpExOrder& order, const OdpExSnapsh
 cOdpStore::Saved cOdpStore::WriteEx(qint32 docId, const OdpExOrder& order)
 {
     Saved s;
+    WriteOverEx(docId, order, nullptr, s);
+    return s;
+}
+
+bool cOdpStore::WriteOverEx(qint32 docId, const OdpExOrder& order, const OdpExSnapshot* loaded, Saved& s)
+{
+    s = Saved();
     s.docId = docId;
     s.docNr = order.head.docNr;
     s.docSt = order.head.docSt.trimmed();
-    WriteHeaderEx(docId, order.head, false, order.head.docNr);
+    if (!WriteHeaderEx(docId, order.head, false, order.head.docNr,
+                       loaded ? std::optional<qint32>(loaded->head.stamp) : std::nullopt, &s.qtyUm))
+        return false;
     if (AfterHeader)
         AfterHeader();
-    WriteRowsEx(docId, order);
+    if (!loaded) {
+        WriteRowsEx(docId, order);
+    } else {
+        // The header held its stamp: the phases written are still compared,
+        // the components are written over their own stamps.
+        GuardPhases(docId, order, *loaded, SalesUnit::LockingRead(m_db));
+        const std::vector<OdpExComponent>& images = loaded->components;
+        QHash<qint32, const OdpExComponent*> unsorted;
+        if (!std::is_sorted(images.begin(), images.end(), ByRecId))
+            for (const OdpExComponent& c : images)
+                unsorted.insert(c.recId, &c);
+        WriteRowsEx(
+            docId, order,
+            [&](qint32 recId) { return unsorted.isEmpty() ? Find(images, recId) : unsorted.value(recId); }, &s.stamps);
+        s.stamp = loaded->head.stamp + 1;
+    }
     if (s.docSt == u"CL") {
         Exec(QStringLiteral("UPDATE DODP2 SET POSST = 'CL' WHERE DOCID = ?"), {docId});
         Exec(QStringLiteral("UPDATE DODP4 SET POSST = 'CL' WHERE DOCID = ?"), {docId});
     }
-    return s;
+    return true;
 }
 
 cOdpStore::Saved cOdpStore::UpdateEx(qint32 docId, const OdpExOrder& order, const OdpExSnapshot& loaded)
 {
+    // Over the stamps only when the window read the header's.
+    const bool stamped = loaded.head.stamp >= 0;
     Saved saved;
     int attempts = 0;
     if (BeforeWrite)
         BeforeWrite();
     RetryingUnit::Run(m_db, [&] {
         ++attempts;
-        GuardEx(docId, order, loaded);
-        saved = WriteEx(docId, order);
+        // The header written over its loaded stamp writes the rest over
+        // theirs; 0 rows wrote nothing, and the stored order is read and
+        // compared. (On MariaDB the writes after the guard read the
+        // confirmations' sum as the first attempt saw it; the guard refuses
+        // any confirmation added or deleted since the load, and none is
+        // changed in place, so it is the stored sum.)
+        if (stamped && WriteOverEx(docId, order, &loaded, saved))
+            return;
+        const GuardStamps read = GuardRead(docId, order, loaded);
+        WriteOverEx(docId, order, nullptr, saved);
+        Restamp(saved, order, read.head, read.components);
     });
     m_retries = attempts - 1;
     return saved;
+}
+
+void cOdpStore::TakeStamps(OdpExOrder& order, const Saved& saved)
+{
+    order.head.stamp = saved.stamp;
+    for (OdpExComponent& c : order.bom)
+        if (const auto it = saved.stamps.constFind(c.recId); it != saved.stamps.cend())
+            c.stamp = *it;
+}
+
+bool cOdpStore::Keep(OdpExSnapshot& loaded, const OdpExOrder& order, const Saved& saved)
+{
+    if (saved.stamp < 0 || !std::is_sorted(loaded.components.begin(), loaded.components.end(), ByRecId))
+        return false;
+    for (const OdpExComponent& c : order.bom)
+        if (!c.state.isEmpty() && (!Is(c.state, "U") || c.recId <= 0 || !Find(loaded.components, c.recId)))
+            return false;
+    for (const OdpExPhase& p : order.phases)
+        if (!p.state.isEmpty() && (!Is(p.state, "U") || !p.loadedNr || *p.loadedNr != p.posNr))
+            return false;
+    // As the header was written and read back.
+    loaded.head = order.head;
+    loaded.head.docSt = order.head.docSt.trimmed();
+    loaded.head.qtyUm = saved.qtyUm;
+    loaded.head.newOp = true;
+    loaded.head.stamp = saved.stamp;
+    for (const OdpExComponent& c : order.bom)
+        if (!c.state.isEmpty()) {
+            OdpExComponent* kept = Find(loaded.components, c.recId);
+            *kept = c;
+            kept->state.clear();
+            kept->stamp = saved.stamps.value(c.recId, -1);
+        }
+    for (const OdpExPhase& p : order.phases)
+        if (!p.state.isEmpty())
+            for (OdpExPhase& k : loaded.phases)
+                if (k.posNr == p.posNr) {
+                    k = p;
+                    k.state.clear();
+                }
+    return true;
 }
 
 OdpExSnapshot OdpExOrder::Snapshot() const

@@ -25,6 +25,7 @@
 
 #include <QCheckBox>
 #include <QLabel>
+#include <QPlainTextEdit>
 
 #include <functional>
 
@@ -384,6 +385,73 @@ TEST_P(ProductionRoad, AnOrderWithPhasesIsWithdrawnAndDeclared)
     EXPECT_EQ(Plain(QStringLiteral("SELECT CFQTY FROM DODP6 WHERE DOCID = ?"), {order}), QStringLiteral("4"));
     EXPECT_EQ(Plain(QStringLiteral("SELECT TCIC3 FROM DODP7 WHERE DOCID = ? AND POSNR = 10"), {order}),
               QStringLiteral("25"));
+}
+
+// An order with phases open in its window while another workstation's
+// statement writes the order: the window's save of the notes keeps a
+// component the other withdrew, and is refused once the other wrote the
+// notes or added a confirmation, the text typed kept in the window.
+TEST_P(ProductionRoad, APhasedOrderWindowAfterAnotherWorkstationsStatement)
+{
+    CycleOfTel();
+    app->Base()->SetParamFlag(QStringLiteral("NEWODP"), true);
+    {
+        modModal::ScopedHandler<frmOdpDocN> window([](frmOdpDocN& w) {
+            Type(w.txtQty, QStringLiteral("4"));
+            PickItem(w.cmbMatID, QStringLiteral("TEL"));
+            w.cmdOk->click();
+        });
+        app->RunFCode(QStringLiteral("NOdp"));
+    }
+    const qint32 order = Value(QStringLiteral("SELECT MAX(DOCID) FROM DODP1")).toInt();
+    ASSERT_GT(order, 0) << Boxes();
+    const std::unique_ptr<cApplication> other = StartWorkstation();
+    ASSERT_TRUE(other && other->DB() && other->DB() != app->DB());
+    const QString refused = QStringLiteral("Il documento è stato modificato da un'altra postazione: operazione annullata.");
+    struct Case
+    {
+        const char* name;
+        const char* statement;
+        bool stored;
+        const char* notes; // stored after the save
+    };
+    int round = 0;
+    for (const Case& c : {Case{"a component withdrawn", "UPDATE DODP3 SET QTYUM = 1 WHERE DOCID = ? AND MATID = 'LAM'",
+                               true, "note 1"},
+                          Case{"the notes written", "UPDATE DODP1 SET HTEXT = 'altrove' WHERE DOCID = ?", false,
+                               "altrove"},
+                          Case{"a confirmation added", "INSERT INTO DODP6 (DOCID, CFQTY) VALUES (?, 1)", false,
+                               "altrove"}}) {
+        SCOPED_TRACE(c.name);
+        const QString typed = QStringLiteral("note %1").arg(++round);
+        boxes.Clear();
+        int shown = 0;
+        QString kept;
+        QStringList said;
+        modModal::ScopedHandler<frmOdpDocN> window([&](frmOdpDocN& w) {
+            if (++shown > 1) {
+                said = boxes.Prompts();
+                kept = w.txtEText->toPlainText();
+                w.cmdCancel->click();
+                return;
+            }
+            other->DB()->Exec(QString::fromLatin1(c.statement), {order});
+            w.txtEText->setPlainText(typed);
+            w.cmdOk->click();
+        });
+        bool edit = true;
+        app->PeS()->showDoc(QString::number(order), edit);
+        EXPECT_EQ(shown, c.stored ? 1 : 2);
+        if (!c.stored) {
+            EXPECT_EQ(said, QStringList{refused}) << Boxes();
+            EXPECT_EQ(kept, typed);
+        }
+        EXPECT_EQ(Trimmed(QStringLiteral("SELECT HTEXT FROM DODP1 WHERE DOCID = ?"), {order}),
+                  QString::fromLatin1(c.notes));
+        EXPECT_EQ(Plain(QStringLiteral("SELECT QTYUM FROM DODP3 WHERE DOCID = ? AND MATID = 'LAM'"), {order}),
+                  QStringLiteral("1"))
+            << "the other's withdrawal kept";
+    }
 }
 
 // The MRP run from its list window over an open sales order and a purchase
