@@ -25,6 +25,7 @@ inline cBillStore::Loaded ReadBill(clsDB& db, const QString& item, const QString
     cBillStore::Loaded read;
     read.header.matId = item;
     read.header.type = type;
+    cBillStore::ReadStamps(db, read);
     db.ReadRows(QStringLiteral("SELECT DBQTY, UMQTY, HTEXT, ETEXT FROM MDISB1 WHERE MATID = ? AND TDBID = ?"), {item, type},
                 [&](const QVariantList& r) {
                     read.header.dbQty = StockValues::ToQty(r[0]);
