@@ -67,49 +67,109 @@ bool cBillStore::SameStored(const Line& a, const Line& b)
         && a.pText == b.pText && a.matEs == b.matEs;
 }
 
-// What a save of lines over loaded touches, from the lines alone.
+// What a save of lines over loaded touches, from the lines alone: what the
+// save over the stamps needs at once, the rest (for the compare, or for the
+// numbers written) when asked.
 struct cBillStore::Plan
 {
-    QHash<QString, const Line*> before; // the loaded rows by key
-    QStringList keys;                   // every component the save writes or deletes
-    QSet<QString> touched;              // their keys
-    QHash<QString, QString> numbers;    // trimmed number -> the component writing it
-    QStringList fresh;                  // the numbers a row gets that it did not hold as loaded
+    const Header& h;
+    const Loaded* loaded;
+    const std::vector<Line>& lines;
+    std::vector<QString> lineKeys; // each line's key, in the lines' order
+    QStringList fresh;             // the numbers a row gets that it did not hold as loaded
+    bool stamped = false;          // every stored row the save rewrites or deletes has its stamp
 
-    Plan(const Header& h, const Loaded* loaded, const std::vector<Line>& lines)
+    Plan(const Header& header, const Loaded* image, const std::vector<Line>& all)
+        : h(header)
+        , loaded(image)
+        , lines(all)
     {
-        if (loaded)
-            for (const Line& l : loaded->rows)
-                before.insert(Key(l.matSe), &l);
-        for (const Line& l : lines) {
-            const QString k = Key(l.matSe);
-            const bool writes = Is(l, "U") || Is(l, "I");
-            if (writes || (Is(l, "D") && before.contains(k))) {
-                if (!touched.contains(k)) {
-                    touched.insert(k);
-                    keys << l.matSe.trimmed();
-                }
-            }
-            const QString number = l.posNr.trimmed();
-            if (writes && h.type == QLatin1String("DB") && !number.isEmpty()) {
-                numbers.insert(number, k);
-                const Line* was = before.value(k);
-                if ((!was || was->posNr.trimmed() != number) && !fresh.contains(number))
+        stamped = loaded && loaded->stamp >= 0;
+        const bool technical = h.type == QLatin1String("DB");
+        lineKeys.reserve(lines.size());
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            const Line& l = lines[i];
+            lineKeys.push_back(l.state.isEmpty() ? QString() : Key(l.matSe));
+            if (l.state.isEmpty())
+                continue;
+            const QString& k = lineKeys.back();
+            const Line* was = Was(i);
+            if (was && stamped && !loaded->stamps.contains(k))
+                stamped = false;
+            if (technical && Writes(l)) {
+                const QString number = l.posNr.trimmed();
+                if (!number.isEmpty() && (!was || was->posNr.trimmed() != number) && !fresh.contains(number))
                     fresh << number;
             }
         }
     }
+    // The loaded row of line i: most often the one in its place, as the
+    // window lists both in one order.
+    const Line* Was(std::size_t i) const
+    {
+        if (!loaded)
+            return nullptr;
+        const QString& k = lineKeys[i];
+        if (i < loaded->rows.size() && Key(loaded->rows[i].matSe) == k)
+            return &loaded->rows[i];
+        return Before().value(k);
+    }
+    // The loaded rows by key.
+    const QHash<QString, const Line*>& Before() const
+    {
+        if (!indexed && loaded) {
+            indexed = true;
+            before.reserve(qsizetype(loaded->rows.size()));
+            for (const Line& l : loaded->rows)
+                before.insert(Key(l.matSe), &l);
+        }
+        return before;
+    }
+    static bool Writes(const Line& l) { return Is(l, "U") || Is(l, "I"); }
+
+    // Every component the save writes or deletes, their keys, and the numbers written.
+    const QStringList& Keys() const { return Complete().keys; }
+    bool Touches(const QString& key) const { return Complete().touched.contains(key); }
+    bool WritesNumbers() const { return !Complete().numbers.isEmpty(); }
+    QStringList Numbers() const { return Complete().numbers.keys(); }
+
     // A number written here held meanwhile by another component the save does not touch.
     void Held(const Line& held) const
     {
         const QString k = Key(held.matSe);
         const QString number = held.posNr.trimmed();
-        if (!numbers.contains(number) || touched.contains(k))
+        if (!Complete().numbers.contains(number) || touched.contains(k))
             return;
-        const Line* was = before.value(k);
+        const Line* was = Before().value(k);
         if (!was || was->posNr.trimmed() != number)
             DataError::ThrowChangedElsewhere(kSource);
     }
+
+private:
+    const Plan& Complete() const
+    {
+        if (complete)
+            return *this;
+        complete = true;
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            const Line& l = lines[i];
+            const QString& k = lineKeys[i];
+            if (Writes(l) || (Is(l, "D") && Was(i))) {
+                if (!touched.contains(k)) {
+                    touched.insert(k);
+                    keys << l.matSe.trimmed();
+                }
+            }
+            if (Writes(l) && h.type == QLatin1String("DB") && !l.posNr.trimmed().isEmpty())
+                numbers.insert(l.posNr.trimmed(), k);
+        }
+        return *this;
+    }
+    mutable bool indexed = false, complete = false;
+    mutable QHash<QString, const Line*> before;
+    mutable QStringList keys;
+    mutable QSet<QString> touched;
+    mutable QHash<QString, QString> numbers; // trimmed number -> the component writing it
 };
 
 void cBillStore::Save(const Header& header, const Loaded* loaded, const std::vector<Line>& lines)
@@ -120,11 +180,7 @@ void cBillStore::Save(const Header& header, const Loaded* loaded, const std::vec
                                   [&](const Line& l) { return Is(l, "I") || (!loaded && Is(l, "U")); });
     const Plan plan(header, loaded, lines);
     // Over the stamps only where every stored row the save rewrites or deletes has one.
-    const bool stamped = loaded && loaded->stamp >= 0
-                         && std::all_of(plan.keys.cbegin(), plan.keys.cend(), [&](const QString& code) {
-                                const QString k = Key(code);
-                                return !plan.before.contains(k) || loaded->stamps.contains(k);
-                            });
+    const bool stamped = plan.stamped;
     RetryingUnit::Run(m_db, [&] {
         m_stamp = -1;
         m_stamps.clear();
@@ -148,7 +204,7 @@ void cBillStore::Save(const Header& header, const Loaded* loaded, const std::vec
         if (over) {
             if (!plan.fresh.isEmpty())
                 HeldNumbers(header, plan, plan.fresh);
-            WriteStamped(header, *loaded, lines);
+            WriteStamped(header, *loaded, plan);
             m_stamp = loaded->stamp + 1;
         } else {
             WriteLines(header, loaded, lines);
@@ -205,19 +261,21 @@ void cBillStore::Guard(const Header& h, const Loaded& loaded, const Plan& plan)
     QHash<QString, Line> now;
     // A save that touches most of the bill reads all its rows once, locked,
     // and compares both in memory; a few rows are read by their keys.
-    const bool whole = 2 * plan.keys.size() >= qsizetype(loaded.rows.size());
+    const QStringList& keys = plan.Keys();
+    const bool whole = 2 * keys.size() >= qsizetype(loaded.rows.size());
+    const bool numbered = plan.WritesNumbers();
     if (whole) {
         m_db.ReadForward(Columns() + QStringLiteral("WHERE MATID = ? AND TDBID = ?") + lock, {h.matId, h.type},
                          [](const std::vector<ReadColumn>&) {}, [&](std::vector<QVariant>& r) {
                              Line l = RowOf(r);
                              const QString k = Key(l.matSe);
-                             if (!plan.numbers.isEmpty())
+                             if (numbered)
                                  plan.Held(l);
-                             if (plan.touched.contains(k))
+                             if (plan.Touches(k))
                                  now.insert(k, std::move(l));
                          });
     } else {
-        InChunks::ForEach(plan.keys, {h.matId, h.type}, [&](const QString& marks, const QVariantList& params) {
+        InChunks::ForEach(keys, {h.matId, h.type}, [&](const QString& marks, const QVariantList& params) {
             m_db.ReadForward(Columns() + QStringLiteral("WHERE MATID = ? AND TDBID = ? AND MATSE IN (") + marks + u')'
                                  + lock,
                              params, [](const std::vector<ReadColumn>&) {},
@@ -225,16 +283,16 @@ void cBillStore::Guard(const Header& h, const Loaded& loaded, const Plan& plan)
         });
     }
     // Stored as the window read it: both absent (a component added here), or both present and alike.
-    for (const QString& code : plan.keys) {
+    for (const QString& code : keys) {
         const QString k = Key(code);
-        const Line* was = plan.before.value(k);
+        const Line* was = plan.Before().value(k);
         const auto is = now.constFind(k);
         if (bool(was) != (is != now.cend()) || (was && !SameStored(*was, *is)))
             DataError::ThrowChangedElsewhere(kSource);
     }
-    if (whole || plan.numbers.isEmpty())
+    if (whole || !numbered)
         return;
-    HeldNumbers(h, plan, plan.numbers.keys());
+    HeldNumbers(h, plan, plan.Numbers());
 }
 
 void cBillStore::HeldNumbers(const Header& h, const Plan& plan, const QStringList& numbers)
@@ -280,24 +338,19 @@ bool cBillStore::WriteHeader(const Header& h, const Loaded* loaded, qint64 over)
     return m_db.Exec(sql, params) > 0;
 }
 
-void cBillStore::WriteStamped(const Header& h, const Loaded& loaded, const std::vector<Line>& lines)
+void cBillStore::WriteStamped(const Header& h, const Loaded& loaded, const Plan& plan)
 {
-    // The stored rows as loaded, by their stamps; a row the save inserts starts at 0.
-    QHash<QString, qint64> stamps;
-    stamps.reserve(qsizetype(loaded.rows.size()));
-    for (const Line& l : loaded.rows) {
-        const auto s = loaded.stamps.constFind(Key(l.matSe));
-        if (s != loaded.stamps.cend())
-            stamps.insert(s.key(), *s);
-    }
+    // The stored rows as loaded, by their stamps (every one of them: read or
+    // kept with the header's); a row the save inserts starts at 0.
+    QHash<QString, qint64> stamps = loaded.stamps;
+    const std::vector<Line>& lines = plan.lines;
     static const QString update = QStringLiteral(
         "UPDATE MDISB2 SET POSNR = ?, SEQNR = ?, MAQTY = ?, UMQTY = ?, PTEXT = ?, MATES = ?, CHGNR = CHGNR + 1 "
         "WHERE MATID = ? AND TDBID = ? AND MATSE = ? AND CHGNR = ?");
     static const QString insert = QStringLiteral(
         "INSERT INTO MDISB2 (POSNR, SEQNR, MAQTY, UMQTY, PTEXT, MATES, MATID, TDBID, MATSE) "
         "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)");
-    auto write = [&](const Line& l) {
-        const QString k = Key(l.matSe);
+    auto write = [&](const Line& l, const QString& k) {
         QVariantList v{Nullable(l.posNr),   l.seqNr,           l.maQty ? QVariant::fromValue(*l.maQty) : QVariant(),
                        Nullable(l.umQty),   Nullable(l.pText), Nullable(l.matEs),
                        h.matId,             h.type,            l.matSe};
@@ -320,13 +373,14 @@ void cBillStore::WriteStamped(const Header& h, const Loaded& loaded, const std::
         stamps.insert(k, 0);
     };
     // The passes in their order: changed, deleted, added.
-    for (const Line& l : lines)
-        if (Is(l, "U"))
-            write(l);
-    for (const Line& l : lines)
-        if (Is(l, "D")) {
-            const auto s = stamps.find(Key(l.matSe));
-            if (s == stamps.end())
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        if (Is(lines[i], "U"))
+            write(lines[i], plan.lineKeys[i]);
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        if (const Line& l = lines[i]; Is(l, "D")) {
+            // A deleted row never stored is no statement.
+            const auto s = stamps.find(plan.lineKeys[i]);
+            if (s == stamps.end() || !plan.Was(i))
                 continue;
             if (m_db.Exec(QStringLiteral("DELETE FROM MDISB2 WHERE MATID = ? AND TDBID = ? AND MATSE = ? AND CHGNR = ?"),
                           {h.matId, h.type, l.matSe, *s})
@@ -334,9 +388,9 @@ void cBillStore::WriteStamped(const Header& h, const Loaded& loaded, const std::
                 DataError::ThrowChangedElsewhere(kSource);
             stamps.erase(s);
         }
-    for (const Line& l : lines)
-        if (Is(l, "I"))
-            write(l);
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        if (Is(lines[i], "I"))
+            write(lines[i], plan.lineKeys[i]);
     m_stamps = std::move(stamps);
 }
 

@@ -87,7 +87,7 @@ private:
     void HeldNumbers(const Header& h, const Plan& plan, const QStringList& numbers);
     bool WriteHeader(const Header& h, const Loaded* loaded, qint64 over);
     void WriteLines(const Header& h, const Loaded* loaded, const std::vector<Line>& lines);
-    void WriteStamped(const Header& h, const Loaded& loaded, const std::vector<Line>& lines);
+    void WriteStamped(const Header& h, const Loaded& loaded, const Plan& plan);
 
     clsDB& m_db;
     bool m_inHeader = false;
