@@ -18,7 +18,8 @@
 
 namespace production_test {
 
-// A stored bill as its window reads it: the header and the positions of the type.
+// A stored bill as its window reads it: the stamps, then the header and the
+// positions of the type.
 inline cBillStore::Loaded ReadBill(clsDB& db, const QString& item, const QString& type = QStringLiteral("DB"))
 {
     auto text = [](const QVariant& v) { return HasValue(v) ? v.toString() : QString(); };
