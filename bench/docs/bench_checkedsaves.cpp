@@ -276,38 +276,40 @@ struct Bill : Subject
             doc->header = {QLatin1String(item), QStringLiteral("DB"), Quantity::FromInt(1), QStringLiteral("PZ"),
                            QStringLiteral("Distinta di prova"), QString()};
             doc->lines = BillLines();
-            cBillStore(db).Save(doc->header, nullptr, doc->lines);
+            cBillStore store(db);
+            store.Save(doc->header, nullptr, doc->lines);
+            store.Keep(doc->loaded, doc->header, doc->lines);
             KeepBill(*doc);
         }
     }
-    // The changed lines written as the store writes them, and the cycle check.
+    // The changed rows written as the store writes them (raising their
+    // stamps, so that no trigger runs), and the cycle check.
     bool Plain(clsDB& db, bool everyRow, int round) override
     {
         ChangeBill(plain, everyRow, round);
-        const QString upsert = db.Dialect().Upsert(
-            QStringLiteral("MDISB2"),
-            {QStringLiteral("MATID"), QStringLiteral("TDBID"), QStringLiteral("MATSE"), QStringLiteral("POSNR"),
-             QStringLiteral("SEQNR"), QStringLiteral("MAQTY"), QStringLiteral("UMQTY"), QStringLiteral("PTEXT"),
-             QStringLiteral("MATES")},
-            {QStringLiteral("MATID"), QStringLiteral("TDBID"), QStringLiteral("MATSE")});
         const cBillStore::Header& h = plain.header;
         RetryingUnit::Run(db, [&] {
             for (const cBillStore::Line& l : plain.lines)
                 if (l.state == QLatin1String("U"))
-                    db.Exec(upsert, {h.matId, h.type, l.matSe, Text(l.posNr), l.seqNr,
-                                     l.maQty ? QVariant::fromValue(*l.maQty) : QVariant(), Text(l.umQty),
-                                     Text(l.pText), Text(l.matEs)});
+                    db.Exec(QStringLiteral("UPDATE MDISB2 SET POSNR = ?, SEQNR = ?, MAQTY = ?, UMQTY = ?, PTEXT = ?, "
+                                           "MATES = ?, CHGNR = CHGNR + 1 WHERE MATID = ? AND TDBID = ? AND MATSE = ?"),
+                            {Text(l.posNr), l.seqNr, l.maQty ? QVariant::fromValue(*l.maQty) : QVariant(),
+                             Text(l.umQty), Text(l.pText), Text(l.matEs), h.matId, h.type, l.matSe});
             cBillService::CheckPair(db, h.matId, QString(), h.type);
         });
         KeepBill(plain);
         return true;
     }
+    // The store's save, the image kept as the window keeps it.
     bool Checked(clsDB& db, bool everyRow, int round) override
     {
         ChangeBill(checked, everyRow, round);
-        cBillStore(db).Save(checked.header, &checked.loaded, checked.lines);
-        KeepBill(checked);
-        return true;
+        cBillStore store(db);
+        store.Save(checked.header, &checked.loaded, checked.lines);
+        store.Keep(checked.loaded, checked.header, checked.lines);
+        for (cBillStore::Line& l : checked.lines)
+            l.state.clear();
+        return checked.loaded.stamp >= 0;
     }
 };
 

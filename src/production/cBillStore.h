@@ -2,7 +2,9 @@
 
 #include "Fixed.h"
 
+#include <QHash>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <optional>
@@ -34,11 +36,16 @@ public:
         QString umQty, pText, matEs;
         qint32 seqNr = 1;
     };
-    // The bill as its window read it: a save writes only over this.
+    // The bill as its window read it: a save writes only over this. With it
+    // the change counters the rows were read with (ReadStamps; -1 and none:
+    // not read): the header's, raised by every save of the bill, and each
+    // stored row's by its component, raised by every write of the row.
     struct Loaded
     {
         Header header;
         std::vector<Line> rows;
+        qint64 stamp = -1;
+        QHash<QString, qint64> stamps;
     };
 
     explicit cBillStore(clsDB& db);
@@ -51,7 +58,20 @@ public:
     // save writes; any difference refuses the save. Then the header's changed
     // columns and the flagged rows; rows the save does not touch stay as
     // stored. A deleted row never stored is no statement.
+    // Where the loaded stamps are known, the header is written first over its
+    // stamp: when it matches, no other save wrote the bill since it was read,
+    // and each row is written over its own stamp instead of being read (a row
+    // another writer changed refuses the save); a technical bill then reads
+    // only the stored rows holding a number the save gives a row anew.
     void Save(const Header& header, const Loaded* loaded, const std::vector<Line>& lines);
+
+    // The stamps of the stored bill into image, read before the image's
+    // values are (a write in between then refuses the save, never hides).
+    static void ReadStamps(clsDB& db, Loaded& image);
+    // image as the bill is stored after the last save of lines over it
+    // (every row of the window, as the save got them): the header, the rows
+    // not deleted, and the stamps the save left.
+    void Keep(Loaded& image, const Header& header, const std::vector<Line>& lines) const;
 
     // The stored values of a row as the window loads them (key and flag aside).
     static bool SameStored(const Line& a, const Line& b);
@@ -62,10 +82,16 @@ public:
     bool FailedInHeader() const { return m_inHeader; }
 
 private:
-    void Guard(const Header& h, const Loaded& loaded, const std::vector<Line>& lines);
-    void WriteHeader(const Header& h, const Loaded* loaded);
+    struct Plan;
+    void Guard(const Header& h, const Loaded& loaded, const Plan& plan);
+    void HeldNumbers(const Header& h, const Plan& plan, const QStringList& numbers);
+    bool WriteHeader(const Header& h, const Loaded* loaded, qint64 over);
     void WriteLines(const Header& h, const Loaded* loaded, const std::vector<Line>& lines);
+    void WriteStamped(const Header& h, const Loaded& loaded, const Plan& plan);
 
     clsDB& m_db;
     bool m_inHeader = false;
+    // The stamps after the last save (-1: not known).
+    qint64 m_stamp = -1;
+    QHash<QString, qint64> m_stamps;
 };

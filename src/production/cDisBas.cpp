@@ -175,6 +175,12 @@ bool cDisBas::pOpenRSet()
         clsDB& db = *m_app.DB();
         m_base = cMaterials::CodeMatBase(m_matId);
         const QString where = QStringLiteral("TDBID = ? AND MATID = ?");
+        // The stamps before the values: a save over them then writes only over what is shown.
+        cBillStore::Loaded loaded;
+        loaded.header.matId = m_matId;
+        loaded.header.type = m_type;
+        if (m_mode != 0)
+            cBillStore::ReadStamps(db, loaded);
         m_header = db.GetRsData(QStringLiteral("MDISB1"), QStringLiteral("*"), m_mode == 2 ? 0 : 1, where, QString(),
                                 {m_type, m_matId});
         RecordsetPtr rows = db.GetRsData(QStringLiteral("LPDISBAS"), QStringLiteral("*"), 0, where, QString(),
@@ -186,9 +192,6 @@ bool cDisBas::pOpenRSet()
         }
         if (m_mode != 0) {
             // A header gone meanwhile reads as none: the save then finds it changed.
-            cBillStore::Loaded loaded;
-            loaded.header.matId = m_matId;
-            loaded.header.type = m_type;
             if (!m_header->Eof())
                 loaded.header = cBillStore::Header{m_matId,
                                                    m_type,
@@ -337,15 +340,8 @@ bool cDisBas::Save()
     try {
         m_store.Save(header, m_mode == 0 ? nullptr : &*m_loaded, lines);
         // What is stored now, should the bill be saved again.
-        if (m_loaded) {
-            m_loaded->header = header;
-            m_loaded->rows.clear();
-            for (const cBillStore::Line& l : lines)
-                if (l.state != QLatin1String("D")) {
-                    m_loaded->rows.push_back(l);
-                    m_loaded->rows.back().state.clear();
-                }
-        }
+        if (m_loaded)
+            m_store.Keep(*m_loaded, header, lines);
         return true;
     } catch (const TorvikError& e) {
         if (m_mode == 0 && e.Number() == DataError::DuplicateKey) {

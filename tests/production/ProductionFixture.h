@@ -18,13 +18,15 @@
 
 namespace production_test {
 
-// A stored bill as its window reads it: the header and the positions of the type.
+// A stored bill as its window reads it: the stamps, then the header and the
+// positions of the type.
 inline cBillStore::Loaded ReadBill(clsDB& db, const QString& item, const QString& type = QStringLiteral("DB"))
 {
     auto text = [](const QVariant& v) { return HasValue(v) ? v.toString() : QString(); };
     cBillStore::Loaded read;
     read.header.matId = item;
     read.header.type = type;
+    cBillStore::ReadStamps(db, read);
     db.ReadRows(QStringLiteral("SELECT DBQTY, UMQTY, HTEXT, ETEXT FROM MDISB1 WHERE MATID = ? AND TDBID = ?"), {item, type},
                 [&](const QVariantList& r) {
                     read.header.dbQty = StockValues::ToQty(r[0]);

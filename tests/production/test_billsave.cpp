@@ -5,6 +5,7 @@
 #include "TorvikError.h"
 #include "cBillStore.h"
 #include "cMaterials.h"
+#include "modDDIC.h"
 
 using namespace production_test;
 
@@ -153,6 +154,103 @@ TEST_P(BillSave, TwoEditsOfOneBillKeepBothChanges)
     EXPECT_EQ(Rows("SELECT MATSE, MAQTY FROM MDISB2 WHERE MATID = 'P' ORDER BY MATSE").size(), 2);
     EXPECT_EQ(DB().GetFieldVal("MDISB2", "MAQTY", "MATSE = 'X'").value<Quantity>(), Q("2"));
     EXPECT_EQ(DB().GetFieldVal("MDISB2", "MAQTY", "MATSE = 'Y'").value<Quantity>(), Q("3"));
+}
+
+// The stamps: raised once by every write, the store's or another writer's
+// statement, and known to the window after the store's save without a read.
+TEST_P(BillSave, EveryWriteRaisesTheStampsOnce)
+{
+    Bill("P", {"A", "B", "C"});
+    const cBillStore::Loaded stored = Read("P");
+    EXPECT_EQ(stored.stamp, 0);
+    EXPECT_EQ(stored.stamps, (QHash<QString, qint64>{{"A", 0}, {"B", 0}, {"C", 0}}));
+    DB().Exec("UPDATE MDISB2 SET PTEXT = 'altro' WHERE MATID = 'P' AND MATSE = 'A'");
+    DB().Exec("UPDATE MDISB1 SET HTEXT = 'altro' WHERE MATID = 'P'");
+    cBillStore::Loaded image = Read("P");
+    EXPECT_EQ(image.stamp, 1);
+    EXPECT_EQ(image.stamps, (QHash<QString, qint64>{{"A", 1}, {"B", 0}, {"C", 0}}));
+
+    // Saved over the stamps twice, each with every row as the window gives
+    // them: the image kept after each is the stored one.
+    cBillStore store(DB());
+    struct Step
+    {
+        cBillStore::Header header;
+        std::vector<cBillStore::Line> lines;
+    };
+    cBillStore::Header changed = image.header;
+    changed.dbQty = Q("2");
+    for (const Step& step : {Step{image.header, {Line("", "C"), Line("U", "A", "2"), Line("D", "B"), Line("I", "N")}},
+                             Step{changed, {Line("", "A", "2"), Line("U", "N", "3"), Line("D", "C"), Line("I", "C", "4")}}}) {
+        store.Save(step.header, &image, step.lines);
+        store.Keep(image, step.header, step.lines);
+        const cBillStore::Loaded now = Read("P");
+        EXPECT_EQ(image.stamp, now.stamp);
+        EXPECT_EQ(image.stamps, now.stamps);
+        ASSERT_EQ(image.rows.size(), now.rows.size());
+    }
+    EXPECT_EQ(image.stamp, 3);
+    EXPECT_EQ(image.stamps, (QHash<QString, qint64>{{"A", 2}, {"N", 1}, {"C", 0}}));
+    EXPECT_EQ(DB().GetFieldVal("MDISB1", "DBQTY", "MATID = 'P'").value<Quantity>(), Q("2"));
+
+    // A save that finds another save's stamp compares instead: its stamps are then not known.
+    cBillStore::Loaded stale = Read("P");
+    stale.stamp = 1;
+    const std::vector<cBillStore::Line> five{Line("U", "A", "5"), Line("", "N", "3"), Line("", "C", "4")};
+    store.Save(stale.header, &stale, five);
+    store.Keep(stale, stale.header, five);
+    EXPECT_EQ(stale.stamp, -1);
+    EXPECT_EQ(Read("P").stamp, 4);
+    EXPECT_EQ(DB().GetFieldVal("MDISB2", "MAQTY", "MATID = 'P' AND MATSE = 'A'").value<Quantity>(), Q("5"));
+}
+
+// Over the stamps a component another writer's statement stored meanwhile
+// refuses the save at once: it is no duplicate number to take again.
+TEST_P(BillSave, AComponentAnotherWriterAddedRefusesWithoutRetrying)
+{
+    Bill("P", {"A"});
+    const cBillStore::Loaded read = Read("P");
+    Position("P", "N", "1");
+    const RetryingUnit::Retries before = RetryingUnit::RetriesSoFar();
+    EXPECT_EQ(testdb::ErrorNumber([&] { cBillStore(DB()).Save(read.header, &read, {Line("I", "N", "2")}); }),
+              DataError::ChangedElsewhere);
+    EXPECT_EQ(RetryingUnit::RetriesSoFar().duplicates, before.duplicates);
+    EXPECT_EQ(DB().GetFieldVal("MDISB2", "MAQTY", "MATID = 'P' AND MATSE = 'N'").value<Quantity>(), Q("1"));
+    EXPECT_EQ(Read("P").stamp, 0);
+}
+
+// A company database of the step before the stamps: updated, its stored
+// bills carry stamp 0, saves go over them and other writers raise them.
+TEST_P(BillSave, ABillStoredBeforeTheStampsIsSavedOverThem)
+{
+    testdb::TestDatabase company(GetParam());
+    clsDB& db = company.DB();
+    const modDDIC::SchemaFile shipped = modDDIC::LoadSchema(QStringLiteral(TORVIK_TEST_SHARE_DIR "/dbschema.xml"));
+    modDDIC::SchemaFile before;
+    for (const modDDIC::Schema& schema : shipped.schemas)
+        if (schema.ver <= modDDIC::SchemaVersion{37, 0})
+            before.schemas.push_back(schema);
+    ASSERT_TRUE(modDDIC::UpdateDB(db, before).ok);
+    db.Exec("INSERT INTO MDISB1 (MATID, TDBID, DBQTY, UMQTY) VALUES ('P', 'DB', 1, 'PZ')");
+    db.Exec("INSERT INTO MDISB2 (MATID, TDBID, MATSE, POSNR, MAQTY) VALUES ('P', 'DB', 'A', '010', 1)");
+    db.Exec("INSERT INTO MDISB2 (MATID, TDBID, MATSE, POSNR, MAQTY) VALUES ('P', 'DB', 'B', '020', 1)");
+    ASSERT_TRUE(modDDIC::UpdateDB(db, shipped).ok);
+
+    cBillStore::Loaded image = ReadBill(db, "P");
+    EXPECT_EQ(image.stamp, 0);
+    EXPECT_EQ(image.stamps, (QHash<QString, qint64>{{"A", 0}, {"B", 0}}));
+    cBillStore store(db);
+    const std::vector<cBillStore::Line> lines{Line("U", "A", "2"), Line("", "B")};
+    store.Save(image.header, &image, lines);
+    store.Keep(image, image.header, lines);
+    EXPECT_EQ(image.stamp, 1);
+    // The triggers came with the step: a row written by a plain statement refuses the save over it.
+    db.Exec("UPDATE MDISB2 SET MAQTY = 7 WHERE MATID = 'P' AND MATSE = 'A'");
+    EXPECT_EQ(testdb::ErrorNumber([&] { store.Save(image.header, &image, {Line("U", "A", "3")}); }),
+              DataError::ChangedElsewhere);
+    EXPECT_EQ(db.GetFieldVal("MDISB2", "MAQTY", "MATID = 'P' AND MATSE = 'A'").value<Quantity>(), Q("7"));
+    store.Save(image.header, &image, {Line("U", "B", "3")});
+    EXPECT_EQ(db.GetFieldVal("MDISB2", "MAQTY", "MATID = 'P' AND MATSE = 'B'").value<Quantity>(), Q("3"));
 }
 
 } // namespace

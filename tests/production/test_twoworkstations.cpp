@@ -560,6 +560,38 @@ TEST_P(TwoWorkstations, AStaleSaveIsRefusedOrKeepsBoth)
          [](T& t) { frmDBasList::DeleteBill(*t.other, t.item, QStringLiteral("DB"), nullptr); },
          [](T& t) { t.SaveBill(t.DB(), t.bill, t.bill.header, {Line("I", "K", "2", "040")}); },
          Refused},
+        // Another writer's plain statements: the triggers raise the stamps.
+        {Kind::Bill, "bill: the same row by a statement",
+         [](T& t) { t.other->Exec(QStringLiteral("UPDATE MDISB2 SET PTEXT = 'da A' WHERE MATID = ? AND MATSE = 'C1'"), {t.item}); },
+         [](T& t) { t.SaveBill(t.DB(), t.bill, t.bill.header, {Line("U", "C1", "4", "010")}); },
+         Refused},
+        {Kind::Bill, "bill: the row B deletes, by a statement",
+         [](T& t) { t.other->Exec(QStringLiteral("UPDATE MDISB2 SET MAQTY = 9 WHERE MATID = ? AND MATSE = 'C2'"), {t.item}); },
+         [](T& t) { t.SaveBill(t.DB(), t.bill, t.bill.header, {Line("D", "C2", "2", "020")}); },
+         Refused},
+        {Kind::Bill, "bill: the header by a statement",
+         [](T& t) { t.other->Exec(QStringLiteral("UPDATE MDISB1 SET HTEXT = 'da A' WHERE MATID = ?"), {t.item}); },
+         [](T& t) { t.SaveBill(t.DB(), t.bill, t.bill.header, {Line("U", "C1", "4", "010")}); },
+         Refused},
+        {Kind::Bill, "bill: another row by a statement",
+         [](T& t) { t.other->Exec(QStringLiteral("UPDATE MDISB2 SET PTEXT = 'da A' WHERE MATID = ? AND MATSE = 'C2'"), {t.item}); },
+         [](T& t) { t.SaveBill(t.DB(), t.bill, t.bill.header, {Line("U", "C1", "4", "010")}); },
+         0,
+         [](T& t) {
+             EXPECT_EQ(t.StoredText("MDISB2", "PTEXT", "MATID = ? AND MATSE = 'C2'", {t.item}), "da A");
+             EXPECT_EQ(*ReadBill(t.DB(), t.item).rows[0].maQty, Q("4"));
+         }},
+        {Kind::Bill, "bill: a statement gave another row the number B gives",
+         [](T& t) { t.other->Exec(QStringLiteral("UPDATE MDISB2 SET POSNR = '030' WHERE MATID = ? AND MATSE = 'C2'"), {t.item}); },
+         [](T& t) { t.SaveBill(t.DB(), t.bill, t.bill.header, {Line("U", "C1", "1", "030")}); },
+         Refused},
+        {Kind::Bill, "bill: a statement added a component under the number B gives",
+         [](T& t) {
+             t.other->Exec(QStringLiteral("INSERT INTO MDISB2 (MATID, TDBID, MATSE, POSNR, MAQTY) VALUES (?, 'DB', 'B', '030', 1)"),
+                           {t.item});
+         },
+         [](T& t) { t.SaveBill(t.DB(), t.bill, t.bill.header, {Line("I", "K", "2", "030")}); },
+         Refused},
 
         // ---- Work cycles.
         {Kind::Cycle, "cycle: the same field",
