@@ -191,6 +191,17 @@ void NoColumns(const std::vector<ReadColumn>&) {}
 
 bool ByNumber(const cFIPosition& a, const cFIPosition& b) { return a.posid < b.posid; }
 
+// The rows' balance on the header's side, when the header's total is its amount.
+std::optional<Currency> BalanceOf(const QVector<cFIPosition>& rows, const cFIHeader& h)
+{
+    Currency balance;
+    for (const cFIPosition& p : rows)
+        balance += Signed(p, h.side);
+    if (!h.total || balance.Abs() != *h.total)
+        return std::nullopt;
+    return balance;
+}
+
 // The columns of DFIN4 a save compares.
 const QString kDueColumns = QStringLiteral("RECID, DTSCA, SCATX, IMPTT, IMPSL, POSST");
 
@@ -243,6 +254,7 @@ cFIDocData cFIDocStore::Load(qint64 docid)
     const RecordsetPtr pos = m_db.GetRS(kSelectPositions + QStringLiteral(" ORDER BY POSID"), {docid});
     for (; !pos->Eof(); pos->MoveNext())
         doc.positions.append(PositionFrom(*pos, doc.header.side));
+    doc.balance = BalanceOf(doc.positions, doc.header);
     doc.dues = ReadDues(m_db, docid);
     return doc;
 }
@@ -283,6 +295,8 @@ QVector<qint64> cFIDocStore::WriteDues(qint64 docid, const QVector<cDueDate>& du
 
 void cFIDocStore::WriteNewPositions(qint64 docid, const QVector<cFIPosition>& positions)
 {
+    if (positions.isEmpty())
+        return;
     const QString user = m_db.AuditUser();
     const QDateTime now = modEnvironment::Now();
     for (const cFIPosition& p : positions)
@@ -452,7 +466,7 @@ cFIHeader cFIDocStore::CheckStored(const cFIDocData& loaded, const QVector<cFIPo
 namespace {
 
 // The values of kUpdateHeader before the key.
-QVariantList HeaderValues(clsDB& db, const cFIHeader& h, Currency total)
+QVariantList HeaderValues(clsDB& db, const cFIHeader& h, Currency total, const QDateTime& now)
 {
     return {h.date,
             h.bpsid > 0 ? QVariant(h.bpsid) : QVariant(QMetaType(QMetaType::LongLong)),
@@ -462,7 +476,7 @@ QVariantList HeaderValues(clsDB& db, const cFIHeader& h, Currency total)
             OrNull(h.etext),
             Money(total),
             OrNull(db.AuditUser()),
-            modEnvironment::Now()};
+            now};
 }
 
 // Paid from this same window: a rewrite of its due dates would undo it.
@@ -483,7 +497,7 @@ std::optional<cFIDocData> cFIDocStore::UpdateStamped(const cFIHeader& h, const Q
     const cFIHeader& was = loaded.header;
     // A new side changes what the stored rows without one count for: that
     // save reads them all.
-    if (was.stamp < 0 || was.state != QLatin1String("OP") || !was.total || h.side.trimmed() != was.side)
+    if (was.stamp < 0 || was.state != QLatin1String("OP") || h.side.trimmed() != was.side)
         return std::nullopt;
     // The rows by number, as Load and Update give them: each found by halving.
     const QVector<cFIPosition>& image = loaded.positions;
@@ -496,14 +510,14 @@ std::optional<cFIDocData> cFIDocStore::UpdateStamped(const cFIHeader& h, const Q
     };
     // The total: the loaded rows' balance (while the loaded header holds
     // it) less the rows rewritten or deleted plus the rows written.
-    Currency balance;
-    for (const cFIPosition& p : image)
-        balance += Signed(p, was.side);
-    const qint32 loadedLast = image.isEmpty() ? 0 : image.constLast().posid;
-    if (balance.Abs() != *was.total)
+    if (!loaded.balance)
         return std::nullopt;
+    Currency balance = *loaded.balance;
+    const qint32 loadedLast = image.isEmpty() ? 0 : image.constLast().posid;
     bool inserts = false;
     for (const cFIPosition& p : positions) {
+        if (p.flag.isEmpty())
+            continue;
         const bool update = p.flag == QLatin1String("U");
         if (p.flag == QLatin1String("I")) {
             inserts = true;
@@ -528,7 +542,8 @@ std::optional<cFIDocData> cFIDocStore::UpdateStamped(const cFIHeader& h, const Q
     // The header first, over its loaded stamp: two saves of one document
     // queue here, and the second finds the stamp moved.
     const qint64 docid = was.docid;
-    QVariantList v = HeaderValues(m_db, h, total);
+    const QDateTime now = modEnvironment::Now();
+    QVariantList v = HeaderValues(m_db, h, total, now);
     v << docid << was.stamp;
     if (m_db.Exec(kUpdateHeaderStamped, v) == 0)
         return std::nullopt;
@@ -563,7 +578,6 @@ std::optional<cFIDocData> cFIDocStore::UpdateStamped(const cFIHeader& h, const Q
     QSet<qint32> deleted;
     QVector<cFIPosition> added;
     const QString user = m_db.AuditUser();
-    const QDateTime now = modEnvironment::Now();
     // Its stamp moved, the row is read (locked) and compared as the other
     // saves compare it; its stamp now.
     const auto asLoaded = [&](const cFIPosition& loadedRow) {
@@ -575,6 +589,8 @@ std::optional<cFIDocData> cFIDocStore::UpdateStamped(const cFIHeader& h, const Q
         return rs->Value(5).toInt();
     };
     for (const cFIPosition& p : positions) {
+        if (p.flag.isEmpty())
+            continue;
         if (p.flag == QLatin1String("I")) {
             cFIPosition n = p;
             n.posid = ++last;
@@ -617,6 +633,7 @@ std::optional<cFIDocData> cFIDocStore::UpdateStamped(const cFIHeader& h, const Q
             stored += Signed(p, was.side);
             out.positions.append(OnSide(p, was.side));
         }
+        balance = stored;
         total = stored.Abs();
         m_db.Exec(QStringLiteral("UPDATE DFIN1 SET IMPTT = ?, CHGNR = CHGNR + 1 WHERE DOCID = ?"), {Money(total), docid});
         ++out.header.stamp;
@@ -631,6 +648,7 @@ std::optional<cFIDocData> cFIDocStore::UpdateStamped(const cFIHeader& h, const Q
         out.positions = std::move(rows);
     }
     out.header.total = total;
+    out.balance = balance;
 
     // The due dates as written, stateText that of an open one as loaded;
     // without one to take it from, read back.
@@ -685,7 +703,9 @@ cFIDocData cFIDocStore::Update(const cFIHeader& h, const QVector<cFIPosition>& p
     }
     std::sort(now.positions.begin(), now.positions.end(), ByNumber);
     now.header.total = balance.Abs();
-    QVariantList v = HeaderValues(m_db, h, *now.header.total);
+    // The image's own: its rows without a side count on the new one.
+    now.balance = BalanceOf(now.positions, now.header);
+    QVariantList v = HeaderValues(m_db, h, *now.header.total, modEnvironment::Now());
     v << docid;
     m_db.Exec(kUpdateHeader, v);
     now.dues = ReadDues(m_db, docid);

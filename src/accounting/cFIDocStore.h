@@ -66,6 +66,9 @@ struct cFIDocData
     cFIHeader header;
     QVector<cFIPosition> positions; // by POSID
     QVector<cFIDue> dues;           // by DTSCA, RECID
+    // The positions' balance ("Avere" less "Dare") while the header's total
+    // is its amount; none when it is not, or nothing computed it.
+    std::optional<Currency> balance;
 };
 
 // The SQL of one accounting document over a connection: no window, so tests
