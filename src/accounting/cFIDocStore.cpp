@@ -103,6 +103,15 @@ cFIPosition OnSide(cFIPosition p, const QString& docSide)
     return p;
 }
 
+// The two sides as shared texts: the copies of a long document's image
+// then count no references for them.
+QString SideOf(const QVariant& v)
+{
+    static const QString a = QStringLiteral("A"), d = QStringLiteral("D");
+    const QString s = Text(v).trimmed();
+    return s == a ? a : s == d ? d : s;
+}
+
 // POSID, COGEID, IMPTT, POSTX, PICID, CHGNR; the side as stored, empty when none.
 cFIPosition StoredPositionFrom(Recordset& pos)
 {
@@ -111,7 +120,7 @@ cFIPosition StoredPositionFrom(Recordset& pos)
     p.cogeid = Text(pos.Value(1)).trimmed();
     p.amount = Amount(pos.Value(2));
     p.text = Text(pos.Value(3)).trimmed();
-    p.side = Text(pos.Value(4)).trimmed();
+    p.side = SideOf(pos.Value(4));
     p.stamp = pos.Value(5).toInt();
     return p;
 }
@@ -204,6 +213,7 @@ std::optional<Currency> BalanceOf(const QVector<cFIPosition>& rows, const cFIHea
 
 // The columns of DFIN4 a save compares.
 const QString kDueColumns = QStringLiteral("RECID, DTSCA, SCATX, IMPTT, IMPSL, POSST");
+const QString kSelectComparedDues = QStringLiteral("SELECT ") + kDueColumns + QStringLiteral(" FROM DFIN4 WHERE DOCID = ?");
 
 // A due date as a save compares it, from a row of kDueColumns.
 cFIDue ComparedDue(const std::vector<QVariant>& v)
@@ -252,8 +262,13 @@ cFIDocData cFIDocStore::Load(qint64 docid)
                          QStringLiteral("Il documento contabile %1 non esiste").arg(docid));
     doc.header = HeaderFrom(*h, docid);
     const RecordsetPtr pos = m_db.GetRS(kSelectPositions + QStringLiteral(" ORDER BY POSID"), {docid});
-    for (; !pos->Eof(); pos->MoveNext())
-        doc.positions.append(PositionFrom(*pos, doc.header.side));
+    // The accounts of a long document are few: each text shared by its rows.
+    QSet<QString> accounts;
+    for (; !pos->Eof(); pos->MoveNext()) {
+        cFIPosition p = PositionFrom(*pos, doc.header.side);
+        p.cogeid = *accounts.insert(p.cogeid);
+        doc.positions.append(std::move(p));
+    }
     doc.balance = BalanceOf(doc.positions, doc.header);
     doc.dues = ReadDues(m_db, docid);
     return doc;
@@ -415,8 +430,8 @@ cFIHeader cFIDocStore::CheckStored(const cFIDocData& loaded, const QVector<cFIPo
 
     // Every save replaces the due dates, and a payment changes one.
     QVector<cFIDue> dues;
-    m_db.ReadForward(QStringLiteral("SELECT ") + kDueColumns + QStringLiteral(" FROM DFIN4 WHERE DOCID = ?") + locking,
-                     {docid}, NoColumns, [&](std::vector<QVariant>& v) { dues.append(ComparedDue(v)); });
+    m_db.ReadForward(kSelectComparedDues + locking, {docid}, NoColumns,
+                     [&](std::vector<QVariant>& v) { dues.append(ComparedDue(v)); });
     DuesAsLoaded(dues, loaded.dues);
 
     // The positions this save changes or deletes, by key.
@@ -550,17 +565,22 @@ std::optional<cFIDocData> cFIDocStore::UpdateStamped(const cFIHeader& h, const Q
 
     // Nobody saved the document since it was read, but another writer's own
     // statement may have changed a due date: the ones this save replaces are
-    // compared, read with the payments' count.
+    // compared, read with the payments' count unless the image's save found
+    // none.
     QVector<cFIDue> stored;
     int payments = 0;
-    m_db.ReadForward(QStringLiteral("SELECT ") + kDueColumns +
-                         QStringLiteral(", (SELECT COUNT(*) FROM DFIN5 WHERE RDDOC = ?) FROM DFIN4 WHERE DOCID = ?"),
-                     {docid, docid}, NoColumns, [&](std::vector<QVariant>& v) {
-                         stored.append(ComparedDue(v));
-                         payments = v[6].toInt();
-                     });
+    if (loaded.unpaid)
+        m_db.ReadForward(kSelectComparedDues, {docid}, NoColumns,
+                         [&](std::vector<QVariant>& v) { stored.append(ComparedDue(v)); });
+    else
+        m_db.ReadForward(QStringLiteral("SELECT ") + kDueColumns +
+                             QStringLiteral(", (SELECT COUNT(*) FROM DFIN5 WHERE RDDOC = ?) FROM DFIN4 WHERE DOCID = ?"),
+                         {docid, docid}, NoColumns, [&](std::vector<QVariant>& v) {
+                             stored.append(ComparedDue(v));
+                             payments = v[6].toInt();
+                         });
     DuesAsLoaded(stored, loaded.dues);
-    if (stored.isEmpty())
+    if (stored.isEmpty() && !loaded.unpaid)
         RefuseWhenPaid(m_db, was);
     else if (payments > 0)
         throw cFIRefusal(PaidOrClosed);
@@ -649,6 +669,7 @@ std::optional<cFIDocData> cFIDocStore::UpdateStamped(const cFIHeader& h, const Q
     }
     out.header.total = total;
     out.balance = balance;
+    out.unpaid = true;
 
     // The due dates as written, stateText that of an open one as loaded;
     // without one to take it from, read back.
@@ -705,6 +726,7 @@ cFIDocData cFIDocStore::Update(const cFIHeader& h, const QVector<cFIPosition>& p
     now.header.total = balance.Abs();
     // The image's own: its rows without a side count on the new one.
     now.balance = BalanceOf(now.positions, now.header);
+    now.unpaid = true;
     QVariantList v = HeaderValues(m_db, h, *now.header.total, modEnvironment::Now());
     v << docid;
     m_db.Exec(kUpdateHeader, v);

@@ -69,6 +69,9 @@ struct cFIDocData
     // The positions' balance ("Avere" less "Dare") while the header's total
     // is its amount; none when it is not, or nothing computed it.
     std::optional<Currency> balance;
+    // The save that gave this image found no payment: while the header keeps
+    // its stamp none was registered since (a payment writes the header).
+    bool unpaid = false;
 };
 
 // The SQL of one accounting document over a connection: no window, so tests
@@ -82,8 +85,11 @@ struct cFIDocData
 // stored header, due dates and touched positions with that image
 // (DataError::ChangedElsewhere at the first difference, nothing written).
 // While the header keeps the stamp its window read, nobody saved the
-// document since: the save then checks each row it rewrites or deletes, and
-// the due dates it replaces, by their stamps in the writes themselves.
+// document since: the save then writes each row it rewrites or deletes over
+// that row's stamp (one whose stamp moved is read and compared), compares
+// the due dates it replaces in one read (with the payments' count, unless
+// the save that gave the image counted none), and reads nothing else but the
+// highest number when it numbers rows.
 class cFIDocStore
 {
 public:

@@ -320,6 +320,23 @@ TEST_P(FIDocGuard, EachSaveGivesBackTheDocumentAsALoadReadsIt)
     EXPECT_EQ(Money("DFIN1", "IMPTT", "DOCID = ?", {doc}), C("19"));
 }
 
+// A window that saved saves again: a payment another workstation registered
+// in between refuses that save whole, as it refuses one over a fresh load.
+TEST_P(FIDocGuard, APaymentBetweenTwoSavesOfOneWindowRefusesTheSecond)
+{
+    const qint64 doc = OpenDocument();
+    const cFIDocData first =
+        Save(DB(), cFIDocStore(DB()).Load(doc), [](cFIHeader& h, QVector<cFIPosition>& p) { Text(h, p, "primo"); });
+    std::unique_ptr<clsDB> other = Database().OpenAnother();
+    const qint64 recid = modFIPayments::FindDueDate(*other, doc, D1)->recid;
+    RetryingUnit::Run(*other, [&] { modFIPayments::RegisterPayment(*other, {doc, recid, "A", D1, C("10"), "8", "COMP", {}}); });
+    const QString theirs = Stored(doc);
+    const auto [number, text] =
+        Failure([&] { Save(DB(), first, [](cFIHeader& h, QVector<cFIPosition>& p) { Text(h, p, "secondo"); }); });
+    EXPECT_EQ(number, DataError::ChangedElsewhere);
+    EXPECT_EQ(Stored(doc), theirs);
+}
+
 // Both workstations save the same loaded document at the same moment: one
 // stands, the other is refused in Italian; neither waits in a cycle.
 TEST_P(FIDocGuard, TwoSavesAtOnceOneStands)
