@@ -357,7 +357,8 @@ struct FiDoc : Subject
     }
     // The writes of the update before it checked anything: the header with
     // the window's total, the payments' count, the instalments replaced, the
-    // changed positions.
+    // changed positions (raising their stamps as the store does, so that the
+    // triggers add nothing here).
     bool Plain(clsDB& db, bool everyRow, int round) override
     {
         ChangeFiDoc(plain, everyRow, round);
@@ -365,7 +366,7 @@ struct FiDoc : Subject
         RetryingUnit::Run(db, [&] {
             const QDateTime now = modEnvironment::Now();
             db.Exec(QStringLiteral("UPDATE DFIN1 SET DOCDT = ?, DOCST = 'OP', BPSID = COALESCE(?, BPSID), FITYP = ?, "
-                                   "FICID = ?, HTEXT = ?, ETEXT = ?, IMPTT = ?, USRMOD = ?, DTMOD = ? "
+                                   "FICID = ?, HTEXT = ?, ETEXT = ?, IMPTT = ?, USRMOD = ?, DTMOD = ?, CHGNR = CHGNR + 1 "
                                    "WHERE DOCID = ? AND DOCST = 'OP'"),
                     {h.date, QVariant(QMetaType(QMetaType::LongLong)), Text(h.causal), Text(h.side), Text(h.htext),
                      Text(h.etext), QVariant::fromValue(h.total.value_or(Currency())), db.AuditUser(), now, h.docid});
@@ -379,7 +380,7 @@ struct FiDoc : Subject
             for (const cFIPosition& p : plain.positions)
                 if (p.flag == QLatin1String("U"))
                     db.Exec(QStringLiteral("UPDATE DFIN2 SET COGEID = ?, IMPTT = ?, POSTX = ?, PICID = ?, USRMOD = ?, "
-                                           "DTMOD = ? WHERE DOCID = ? AND POSID = ?"),
+                                           "DTMOD = ?, CHGNR = CHGNR + 1 WHERE DOCID = ? AND POSID = ?"),
                             {Text(p.cogeid), QVariant::fromValue(p.amount), Text(p.text), Text(p.side),
                              db.AuditUser(), now, h.docid, p.posid});
         });

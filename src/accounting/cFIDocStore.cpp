@@ -2,6 +2,7 @@
 
 #include "DataError.h"
 #include "Recordset.h"
+#include "RecordsetLoader.h"
 #include "TableInfo.h"
 #include "Variant.h"
 #include "InChunks.h"
@@ -48,7 +49,28 @@ const QString kSelectDues = QStringLiteral(
 
 const QString kSelectHeader =
     QStringLiteral("SELECT DOCID, FIDOC, DOCYE, DOCNR, DOCDT, DOCST, BPSID, FITYP, FICID, HTEXT, ETEXT, IMPTT, "
-                   "IVATT, IMPNT, TYDOC, RFDOC FROM DFIN1 WHERE DOCID = ?");
+                   "IVATT, IMPNT, TYDOC, RFDOC, CHGNR FROM DFIN1 WHERE DOCID = ?");
+const QString kSelectPositions =
+    QStringLiteral("SELECT POSID, COGEID, IMPTT, POSTX, PICID, CHGNR FROM DFIN2 WHERE DOCID = ?");
+
+// Every write of the store raises the row's stamp itself (on SQLite the
+// triggers raise it only for the statements that leave it alone).
+const QString kUpdateHeader =
+    QStringLiteral("UPDATE DFIN1 SET DOCDT = ?, BPSID = COALESCE(?, BPSID), FITYP = ?, FICID = ?, HTEXT = ?, ETEXT = ?, "
+                   "IMPTT = ?, USRMOD = ?, DTMOD = ?, CHGNR = CHGNR + 1 WHERE DOCID = ?");
+const QString kUpdatePosition = QStringLiteral("UPDATE DFIN2 SET COGEID = ?, IMPTT = ?, POSTX = ?, PICID = ?, USRMOD = ?, "
+                                               "DTMOD = ?, CHGNR = CHGNR + 1 WHERE DOCID = ? AND POSID = ?");
+const QString kDeletePosition = QStringLiteral("DELETE FROM DFIN2 WHERE DOCID = ? AND POSID = ?");
+// The same writes only over the stamp the save read.
+const QString kStamped = QStringLiteral(" AND CHGNR = ?");
+const QString kUpdateHeaderStamped = kUpdateHeader + kStamped;
+const QString kUpdatePositionStamped = kUpdatePosition + kStamped;
+const QString kDeletePositionStamped = kDeletePosition + kStamped;
+
+[[noreturn]] void Overtaken()
+{
+    DataError::ThrowChangedElsewhere(kSource);
+}
 
 cFIHeader HeaderFrom(Recordset& h, qint64 docid)
 {
@@ -69,6 +91,7 @@ cFIHeader HeaderFrom(Recordset& h, qint64 docid)
     hd.net = MaybeAmount(h.Value(13));
     hd.tydoc = Text(h.Value(14)).trimmed();
     hd.rfdoc = h.Value(15);
+    hd.stamp = h.Value(16).toInt();
     return hd;
 }
 
@@ -80,7 +103,16 @@ cFIPosition OnSide(cFIPosition p, const QString& docSide)
     return p;
 }
 
-// POSID, COGEID, IMPTT, POSTX, PICID; the side as stored, empty when none.
+// The two sides as shared texts: the copies of a long document's image
+// then count no references for them.
+QString SideOf(const QVariant& v)
+{
+    static const QString a = QStringLiteral("A"), d = QStringLiteral("D");
+    const QString s = Text(v).trimmed();
+    return s == a ? a : s == d ? d : s;
+}
+
+// POSID, COGEID, IMPTT, POSTX, PICID, CHGNR; the side as stored, empty when none.
 cFIPosition StoredPositionFrom(Recordset& pos)
 {
     cFIPosition p;
@@ -88,12 +120,48 @@ cFIPosition StoredPositionFrom(Recordset& pos)
     p.cogeid = Text(pos.Value(1)).trimmed();
     p.amount = Amount(pos.Value(2));
     p.text = Text(pos.Value(3)).trimmed();
-    p.side = Text(pos.Value(4)).trimmed();
+    p.side = SideOf(pos.Value(4));
+    p.stamp = pos.Value(5).toInt();
     return p;
 }
 
 // The same, a posted position counting on its document's side.
 cFIPosition PositionFrom(Recordset& pos, const QString& docSide) { return OnSide(StoredPositionFrom(pos), docSide); }
+
+// The row as the loading reads it back once written (no stamp).
+cFIPosition AsStored(const cFIPosition& p)
+{
+    cFIPosition s;
+    s.posid = p.posid;
+    s.cogeid = p.cogeid.trimmed();
+    s.amount = p.amount;
+    s.text = p.text.trimmed();
+    s.side = p.side.trimmed();
+    return s;
+}
+
+// What the position adds to its document's balance: "Avere" up, "Dare"
+// down, a position without a side of its own on the document's.
+Currency Signed(const cFIPosition& p, const QString& docSide)
+{
+    const bool onA = p.side.isEmpty() ? docSide == QLatin1String("A") : p.side == QLatin1String("A");
+    return onA ? p.amount : -p.amount;
+}
+
+// The header a save of h over loaded leaves: kind, number, year, state,
+// source and VAT totals as loaded; the total and the stamp are the caller's.
+cFIHeader SavedHeader(const cFIHeader& loaded, const cFIHeader& h)
+{
+    cFIHeader now = loaded;
+    now.date = h.date;
+    if (h.bpsid > 0)
+        now.bpsid = h.bpsid;
+    now.causal = h.causal.trimmed();
+    now.side = h.side.trimmed();
+    now.htext = h.htext;
+    now.etext = h.etext;
+    return now;
+}
 
 bool SameReference(const QVariant& a, const QVariant& b)
 {
@@ -128,6 +196,61 @@ const cFIPosition* Find(const QVector<cFIPosition>& rows, qint32 posid)
     return nullptr;
 }
 
+void NoColumns(const std::vector<ReadColumn>&) {}
+
+bool ByNumber(const cFIPosition& a, const cFIPosition& b) { return a.posid < b.posid; }
+
+// The rows' balance on the header's side, when the header's total is its amount.
+std::optional<Currency> BalanceOf(const QVector<cFIPosition>& rows, const cFIHeader& h)
+{
+    Currency balance;
+    for (const cFIPosition& p : rows)
+        balance += Signed(p, h.side);
+    if (!h.total || balance.Abs() != *h.total)
+        return std::nullopt;
+    return balance;
+}
+
+// The columns of DFIN4 a save compares.
+const QString kDueColumns = QStringLiteral("RECID, DTSCA, SCATX, IMPTT, IMPSL, POSST");
+const QString kSelectComparedDues = QStringLiteral("SELECT ") + kDueColumns + QStringLiteral(" FROM DFIN4 WHERE DOCID = ?");
+
+// A due date as a save compares it, from a row of kDueColumns.
+cFIDue ComparedDue(const std::vector<QVariant>& v)
+{
+    cFIDue d;
+    d.recid = v[0].toLongLong();
+    d.date = v[1].toDate();
+    d.text = Text(v[2]);
+    d.amount = Amount(v[3]);
+    d.settled = Amount(v[4]);
+    d.state = Text(v[5]).trimmed();
+    return d;
+}
+
+// The stored due dates are those loaded, or the save is refused.
+void DuesAsLoaded(const QVector<cFIDue>& stored, const QVector<cFIDue>& loaded)
+{
+    if (stored.size() != loaded.size())
+        Overtaken();
+    QHash<qint64, const cFIDue*> seen;
+    for (const cFIDue& d : loaded)
+        seen.insert(d.recid, &d);
+    for (const cFIDue& d : stored)
+        if (const cFIDue* was = seen.value(d.recid); !was || !SameDue(d, *was))
+            Overtaken();
+}
+
+// The document's due dates, by date and RECID.
+QVector<cFIDue> ReadDues(clsDB& db, qint64 docid)
+{
+    QVector<cFIDue> dues;
+    const RecordsetPtr rs = db.GetRS(kSelectDues + QStringLiteral(" ORDER BY DTSCA, RECID"), {docid});
+    for (; !rs->Eof(); rs->MoveNext())
+        dues.append(DueFrom(*rs));
+    return dues;
+}
+
 } // namespace
 
 cFIDocData cFIDocStore::Load(qint64 docid)
@@ -138,14 +261,16 @@ cFIDocData cFIDocStore::Load(qint64 docid)
         DataError::Throw(DataError::RowNotFound, kSource,
                          QStringLiteral("Il documento contabile %1 non esiste").arg(docid));
     doc.header = HeaderFrom(*h, docid);
-    const RecordsetPtr pos =
-        m_db.GetRS(QStringLiteral("SELECT POSID, COGEID, IMPTT, POSTX, PICID FROM DFIN2 WHERE DOCID = ? ORDER BY POSID"),
-                   {docid});
-    for (; !pos->Eof(); pos->MoveNext())
-        doc.positions.append(PositionFrom(*pos, doc.header.side));
-    const RecordsetPtr dues = m_db.GetRS(kSelectDues + QStringLiteral(" ORDER BY DTSCA, RECID"), {docid});
-    for (; !dues->Eof(); dues->MoveNext())
-        doc.dues.append(DueFrom(*dues));
+    const RecordsetPtr pos = m_db.GetRS(kSelectPositions + QStringLiteral(" ORDER BY POSID"), {docid});
+    // The accounts of a long document are few: each text shared by its rows.
+    QSet<QString> accounts;
+    for (; !pos->Eof(); pos->MoveNext()) {
+        cFIPosition p = PositionFrom(*pos, doc.header.side);
+        p.cogeid = *accounts.insert(p.cogeid);
+        doc.positions.append(std::move(p));
+    }
+    doc.balance = BalanceOf(doc.positions, doc.header);
+    doc.dues = ReadDues(m_db, docid);
     return doc;
 }
 
@@ -171,15 +296,22 @@ QString cFIDocStore::State(qint64 docid)
         .trimmed();
 }
 
-void cFIDocStore::WriteDues(qint64 docid, const QVector<cDueDate>& dues)
+QVector<qint64> cFIDocStore::WriteDues(qint64 docid, const QVector<cDueDate>& dues)
 {
-    for (const cDueDate& d : dues)
-        m_db.Exec(QStringLiteral("INSERT INTO DFIN4 (DOCID, DTSCA, IMPTT, IMPSL, POSST, SCATX) VALUES (?, ?, ?, 0, 'OP', ?)"),
-                  {docid, d.date, Money(d.amount), OrNull(d.text)});
+    QVector<qint64> recids;
+    for (const cDueDate& d : dues) {
+        const QVariant id = m_db.ExecInsert(
+            QStringLiteral("INSERT INTO DFIN4 (DOCID, DTSCA, IMPTT, IMPSL, POSST, SCATX) VALUES (?, ?, ?, 0, 'OP', ?)"),
+            {docid, d.date, Money(d.amount), OrNull(d.text)});
+        recids.append(id.toLongLong());
+    }
+    return recids;
 }
 
 void cFIDocStore::WriteNewPositions(qint64 docid, const QVector<cFIPosition>& positions)
 {
+    if (positions.isEmpty())
+        return;
     const QString user = m_db.AuditUser();
     const QDateTime now = modEnvironment::Now();
     for (const cFIPosition& p : positions)
@@ -202,16 +334,6 @@ void cFIDocStore::WriteChangedPositions(const cFIDocData& loaded, const QVector<
     for (qsizetype i = 0; i < stored.size(); ++i)
         at.insert(stored[i].posid, i);
     QSet<qint32> deleted;
-    // The row as the loading reads it back once written.
-    auto asStored = [](const cFIPosition& p) {
-        cFIPosition s;
-        s.posid = p.posid;
-        s.cogeid = p.cogeid.trimmed();
-        s.amount = p.amount;
-        s.text = p.text.trimmed();
-        s.side = p.side.trimmed();
-        return s;
-    };
     const QString user = m_db.AuditUser();
     const QDateTime now = modEnvironment::Now();
     QVector<cFIPosition> added;
@@ -223,24 +345,27 @@ void cFIDocStore::WriteChangedPositions(const cFIDocData& loaded, const QVector<
         } else if (p.flag == QLatin1String("D")) {
             // A row added and deleted again in this window was never stored.
             if (Find(loaded.positions, p.posid)) {
-                m_db.Exec(QStringLiteral("DELETE FROM DFIN2 WHERE DOCID = ? AND POSID = ?"), {docid, p.posid});
+                m_db.Exec(kDeletePosition, {docid, p.posid});
                 deleted.insert(p.posid);
             }
         } else if (p.flag == QLatin1String("U")) {
-            m_db.Exec(QStringLiteral("UPDATE DFIN2 SET COGEID = ?, IMPTT = ?, POSTX = ?, PICID = ?, USRMOD = ?, "
-                                     "DTMOD = ? WHERE DOCID = ? AND POSID = ?"),
-                      {OrNull(p.cogeid), Money(p.amount), OrNull(p.text), OrNull(p.side), OrNull(user), now, docid,
-                       p.posid});
-            if (const auto i = at.constFind(p.posid); i != at.cend())
-                stored[*i] = asStored(p);
+            m_db.Exec(kUpdatePosition, {OrNull(p.cogeid), Money(p.amount), OrNull(p.text), OrNull(p.side),
+                                        OrNull(user), now, docid, p.posid});
+            if (const auto i = at.constFind(p.posid); i != at.cend()) {
+                const qint32 stamp = stored[*i].stamp;
+                stored[*i] = AsStored(p);
+                stored[*i].stamp = stamp + 1;
+            }
         }
     }
     WriteNewPositions(docid, added);
     // The stored rows as they are now, by number: the locked ones read, with these writes.
     if (!deleted.isEmpty())
         stored.removeIf([&deleted](const cFIPosition& p) { return deleted.contains(p.posid); });
-    for (const cFIPosition& n : added)
-        stored.append(asStored(n));
+    for (const cFIPosition& n : added) {
+        stored.append(AsStored(n));
+        stored.last().stamp = 0;
+    }
 }
 
 qint64 cFIDocStore::SaveNew(const cFIHeader& h, const QVector<cFIPosition>& positions, const QVector<cDueDate>& dues,
@@ -275,8 +400,17 @@ cFIHeader cFIDocStore::LockedHeader(qint64 docid, bool lock)
     const RecordsetPtr h = m_db.GetRS(kSelectHeader + (lock ? SalesUnit::LockingRead(m_db) : QString()), {docid});
     // Deleted meanwhile: there is nothing left to write over.
     if (h->Eof())
-        DataError::ThrowChangedElsewhere(kSource);
+        Overtaken();
     return HeaderFrom(*h, docid);
+}
+
+QVector<cFIPosition> cFIDocStore::StoredPositions(qint64 docid, const QString& locking)
+{
+    QVector<cFIPosition> rows;
+    const RecordsetPtr rs = m_db.GetRS(kSelectPositions + QStringLiteral(" ORDER BY POSID") + locking, {docid});
+    for (; !rs->Eof(); rs->MoveNext())
+        rows.append(StoredPositionFrom(*rs));
+    return rows;
 }
 
 void cFIDocStore::CheckStored(const cFIDocData& loaded, const QVector<cFIPosition>& positions, bool lock)
@@ -284,37 +418,21 @@ void cFIDocStore::CheckStored(const cFIDocData& loaded, const QVector<cFIPositio
     CheckStored(loaded, positions, lock, nullptr);
 }
 
-void cFIDocStore::CheckStored(const cFIDocData& loaded, const QVector<cFIPosition>& positions, bool lock,
-                              QVector<cFIPosition>* all)
+cFIHeader cFIDocStore::CheckStored(const cFIDocData& loaded, const QVector<cFIPosition>& positions, bool lock,
+                                   QVector<cFIPosition>* all)
 {
     const qint64 docid = loaded.header.docid;
     const QString locking = lock ? SalesUnit::LockingRead(m_db) : QString();
     // The header first, then its rows: two saves of one document queue on it.
-    if (!SameHeader(LockedHeader(docid, lock), loaded.header))
-        DataError::ThrowChangedElsewhere(kSource);
+    const cFIHeader header = LockedHeader(docid, lock);
+    if (!SameHeader(header, loaded.header))
+        Overtaken();
 
     // Every save replaces the due dates, and a payment changes one.
-    QHash<qint64, const cFIDue*> seen;
-    for (const cFIDue& d : loaded.dues)
-        seen.insert(d.recid, &d);
-    int stored = 0;
-    const RecordsetPtr dues = m_db.GetRS(
-        QStringLiteral("SELECT RECID, DTSCA, SCATX, IMPTT, IMPSL, POSST FROM DFIN4 WHERE DOCID = ?") + locking, {docid});
-    for (; !dues->Eof(); dues->MoveNext()) {
-        cFIDue d;
-        d.recid = dues->Value(0).toLongLong();
-        d.date = dues->Value(1).toDate();
-        d.text = Text(dues->Value(2));
-        d.amount = Amount(dues->Value(3));
-        d.settled = Amount(dues->Value(4));
-        d.state = Text(dues->Value(5)).trimmed();
-        const cFIDue* was = seen.value(d.recid);
-        if (!was || !SameDue(d, *was))
-            DataError::ThrowChangedElsewhere(kSource);
-        ++stored;
-    }
-    if (stored != loaded.dues.size())
-        DataError::ThrowChangedElsewhere(kSource);
+    QVector<cFIDue> dues;
+    m_db.ReadForward(kSelectComparedDues + locking, {docid}, NoColumns,
+                     [&](std::vector<QVariant>& v) { dues.append(ComparedDue(v)); });
+    DuesAsLoaded(dues, loaded.dues);
 
     // The positions this save changes or deletes, by key.
     QStringList touched;
@@ -328,59 +446,266 @@ void cFIDocStore::CheckStored(const cFIDocData& loaded, const QVector<cFIPositio
         QSet<qint32> keys;
         for (const QString& k : touched)
             keys.insert(k.toInt());
-        all->clear();
-        const RecordsetPtr rs = m_db.GetRS(
-            QStringLiteral("SELECT POSID, COGEID, IMPTT, POSTX, PICID FROM DFIN2 WHERE DOCID = ? ORDER BY POSID") + locking,
-            {docid});
-        for (; !rs->Eof(); rs->MoveNext()) {
-            all->append(StoredPositionFrom(*rs));
-            const cFIPosition& now = all->constLast();
+        *all = StoredPositions(docid, locking);
+        for (const cFIPosition& now : std::as_const(*all)) {
             if (!keys.contains(now.posid))
                 continue;
             const cFIPosition* was = Find(loaded.positions, now.posid);
             if (!was || !SamePosition(OnSide(now, loaded.header.side), *was))
-                DataError::ThrowChangedElsewhere(kSource);
+                Overtaken();
             ++found;
         }
         if (found != keys.size())
-            DataError::ThrowChangedElsewhere(kSource);
-        return;
+            Overtaken();
+        return header;
     }
     InChunks::ForEach(touched, {docid}, [&](const QString& marks, const QVariantList& params) {
         QVariantList keys{docid};
         for (qsizetype i = 1; i < params.size(); ++i)
             keys << params.at(i).toInt();
-        const RecordsetPtr rs = m_db.GetRS(
-            QStringLiteral("SELECT POSID, COGEID, IMPTT, POSTX, PICID FROM DFIN2 WHERE DOCID = ? AND POSID IN (%1)")
-                    .arg(marks) +
-                locking,
-            keys);
+        const RecordsetPtr rs =
+            m_db.GetRS(kSelectPositions + QStringLiteral(" AND POSID IN (%1)").arg(marks) + locking, keys);
         for (; !rs->Eof(); rs->MoveNext()) {
             const cFIPosition now = PositionFrom(*rs, loaded.header.side);
             const cFIPosition* was = Find(loaded.positions, now.posid);
             if (!was || !SamePosition(now, *was))
-                DataError::ThrowChangedElsewhere(kSource);
+                Overtaken();
             ++found;
         }
     });
     if (found != touched.size())
-        DataError::ThrowChangedElsewhere(kSource);
+        Overtaken();
+    return header;
+}
+
+namespace {
+
+// The values of kUpdateHeader before the key.
+QVariantList HeaderValues(clsDB& db, const cFIHeader& h, Currency total, const QDateTime& now)
+{
+    return {h.date,
+            h.bpsid > 0 ? QVariant(h.bpsid) : QVariant(QMetaType(QMetaType::LongLong)),
+            OrNull(h.causal),
+            OrNull(h.side),
+            OrNull(h.htext),
+            OrNull(h.etext),
+            Money(total),
+            OrNull(db.AuditUser()),
+            now};
+}
+
+// Paid from this same window: a rewrite of its due dates would undo it.
+void RefuseWhenPaid(clsDB& db, const cFIHeader& loaded)
+{
+    if (loaded.state != QLatin1String("OP") ||
+        db.GetFieldVal(QStringLiteral("DFIN5"), QStringLiteral("COUNT(*)"), QStringLiteral("RDDOC = ?"), QString(),
+                       {loaded.docid})
+                .toInt() > 0)
+        throw cFIRefusal(cFIDocStore::PaidOrClosed);
+}
+
+} // namespace
+
+std::optional<cFIDocData> cFIDocStore::UpdateStamped(const cFIHeader& h, const QVector<cFIPosition>& positions,
+                                                     const QVector<cDueDate>& dues, const cFIDocData& loaded)
+{
+    const cFIHeader& was = loaded.header;
+    // A new side changes what the stored rows without one count for: that
+    // save reads them all.
+    if (was.stamp < 0 || was.state != QLatin1String("OP") || h.side.trimmed() != was.side)
+        return std::nullopt;
+    // The rows by number, as Load and Update give them: each found by halving.
+    const QVector<cFIPosition>& image = loaded.positions;
+    if (!std::is_sorted(image.cbegin(), image.cend(), ByNumber))
+        return std::nullopt;
+    const auto indexOf = [&image](qint32 posid) -> qsizetype {
+        const auto it = std::lower_bound(image.cbegin(), image.cend(), posid,
+                                         [](const cFIPosition& p, qint32 id) { return p.posid < id; });
+        return it != image.cend() && it->posid == posid ? it - image.cbegin() : -1;
+    };
+    // The total: the loaded rows' balance (while the loaded header holds
+    // it) less the rows rewritten or deleted plus the rows written.
+    if (!loaded.balance)
+        return std::nullopt;
+    Currency balance = *loaded.balance;
+    const qint32 loadedLast = image.isEmpty() ? 0 : image.constLast().posid;
+    bool inserts = false;
+    for (const cFIPosition& p : positions) {
+        if (p.flag.isEmpty())
+            continue;
+        const bool update = p.flag == QLatin1String("U");
+        if (p.flag == QLatin1String("I")) {
+            inserts = true;
+            balance += Signed(AsStored(p), was.side);
+        } else if (update || p.flag == QLatin1String("D")) {
+            const qsizetype i = indexOf(p.posid);
+            if (i < 0) {
+                if (update)
+                    return std::nullopt; // refused by the compare
+                continue;                // added and deleted again here: never stored
+            }
+            const cFIPosition& s = image.at(i);
+            if (s.stamp < 0)
+                return std::nullopt;
+            balance -= Signed(s, was.side);
+            if (update)
+                balance += Signed(AsStored(p), was.side);
+        }
+    }
+    Currency total = balance.Abs();
+
+    // The header first, over its loaded stamp: two saves of one document
+    // queue here, and the second finds the stamp moved.
+    const qint64 docid = was.docid;
+    const QDateTime now = modEnvironment::Now();
+    QVariantList v = HeaderValues(m_db, h, total, now);
+    v << docid << was.stamp;
+    if (m_db.Exec(kUpdateHeaderStamped, v) == 0)
+        return std::nullopt;
+
+    // Nobody saved the document since it was read, but another writer's own
+    // statement may have changed a due date: the ones this save replaces are
+    // compared, read with the payments' count unless the image's save found
+    // none.
+    QVector<cFIDue> stored;
+    int payments = 0;
+    if (loaded.unpaid)
+        m_db.ReadForward(kSelectComparedDues, {docid}, NoColumns,
+                         [&](std::vector<QVariant>& v) { stored.append(ComparedDue(v)); });
+    else
+        m_db.ReadForward(QStringLiteral("SELECT ") + kDueColumns +
+                             QStringLiteral(", (SELECT COUNT(*) FROM DFIN5 WHERE RDDOC = ?) FROM DFIN4 WHERE DOCID = ?"),
+                         {docid, docid}, NoColumns, [&](std::vector<QVariant>& v) {
+                             stored.append(ComparedDue(v));
+                             payments = v[6].toInt();
+                         });
+    DuesAsLoaded(stored, loaded.dues);
+    if (stored.isEmpty() && !loaded.unpaid)
+        RefuseWhenPaid(m_db, was);
+    else if (payments > 0)
+        throw cFIRefusal(PaidOrClosed);
+    m_db.Exec(QStringLiteral("DELETE FROM DFIN4 WHERE DOCID = ?"), {docid});
+    const QVector<qint64> recids = WriteDues(docid, dues);
+
+    // Each row rewritten or deleted over its own stamp; new ones after the
+    // highest stored number.
+    qint32 last = loadedLast;
+    if (inserts)
+        m_db.ReadForward(QStringLiteral("SELECT MAX(POSID) FROM DFIN2 WHERE DOCID = ?"), {docid}, NoColumns,
+                         [&](std::vector<QVariant>& r) { last = r[0].toInt(); });
+    const bool othersNumbered = last != loadedLast;
+    QVector<cFIPosition> rows = image;
+    QSet<qint32> deleted;
+    QVector<cFIPosition> added;
+    const QString user = m_db.AuditUser();
+    // Its stamp moved, the row is read (locked) and compared as the other
+    // saves compare it; its stamp now.
+    const auto asLoaded = [&](const cFIPosition& loadedRow) {
+        const RecordsetPtr rs = m_db.GetRS(kSelectPositions + QStringLiteral(" AND POSID = ?") +
+                                               SalesUnit::LockingRead(m_db),
+                                           {docid, loadedRow.posid});
+        if (rs->Eof() || !SamePosition(PositionFrom(*rs, was.side), loadedRow))
+            Overtaken();
+        return rs->Value(5).toInt();
+    };
+    for (const cFIPosition& p : positions) {
+        if (p.flag.isEmpty())
+            continue;
+        if (p.flag == QLatin1String("I")) {
+            cFIPosition n = p;
+            n.posid = ++last;
+            added.append(n);
+            continue;
+        }
+        const qsizetype i = indexOf(p.posid);
+        if (i < 0)
+            continue;
+        cFIPosition& s = rows[i];
+        if (p.flag == QLatin1String("D")) {
+            const QVariantList key{docid, p.posid};
+            if (m_db.Exec(kDeletePositionStamped, QVariantList(key) << s.stamp) == 0) {
+                asLoaded(s);
+                m_db.Exec(kDeletePosition, key);
+            }
+            deleted.insert(p.posid);
+        } else if (p.flag == QLatin1String("U")) {
+            QVariantList values{OrNull(p.cogeid), Money(p.amount), OrNull(p.text), OrNull(p.side), OrNull(user), now,
+                                docid, p.posid};
+            qint32 stamp = s.stamp;
+            if (m_db.Exec(kUpdatePositionStamped, QVariantList(values) << stamp) == 0) {
+                stamp = asLoaded(s);
+                m_db.Exec(kUpdatePosition, values);
+            }
+            s = OnSide(AsStored(p), was.side);
+            s.stamp = stamp + 1;
+        }
+    }
+    WriteNewPositions(docid, added);
+
+    cFIDocData out;
+    out.header = SavedHeader(was, h);
+    out.header.stamp = was.stamp + 1;
+    if (othersNumbered) {
+        // Rows numbered meanwhile by a writer that left the header alone:
+        // the total and the image from the stored rows.
+        Currency stored;
+        for (const cFIPosition& p : StoredPositions(docid, QString())) {
+            stored += Signed(p, was.side);
+            out.positions.append(OnSide(p, was.side));
+        }
+        balance = stored;
+        total = stored.Abs();
+        m_db.Exec(QStringLiteral("UPDATE DFIN1 SET IMPTT = ?, CHGNR = CHGNR + 1 WHERE DOCID = ?"), {Money(total), docid});
+        ++out.header.stamp;
+    } else {
+        if (!deleted.isEmpty())
+            rows.removeIf([&deleted](const cFIPosition& p) { return deleted.contains(p.posid); });
+        // Still by number: the new rows follow the highest loaded one.
+        for (const cFIPosition& n : added) {
+            rows.append(OnSide(AsStored(n), was.side));
+            rows.last().stamp = 0;
+        }
+        out.positions = std::move(rows);
+    }
+    out.header.total = total;
+    out.balance = balance;
+    out.unpaid = true;
+
+    // The due dates as written, stateText that of an open one as loaded;
+    // without one to take it from, read back.
+    const auto open = std::find_if(loaded.dues.cbegin(), loaded.dues.cend(),
+                                   [](const cFIDue& d) { return d.state == QLatin1String("OP"); });
+    if (open == loaded.dues.cend()) {
+        out.dues = ReadDues(m_db, docid);
+        return out;
+    }
+    for (qsizetype i = 0; i < dues.size(); ++i) {
+        cFIDue d;
+        d.recid = recids.at(i);
+        d.date = dues.at(i).date;
+        d.text = dues.at(i).text;
+        d.amount = dues.at(i).amount;
+        d.stateText = open->stateText;
+        d.state = QStringLiteral("OP");
+        out.dues.append(d);
+    }
+    std::sort(out.dues.begin(), out.dues.end(),
+              [](const cFIDue& a, const cFIDue& b) { return std::pair(a.date, a.recid) < std::pair(b.date, b.recid); });
+    return out;
 }
 
 cFIDocData cFIDocStore::Update(const cFIHeader& h, const QVector<cFIPosition>& positions, const QVector<cDueDate>& dues,
                                const cFIDocData& loaded)
 {
+    if (std::optional<cFIDocData> now = UpdateStamped(h, positions, dues, loaded))
+        return std::move(*now);
     const qint64 docid = loaded.header.docid;
-    // The stored rows read once, locked: nobody else writes them until the
-    // commit, so what this save writes over them is what is stored then.
+    // Written over since it was read (or read without its stamps): the stored
+    // rows read once, locked: nobody else writes them until the commit, so
+    // what this save writes over them is what is stored then.
     QVector<cFIPosition> stored;
-    CheckStored(loaded, positions, true, &stored);
-    // Paid from this same window: a rewrite of its due dates would undo it.
-    if (loaded.header.state != QLatin1String("OP") ||
-        m_db.GetFieldVal(QStringLiteral("DFIN5"), QStringLiteral("COUNT(*)"), QStringLiteral("RDDOC = ?"), QString(),
-                         {docid})
-                .toInt() > 0)
-        throw cFIRefusal(PaidOrClosed);
+    const cFIHeader locked = CheckStored(loaded, positions, true, &stored);
+    RefuseWhenPaid(m_db, loaded.header);
     m_db.Exec(QStringLiteral("DELETE FROM DFIN4 WHERE DOCID = ?"), {docid});
     WriteDues(docid, dues);
     WriteChangedPositions(loaded, positions, stored);
@@ -389,34 +714,23 @@ cFIDocData cFIDocStore::Update(const cFIHeader& h, const QVector<cFIPosition>& p
     // the positions as kept above (another workstation's rows among them),
     // the due dates read again for their keys and states.
     cFIDocData now;
-    now.header = loaded.header;
-    now.header.date = h.date;
-    if (h.bpsid > 0)
-        now.header.bpsid = h.bpsid;
-    now.header.causal = h.causal.trimmed();
-    now.header.side = h.side.trimmed();
-    now.header.htext = h.htext;
-    now.header.etext = h.etext;
+    now.header = SavedHeader(loaded.header, h);
+    now.header.stamp = locked.stamp + 1;
     // The total from the stored positions, those without a side counted on the loaded document's.
     Currency balance;
     for (const cFIPosition& p : stored) {
-        if (OnSide(p, loaded.header.side).side == QLatin1String("A"))
-            balance += p.amount;
-        else
-            balance -= p.amount;
+        balance += Signed(p, loaded.header.side);
         now.positions.append(OnSide(p, now.header.side));
     }
-    std::sort(now.positions.begin(), now.positions.end(),
-              [](const cFIPosition& a, const cFIPosition& b) { return a.posid < b.posid; });
+    std::sort(now.positions.begin(), now.positions.end(), ByNumber);
     now.header.total = balance.Abs();
-    m_db.Exec(QStringLiteral("UPDATE DFIN1 SET DOCDT = ?, BPSID = COALESCE(?, BPSID), FITYP = ?, FICID = ?, HTEXT = ?, "
-                             "ETEXT = ?, IMPTT = ?, USRMOD = ?, DTMOD = ? WHERE DOCID = ?"),
-              {h.date, h.bpsid > 0 ? QVariant(h.bpsid) : QVariant(QMetaType(QMetaType::LongLong)), OrNull(h.causal),
-               OrNull(h.side), OrNull(h.htext), OrNull(h.etext), Money(*now.header.total), OrNull(m_db.AuditUser()),
-               modEnvironment::Now(), docid});
-    const RecordsetPtr written = m_db.GetRS(kSelectDues + QStringLiteral(" ORDER BY DTSCA, RECID"), {docid});
-    for (; !written->Eof(); written->MoveNext())
-        now.dues.append(DueFrom(*written));
+    // The image's own: its rows without a side count on the new one.
+    now.balance = BalanceOf(now.positions, now.header);
+    now.unpaid = true;
+    QVariantList v = HeaderValues(m_db, h, *now.header.total, modEnvironment::Now());
+    v << docid;
+    m_db.Exec(kUpdateHeader, v);
+    now.dues = ReadDues(m_db, docid);
     return now;
 }
 
@@ -424,7 +738,7 @@ void cFIDocStore::SetCausal(qint64 docid, const QString& from, const QString& ca
 {
     // Only the causal is written, so only the causal is compared.
     if (LockedHeader(docid, true).causal != from)
-        DataError::ThrowChangedElsewhere(kSource);
-    m_db.Exec(QStringLiteral("UPDATE DFIN1 SET FITYP = ?, USRMOD = ?, DTMOD = ? WHERE DOCID = ?"),
+        Overtaken();
+    m_db.Exec(QStringLiteral("UPDATE DFIN1 SET FITYP = ?, USRMOD = ?, DTMOD = ?, CHGNR = CHGNR + 1 WHERE DOCID = ?"),
               {causal, OrNull(m_db.AuditUser()), modEnvironment::Now(), docid});
 }

@@ -23,6 +23,8 @@ struct cFIPosition
     Currency amount;
     QString text;
     QString side;   // "A" or "D"
+    // CHGNR as read: raised by every write of the row; -1 not read.
+    qint32 stamp = -1;
 };
 
 // One due date as the window shows it (an LFISCAD row).
@@ -54,6 +56,9 @@ struct cFIHeader
     std::optional<Currency> total, vat, net;
     QString tydoc;
     QVariant rfdoc;
+    // CHGNR as read: raised by every write of the header, and every save of
+    // the document writes it; -1 not read, so that no stored header matches.
+    qint32 stamp = -1;
 };
 
 struct cFIDocData
@@ -61,6 +66,12 @@ struct cFIDocData
     cFIHeader header;
     QVector<cFIPosition> positions; // by POSID
     QVector<cFIDue> dues;           // by DTSCA, RECID
+    // The positions' balance ("Avere" less "Dare") while the header's total
+    // is its amount; none when it is not, or nothing computed it.
+    std::optional<Currency> balance;
+    // The save that gave this image found no payment: while the header keeps
+    // its stamp none was registered since (a payment writes the header).
+    bool unpaid = false;
 };
 
 // The SQL of one accounting document over a connection: no window, so tests
@@ -73,6 +84,12 @@ struct cFIDocData
 // write over a stored document first locks the header and compares the
 // stored header, due dates and touched positions with that image
 // (DataError::ChangedElsewhere at the first difference, nothing written).
+// While the header keeps the stamp its window read, nobody saved the
+// document since: the save then writes each row it rewrites or deletes over
+// that row's stamp (one whose stamp moved is read and compared), compares
+// the due dates it replaces in one read (with the payments' count, unless
+// the save that gave the image counted none), and reads nothing else but the
+// highest number when it numbers rows.
 class cFIDocStore
 {
 public:
@@ -107,8 +124,8 @@ public:
     // payment (cFIRefusal PaidOrClosed otherwise): header (kind, number,
     // year, source and VAT totals kept), due dates replaced, flagged
     // positions, the new ones numbered after the stored rows, and the total
-    // from the stored positions. The document as stored now, read back in
-    // the unit: the window's next image.
+    // from the stored positions. The document as stored now, known from
+    // what the unit read and wrote: the window's next image.
     cFIDocData Update(const cFIHeader& h, const QVector<cFIPosition>& positions, const QVector<cDueDate>& dues,
                       const cFIDocData& loaded);
     // The subject-to-collection toggle: the causal alone, over the causal
@@ -117,17 +134,24 @@ public:
 
 private:
     cFIHeader LockedHeader(qint64 docid, bool lock);
-    void WriteDues(qint64 docid, const QVector<cDueDate>& dues);
+    // The new due dates' RECIDs, in their order.
+    QVector<qint64> WriteDues(qint64 docid, const QVector<cDueDate>& dues);
     void WriteNewPositions(qint64 docid, const QVector<cFIPosition>& positions);
+    // Every stored position (read with locking), by POSID, its side as
+    // stored (empty when none).
+    QVector<cFIPosition> StoredPositions(qint64 docid, const QString& locking);
     // CheckStored; with all, every stored position is read (locked with
-    // lock) into it, by POSID, its side as stored (empty when none).
-    void CheckStored(const cFIDocData& loaded, const QVector<cFIPosition>& positions, bool lock,
-                     QVector<cFIPosition>* all);
+    // lock) into it as StoredPositions gives them. The header as read.
+    cFIHeader CheckStored(const cFIDocData& loaded, const QVector<cFIPosition>& positions, bool lock,
+                          QVector<cFIPosition>* all);
+    // Update over the stamps loaded holds, when it has them: none (nothing
+    // written) once the stored header's stamp is no longer loaded's.
+    std::optional<cFIDocData> UpdateStamped(const cFIHeader& h, const QVector<cFIPosition>& positions,
+                                            const QVector<cDueDate>& dues, const cFIDocData& loaded);
     // The flagged positions written; stored, the rows as read under the
     // header's lock, becomes the rows as stored once written.
     void WriteChangedPositions(const cFIDocData& loaded, const QVector<cFIPosition>& positions,
                                QVector<cFIPosition>& stored);
-
 
     clsDB& m_db;
 };

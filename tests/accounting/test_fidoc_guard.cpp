@@ -6,7 +6,9 @@
 #include "FIDocFixture.h"
 
 #include "RetryingUnit.h"
+#include "TableInfo.h"
 #include "cFIPayments.h"
+#include "modDDIC.h"
 #include "windows/frmPay.h"
 
 #include <atomic>
@@ -77,6 +79,28 @@ protected:
         return rows.join(u'\n');
     }
 
+    // The image a window holds, every field a line: two images alike read alike.
+    static QString Image(const cFIDocData& d)
+    {
+        const auto money = [](const std::optional<Currency>& c) { return c ? c->ToPlainDisplay() : QStringLiteral("-"); };
+        const cFIHeader& h = d.header;
+        QStringList lines{QStringLiteral("%1|%2|%3|%4|%5|%6|%7|%8|%9")
+                              .arg(h.kind, QString::number(h.number), h.date.toString(Qt::ISODate), h.state, h.causal,
+                                   h.side, h.htext, h.etext, money(h.total))
+                          + QStringLiteral("|stamp %1").arg(h.stamp)};
+        for (const cFIPosition& p : d.positions)
+            lines << QStringLiteral("%1|%2|%3|%4|%5|stamp %6")
+                         .arg(p.posid)
+                         .arg(p.cogeid, p.amount.ToPlainDisplay(), p.text, p.side)
+                         .arg(p.stamp);
+        for (const cFIDue& u : d.dues)
+            lines << QStringLiteral("%1|%2|%3|%4|%5|%6|%7|%8")
+                         .arg(u.recid)
+                         .arg(u.date.toString(Qt::ISODate), u.text, u.amount.ToPlainDisplay(), u.stateText,
+                              u.payDate.toString(Qt::ISODate), u.settled.ToPlainDisplay(), u.state);
+        return lines.join(u'\n');
+    }
+
     // The error a unit ends in: its number and text; 0 and "" when none.
     static std::pair<long, QString> Failure(const std::function<void()>& unit)
     {
@@ -144,6 +168,51 @@ TEST_P(FIDocGuard, WhateverAnotherWorkstationStoredSinceRefusesTheSaveWhole)
         {"the other deleted it",
          [](clsDB& b, qint64 doc) { RetryingUnit::Run(b, [&] { modFIPayments::DeleteDocumentReopening(b, doc); }); },
          [](cFIHeader&, QVector<cFIPosition>& p) { p[1].flag = QStringLiteral("D"); }},
+        // Another writer's own statement, not a save of the document: seen
+        // all the same, in the header, the row or the due date it wrote.
+        {"another writer changed the header directly",
+         [](clsDB& b, qint64 doc) { b.Exec(QStringLiteral("UPDATE DFIN1 SET HTEXT = 'altrove' WHERE DOCID = ?"), {doc}); },
+         [](cFIHeader&, QVector<cFIPosition>& p) { Amount(p, 0, "55"); }},
+        {"another writer changed the row directly",
+         [](clsDB& b, qint64 doc) {
+             b.Exec(QStringLiteral("UPDATE DFIN2 SET COGEID = 'BANCA' WHERE DOCID = ? AND POSID = 1"), {doc});
+         },
+         [](cFIHeader&, QVector<cFIPosition>& p) { Amount(p, 0, "55"); }},
+        {"another writer deleted the row directly",
+         [](clsDB& b, qint64 doc) { b.Exec(QStringLiteral("DELETE FROM DFIN2 WHERE DOCID = ? AND POSID = 2"), {doc}); },
+         [](cFIHeader&, QVector<cFIPosition>& p) { p[1].flag = QStringLiteral("D"); }},
+        {"another writer changed a due date directly",
+         [](clsDB& b, qint64 doc) {
+             b.Exec(QStringLiteral("UPDATE DFIN4 SET SCATX = 'altrove' WHERE DOCID = ? AND DTSCA = ?"), {doc, D2});
+         },
+         [](cFIHeader& h, QVector<cFIPosition>& p) { Text(h, p, "di A"); }},
+        {"another writer added a due date directly",
+         [](clsDB& b, qint64 doc) {
+             b.Exec(QStringLiteral("INSERT INTO DFIN4 (DOCID, DTSCA, IMPTT, IMPSL, POSST) VALUES (?, ?, 1, 0, 'OP')"),
+                    {doc, QDate(2024, 4, 1)});
+         },
+         [](cFIHeader& h, QVector<cFIPosition>& p) { Text(h, p, "di A"); }},
+        // Written again as they were: compared, and the save stands.
+        {"another writer rewrote the header and the row as they were",
+         [](clsDB& b, qint64 doc) {
+             b.Exec(QStringLiteral("UPDATE DFIN1 SET DOCST = DOCST WHERE DOCID = ?"), {doc});
+             b.Exec(QStringLiteral("UPDATE DFIN2 SET COGEID = COGEID WHERE DOCID = ?"), {doc});
+         },
+         [](cFIHeader& h, QVector<cFIPosition>& p) {
+             Text(h, p, "di A");
+             Amount(p, 0, "55");
+         },
+         false},
+        {"another writer rewrote the row as it was",
+         [](clsDB& b, qint64 doc) {
+             b.Exec(QStringLiteral("UPDATE DFIN2 SET COGEID = COGEID WHERE DOCID = ? AND POSID = 1"), {doc});
+         },
+         [](cFIHeader& h, QVector<cFIPosition>& p) {
+             Text(h, p, "di A");
+             Amount(p, 0, "55");
+             p[1].flag = QStringLiteral("D");
+         },
+         false},
     };
     std::unique_ptr<clsDB> other = Database().OpenAnother();
     for (const auto& c : cases) {
@@ -195,6 +264,77 @@ TEST_P(FIDocGuard, ASaveOverWhatItLoadedGivesTheNextImage)
     EXPECT_EQ(second.header.htext, QStringLiteral("Di nuovo"));
     EXPECT_EQ(second.positions.size(), 2);
     EXPECT_EQ(Money("DFIN1", "IMPTT", "DOCID = ?", {doc}), C("90"));
+}
+
+// Save after save from one window, over rows whose counters moved or not:
+// each save gives back the document exactly as a new load reads it (the
+// counters included), so that the next save from the same window is taken
+// for neither another workstation's nor a stale one.
+TEST_P(FIDocGuard, EachSaveGivesBackTheDocumentAsALoadReadsIt)
+{
+    const qint64 doc = OpenDocument();
+    std::unique_ptr<clsDB> other = Database().OpenAnother();
+    const struct
+    {
+        const char* name;
+        std::function<void()> meanwhile;
+        std::function<void(cFIHeader&, QVector<cFIPosition>&)> mine;
+    } steps[] = {
+        {"nothing meanwhile", {},
+         [](cFIHeader& h, QVector<cFIPosition>& p) {
+             Text(h, p, "primo");
+             Amount(p, 0, "55");
+         }},
+        {"the row rewritten as it was",
+         [&] { other->Exec(QStringLiteral("UPDATE DFIN2 SET POSTX = POSTX WHERE DOCID = ? AND POSID = 2"), {doc}); },
+         [](cFIHeader&, QVector<cFIPosition>& p) { Amount(p, 1, "41"); }},
+        {"a payment registered and deleted again",
+         [&] {
+             const qint64 recid = modFIPayments::FindDueDate(*other, doc, D1)->recid;
+             qint64 pay = 0;
+             RetryingUnit::Run(*other, [&] {
+                 pay = modFIPayments::RegisterPayment(*other, {doc, recid, "A", D1, C("10"), "8", "COMP", {}});
+             });
+             RetryingUnit::Run(*other, [&] { modFIPayments::DeletePayment(*other, pay, doc); });
+         },
+         [](cFIHeader&, QVector<cFIPosition>& p) {
+             Add(p, "CASSA", "7");
+             p[0].flag = QStringLiteral("D");
+         }},
+        {"nothing meanwhile again", {},
+         [](cFIHeader& h, QVector<cFIPosition>& p) {
+             h.side = QStringLiteral("D");
+             Add(p, "BANCA", "3");
+         }},
+        {"the side back", {}, [](cFIHeader& h, QVector<cFIPosition>&) { h.side = QStringLiteral("A"); }},
+        {"a row after those", {}, [](cFIHeader&, QVector<cFIPosition>& p) { Amount(p, 0, "9"); }},
+    };
+    cFIDocData image = cFIDocStore(DB()).Load(doc);
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        if (step.meanwhile)
+            step.meanwhile();
+        image = Save(DB(), image, step.mine);
+        EXPECT_EQ(Image(image), Image(cFIDocStore(DB()).Load(doc)));
+    }
+    EXPECT_EQ(Money("DFIN1", "IMPTT", "DOCID = ?", {doc}), C("19"));
+}
+
+// A window that saved saves again: a payment another workstation registered
+// in between refuses that save whole, as it refuses one over a fresh load.
+TEST_P(FIDocGuard, APaymentBetweenTwoSavesOfOneWindowRefusesTheSecond)
+{
+    const qint64 doc = OpenDocument();
+    const cFIDocData first =
+        Save(DB(), cFIDocStore(DB()).Load(doc), [](cFIHeader& h, QVector<cFIPosition>& p) { Text(h, p, "primo"); });
+    std::unique_ptr<clsDB> other = Database().OpenAnother();
+    const qint64 recid = modFIPayments::FindDueDate(*other, doc, D1)->recid;
+    RetryingUnit::Run(*other, [&] { modFIPayments::RegisterPayment(*other, {doc, recid, "A", D1, C("10"), "8", "COMP", {}}); });
+    const QString theirs = Stored(doc);
+    const auto [number, text] =
+        Failure([&] { Save(DB(), first, [](cFIHeader& h, QVector<cFIPosition>& p) { Text(h, p, "secondo"); }); });
+    EXPECT_EQ(number, DataError::ChangedElsewhere);
+    EXPECT_EQ(Stored(doc), theirs);
 }
 
 // Both workstations save the same loaded document at the same moment: one
@@ -283,6 +423,72 @@ TEST_P(FIDocGuard, TheWindowTellsOnceAndKeepsWhatWasTyped)
     EXPECT_EQ(Val("DFIN1", "HTEXT", "DOCID = ?", {doc}).toString(), QStringLiteral("Documento"));
     EXPECT_EQ(Count("DFIN5", "RDDOC = ?", {doc}), 1);
     EXPECT_NE(Stored(doc), before);
+}
+
+// A company database of the step before the counters, with a document the
+// program stored then: the upgrade gives its header and rows the counter 0
+// and the triggers, and a save goes through over them as over any other.
+class FIDocCountersUpgrade : public testdb::BothBackends
+{
+};
+
+TORVIK_ON_BOTH_BACKENDS(FIDocCountersUpgrade);
+
+TEST_P(FIDocCountersUpgrade, ADocumentStoredBeforeTheCountersSavesAfterTheUpgrade)
+{
+    const modDDIC::SchemaFile shipped = modDDIC::LoadSchema(QStringLiteral(TORVIK_TEST_SHARE_DIR "/dbschema.xml"));
+    modDDIC::SchemaFile before = shipped;
+    std::erase_if(before.schemas, [](const modDDIC::Schema& s) { return s.ver > modDDIC::SchemaVersion{37, 0}; });
+    ASSERT_TRUE(modDDIC::UpdateDB(DB(), before).ok);
+    ASSERT_EQ(modDDIC::CurrentVersion(DB()), (modDDIC::SchemaVersion{37, 0}));
+    ASSERT_EQ(DB().TableInfoOf(QStringLiteral("DFIN1"))->Column(QStringLiteral("CHGNR")), nullptr);
+    const qint64 doc =
+        DB().ExecInsert(QStringLiteral("INSERT INTO DFIN1 (FIDOC, DOCYE, DOCNR, DOCDT, DOCST, FITYP, FICID, HTEXT, IMPTT) "
+                                       "VALUES ('G', 2024, 1, ?, 'OP', 'GE', 'A', 'Documento', 100)"),
+                        {QDate(2024, 1, 10)})
+            .toLongLong();
+    DB().Exec(QStringLiteral("INSERT INTO DFIN2 (DOCID, POSID, COGEID, IMPTT, PICID) VALUES (?, 1, 'CASSA', 60, 'A'), "
+                             "(?, 2, 'BANCA', 40, 'A')"),
+              {doc, doc});
+    DB().Exec(QStringLiteral("INSERT INTO DFIN4 (DOCID, DTSCA, IMPTT, IMPSL, POSST) VALUES (?, ?, 40, 0, 'OP'), "
+                             "(?, ?, 60, 0, 'OP')"),
+              {doc, D1, doc, D2});
+
+    ASSERT_TRUE(modDDIC::UpdateDB(DB(), shipped).ok);
+    const auto counters = [&] {
+        QStringList c;
+        DB().ReadRows(QStringLiteral("SELECT CHGNR FROM DFIN1 WHERE DOCID = ?"), {doc},
+                      [&](const QVariantList& r) { c << r[0].toString(); });
+        DB().ReadRows(QStringLiteral("SELECT CHGNR FROM DFIN2 WHERE DOCID = ? ORDER BY POSID"), {doc},
+                      [&](const QVariantList& r) { c << r[0].toString(); });
+        return c.join(u' ');
+    };
+    EXPECT_EQ(counters(), QStringLiteral("0 0 0"));
+
+    cFIDocStore store(DB());
+    const cFIDocData loaded = store.Load(doc);
+    cFIHeader h = loaded.header;
+    h.htext = QStringLiteral("Dopo l'aggiornamento");
+    QVector<cFIPosition> positions = loaded.positions;
+    positions[0].amount = C("55");
+    positions[0].flag = QStringLiteral("U");
+    QVector<cDueDate> dues;
+    for (const cFIDue& d : loaded.dues)
+        dues.append({d.date, d.text, d.amount});
+    cFIDocData saved;
+    RetryingUnit::Run(DB(), [&] { saved = store.Update(h, positions, dues, loaded); });
+    EXPECT_EQ(*saved.header.total, C("95"));
+    EXPECT_EQ(DB().GetFieldVal(QStringLiteral("DFIN1"), QStringLiteral("IMPTT"), QStringLiteral("DOCID = ?"), QString(),
+                               {doc})
+                  .value<Currency>(),
+              C("95"));
+    EXPECT_EQ(counters(), QStringLiteral("1 1 0"));
+    EXPECT_EQ(saved.header.stamp, 1);
+
+    // Another writer's own statements raise them too.
+    DB().Exec(QStringLiteral("UPDATE DFIN1 SET HTEXT = 'altrove' WHERE DOCID = ?"), {doc});
+    DB().Exec(QStringLiteral("UPDATE DFIN2 SET POSTX = 'altrove' WHERE DOCID = ? AND POSID = 2"), {doc});
+    EXPECT_EQ(counters(), QStringLiteral("2 1 1"));
 }
 
 } // namespace
