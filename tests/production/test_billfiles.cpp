@@ -441,7 +441,8 @@ TEST_P(BillFiles, AnImportAndABillSaveClosingACycle)
     const cDisBasFile::Preview p = cDisBasFile::Read(File("p.tbk"), cDisBasFile::ItemMaster(DB()));
     Header("C1");
     cBillStore::Header head{"C1", "DB", Q("1"), "PZ", "C1", QString()};
-    const cBillStore::Loaded read{{"C1", "DB", Q("1"), "PZ", "Distinta C1", QString()}, {}};
+    cBillStore::Loaded read;
+    read.header = {"C1", "DB", Q("1"), "PZ", "Distinta C1", QString()};
     cBillStore::Line line;
     line.state = "I";
     line.matSe = "P";

@@ -188,12 +188,14 @@ TEST_P(PhasedStamps, SavesOneAfterAnotherStayOnTheirStamps)
             other->Exec(QStringLiteral("UPDATE DODP1 SET DTMOD = NULL WHERE DOCID = ?"), {id});
         const qint64 sent = store.Statements();
         const cOdpStore::Saved s = store.UpdateEx(id, o, loaded);
-        if (behind)
+        if (behind) {
             EXPECT_GT(store.Statements() - sent, 2 + (every ? 3 : 1));
-        else
+        } else {
             EXPECT_EQ(store.Statements() - sent, 2 + (every ? 3 : 1) + (round == 0 ? 2 : 0));
-        if (keep)
+        }
+        if (keep) {
             EXPECT_TRUE(cOdpStore::Keep(loaded, o, s));
+        }
         // The order follows too, for the rounds that take its snapshot.
         for (OdpExComponent& c : o.bom)
             c.state.clear();
