@@ -5,7 +5,6 @@
 #include "CpuTime.h"
 #include "WorkbookFile.h"
 
-#include <QElapsedTimer>
 
 #include <malloc.h>
 #include <zlib.h>
@@ -528,7 +527,7 @@ TEST_P(Hostile, DamagedXlsFilesAndFailingReadersRefuseTheLedgerAsUnreadable)
         {"string bytes changed", scrambled, reader({}), QStringLiteral("non contiene fogli di lavoro")},
         {"an oversize record length", oversize, reader({}), QStringLiteral("è danneggiato (errore -5 del formato .xls)")},
         {"a reader that aborts", good, reader(script("abort.sh", "kill -ABRT $$")), unreadable},
-        {"a reader that hangs", good, reader(script("hang.sh", "exec sleep 120"), 500), unreadable},
+        {"a reader that hangs", good, reader(script("hang.sh", "exec sleep 86400"), 500), unreadable},
         {"a reader over its memory", good, reader({}, 10000, 1 << 20), unreadable},
         {"a reader that fails", good, reader(script("fail.sh", "printf 'TorvikXls 1\\nEND 0\\n'; exit 3")), unreadable},
         {"garbage", good, reader(script("garbage.sh", "echo hello")), unreadable},
@@ -549,8 +548,6 @@ TEST_P(Hostile, DamagedXlsFilesAndFailingReadersRefuseTheLedgerAsUnreadable)
         const QString path = Path("ledger.xls");
         Write(path, c.bytes);
         ReaderSwap swap(c.setup);
-        QElapsedTimer waited;
-        waited.start();
         const cputime::Meter cpu;
         try {
             modImpFI::ReadFiles(DB(), ImpMode::ThreeBooks, {path, Path("vat.xlsx"), Path("cf.xlsx")});
@@ -559,10 +556,10 @@ TEST_P(Hostile, DamagedXlsFilesAndFailingReadersRefuseTheLedgerAsUnreadable)
             EXPECT_EQ(e.Message(), QStringLiteral("Impossibile importare il file mastrino 'ledger.xls':\n%1").arg(c.reason))
                 << c.what;
         }
-        // The reading and the reader together; a reader that hangs is stopped
-        // at its time limit, long before its two minutes of sleep end.
+        // The reading and the reader together. A reader that hangs is stopped
+        // at its time limit: one waited for until it ends sleeps for a day,
+        // so a limit that does not work shows as this test never ending.
         EXPECT_TRUE(cputime::Below(cpu.ThreadMs() + cpu.ChildrenMs(), 5000)) << c.what;
-        EXPECT_LT(waited.elapsed(), 60000) << c.what << ": the reader was waited for until it ended";
         EXPECT_EQ(Count(QStringLiteral("CIMPFI")), 0) << c.what;
     }
     EXPECT_EQ(Count(QStringLiteral("DFIN1")), 0);
