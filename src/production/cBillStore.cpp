@@ -85,7 +85,9 @@ struct cBillStore::Plan
         , lines(all)
     {
         stamped = loaded && loaded->stamp >= 0;
-        const bool technical = h.type == QLatin1String("DB");
+        // Only a save over the loaded stamps reads the numbers rows take anew.
+        const bool technical = loaded && h.type == QLatin1String("DB");
+        QSet<QString> taken;
         lineKeys.reserve(lines.size());
         for (std::size_t i = 0; i < lines.size(); ++i) {
             const Line& l = lines[i];
@@ -98,8 +100,10 @@ struct cBillStore::Plan
                 stamped = false;
             if (technical && Writes(l)) {
                 const QString number = l.posNr.trimmed();
-                if (!number.isEmpty() && (!was || was->posNr.trimmed() != number) && !fresh.contains(number))
+                if (!number.isEmpty() && (!was || was->posNr.trimmed() != number) && !taken.contains(number)) {
+                    taken.insert(number);
                     fresh << number;
+                }
             }
         }
     }
