@@ -35,12 +35,16 @@ long cStatMaps::Insert(const QString& statId, const QString& title, const QByteA
 
 void cStatMaps::Update(long mapId, const QString& statId, const QByteArray& map, const QDateTime& saved)
 {
-    // A delete or a save of another workstation on the same row can meet this
-    // one in a deadlock: the unit runs again and then finds the row or not.
+    // The row is reached by its key alone, as a delete reaches it: an equality
+    // on the indexed STATID lets the server also walk that index and lock
+    // its entry before the row, the delete's order reversed, a deadlock. The
+    // statistic is then checked on the row itself: COALESCE is no index
+    // condition, and a NULL STATID takes a text that never equals statId.
+    const QString never = statId + QChar(1);
     int n = 0;
     RetryingUnit::Run(m_db, [&] {
-        n = m_db.Exec(QStringLiteral("UPDATE MSTAT SET STMAP = ?, SAVED = ? WHERE MAPID = ? AND STATID = ?"),
-                      {map, saved, qint64(mapId), statId});
+        n = m_db.Exec(QStringLiteral("UPDATE MSTAT SET STMAP = ?, SAVED = ? WHERE MAPID = ? AND COALESCE(STATID, ?) = ?"),
+                      {map, saved, qint64(mapId), never, statId});
     });
     if (n == 0)
         DataError::Throw(DataError::RowNotFound, Source,

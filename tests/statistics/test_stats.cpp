@@ -3,6 +3,7 @@
 #include "PivotEngine.h"
 #include "PivotRowsOf.h"
 #include "Recordset.h"
+#include "RetryingUnit.h"
 #include "StatDefinitions.h"
 #include "DataError.h"
 #include "cStatMaps.h"
@@ -534,6 +535,8 @@ TEST_P(Statistics, TwoWorkstationsSavingAndDeletingAtOnce)
         t1.join();
         t2.join();
     };
+    // The two reach the row in one order: neither deadlocks the other.
+    const long long deadlocks = RetryingUnit::RetriesSoFar().deadlocks;
     for (int round = 0; round < 5; ++round) {
         // A delete against a save over the same analysis: the delete stands.
         const long id = Save(QStringLiteral("STAT1"), QStringLiteral("Condivisa"), a);
@@ -561,6 +564,7 @@ TEST_P(Statistics, TwoWorkstationsSavingAndDeletingAtOnce)
         EXPECT_EQ(cStatMaps(DB()).Read(id2)->map, b);
         DB().Exec(QStringLiteral("DELETE FROM MSTAT"));
     }
+    EXPECT_EQ(RetryingUnit::RetriesSoFar().deadlocks, deadlocks);
 }
 
 } // namespace
