@@ -4,6 +4,7 @@
 #include "Recordset.h"
 #include "Variant.h"
 #include "cFIPosting.h"
+#include "cSalesUnit.h"
 #include "clsDB.h"
 #include "modEnvironment.h"
 
@@ -24,11 +25,12 @@ void LockDocument(clsDB& db, qint64 docid)
         Gone(QStringLiteral("Il documento contabile %1 non esiste più").arg(docid));
 }
 
-std::optional<cDueDateRow> ReadDueDate(clsDB& db, const QString& where, const QVariantList& params)
+std::optional<cDueDateRow> ReadDueDate(clsDB& db, const QString& where, const QVariantList& params,
+                                       const QString& locking = QString())
 {
     const RecordsetPtr rs = db.GetRS(
         QStringLiteral("SELECT RECID, DOCID, DTSCA, IMPTT, IMPSL, POSST, SCATX FROM DFIN4 WHERE ") + where +
-            QStringLiteral(" ORDER BY RECID"),
+            QStringLiteral(" ORDER BY RECID") + locking,
         params);
     if (rs->Eof())
         return std::nullopt;
@@ -97,6 +99,18 @@ qint64 RegisterPayment(clsDB& db, const cPaymentInput& in)
         DataError::Throw(DataError::Refused, kSource, QStringLiteral("Pagamento senza identificativo"));
     SetDocumentState(db, in.docid, "SL");
     return id.toLongLong();
+}
+
+qint64 RegisterPaymentAsShown(clsDB& db, const cPaymentInput& in, const cDueDateRow& shown)
+{
+    // The header first, then the due date, as every writer of the document.
+    LockDocument(db, in.docid);
+    const std::optional<cDueDateRow> now =
+        ReadDueDate(db, QStringLiteral("RECID = ? AND DOCID = ?"), {in.recid, in.docid}, SalesUnit::LockingRead(db));
+    if (!now || now->date != shown.date || now->amount != shown.amount || now->settled != shown.settled ||
+        now->state != shown.state)
+        DataError::ThrowChangedElsewhere(kSource);
+    return RegisterPayment(db, in);
 }
 
 void DeletePayment(clsDB& db, qint64 payNr, qint64 docid)

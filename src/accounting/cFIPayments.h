@@ -54,6 +54,12 @@ std::optional<cDueDateRow> FindDueDate(clsDB& db, qint64 docid, const QDate& dat
 // meanwhile (cFIRefusal AlreadySettled) and throws for one that is gone.
 qint64 RegisterPayment(clsDB& db, const cPaymentInput& in);
 
+// RegisterPayment on the due date as the user's dialog showed it: under the
+// document's lock the due date must still hold shown's amount, settled amount
+// and state. One another workstation paid, settled, reopened or replaced
+// since is refused (DataError::ChangedElsewhere), nothing written.
+qint64 RegisterPaymentAsShown(clsDB& db, const cPaymentInput& in, const cDueDateRow& shown);
+
 // Deletes one payment of the document: its due date's settled amount less the
 // payment ("OP" at 0, else "SP"), the row, then the document's state. Throws
 // when the payment or its due date is gone.

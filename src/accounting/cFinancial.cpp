@@ -231,7 +231,8 @@ qint32 cFinancial::PayRate(qint32 Docid, const QString& DtRate, const QString& C
         in.account = frm.cmbCont->isEnabled() ? frm.cmbCont->currentText() : QStringLiteral("COMP");
         in.note = frm.txtPText->text();
         qint64 id = 0;
-        RetryingUnit::Run(DB(), [&] { id = modFIPayments::RegisterPayment(DB(), in); });
+        // The payment stands on the due date as the dialog showed it.
+        RetryingUnit::Run(DB(), [&] { id = modFIPayments::RegisterPaymentAsShown(DB(), in, *due); });
         return qint32(id);
     } catch (const cFIRefusal& r) {
         Refused(r);

@@ -13,6 +13,7 @@
 #include <QTreeWidget>
 
 #include <atomic>
+#include <functional>
 #include <barrier>
 #include <thread>
 
@@ -234,6 +235,76 @@ TEST_P(Payments, AFailedPaymentRowLeavesTheDueDateAsItWas)
     EXPECT_EQ(DocState(doc), "OP");
 }
 
+// A dialog confirmed after another workstation changed its due date pays on
+// a figure that no longer holds: refused, nothing of its own written, so that
+// no stale dialog pays a due date beyond its amount. Nobody's change since:
+// it pays.
+TEST_P(Payments, APaymentOfADueDatePaidMeanwhileIsRefused)
+{
+    const std::unique_ptr<clsDB> other = Database().OpenAnother();
+    auto otherPays = [&](qint64 doc, const char* amount) {
+        const qint64 recid = modFIPayments::FindDueDate(*other, doc, D1)->recid;
+        RetryingUnit::Run(*other, [&] {
+            modFIPayments::RegisterPayment(*other, {doc, recid, "D", D1, C(amount), "8", "COMP", {}});
+        });
+    };
+    const struct
+    {
+        const char* what;
+        const char* before;                        // paid before the dialog opened; null none
+        std::function<void(qint64 doc)> meanwhile; // the other workstation, while the dialog is open; null nobody
+        const char* shown;                         // the dialog's proposal
+        const char* settled;                       // the due date's afterwards
+        const char* state;
+        int payments;
+    } cases[] = {
+        {"another's partial payment", nullptr, [&](qint64 d) { otherPays(d, "50"); }, "200,00", "50", "SP", 1},
+        {"another paid the whole", nullptr, [&](qint64 d) { otherPays(d, "200"); }, "200,00", "200", "SL", 1},
+        {"another's further payment", "20", [&](qint64 d) { otherPays(d, "30"); }, "180,00", "50", "SP", 2},
+        {"another deleted the earlier payment", "20",
+         [&](qint64 d) {
+             const qint64 pay = Val("DFIN5", "DOCID", "RDDOC = ?", {d}).toLongLong();
+             RetryingUnit::Run(*other, [&] { modFIPayments::DeletePayment(*other, pay, d); });
+         },
+         "180,00", "0", "OP", 0},
+        {"the document saved anew", nullptr,
+         [&](qint64 d) {
+             other->Exec(QStringLiteral("DELETE FROM DFIN4 WHERE DOCID = ?"), {d});
+             other->Exec(QStringLiteral("INSERT INTO DFIN4 (DOCID, DTSCA, IMPTT, IMPSL, POSST) VALUES (?, ?, 200, 0, 'OP')"),
+                         {d, D1});
+         },
+         "200,00", "0", "OP", 0},
+        {"none", nullptr, nullptr, "200,00", "200", "SL", 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const qint64 doc = Document("D", {{D1, "200"}, {D2, "10"}});
+        if (c.before) {
+            ASSERT_GT(Pay(doc, D1, "D", QString::fromUtf8(c.before)), 0);
+        }
+        boxes.Clear();
+        modModal::ScopedHandler<frmPay> h([&](frmPay& f) {
+            EXPECT_EQ(f.txtTot->text(), QString::fromUtf8(c.shown));
+            if (c.meanwhile)
+                c.meanwhile(doc);
+            PickMethod(f, QStringLiteral("Bonifico bancario"));
+            f.cmdOk_Click();
+        });
+        const qint32 pay = fi->PayRate(qint32(doc), D1.toString(QStringLiteral("dd/MM/yyyy")), QStringLiteral("D"));
+        if (c.meanwhile) {
+            EXPECT_EQ(pay, 0);
+            EXPECT_EQ(boxes.Prompts(), QStringList{DataError::ChangedElsewhereText()});
+        } else {
+            EXPECT_GT(pay, 0);
+            EXPECT_TRUE(boxes.Prompts().isEmpty()) << boxes.Prompts().join(u'|').toStdString();
+        }
+        EXPECT_EQ(Count("DFIN5", "RDDOC = ?", {doc}), c.payments);
+        EXPECT_EQ(Settled(doc, D1), C(c.settled));
+        EXPECT_EQ(DueState(doc, D1), QString::fromUtf8(c.state));
+        EXPECT_EQ(DocState(doc), c.payments ? "SP" : "OP");
+    }
+}
+
 // ---- Deleting, closing and linking ------------------------------------------------------
 
 TEST_P(Payments, DeletingClosingAndLinking)
@@ -341,6 +412,28 @@ TEST_P(Payments, TwoWorkstationsOnOneDueDate)
         EXPECT_EQ(Count("DFIN5", "RDDOC = ?", {whole}), 1);
         EXPECT_EQ(Settled(whole, D1), C("100"));
         EXPECT_EQ(DocState(whole), "SL");
+
+        // Two dialogs showing the due date open confirm at once: the one
+        // confirmed later pays on a figure the other's payment overtook.
+        const qint64 shownDoc = Document("D", {{D1, "200"}});
+        const cDueDateRow shown = *modFIPayments::FindDueDate(DB(), shownDoc, D1);
+        std::atomic<int> paid{0}, overtaken{0}, odd{0};
+        RunClients(Database(), 2, [&](int, clsDB& db) {
+            try {
+                RetryingUnit::Run(db, [&] {
+                    modFIPayments::RegisterPaymentAsShown(db, {shownDoc, shown.recid, "D", D1, C("200"), "8", "COMP", {}},
+                                                          shown);
+                });
+                ++paid;
+            } catch (const TorvikError& e) {
+                (e.Number() == DataError::ChangedElsewhere ? overtaken : odd)++;
+            }
+        });
+        EXPECT_EQ(paid.load(), 1);
+        EXPECT_EQ(overtaken.load(), 1);
+        EXPECT_EQ(odd.load(), 0);
+        EXPECT_EQ(Count("DFIN5", "RDDOC = ?", {shownDoc}), 1);
+        EXPECT_EQ(Settled(shownDoc, D1), C("200"));
 
         // Both delete the same payment: once.
         const qint64 pay = Val("DFIN5", "DOCID", "RDDOC = ?", {whole}).toLongLong();

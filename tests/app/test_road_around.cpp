@@ -2,11 +2,14 @@
 // line on the company the program works on; a message from one user to
 // another announced at the other's login; the import of the accounting
 // office's purchase invoices from the same workbooks again, before and after
-// the imported document was paid.
+// the imported document was paid; a payment dialog over another
+// workstation's payment.
 #include "RoadFixture.h"
 
 #include "ListWorkbook.h"
+#include "RetryingUnit.h"
 #include "cBatchJob.h"
+#include "cFIPayments.h"
 #include "cMessages.h"
 #include "cUserManage.h"
 #include "cUserStore.h"
@@ -214,6 +217,56 @@ TEST_P(AroundRoads, APurchaseInvoiceImportedTwiceFromTheSameWorkbooksIsOneDocume
     EXPECT_EQ(Trimmed(QStringLiteral("SELECT ZIPC2 FROM MBPS1 WHERE BPSID = 2")), "F1");
     modFileDialog::SetOpenAsker({});
     w->cmdCancel->click();
+}
+
+// Workstation A's document window opens the payment dialog on a due date of
+// 200,00 (proposed 200,00); workstation B, a program of its own, pays 50,00 of
+// it meanwhile. A's confirm is refused once in Italian and writes nothing: the
+// due date holds B's payment alone, never more than its amount.
+TEST_P(AroundRoads, ADueDatePaidMeanwhileAtAnotherWorkstationIsNotPaidAgain)
+{
+    const QDate due(2026, 6, 1);
+    const qint64 doc = DB().ExecInsert(QStringLiteral("INSERT INTO DFIN1 (FIDOC, DOCYE, DOCNR, DOCDT, DOCST, FICID, IMPTT) "
+                                                      "VALUES ('G', 2026, 1, ?, 'OP', 'A', 200)"),
+                                       {QDate(2026, 5, 1)})
+                           .toLongLong();
+    DB().Exec(QStringLiteral("INSERT INTO DFIN4 (DOCID, DTSCA, IMPTT, IMPSL, POSST) VALUES (?, ?, 200, 0, 'OP')"),
+              {doc, due});
+    const std::unique_ptr<cApplication> other = StartWorkstation();
+    ASSERT_TRUE(other && other->DB() && other->DB() != app->DB());
+    modModal::ScopedHandler<frmMatchList> method([](frmMatchList& l) {
+        l.lvList->setCurrentItem(l.lvList->topLevelItem(0));
+        l.cmdOk_Click();
+    });
+    QString proposed;
+    QStringList said;
+    modModal::ScopedHandler<frmPay> pay([&](frmPay& f) {
+        proposed = f.txtTot->text();
+        clsDB& b = *other->DB();
+        const qint64 recid = modFIPayments::FindDueDate(b, doc, due)->recid;
+        RetryingUnit::Run(b, [&] {
+            modFIPayments::RegisterPayment(b, {doc, recid, "A", QDate(2026, 5, 12), *Currency::Parse(QStringLiteral("50")),
+                                               "8", "COMP", {}});
+        });
+        f.cmbMPay->showPopup();
+        f.cmdOk->click();
+    });
+    modModal::ScopedHandler<frmFIDoc> window([&](frmFIDoc& f) {
+        Command(f.ebcShow, QStringLiteral("VIEW3"));
+        ClickRow(f.grdRate, 1);
+        boxes.Clear();
+        f.cmdPay->click();
+        said = boxes.Prompts();
+        f.cmdCancel->click();
+    });
+    app->FI()->showDoc(QString::number(doc), true);
+    EXPECT_EQ(proposed, QStringLiteral("200,00"));
+    EXPECT_EQ(said, QStringList{QStringLiteral(
+                        "Il documento è stato modificato da un'altra postazione: operazione annullata.")})
+        << Boxes();
+    EXPECT_EQ(Count(QStringLiteral("DFIN5"), QStringLiteral("RDDOC = ?"), {doc}), 1);
+    EXPECT_EQ(Plain(QStringLiteral("SELECT IMPSL FROM DFIN4 WHERE DOCID = ?"), {doc}), QStringLiteral("50"));
+    EXPECT_EQ(Trimmed(QStringLiteral("SELECT POSST FROM DFIN4 WHERE DOCID = ?"), {doc}), "SP");
 }
 
 } // namespace
