@@ -32,16 +32,24 @@ const QString kFailed = QStringLiteral("Correzione non eseguita: nessun moviment
 
 using Basis = cOdpCorrection::Basis;
 
+[[noreturn]] void Overtaken()
+{
+    throw TorvikError(cOdpStore::Conflict, QStringLiteral("cOdpCorrection"), cOdpStore::ConflictText);
+}
+
 // One read of each table the correction is computed from, the same before
 // the window and inside the unit.
 Basis ReadBasis(clsDB& db, qint32 docId)
 {
     Basis b;
-    db.ReadRows(QStringLiteral("SELECT ORQTY, MATID, UMQTY FROM DODP1 WHERE DOCID = ?"), {docId},
+    db.ReadRows(QStringLiteral("SELECT ORQTY, MATID, UMQTY, NEWOP, DOCST, TDCIC FROM DODP1 WHERE DOCID = ?"), {docId},
                 [&](const QVariantList& r) {
                     b.orQty = Qty(r[0]);
                     b.matId = Text(r[1]);
                     b.umQty = Text(r[2]);
+                    b.phased = Int(r[3]) == 1;
+                    b.docSt = Text(r[4]).trimmed();
+                    b.tdcic = Text(r[5]).trimmed();
                 });
     db.ReadRows(QStringLiteral("SELECT RECID, POSID, MATID, UMQTY, ORQTY, QTYUM, CFQTY FROM DODP3 WHERE DOCID = ? "
                                "ORDER BY SUBPS, RECID"),
@@ -80,6 +88,14 @@ std::vector<cOdpCorrection::Listed> cOdpCorrection::List()
                       out.push_back(std::move(l));
                   });
     return out;
+}
+
+bool cOdpCorrection::Qualifies(const Basis& b)
+{
+    // As the list's query: no state (NULL) is none of the open ones either.
+    static const QStringList notListed{QStringLiteral("OP"), QStringLiteral("CA"), QStringLiteral("CL")};
+    return b.phased && !b.docSt.isEmpty() && !notListed.contains(b.docSt) && b.tdcic != u"--" &&
+           b.confirmations.size() > 1;
 }
 
 bool cOdpCorrection::Correct(qint32 docId, const QString& ref)
@@ -122,6 +138,9 @@ std::optional<cOdpCorrection::Plan> cOdpCorrection::Compute(qint32 docId, const 
     // What the correction is computed from, as the unit compares it.
     plan.basis = ReadBasis(m_db, docId);
     const Basis& b = plan.basis;
+    // The list may have been read before another workstation closed or reopened the order.
+    if (!Qualifies(b))
+        Overtaken();
     const QString& item = b.matId;
     const QString& unit = b.umQty;
     const Quantity orQty = b.orQty;
@@ -183,8 +202,9 @@ void cOdpCorrection::Commit(const Plan& plan, const MovPosting::Posting& posting
         if (!store.LockHeader(plan.docId))
             throw TorvikError(cOdpStore::OrderMissing, QStringLiteral("cOdpCorrection"),
                               QStringLiteral("Ordine di produzione %1 non trovato").arg(plan.docId));
-        if (!(ReadBasis(m_db, plan.docId) == plan.basis))
-            throw TorvikError(cOdpStore::Conflict, QStringLiteral("cOdpCorrection"), cOdpStore::ConflictText);
+        const Basis stored = ReadBasis(m_db, plan.docId);
+        if (!(stored == plan.basis) || !Qualifies(stored))
+            Overtaken();
         Write(plan, posting);
     });
 }

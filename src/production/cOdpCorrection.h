@@ -49,10 +49,13 @@ public:
         bool operator==(const StoredComponent&) const = default;
     };
     // What the correction is computed from, read in one go: compared again
-    // inside the unit (the product and its quantity, the components it
-    // rewrites, the confirmations it posts from and the movements it replaces).
+    // inside the unit (the order's kind, state and cycle, the product and its
+    // quantity, the components it rewrites, the confirmations it posts from
+    // and the movements it replaces).
     struct Basis
     {
+        bool phased = false; // NEWOP 1
+        QString docSt, tdcic; // trimmed
         Quantity orQty;
         QString matId, umQty;
         std::vector<StoredComponent> components; // in the order of the requests
@@ -70,11 +73,15 @@ public:
         MovPosting::Options options;
         MovPosting::ReverseTexts texts;
     };
+    // The list's rule on a basis: an order with phases in work or confirmed,
+    // with a cycle and more than one confirmation.
+    static bool Qualifies(const Basis& b);
     // Correct's steps, the window between the first two: the order read and
-    // the requests built (empty when it cannot be corrected, reported); then
-    // the unit: the order locked, its basis compared with what is stored (a
-    // change throws cOdpStore::Conflict), then Write. Failures of the
-    // database pass to the caller of either.
+    // the requests built (empty when it cannot be corrected, reported; an
+    // order that no longer qualifies throws cOdpStore::Conflict, as the list
+    // showed it qualifying); then the unit: the order locked, its basis
+    // compared with what is stored (a change throws cOdpStore::Conflict),
+    // then Write. Failures of the database pass to the caller of either.
     std::optional<Plan> Compute(qint32 docId, const QString& ref);
     void Commit(const Plan& plan, const MovPosting::Posting& posting);
     // The write half alone, in the caller's unit, without any check: every

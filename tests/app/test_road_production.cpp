@@ -16,6 +16,7 @@
 #include "windows/frmListDet.h"
 #include "windows/frmLogOperation.h"
 #include "windows/frmMRPList.h"
+#include "windows/frmODPErr.h"
 #include "windows/frmOdpDoc.h"
 #include "windows/frmOdpDocN.h"
 #include "windows/frmOdpItem.h"
@@ -42,6 +43,21 @@ protected:
         if (HasFatalFailure())
             return;
         ProductionOfTel();
+    }
+
+    // An order with phases of qty TEL, entered in its window ("NOdp") with
+    // the work cycle of TEL. Its DOCID.
+    qint32 EnterPhasedOrder(const QString& qty)
+    {
+        CycleOfTel();
+        app->Base()->SetParamFlag(QStringLiteral("NEWODP"), true);
+        modModal::ScopedHandler<frmOdpDocN> window([&](frmOdpDocN& w) {
+            Type(w.txtQty, qty);
+            PickItem(w.cmbMatID, QStringLiteral("TEL"));
+            w.cmdOk->click();
+        });
+        app->RunFCode(QStringLiteral("NOdp"));
+        return Value(QStringLiteral("SELECT MAX(DOCID) FROM DODP1")).toInt();
     }
 
     // A production order of TEL entered in its window ("NOdp"), the item
@@ -393,17 +409,7 @@ TEST_P(ProductionRoad, AnOrderWithPhasesIsWithdrawnAndDeclared)
 // notes or added a confirmation, the text typed kept in the window.
 TEST_P(ProductionRoad, APhasedOrderWindowAfterAnotherWorkstationsStatement)
 {
-    CycleOfTel();
-    app->Base()->SetParamFlag(QStringLiteral("NEWODP"), true);
-    {
-        modModal::ScopedHandler<frmOdpDocN> window([](frmOdpDocN& w) {
-            Type(w.txtQty, QStringLiteral("4"));
-            PickItem(w.cmbMatID, QStringLiteral("TEL"));
-            w.cmdOk->click();
-        });
-        app->RunFCode(QStringLiteral("NOdp"));
-    }
-    const qint32 order = Value(QStringLiteral("SELECT MAX(DOCID) FROM DODP1")).toInt();
+    const qint32 order = EnterPhasedOrder(QStringLiteral("4"));
     ASSERT_GT(order, 0) << Boxes();
     const std::unique_ptr<cApplication> other = StartWorkstation();
     ASSERT_TRUE(other && other->DB() && other->DB() != app->DB());
@@ -451,6 +457,63 @@ TEST_P(ProductionRoad, APhasedOrderWindowAfterAnotherWorkstationsStatement)
         EXPECT_EQ(Plain(QStringLiteral("SELECT QTYUM FROM DODP3 WHERE DOCID = ? AND MATID = 'LAM'"), {order}),
                   QStringLiteral("1"))
             << "the other's withdrawal kept";
+    }
+}
+
+// The correction's window ("ErrOdp") lists an order with phases confirmed
+// twice; workstation B, a program of its own, closes the order in its window
+// ("Chiudi OdP") after A's list was read, or while A's movements window is
+// open. A's correction is refused once in Italian, nothing posted.
+TEST_P(ProductionRoad, TheCorrectionOfAnOrderClosedAtAnotherWorkstationIsRefused)
+{
+    const qint32 order = EnterPhasedOrder(QStringLiteral("4"));
+    ASSERT_GT(order, 0) << Boxes();
+    // Two declarations, as stored.
+    for (int i = 0; i < 2; ++i)
+        DB().Exec(QStringLiteral("INSERT INTO DODP6 (DOCID, CONFDT, CFQTY) VALUES (?, ?, 2)"), {order, QDate(2026, 5, 11)});
+    const std::unique_ptr<cApplication> other = StartWorkstation();
+    ASSERT_TRUE(other && other->DB() && other->DB() != app->DB());
+    auto closeOnB = [&] {
+        modModal::ScopedHandler<frmOdpDocN> window([&](frmOdpDocN& w) {
+            boxes.Queue(modMessage::Yes);
+            Command(w.ebcShow, QStringLiteral("CLDOC"));
+            w.cmdOk->click();
+        });
+        bool edit = true;
+        other->PeS()->showDoc(QString::number(order), edit);
+    };
+    const QString refused = QStringLiteral("Il documento è stato modificato da un'altra postazione: operazione annullata.");
+    for (const bool whileMovementsOpen : {false, true}) {
+        SCOPED_TRACE(whileMovementsOpen ? "while the movements window is open" : "after the list was read");
+        DB().Exec(QStringLiteral("UPDATE DODP1 SET DOCST = 'OW' WHERE DOCID = ?"), {order});
+        boxes.Clear();
+        app->RunFCode(QStringLiteral("ErrOdp"));
+        frmODPErr* list = Shown<frmODPErr>();
+        ASSERT_TRUE(list) << Boxes();
+        ASSERT_EQ(list->lvList->topLevelItemCount(), 1);
+        int movements = 0;
+        modModal::ScopedHandler<frmDoc2Mov> posting([&](frmDoc2Mov& f) {
+            ++movements;
+            closeOnB();
+            f.cmdOk->click();
+        });
+        if (!whileMovementsOpen)
+            closeOnB();
+        EXPECT_EQ(Trimmed(QStringLiteral("SELECT DOCST FROM DODP1 WHERE DOCID = ?"), {order}),
+                  whileMovementsOpen ? "OW" : "CL");
+        boxes.Clear();
+        list->lvList->setCurrentItem(list->lvList->topLevelItem(0));
+        boxes.Queue(modMessage::Yes);
+        list->cmdErrata->click();
+        EXPECT_EQ(movements, whileMovementsOpen ? 1 : 0);
+        // B's own question of the close comes between, when B closes while A's movements window is open.
+        const QStringList said = boxes.Prompts();
+        ASSERT_EQ(said.size(), whileMovementsOpen ? 3 : 2) << Boxes();
+        EXPECT_EQ(said.first(), QStringLiteral("Si vuole correggere il documento selezionato? L'operazione non è reversibile!"));
+        EXPECT_EQ(said.last(), refused);
+        EXPECT_EQ(Trimmed(QStringLiteral("SELECT DOCST FROM DODP1 WHERE DOCID = ?"), {order}), "CL");
+        EXPECT_EQ(Count(QStringLiteral("DMOV1")), 0);
+        list->close();
     }
 }
 

@@ -651,6 +651,18 @@ TEST_P(ExecMore, ThePhaseTemplatesRenderTheOrder)
 
 class Correction : public ExecTest
 {
+protected:
+    // The withdrawal of qty of the product's components, its movements posted.
+    static void Withdraw(cDocProdEx& doc, const char* qty)
+    {
+        Movements mv;
+        modModal::ScopedHandler<frmProdItem> q([&](frmProdItem& d) {
+            d.txtQty->setText(QString::fromLatin1(qty));
+            d.cmdOk->click();
+        });
+        modModal::ScopedHandler<frmMovPos> s([](frmMovPos& f) { f.cmdOk->click(); });
+        doc.WithdrawMaterials();
+    }
 };
 
 TORVIK_ON_BOTH_BACKENDS(Correction);
@@ -690,14 +702,9 @@ TEST_P(Correction, TheListShowsOrdersConfirmedMoreThanOnce)
 TEST_P(Correction, RebuildsTheMovementsFromTheConfirmations)
 {
     auto doc = Open();
+    Withdraw(*doc, "2"); // C1 2, C2 4 on 10 March
     {
         Movements mv;
-        modModal::ScopedHandler<frmProdItem> q([](frmProdItem& d) {
-            d.txtQty->setText(QStringLiteral("2"));
-            d.cmdOk->click();
-        });
-        modModal::ScopedHandler<frmMovPos> s([](frmMovPos& f) { f.cmdOk->click(); });
-        doc->WithdrawMaterials(); // C1 2, C2 4 on 10 March
         modEnvironment::SetNow(QDateTime(QDate(2010, 3, 11), QTime(9, 0)));
         EXPECT_TRUE(doc->pConfirm(Times({"", "", "", ""}, false), Q("3")));
         EXPECT_TRUE(doc->pConfirm(Times({"1", "", "", ""}), Q("0")));
@@ -762,6 +769,53 @@ TEST_P(Correction, RebuildsTheMovementsFromTheConfirmations)
         EXPECT_EQ(Free(QStringLiteral("C1")), c1Before);
         EXPECT_EQ(Comp(c1), QLatin1String(stands));
         other->CloseDB();
+    }
+}
+
+// "Chiudi OdP" at another workstation takes the order out of the list's
+// rule: neither a list read before the close nor a movements window open
+// across it corrects the closed order; nothing is reversed or posted.
+TEST_P(Correction, CorrectionOfAnOrderClosedMeanwhileIsRefused)
+{
+    StoredConfirmation(order, "3", 1);
+    StoredConfirmation(order, "1", 1);
+    // A withdrawal's movements, which a correction would reverse.
+    Withdraw(*Open(), "2");
+    const int withdrawn = Count(QStringLiteral("DMOV1"), QStringLiteral("MOVST = 0"));
+    ASSERT_GT(withdrawn, 0);
+    const QString c1Before = Comp(c1);
+    const std::unique_ptr<clsDB> other = Database().OpenAnother();
+    auto closeElsewhere = [&] {
+        auto b = Open(other.get());
+        boxes.Queue(modMessage::Yes);
+        ASSERT_TRUE(b->CloseTech());
+        ASSERT_TRUE(b->pSaveDoc());
+    };
+    for (const bool whileMovementsOpen : {false, true}) {
+        SCOPED_TRACE(whileMovementsOpen ? "closed while the movements window is open" : "closed after the list was read");
+        DB().Exec(QStringLiteral("UPDATE DODP1 SET DOCST = 'OW' WHERE DOCID = ?"), {order});
+        frmODPErr w;
+        ASSERT_EQ(w.lvList->topLevelItemCount(), 1);
+        int movements = 0;
+        modModal::ScopedHandler<frmDoc2Mov> window([&](frmDoc2Mov& f) {
+            ++movements;
+            closeElsewhere();
+            f.cmdOk->click();
+        });
+        if (!whileMovementsOpen)
+            closeElsewhere();
+        boxes.Clear();
+        w.lvList->setCurrentItem(w.lvList->topLevelItem(0));
+        boxes.Queue(modMessage::Yes);
+        w.cmdErrata_Click();
+        EXPECT_EQ(movements, whileMovementsOpen ? 1 : 0);
+        const QStringList said = boxes.Prompts();
+        ASSERT_FALSE(said.isEmpty());
+        EXPECT_EQ(said.last(), cOdpStore::ConflictText) << said.join(u'|').toStdString();
+        EXPECT_EQ(Head(), QStringLiteral("CL 4")); // the close's save: the confirmed quantity
+        EXPECT_EQ(Count(QStringLiteral("DMOV1")), withdrawn);
+        EXPECT_EQ(Count(QStringLiteral("DMOV1"), QStringLiteral("MOVST = 0")), withdrawn);
+        EXPECT_EQ(Comp(c1), c1Before);
     }
 }
 
