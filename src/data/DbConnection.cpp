@@ -656,7 +656,7 @@ void DbConnection::Commit()
         const QSqlError e = m_db.lastError();
         const TorvikError error = ErrorOf(e);
         if (m_lost) // the commit was sent: whether the server carried it out is not known
-            throw TorvikError(error.Number(), SourceName(), LostInCommitText);
+            throw TorvikError(error.Number(), SourceName(), LostInCommitText, error.Detail());
         m_db.rollback();
         throw error;
     }

@@ -672,7 +672,7 @@ void clsDB::ExecScript(const QString& script, ScriptRun)
                 + statements[i].section(u'\n', 0, 0).trimmed();
             if (!whole && i > 0)
                 text += QStringLiteral(" (le istruzioni precedenti restano eseguite)");
-            throw TorvikError(e.Number(), e.Source(), text);
+            throw TorvikError(e.Number(), e.Source(), text, e.Detail());
         }
     }
     if (whole)
