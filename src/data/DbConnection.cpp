@@ -130,9 +130,9 @@ void DbConnection::Reopen()
         m_lost = true;
         bool ok = false;
         const long number = error.nativeErrorCode().toLong(&ok);
-        const long shown = ok ? number : m_lostNumber;
         const QString native = error.databaseText().isEmpty() ? error.driverText() : error.databaseText();
-        throw TorvikError(shown, SourceName(),
+        // Without a number of its own the client could not reach the server (2003).
+        throw TorvikError(ok ? number : m_lostNumber, SourceName(),
                           QStringLiteral("Impossibile ristabilire la connessione al database: ")
                               + DbErrorText::Clause(DbErrorText::Italian(Kind(), ok ? number : 2003, native)),
                           native);

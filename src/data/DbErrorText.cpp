@@ -126,6 +126,8 @@ QString MariaDB(long number, const QString& native)
 QString SQLite(long number, const QString& native)
 {
     auto says = [&native](const char* words) { return native.contains(QLatin1StringView(words), Qt::CaseInsensitive); };
+    if (number == 1811) // a trigger's RAISE: its own message
+        return native;
     switch (number & 0xFF) {
     case 8: return QStringLiteral("Il file del database è di sola lettura");
     case 10: return QStringLiteral("Errore di lettura o scrittura del file del database");

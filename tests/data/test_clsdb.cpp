@@ -483,6 +483,19 @@ TEST_P(Db, ARefusalIsToldInItalianAndTheDatabasesWordsGoToTheLog)
         }
     }
     qInstallMessageHandler(previous);
+
+    // A trigger's own message is written in Italian already: it stays as it is.
+    DB().Exec(IsSQLite() ? QStringLiteral("CREATE TRIGGER TR_TCODE BEFORE INSERT ON TCODE WHEN NEW.CODE = 'X' "
+                                          "BEGIN SELECT RAISE(ABORT, 'Codice riservato'); END")
+                         : QStringLiteral("CREATE TRIGGER TR_TCODE BEFORE INSERT ON TCODE FOR EACH ROW BEGIN "
+                                          "IF NEW.CODE = 'X' THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = "
+                                          "'Codice riservato'; END IF; END"));
+    try {
+        DB().Exec(QStringLiteral("INSERT INTO TCODE (CODE) VALUES ('X')"));
+        ADD_FAILURE() << "the trigger did not refuse";
+    } catch (const TorvikError& e) {
+        EXPECT_EQ(e.Description(), QStringLiteral("Codice riservato"));
+    }
 }
 
 // One width rule on both backends, whatever writes: more characters than the
