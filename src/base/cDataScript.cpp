@@ -1,6 +1,7 @@
 #include "cDataScript.h"
 
 #include "TorvikError.h"
+#include "TorvikLog.h"
 #include "clsDB.h"
 
 #include <QStringDecoder>
@@ -36,8 +37,11 @@ cDataScript::Result cDataScript::Run(clsDB& db, const QByteArray& content, const
             db.Exec(line);
         } catch (...) {
             ++r.refused;
+            const TorvikError e = TorvikError::FromCurrent();
+            if (!e.Detail().isEmpty())
+                TorvikLog::Detail(QStringLiteral("script di dati, step %1").arg(r.sent), e.Detail());
             if (cb.refused)
-                cb.refused(r.sent, line, TorvikError::FromCurrent().Description());
+                cb.refused(r.sent, line, e.Description());
         }
     }
     return r;

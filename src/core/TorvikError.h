@@ -9,10 +9,14 @@ class TorvikError : public std::exception
 {
 public:
     TorvikError(long number, QString source, QString description);
+    // With what a library or the database said in its own words: kept for the
+    // detail log (TorvikLog), never shown in a box.
+    TorvikError(long number, QString source, QString description, QString detail);
 
     long Number() const { return m_number; }
     const QString& Source() const { return m_source; }
     const QString& Description() const { return m_description; }
+    const QString& Detail() const { return m_detail; }
 
     const char* what() const noexcept override { return m_what.constData(); }
 
@@ -29,5 +33,6 @@ private:
     long m_number;
     QString m_source;
     QString m_description;
+    QString m_detail;
     QByteArray m_what;
 };

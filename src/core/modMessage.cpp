@@ -1,6 +1,7 @@
 #include "modMessage.h"
 
 #include "TorvikError.h"
+#include "TorvikLog.h"
 
 #include "modControls.h"
 
@@ -101,8 +102,21 @@ Responder SetResponder(Responder responder)
     return previous;
 }
 
+namespace {
+
+// What the library or the database said goes to the log as the box is built.
+void LogDetail(const TorvikError& err, const QString& place)
+{
+    if (!err.Detail().isEmpty())
+        TorvikLog::Detail(err.Source() + QStringLiteral(" ") + QString::number(err.Number()) + QStringLiteral(", ") + place,
+                          err.Detail());
+}
+
+} // namespace
+
 QString ErrorText(const TorvikError& err, const QString& place)
 {
+    LogDetail(err, place);
     return QStringLiteral("Errore ") + QString::number(err.Number()) + QStringLiteral(" (")
         + err.Description() + QStringLiteral(") nella procedura ") + place;
 }
@@ -117,6 +131,7 @@ void ReportError(const QString& place, const TorvikError& err)
 
 QString ErrorTextEn(const TorvikError& err, const QString& place)
 {
+    LogDetail(err, place);
     return QStringLiteral("Error ") + QString::number(err.Number()) + QStringLiteral(" (")
         + err.Description() + QStringLiteral(") in procedure ") + place;
 }

@@ -1,6 +1,7 @@
 #include "DbConnection.h"
 
 #include "DataError.h"
+#include "DbErrorText.h"
 #include "MariaStatements.h"
 #include "RecordsetLoader.h"
 #include "ValueRules.h"
@@ -129,9 +130,12 @@ void DbConnection::Reopen()
         m_lost = true;
         bool ok = false;
         const long number = error.nativeErrorCode().toLong(&ok);
+        const QString native = error.databaseText().isEmpty() ? error.driverText() : error.databaseText();
+        // Without a number of its own the client could not reach the server (2003).
         throw TorvikError(ok ? number : m_lostNumber, SourceName(),
                           QStringLiteral("Impossibile ristabilire la connessione al database: ")
-                              + (error.databaseText().isEmpty() ? error.driverText() : error.databaseText()));
+                              + DbErrorText::Clause(DbErrorText::Italian(Kind(), ok ? number : 2003, native)),
+                          native);
     }
     m_lost = false;
 }
@@ -186,6 +190,8 @@ TorvikError DbConnection::ErrorOf(const QSqlError& e) const
 
 TorvikError DbConnection::ErrorOf(long number, const QString& text) const
 {
+    // The database's own number, as its text explains it; the number shown may be the one callers test for.
+    const long native = number;
     switch (Kind()) {
     case DbKind::SQLite:
         // SQLITE_CONSTRAINT_UNIQUE, SQLITE_CONSTRAINT_PRIMARYKEY, or the plain code with its text.
@@ -208,7 +214,7 @@ TorvikError DbConnection::ErrorOf(long number, const QString& text) const
             // cut off on its way may have been carried out.
             m_lost = true;
             m_lostNumber = number;
-            return TorvikError(number, SourceName(), m_depth > 0 ? LostText : LostOutsideText);
+            return TorvikError(number, SourceName(), m_depth > 0 ? LostText : LostOutsideText, text);
         }
         break;
     case DbKind::SQLServer:
@@ -220,8 +226,8 @@ TorvikError DbConnection::ErrorOf(long number, const QString& text) const
     }
     if (Kind() != DbKind::SQLServer)
         if (const QString transient = DataError::TransientText(number); !transient.isEmpty())
-            return TorvikError(number, SourceName(), transient);
-    return TorvikError(number, SourceName(), text);
+            return TorvikError(number, SourceName(), transient, text);
+    return TorvikError(number, SourceName(), DbErrorText::Italian(Kind(), native, text), text);
 }
 
 void DbConnection::Fail(const QSqlError& e) const { throw ErrorOf(e); }
@@ -650,7 +656,7 @@ void DbConnection::Commit()
         const QSqlError e = m_db.lastError();
         const TorvikError error = ErrorOf(e);
         if (m_lost) // the commit was sent: whether the server carried it out is not known
-            throw TorvikError(error.Number(), SourceName(), LostInCommitText);
+            throw TorvikError(error.Number(), SourceName(), LostInCommitText, error.Detail());
         m_db.rollback();
         throw error;
     }

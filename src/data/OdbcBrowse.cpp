@@ -3,6 +3,7 @@
 #include "modDBMain.h"
 
 #include "DataError.h"
+#include "TorvikError.h"
 #include "clsDB.h"
 
 #include <sql.h>
@@ -67,6 +68,19 @@ Diagnostic DiagnosticOf(SQLSMALLINT type, SQLHANDLE handle)
     return d;
 }
 
+// The driver manager's and the driver's words go to the log; the box says by
+// the state what went wrong.
+QString BrowseRefusal(const QString& state)
+{
+    if (state == u"IM002" || state == u"IM003")
+        return QStringLiteral("Il driver ODBC per SQL Server non è installato o non può essere caricato");
+    if (state.startsWith(u"08"))
+        return QStringLiteral("Il server indicato non risponde");
+    if (state == u"HYT00" || state == u"HYT01")
+        return QStringLiteral("Il server indicato non ha risposto in tempo");
+    return QStringLiteral("Ricerca ODBC non riuscita (stato %1)").arg(state.isEmpty() ? QStringLiteral("sconosciuto") : state);
+}
+
 // One browse step: the driver's answer, or nullopt when the login was refused.
 std::optional<QString> Browse(const QString& request)
 {
@@ -89,8 +103,7 @@ std::optional<QString> Browse(const QString& request)
     const Diagnostic d = DiagnosticOf(SQL_HANDLE_DBC, h.dbc);
     if (d.state == u"28000") // invalid authorization
         return std::nullopt;
-    DataError::Throw(d.native != 0 ? d.native : -1, Source,
-                     d.text.isEmpty() ? QStringLiteral("Ricerca ODBC non riuscita (%1)").arg(d.state) : d.text);
+    throw TorvikError(d.native != 0 ? d.native : -1, Source, BrowseRefusal(d.state), d.text);
 }
 
 } // namespace

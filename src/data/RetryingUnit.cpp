@@ -56,7 +56,7 @@ void GivingUp(const TorvikError& e)
 {
     CountGivenUp();
     if (e.Number() == DataError::DuplicateKey)
-        throw TorvikError(e.Number(), e.Source(), DuplicateText());
+        throw TorvikError(e.Number(), e.Source(), DuplicateText(), e.Detail());
 }
 
 Retries RetriesSoFar() { return {deadlocks.load(), lockWaits.load(), duplicates.load(), busy.load(), givenUp.load()}; }

@@ -2,6 +2,7 @@
 
 #include "DataError.h"
 #include "DbConnection.h"
+#include "DbErrorText.h"
 #include "RecordsetCore.h"
 #include "Fixed.h"
 #include "RecordsetLoader.h"
@@ -10,6 +11,7 @@
 #include "SqlText.h"
 #include "SqliteCollation.h"
 #include "TorvikError.h"
+#include "TorvikLog.h"
 #include "TransactionScope.h"
 #include "ValueRules.h"
 #include "Variant.h"
@@ -106,9 +108,19 @@ OpenResult clsDB::Finish(OpenResult result, long number, const QString& text, bo
 {
     m_lastErrorNumber = number;
     m_lastError = text;
+    if (result != OpenResult::Ok && !m_lastNative.isEmpty())
+        TorvikLog::Detail(QStringLiteral("apertura del database, errore %1").arg(number), m_lastNative);
+    m_lastNative.clear();
     if (report)
         ReportOpenFailure(result);
     return result;
+}
+
+QString clsDB::Refusal(DbKind kind, const QSqlError& e, long& number)
+{
+    number = e.nativeErrorCode().toLong();
+    m_lastNative = e.databaseText().isEmpty() ? e.driverText() : e.databaseText();
+    return DbErrorText::Italian(kind, number, m_lastNative);
 }
 
 void clsDB::ReportOpenFailure(OpenResult result, long number, const QString& text)
@@ -144,12 +156,10 @@ OpenResult clsDB::OpenSQLite(const QString& path, bool report)
             QSqlQuery probe(db);
             if (!probe.exec(QStringLiteral("SELECT count(*) FROM sqlite_master"))) {
                 ok = false;
-                number = probe.lastError().nativeErrorCode().toLong();
-                text = probe.lastError().databaseText();
+                text = Refusal(DbKind::SQLite, probe.lastError(), number);
             }
         } else if (text.isEmpty()) {
-            number = db.lastError().nativeErrorCode().toLong();
-            text = db.lastError().databaseText().isEmpty() ? db.lastError().driverText() : db.lastError().databaseText();
+            text = Refusal(DbKind::SQLite, db.lastError(), number);
         }
         if (ok) {
             m_conn = std::make_shared<DbConnection>();
@@ -185,9 +195,8 @@ OpenResult clsDB::OpenMariaDB(const QString& host, int port, const QString& user
         db.setPassword(password);
         db.setDatabaseName(dbName);
     };
-    auto failure = [](const QSqlError& e, long& number, QString& text) {
-        number = e.nativeErrorCode().toLong();
-        text = e.databaseText().isEmpty() ? e.driverText() : e.databaseText();
+    auto failure = [this](const QSqlError& e, long& number, QString& text) {
+        text = Refusal(DbKind::MariaDB, e, number);
         return number == 1045 ? OpenResult::BadLogin : OpenResult::Failed;
     };
     long number = 0;
@@ -280,7 +289,8 @@ OpenResult clsDB::OpenSQLServer(const QString& server, const QString& user, cons
             const QSqlError e = db.lastError();
             const QString codes = e.nativeErrorCode();
             number = codes.section(u';', 0, 0).toLong();
-            text = e.databaseText().isEmpty() ? e.driverText() : e.databaseText();
+            m_lastNative = e.databaseText().isEmpty() ? e.driverText() : e.databaseText();
+            text = DbErrorText::Italian(DbKind::SQLServer, number, m_lastNative);
             // Login failed: SQLSTATE 28000, server error 18456.
             result = codes.contains(QLatin1StringView("28000")) || codes.contains(QLatin1StringView("18456"))
                          ? OpenResult::BadLogin
@@ -662,7 +672,7 @@ void clsDB::ExecScript(const QString& script, ScriptRun)
                 + statements[i].section(u'\n', 0, 0).trimmed();
             if (!whole && i > 0)
                 text += QStringLiteral(" (le istruzioni precedenti restano eseguite)");
-            throw TorvikError(e.Number(), e.Source(), text);
+            throw TorvikError(e.Number(), e.Source(), text, e.Detail());
         }
     }
     if (whole)

@@ -14,6 +14,8 @@
 #include <memory>
 #include <vector>
 
+class QSqlError;
+
 class cConditions;
 class cRsFields;
 class cSetting;
@@ -267,6 +269,8 @@ public:
 private:
     DbConnection& Conn() const;
     OpenResult Finish(OpenResult result, long number, const QString& text, bool report);
+    // A refused opening's number and Italian text; the database's words kept for the log.
+    QString Refusal(DbKind kind, const QSqlError& e, long& number);
     RecordsetPtr Load(const QString& sql, const QVariantList& params, const std::vector<ColumnKind>& kinds,
                       const QString& source, bool updatable, int maxRows);
     RecordsetPtr DataRS(const QString& sSource, const cRsFields* oFields, const cConditions* oCondition, int rsType,
@@ -280,5 +284,6 @@ private:
     QString m_auditUser;
     long m_lastErrorNumber = 0;
     QString m_lastError;
+    QString m_lastNative; // the database's own words of a failed opening, for the log
     std::vector<std::function<void()>> m_afterCommit;
 };

@@ -35,9 +35,22 @@ void Collect(const QDomElement& parent, std::vector<SchemaScript>& out)
     }
 }
 
+// The script's kind as the log names it: the schema file's words are its own.
+QString ScriptKind(const QString& type)
+{
+    static const struct { const char* type; const char* kind; } kinds[] = {
+        {"Table", "Tabella"}, {"View", "Vista"},   {"Data", "Dati"},
+        {"Column", "Colonna"}, {"Rebuild", "Ricostruzione della tabella"}, {"Other", "Altri oggetti"},
+    };
+    for (const auto& k : kinds)
+        if (type.compare(QLatin1StringView(k.type), Qt::CaseInsensitive) == 0)
+            return QString::fromUtf8(k.kind);
+    return QStringLiteral("Script");
+}
+
 QString ScriptLine(const SchemaScript& s)
 {
-    QString line = (s.type + u' ' + s.source).trimmed();
+    QString line = (ScriptKind(s.type) + u' ' + s.source).trimmed();
     if (!s.text.isEmpty())
         line += QStringLiteral(": ") + s.text;
     return line;
@@ -187,6 +200,8 @@ UpdateResult UpdateDB(clsDB& db, const SchemaFile& schema, const ReportSink& rep
                     // The failure already reported is the one that matters.
                 }
             }
+            if (!e.Detail().isEmpty())
+                TorvikLog::Detail(QStringLiteral("aggiornamento del database alla versione %1").arg(s->ver.ToString()), e.Detail());
             Say(report,
                 QStringLiteral("Errore %1 (%2) nello script %3")
                     .arg(e.Number())

@@ -648,6 +648,35 @@ inline void CheckAnchored(QWidget& window, QStringList& faults)
         focus->setFocus();
 }
 
+// The lists of a page the window shows only once it is chosen (a side bar's
+// second page, a tab): looked at with their page shown, then hidden again,
+// so that a header or value cut there is seen when the window opens. Such a
+// page is laid out only as it shows: its list's width is not looked at.
+inline void CheckPagedColumns(QWidget& window, QStringList& faults)
+{
+    QList<QWidget*> pages;
+    for (QAbstractItemView* v : window.findChildren<QAbstractItemView*>()) {
+        if (v->window() != window.window() || v->isVisibleTo(&window) || v->isHidden())
+            continue;
+        QWidget* page = v->parentWidget();
+        while (page && page != &window && !page->isHidden())
+            page = page->parentWidget();
+        if (page && page != &window && !pages.contains(page) && page->parentWidget()
+            && page->parentWidget()->isVisibleTo(&window))
+            pages << page;
+    }
+    const QPointer<QWidget> focus = window.focusWidget();
+    for (QWidget* page : pages) {
+        page->show();
+        for (QAbstractItemView* v : page->findChildren<QAbstractItemView*>())
+            if (v->isVisibleTo(&window))
+                CheckColumns(*v, window, 0, faults);
+        page->hide();
+    }
+    if (focus && window.focusWidget() != focus)
+        focus->setFocus();
+}
+
 // What is wrong with how the window shows, one text a fault.
 inline QStringList FitFaults(QWidget& window, const QRect& area)
 {
@@ -708,6 +737,7 @@ inline QStringList FitFaults(QWidget& window, const QRect& area)
             CheckColumns(*v, window, std::max(0, room.width() - outer.width()), faults);
             CheckCells(*v, window, std::max(0, room.width() - outer.width()), faults);
         }
+    CheckPagedColumns(window, faults);
     CheckBoxTexts(window, faults);
     CheckBarButtons(window, faults);
     CheckSideBars(window, faults);

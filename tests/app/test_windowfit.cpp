@@ -5,13 +5,16 @@
 #include "FunctionRunner.h"
 #include "ProgramFixture.h"
 #include "StatisticsRows.h"
+#include "ProdOrderHooks.h"
 #include "cMaterials.h"
+#include "cProdStock.h"
 #include "services/modServices.h"
 #include "WindowFit.h"
 #include "controls/cAnchor.h"
 #include "modModal.h"
 #include "windows/BICube.h"
 #include "windows/cListBar.h"
+#include "windows/frmConvUM.h"
 #include "windows/frmDateSel.h"
 #include "windows/frmFIItem.h"
 #include "windows/frmMain.h"
@@ -63,6 +66,16 @@ const QList<Reached> kReached = {
      QStringLiteral("frmDBas1")},
     {QStringLiteral("~NewCycle"), [](cApplication& a) { a.MatMan()->AddCicLav(QStringLiteral("00"), QStringLiteral("P1")); },
      QStringLiteral("frmCIC1")},
+    // "Nuovo ordine di produzione" in a company whose new orders have phases.
+    {QStringLiteral("~NewPhasedOrder"), [](cApplication& a) { a.PeS()->orderHooks().NewOrder(true, 0, QString()); },
+     QStringLiteral("frmOdpDocN")},
+    // The position windows' "..." beside the quantity: the unit conversion.
+    {QStringLiteral("~ConvUM"),
+     [](cApplication&) {
+         frmConvUM conversion;
+         conversion.init(QStringLiteral("P1"), QStringLiteral("1"), QStringLiteral("Pezzi"));
+     },
+     QStringLiteral("frmConvUM")},
     // The user list's "Nuovo": every authorisation code with its description.
     {QStringLiteral("~NewUser"),
      [](cApplication& a) {

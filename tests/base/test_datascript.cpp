@@ -167,11 +167,10 @@ TEST_P(DataScript, ARefusedStatementIsListedAndTheOthersStayInEffect)
     const QStringList lines = Lines(*log);
     ASSERT_EQ(lines.size(), 6) << lines.join(u'\n').toStdString();
     EXPECT_EQ(lines[2], QStringLiteral("Avanzamento: 100,0% - Step 3"));
-    // The statement as the file holds it, and the database's own text of the refusal.
-    EXPECT_EQ(lines[3], QStringLiteral("Step 2: INSERT INTO TSCR (ID, TXT) VALUES (2, 'doppio') (")
-                            + (IsSQLite() ? QStringLiteral("UNIQUE constraint failed: TSCR.ID")
-                                          : QStringLiteral("Duplicate entry '2' for key 'PRIMARY'"))
-                            + QStringLiteral(")"));
+    // The statement as the file holds it, and in Italian why the database refused it.
+    EXPECT_EQ(lines[3], QStringLiteral("Step 2: INSERT INTO TSCR (ID, TXT) VALUES (2, 'doppio') (Il valore è già presente e la chiave ")
+                            + (IsSQLite() ? QStringLiteral("TSCR.ID") : QStringLiteral("PRIMARY"))
+                            + QStringLiteral(" non ammette duplicati)"));
     const QImage error = app->imlBar16().Picture(frmLogOperation::PicError).toImage();
     EXPECT_EQ(log->lvList->topLevelItem(3)->icon(0).pixmap(16, 16).toImage(), error);
     EXPECT_EQ(lines.mid(4), (QStringList{"Fine esecuzione script ", "Operazione completata con 1 errore"}));

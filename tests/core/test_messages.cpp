@@ -48,15 +48,18 @@ TEST(ErrorReport, ASaveOvertakenElsewhereIsAWarningWithItsTextAlone)
     }
 }
 
+// A library's own words (a standard exception's) stay out of the box: they
+// are kept for the detail log.
 TEST(ErrorReport, StandardExceptionReportedLikeOurs)
 {
     ScriptedResponder boxes;
     try {
         throw std::runtime_error("boom");
     } catch (...) {
+        EXPECT_EQ(TorvikError::FromCurrent().Detail(), QStringLiteral("boom"));
         ReportCurrentError(QStringLiteral("Form frmMain->x"));
     }
-    EXPECT_EQ(boxes.Prompts(), QStringList{QStringLiteral("Errore 5 (boom) nella procedura Form frmMain->x")});
+    EXPECT_EQ(boxes.Prompts(), QStringList{QStringLiteral("Errore 5 (Errore interno del programma) nella procedura Form frmMain->x")});
 }
 
 TEST(UserMessages, TitleIconsAndQueuedAnswers)

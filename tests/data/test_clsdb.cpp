@@ -427,6 +427,77 @@ TEST_P(Db, LikeMatchesTheSameRowsOnEveryBackend)
     }
 }
 
+QStringList& Logged()
+{
+    static QStringList lines;
+    return lines;
+}
+
+void CollectLog(QtMsgType, const QMessageLogContext& context, const QString& text)
+{
+    if (context.category && QLatin1String(context.category) == QLatin1String("torvik.files"))
+        Logged() << text;
+}
+
+// The user reads Italian only: a refusal keeps the database's number and says
+// in Italian what was refused, naming the table, column or key; the database's
+// own words reach the detail log as the box is shown, never the box.
+TEST_P(Db, ARefusalIsToldInItalianAndTheDatabasesWordsGoToTheLog)
+{
+    DB().Exec(QStringLiteral("INSERT INTO TCODE (CODE, TEXT1) VALUES ('A', 'uno')"));
+    const struct
+    {
+        const char* sql;
+        const char* sqlite;
+        const char* mariadb; // null: as on SQLite
+    } cases[] = {
+        {"INSERT INTO TCODE (CODE) VALUES ('A')", "Il valore è già presente e la chiave TCODE.CODE non ammette duplicati",
+         "Il valore è già presente e la chiave PRIMARY non ammette duplicati"},
+        {"SELECT * FROM NOPE", "La tabella NOPE non esiste", nullptr},
+        {"SELECT NOPE FROM TCODE", "La colonna NOPE non esiste", nullptr},
+        {"SELEC CODE FROM TCODE", "L'istruzione SQL non è scritta correttamente", nullptr},
+        {"INSERT INTO TCODE (CODE) VALUES (NULL)", "Il campo TCODE.CODE non può essere vuoto", "Il campo CODE non può essere vuoto"},
+        {"CREATE TABLE TCODE (X INTEGER)", "La tabella TCODE esiste già", nullptr},
+    };
+    const QtMessageHandler previous = qInstallMessageHandler(CollectLog);
+    for (const auto& c : cases) {
+        const QString sql = QString::fromLatin1(c.sql);
+        try {
+            if (sql.startsWith(QLatin1String("SELECT")))
+                DB().GetRS(sql);
+            else
+                DB().Exec(sql);
+            ADD_FAILURE() << c.sql << ": not refused";
+            continue;
+        } catch (const TorvikError& e) {
+            const QString italian = QString::fromUtf8(IsSQLite() || !c.mariadb ? c.sqlite : c.mariadb);
+            EXPECT_EQ(e.Description(), italian) << c.sql << " / " << e.Detail().toStdString();
+            EXPECT_FALSE(e.Detail().isEmpty()) << c.sql;
+            Logged().clear();
+            modMessage::ScriptedResponder boxes;
+            modMessage::ReportError(QStringLiteral("Prova"), e);
+            ASSERT_EQ(boxes.Messages().size(), 1);
+            EXPECT_EQ(boxes.Messages()[0].prompt, QStringLiteral("Errore %1 (%2) nella procedura Prova").arg(e.Number()).arg(italian));
+            ASSERT_EQ(Logged().size(), 1) << c.sql;
+            EXPECT_TRUE(Logged()[0].endsWith(e.Detail())) << Logged()[0].toStdString();
+        }
+    }
+    qInstallMessageHandler(previous);
+
+    // A trigger's own message is written in Italian already: it stays as it is.
+    DB().Exec(IsSQLite() ? QStringLiteral("CREATE TRIGGER TR_TCODE BEFORE INSERT ON TCODE WHEN NEW.CODE = 'X' "
+                                          "BEGIN SELECT RAISE(ABORT, 'Codice riservato'); END")
+                         : QStringLiteral("CREATE TRIGGER TR_TCODE BEFORE INSERT ON TCODE FOR EACH ROW BEGIN "
+                                          "IF NEW.CODE = 'X' THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = "
+                                          "'Codice riservato'; END IF; END"));
+    try {
+        DB().Exec(QStringLiteral("INSERT INTO TCODE (CODE) VALUES ('X')"));
+        ADD_FAILURE() << "the trigger did not refuse";
+    } catch (const TorvikError& e) {
+        EXPECT_EQ(e.Description(), QStringLiteral("Codice riservato"));
+    }
+}
+
 // One width rule on both backends, whatever writes: more characters than the
 // column's width (trailing blanks not counted, as MariaDB drops them) is
 // refused with one number and a text naming the column and its width.

@@ -54,7 +54,9 @@ TEST(OdbcBrowse, AMissingDriverIsAnErrorOfSourceODBC)
             ADD_FAILURE() << "the browse succeeded without a driver";
         } catch (const TorvikError& e) {
             EXPECT_EQ(e.Source(), QStringLiteral("ODBC"));
-            EXPECT_FALSE(e.Description().isEmpty());
+            // The driver manager's English is for the log.
+            EXPECT_EQ(e.Description(), QStringLiteral("Il driver ODBC per SQL Server non è installato o non può essere caricato"));
+            EXPECT_FALSE(e.Detail().isEmpty());
         }
     }
     clsDB::SetOdbcDriver(driver);

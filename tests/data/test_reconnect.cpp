@@ -7,7 +7,10 @@
 #include "TestDatabase.h"
 #include "TorvikError.h"
 #include "TransactionScope.h"
+#include "modMessage.h"
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using testdb::Backend;
@@ -142,6 +145,42 @@ TEST_F(Reconnect, ADropInsideAUnitFailsItOnceWritesNothingAndTheNextUnitRuns)
     // The next unit runs on a session opened again.
     RetryingUnit::Run(DB(), [&] { DB().Exec(insert, {13, QStringLiteral("quarta")}); });
     EXPECT_EQ(Rows(), 2);
+}
+
+// The server gone for good (its socket no longer there): the opening again
+// fails with the client's number, and the box says so in Italian, with
+// neither the client's English nor the socket's path in it.
+TEST_F(Reconnect, AServerGoneIsToldInItalianWithoutTheClientsWordsOrTheSocket)
+{
+    QTemporaryDir dir;
+    const QString socket = dir.filePath(QStringLiteral("server.sock"));
+    ASSERT_TRUE(QFile::link(testdb::MariaDBSocket(), socket));
+    clsDB db;
+    ASSERT_EQ(db.OpenMariaDB(socket, 0, QStringLiteral("root"), QString(), m_database->Name(), false, false), OpenResult::Ok);
+    SessionId(db);
+    m_database->KillSession(db);
+    ASSERT_TRUE(QFile::remove(socket));
+
+    const TorvikError e = Failure([&] { SessionId(db); });
+    EXPECT_EQ(e.Number(), 2002);
+    EXPECT_EQ(e.Description(), QStringLiteral("Impossibile ristabilire la connessione al database: il server del database non risponde"));
+    EXPECT_TRUE(e.Detail().contains(socket)) << e.Detail().toStdString();
+    modMessage::ScriptedResponder boxes;
+    modMessage::ReportError(QStringLiteral("Prova"), e);
+    ASSERT_EQ(boxes.Messages().size(), 1);
+    EXPECT_EQ(boxes.Messages()[0].prompt, QStringLiteral("Errore 2002 (Impossibile ristabilire la connessione al database: "
+                                                         "il server del database non risponde) nella procedura Prova"));
+
+    // An opening that finds no server says the same, in its own box.
+    boxes.Clear();
+    clsDB other;
+    EXPECT_EQ(other.OpenMariaDB(socket, 0, QStringLiteral("root"), QString(), m_database->Name(), false, true), OpenResult::Failed);
+    EXPECT_EQ(boxes.Prompts(), QStringList{QStringLiteral("Impossibile instaurare una connessione al database per il seguente "
+                                                          "errore:\n2002 (Il server del database non risponde)")});
+
+    // Back once the server can be reached again.
+    ASSERT_TRUE(QFile::link(testdb::MariaDBSocket(), socket));
+    EXPECT_GT(SessionId(db), 0);
 }
 
 } // namespace

@@ -80,7 +80,7 @@ TEST_P(Schema, AnEmptyDatabaseGetsTheSetupAndEveryUpdateInOrder)
     EXPECT_EQ(Logged(), (QStringList{QStringLiteral("1.9"), QStringLiteral("1.10"), QStringLiteral("2"), QStringLiteral("10")}));
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines.front().first, QStringLiteral("Creazione del database, versione 1.0"));
-    EXPECT_EQ(lines[1].first, QStringLiteral("Table BDBIV: Informazioni"));
+    EXPECT_EQ(lines[1].first, QStringLiteral("Tabella BDBIV: Informazioni"));
     EXPECT_EQ(lines.back().first, QStringLiteral("Database aggiornato alla versione 10.0"));
     for (const auto& l : lines)
         EXPECT_TRUE(l.second) << l.first.toStdString();
@@ -90,6 +90,27 @@ TEST_P(Schema, AnEmptyDatabaseGetsTheSetupAndEveryUpdateInOrder)
     EXPECT_FALSE(again.created);
     EXPECT_EQ(again.schemasRun, 0);
     EXPECT_EQ(lines.back().first, QStringLiteral("Il database è già alla versione 10.0"));
+}
+
+// The log is read by the administrator: each script's kind in Italian, not
+// the schema file's own word for it ("Column", "Other").
+TEST_P(Schema, TheLogNamesEachScriptsKindInItalian)
+{
+    const char* scripts =
+        "<Script Type=\"Table\" Source=\"TK\" Text=\"Prova\">CREATE TABLE IF NOT EXISTS TK (A INTEGER)</Script>"
+        "<Script Type=\"Column\" Source=\"TK\" Text=\"Nuova colonna\">B INTEGER</Script>"
+        "<Script Type=\"view\" Source=\"VK\">CREATE VIEW VK AS SELECT A FROM TK</Script>"
+        "<Script Type=\"Data\" Source=\"TK\">INSERT INTO TK (A) VALUES (1)</Script>"
+        "<Script Type=\"Rebuild\" Source=\"LOGV\"/>"
+        "<Script Type=\"Other\" Source=\"TK\" Text=\"Indice\">CREATE INDEX IX_TK_A ON TK (A)</Script>"
+        "<Script Type=\"Index\" Source=\"TK\">CREATE INDEX IX_TK_B ON TK (B)</Script>";
+    ASSERT_TRUE(Run(File({QString::fromLatin1(SetupSchema), Bare("2", scripts)})).ok);
+    QStringList kinds;
+    for (const auto& [text, ok] : lines)
+        kinds << text;
+    EXPECT_EQ(kinds.mid(4, 7), (QStringList{"Tabella TK: Prova", "Colonna TK: Nuova colonna", "Vista VK", "Dati TK",
+                                            "Ricostruzione della tabella LOGV", "Altri oggetti TK: Indice", "Script TK"}))
+        << kinds.join(u'\n').toStdString();
 }
 
 TEST_P(Schema, AnOlderDatabaseRunsOnlyTheUpdatesAboveItsPair)
@@ -117,8 +138,9 @@ TEST_P(Schema, AFailingScriptLeavesTheDatabaseAtTheLastGoodVersion)
     ASSERT_GE(lines.size(), 2u);
     EXPECT_FALSE(lines.back().second);
     EXPECT_EQ(lines.back().first, QStringLiteral("Aggiornamento interrotto: il database resta alla versione 2.0"));
-    EXPECT_TRUE(lines[lines.size() - 2].first.startsWith(QStringLiteral("Errore ")));
-    EXPECT_TRUE(lines[lines.size() - 2].first.endsWith(QStringLiteral(" nello script Other BAD: Errata")));
+    // In Italian, the database's own words left to the detail log.
+    EXPECT_EQ(lines[lines.size() - 2].first,
+              QStringLiteral("Errore %1 (La tabella NOWHERE non esiste) nello script Altri oggetti BAD: Errata").arg(IsSQLite() ? 1 : 1146));
     // SQLite rolls the whole schema back; MariaDB has committed its DDL.
     EXPECT_EQ(DB().TableExists(QStringLiteral("T3")), !IsSQLite());
 
@@ -318,7 +340,7 @@ TEST(SchemaUpgrade, AnOverlongTextStoredBeforeTheRuleStopsTheUpgradeWithNothingL
     EXPECT_EQ(modDDIC::CurrentVersion(db), (SchemaVersion{2, 0}));
     ASSERT_FALSE(failed.empty());
     EXPECT_EQ(failed.front(), QStringLiteral("Errore %1 (Il valore del campo UNAME supera la lunghezza massima di 50 caratteri) "
-                                             "nello script Rebuild BWKS1: Postazioni: l'ultimo accesso di ogni computer")
+                                             "nello script Ricostruzione della tabella BWKS1: Postazioni: l'ultimo accesso di ogni computer")
                                   .arg(DataError::ValueTooLong));
     EXPECT_EQ(db.GetFieldVal(QStringLiteral("BWKS1"), QStringLiteral("UNAME")).toString(), QString(51, u'u'));
     EXPECT_GT(db.GetFieldVal(QStringLiteral("BAUTH"), QStringLiteral("COUNT(*)")).toInt(), 0);

@@ -135,7 +135,8 @@ TEST(SqliteReads, AFailureOnALaterRowIsAnErrorNotAShorterList)
         (void)LoadRecordset(conn, request);
         ADD_FAILURE() << "the load gave a shorter list";
     } catch (const TorvikError& e) {
-        EXPECT_TRUE(e.Description().contains(QStringLiteral("integer overflow"))) << e.Description().toStdString();
+        EXPECT_EQ(e.Description(), QStringLiteral("Un numero calcolato supera il valore massimo ammesso dal database"));
+        EXPECT_TRUE(e.Detail().contains(QStringLiteral("integer overflow"))) << e.Detail().toStdString();
         EXPECT_EQ(e.Source(), QStringLiteral("SQLite"));
     }
     EXPECT_THROW(ReadForward(*conn, request.sql, {}, nullptr, nullptr), TorvikError);

@@ -295,6 +295,31 @@ TEST_F(Printer, FilesAreProposedInTheDocumentsFolderOrAtHome)
     ASSERT_TRUE(home.rmdir(QStringLiteral("Documents")));
 }
 
+// The file proposed is named by the document's title, as users look for it,
+// and is a name every file system takes: a title ending in a blank ("Stampa
+// Fattura "), a date with slashes or a partner's name with a colon or quotes
+// make no path and no refused name; without a title, not the library's name.
+TEST(PrinterFileName, TheTitleMadeASafeFileName)
+{
+    const struct { QString title, file; } cases[] = {
+        {"Listino", "Listino.pdf"},
+        {"Stampa Fattura ", "Stampa Fattura.pdf"},
+        {"", "Stampa.pdf"},
+        {" \t ", "Stampa.pdf"},
+        {"Ordini 12/2026", "Ordini 12-2026.pdf"},
+        {"..\\..\\etc/passwd", "-..-etc-passwd.pdf"},
+        {"Prima nota di cassa di: Rossi \"<S.r.l.>\"", "Prima nota di cassa di Rossi S.r.l.pdf"},
+        {"Che cosa?*|", "Che cosa.pdf"},
+        {"Riga\tuno\ndue", "Riga uno due.pdf"},
+        {"...", "Stampa.pdf"},
+        {"CON", "Stampa CON.pdf"},
+        {"lpt1", "Stampa lpt1.pdf"},
+        {QString(200, u'a'), QString(120, u'a') + ".pdf"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(zPrinterDevice::ProposedFileName(c.title), c.file) << c.title.toStdString();
+}
+
 // The virtual printer asks where to write when printing starts; no name, no printing.
 TEST_F(Printer, VirtualPrinterAsksForTheFile)
 {

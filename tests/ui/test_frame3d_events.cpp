@@ -107,7 +107,7 @@ TEST_F(Frame3DEventsTest, AFailingHandlerIsReportedNotPassedThroughTheEventLoop)
     QObject::connect(frame, &Frame3D::Click, [] { throw std::runtime_error("guasto"); });
     Send(frame, QEvent::MouseButtonPress, QPoint(5, 5), Qt::LeftButton);
     Send(frame, QEvent::MouseButtonRelease, QPoint(5, 5), Qt::LeftButton);
-    EXPECT_EQ(Joined(boxes.Prompts()), "Errore 5 (guasto) nella procedura Frame3D->Click");
+    EXPECT_EQ(Joined(boxes.Prompts()), "Errore 5 (Errore interno del programma) nella procedura Frame3D->Click");
 }
 
 TEST_F(Frame3DEventsTest, HandlersReceiveTheArgumentsByReference)

@@ -148,6 +148,41 @@ TEST_F(PlacementTest, ADialogOpensWideEnoughForItsWholeCaption)
     Settle();
     EXPECT_TRUE(Inside(QRect(0, 0, 1280, 800), *wide));
     EXPECT_EQ(modServices::TitleWidth(QWidget()), 0);
+    // A size the window fixed itself: its width grows for the title, its height stays.
+    auto fixed = Window("frmFixedNarrow", {200, 120});
+    fixed->setFixedSize(200, 120);
+    fixed->setWindowTitle(QStringLiteral("Utility di conversione quantità fra unità di misura"));
+    modServices::ShowForm(*fixed);
+    Settle();
+    EXPECT_EQ(fixed->size(), QSize(modServices::TitleWidth(*fixed), 120));
+}
+
+// A window that opens maximised had its lists' headers left cut, on the page
+// it shows and on a page shown later alike.
+TEST_F(PlacementTest, AMaximisedWindowsListsFitTheirHeadersOnEveryPage)
+{
+    modServices::SetAvailableAreaOverride(QRect(0, 0, 1280, 800));
+    auto w = Window("frmMaximised", {600, 400});
+    QTreeWidget* lists[2];
+    for (QTreeWidget*& list : lists) {
+        auto* page = new QWidget(w.get());
+        page->setGeometry(0, 0, 600, 400);
+        list = new QTreeWidget(page);
+        list->setGeometry(0, 0, 580, 380);
+        list->header()->setStretchLastSection(false);
+        list->setHeaderLabels({QStringLiteral("Lavorazione"), QStringLiteral("Descrizione breve")});
+        list->setColumnWidth(0, 33);
+        list->setColumnWidth(1, 33);
+    }
+    lists[1]->parentWidget()->hide();
+    w->setWindowState(Qt::WindowMaximized);
+    modServices::ShowForm(*w);
+    Settle();
+    const QFontMetrics hm(lists[0]->header()->font());
+    for (QTreeWidget* list : lists) {
+        EXPECT_GE(list->columnWidth(0), hm.horizontalAdvance(QStringLiteral("Lavorazione")));
+        EXPECT_GE(list->columnWidth(1), hm.horizontalAdvance(QStringLiteral("Descrizione breve")));
+    }
 }
 
 TEST_F(PlacementTest, TheExplorerBarTakesItsWindowsHeightAndShowsItsCommandsAtOpening)

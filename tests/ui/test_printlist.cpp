@@ -21,7 +21,9 @@
 #include "windows/zcPrinter.h"
 #include "zcUi.h"
 
+#include <QFileInfo>
 #include <QHeaderView>
+#include <QTableWidget>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -302,6 +304,34 @@ TEST_F(ListPrinting, FailuresAreReportedWithTheListsPlace)
     EXPECT_EQ(boxes.Prompts(), QStringList{QStringLiteral("Errore %1 (Index or Key not found in collection) nella "
                                                           "procedura Modulo modServices->PrintList")
                                                .arg(qint32(0x80040000u + 29101u))});
+}
+
+// Printed to PDF from the preview, a list is proposed under its title, not
+// under the print library's name; a grid the same.
+TEST_F(ListPrinting, APdfOfAListOrGridIsProposedUnderItsTitle)
+{
+    AddRows(1);
+    QTableWidget grid(1, 1);
+    grid.setHorizontalHeaderLabels({QStringLiteral("Prezzo")});
+    grid.setItem(0, 0, new QTableWidgetItem(QStringLiteral("1,00")));
+    const QList<zPrinterEntry> printers = zPrinterDevice::Current().Printers();
+    const auto pdf = std::find_if(printers.cbegin(), printers.cend(), [](const zPrinterEntry& e) { return e.PrintsToFile; });
+    ASSERT_NE(pdf, printers.cend());
+    QStringList proposed;
+    zcUi::SetGetSaveFileName([&](const QString&, const QString& suggested, const QString&) {
+        proposed << QFileInfo(suggested).fileName();
+        return QString(); // declined: nothing is written
+    });
+    modModal::ScopedHandler<frmPreview> preview([&](frmPreview& p) {
+        zPrintDocArgs args;
+        args.PrinterNumber = qint16(pdf - printers.cbegin());
+        p.Document()->PrintDoc(args);
+        p.cmdClose->click();
+    });
+    modServices::PrintList(&list, QStringLiteral("Lista Materiali"));
+    modServices::PrintGrid(&grid, QStringLiteral("Listino 2026/1"));
+    EXPECT_EQ(proposed, (QStringList{"Lista Materiali.pdf", "Listino 2026-1.pdf"}));
+    EXPECT_TRUE(boxes.Messages().isEmpty()) << boxes.Prompts().join(u'\n').toStdString();
 }
 
 TEST_F(ListPrinting, ASelectedRowIsCheckedBeforeActing)

@@ -5,6 +5,7 @@
 #include "cUnitConv.h"
 #include "clsDB.h"
 #include "controls/CTexNum.h"
+#include "controls/cAnchor.h"
 #include "controls/cPickCombo.h"
 #include "modMessage.h"
 #include "modModal.h"
@@ -107,6 +108,20 @@ frmConvUM::frmConvUM(QWidget* owner)
     cmdConv->setGeometry(244, 59, 148, 26);
     cmdOk = DocWindows::Button(this, "cmdOk", QStringLiteral("Conferma"), "OK", {212, 188, 96, 30});
     cmdCancel = DocWindows::Button(this, "cmdCancel", QStringLiteral("Annulla"), "Cancel", {316, 188, 96, 30});
+
+    // Opened wider for its title, the window keeps its margins: the panel and
+    // the unit boxes stretch, the buttons stay at the right.
+    auto* anchor = new cAnchor(this);
+    const int t = cAnchor::TwipsPerPixel;
+    anchor->SetMinWidth(float(width() * t));
+    anchor->SetMaxWidth(float(width() * t));
+    anchor->SetMinHeight(float(height() * t));
+    anchor->SetMaxHeight(float(height() * t));
+    anchor->SetAnchorForm(*this);
+    for (QWidget* w : std::initializer_list<QWidget*>{Label1, frame, UMFrom, UMTo, cmdConv})
+        anchor->Anchor(*w, cAnchor::anLeft | cAnchor::anRight | cAnchor::anTop);
+    for (QWidget* w : std::initializer_list<QWidget*>{cmdOk, cmdCancel})
+        anchor->Anchor(*w, cAnchor::anRight | cAnchor::anTop);
 
     m_numFrom = Number(this, QtyFrom, "standard", CTexNum::QuantityDigits);
     m_numFactor = Number(this, factory, "0.00#####", CTexNum::FactorDigits);

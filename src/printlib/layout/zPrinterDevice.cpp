@@ -168,11 +168,11 @@ std::unique_ptr<zSurface> zPrinterDevice::StartDocument(const QString& title)
 {
     if (SurfaceFactory())
         return SurfaceFactory()();
-    m_printer->setDocName(title);
+    m_printer->setDocName(title.trimmed().isEmpty() ? zcUi::AppTitle : title.trimmed());
     if (m_entry.PrintsToFile) {
         QString path = OutputFile();
         if (path.isEmpty())
-            path = zcUi::GetSaveFileName(QStringLiteral("PDF"), QDir(zcUi::DocumentsFolder()).filePath(title + QStringLiteral(".pdf")),
+            path = zcUi::GetSaveFileName(QStringLiteral("PDF"), QDir(zcUi::DocumentsFolder()).filePath(ProposedFileName(title)),
                                          QStringLiteral("PDF (*.pdf)"));
         if (path.isEmpty())
             return nullptr;
@@ -180,6 +180,37 @@ std::unique_ptr<zSurface> zPrinterDevice::StartDocument(const QString& title)
         m_printer->setOutputFileName(path);
     }
     return std::make_unique<zPrinterSurface>(*m_printer, m_printer->resolution(), m_twipsPerPixel, m_twipsPerPixel);
+}
+
+QString zPrinterDevice::ProposedFileName(const QString& title)
+{
+    // Separators become dashes ("12/2026"), the other refused characters blanks.
+    QString name;
+    name.reserve(title.size());
+    for (const QChar c : title) {
+        if (c == u'/' || c == u'\\')
+            name += u'-';
+        else if (c.unicode() < 0x20 || c.unicode() == 0x7F || QStringView(u":*?\"<>|").contains(c))
+            name += u' ';
+        else
+            name += c;
+    }
+    name = name.simplified();
+    constexpr qsizetype MaxLength = 120; // well inside every file system's limit, with the extension
+    if (name.size() > MaxLength)
+        name = name.left(MaxLength).trimmed();
+    // A name of dots alone, or ending in one, is refused or hidden by some systems.
+    while (!name.isEmpty() && (name.front() == u'.' || name.back() == u'.' || name.back() == u' '))
+        name = (name.front() == u'.' ? name.mid(1) : name.chopped(1)).trimmed();
+    static const QStringList devices = {QStringLiteral("CON"), QStringLiteral("PRN"), QStringLiteral("AUX"),
+                                        QStringLiteral("NUL")};
+    const bool device = devices.contains(name, Qt::CaseInsensitive)
+                        || (name.size() == 4 && (name.startsWith(QLatin1StringView("COM"), Qt::CaseInsensitive)
+                                                 || name.startsWith(QLatin1StringView("LPT"), Qt::CaseInsensitive))
+                            && name.back().isDigit());
+    if (name.isEmpty() || device)
+        name = name.isEmpty() ? QStringLiteral("Stampa") : QStringLiteral("Stampa ") + name;
+    return name + QStringLiteral(".pdf");
 }
 
 float zPrinterDevice::ScreenTwipsPerPixelX()

@@ -61,7 +61,12 @@ public:
 
     // Starts a printer document; null when the user declines the file name of
     // a printer that prints to file.
+    // The title is the document's own (its AppName), empty when it has none.
     std::unique_ptr<zSurface> StartDocument(const QString& title);
+    // The file a document of that title is proposed to be saved as: the title
+    // as a safe file name (no blanks at its ends, no path separators or
+    // characters a file system refuses), "Stampa.pdf" when nothing is left.
+    static QString ProposedFileName(const QString& title);
 
     // The screen's twips per pixel and the desktop area not covered by task bars.
     static float ScreenTwipsPerPixelX();

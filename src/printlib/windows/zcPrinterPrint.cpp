@@ -32,8 +32,7 @@ void zcPrinter::PrintDoc(zPrintDocArgs& args)
         return;
 
     zcUi::Hourglass hourglass;
-    const QString title = doc.AppName().isEmpty() ? zcUi::AppTitle : doc.AppName();
-    std::unique_ptr<zSurface> surface = zPrinterDevice::Current().StartDocument(title);
+    std::unique_ptr<zSurface> surface = zPrinterDevice::Current().StartDocument(doc.AppName());
     if (!surface)
         return;
     zPageWalker walker(doc);

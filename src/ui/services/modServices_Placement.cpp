@@ -349,6 +349,22 @@ QSize WantedSize(const QWidget& frm, bool columns = true)
     return s.boundedTo(frm.maximumSize()).expandedTo(frm.minimumSize());
 }
 
+// The window manager's title bar shows the whole title: a width the design
+// limited, or fixed itself, grows for it as for its texts; its height stays
+// its own.
+void WidenForTitle(QWidget& frm, int room)
+{
+    const int need = std::min(TitleWidth(frm), room);
+    if (!frm.isWindow() || frm.maximumWidth() >= need)
+        return;
+    const bool fixed = frm.minimumWidth() == frm.maximumWidth();
+    if (cAnchor* anchor = cAnchor::Of(frm); anchor && anchor->MaxWidth() > 0)
+        anchor->SetMaxWidth(float(need * cAnchor::TwipsPerPixel));
+    frm.setMaximumWidth(need);
+    if (fixed)
+        frm.setMinimumWidth(need);
+}
+
 // A rectangle of the given size moved (not resized) inside the area as far as it fits.
 QPoint Inside(const QRect& area, QPoint pos, const QSize& size)
 {
@@ -618,8 +634,10 @@ void PlaceForm(QWidget& frm)
     WidenForTexts(frm);
     ClearCaptions(frm);
     FitBoxes(frm);
-    // Maximised beside the left bar, the anchor places it over the free area.
+    // Maximised beside the left bar, the anchor places it over the free area;
+    // its lists' headers are fitted all the same, those of pages not shown too.
     if (frm.windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)) {
+        FitColumns(frm);
         CheckAfterShow(frm);
         return;
     }
@@ -627,6 +645,7 @@ void PlaceForm(QWidget& frm)
     const QRect area = AvailableArea(&frm);
     const QMargins border = WindowBorder(frm);
     const QSize room = Room(area, border);
+    WidenForTitle(frm, room.width());
     FitColumns(frm);
     // The lists of a window not laid out yet have no width to measure: the
     // window grows for their columns once laid out at its size.

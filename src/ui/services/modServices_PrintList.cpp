@@ -187,6 +187,8 @@ public:
     {
         m_doc = m_job.Document();
         Doc().Reset();
+        // The list's title names the printout: the print job and the PDF proposed.
+        Doc().SetAppName(m_title);
         Doc().SetPageSize(eA4size);
         Doc().SetScaleMode(eMillimetre);
         Doc().SetMarginBottom(m_pages ? float(m_pages->bottomMm) : 10);
