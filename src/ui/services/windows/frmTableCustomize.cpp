@@ -256,6 +256,10 @@ bool frmTableCustomize::BeginEdit(int row, int col)
         case ctFormatted: {
             m_num->SetTextBox(Cols.CellType(i) == ctFormatted ? txtEdit : nullptr);
             m_num->Caption = Cols.Label(i);
+            // A column's bounds hold in its cells (a VAT rate of -1 was stored).
+            m_num->Min = Cols.Min(i);
+            m_num->Max = Cols.Max(i);
+            m_num->KeepsBounds = m_num->Min.isValid() || m_num->Max.isValid();
             txtEdit->setMaxLength(Cols.Lenght(i) > 0 ? Cols.Lenght(i) : 32767);
             txtEdit->setText(m_startText);
             const qint32 back = grdTable->CellBackColor(row, col);
