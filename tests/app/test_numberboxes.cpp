@@ -826,7 +826,7 @@ TEST_P(NumberBoxes, EveryNumberCellKeepsTheRule)
             FeedCell(w, 1, frmPayRate::ColShare, QStringLiteral("% Imp."),
                      {{"abc", false, "abc", noNumber, ""},
                       {"1,,", true, "1,,", noNumber, ""},
-                      {"1,2,3", false, "1,2", "", "1,2"},
+                      {"1,2,3", false, "1,2,3", noNumber, ""},
                       {"-50", false, "-50", share, ""},
                       {"1000", true, "100", "", "100"}});
             f.cmdCancel->click();

@@ -312,7 +312,7 @@ void NotANumber(const QLineEdit& box)
 {
     const CTexNum* rule = CTexNum::Of(&box);
     DataError::Throw(DataError::TypeMismatch, QStringLiteral("DocWindows"),
-                     CTexNum::RefusalText(box.text(), rule ? rule->FieldName() : modServices::CaptionOf(box)));
+                     rule ? rule->Refusal(box.text()) : CTexNum::RefusalText(box.text(), modServices::CaptionOf(box)));
 }
 
 bool NothingUnsaved(const QWidget& window, const QString& what)

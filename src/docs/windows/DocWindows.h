@@ -185,8 +185,8 @@ void FitPositionDialog(QDialog& dialog, const QWidget* bar, QWidget* line, const
 void CalendarOnly(cPickCombo* box);
 
 // The number a position dialog's box shows; none for an empty box. A text
-// that is no number, which the box refuses before its dialog confirms, is a
-// failure here, naming the box by its caption.
+// its rule refuses, as the box does before its dialog confirms, is a failure
+// here, said as the box says it.
 [[noreturn]] void NotANumber(const QLineEdit& box);
 template <class T>
 std::optional<T> Number(const QLineEdit* box)

@@ -11,15 +11,21 @@
 #include <initializer_list>
 #include <optional>
 
+class QDropEvent;
+struct FieldInfo;
+
 // Gives a text box the behaviour of a number field: only digits, control
 // keys and (where decimals are allowed) the decimal separator can be typed;
 // the text becomes a plain number when the box gets the focus and is
-// formatted with the mask when it loses it. A text that is no number (pasted,
-// or "12,3,4") stays in the box to be corrected: leaving the box says so once,
-// naming the field by its caption, and the box gets the focus back; a window
-// asks again before it uses its boxes (CheckBoxes, through
-// modServices::EndFieldEdits), which says it at every confirm. The window
-// creates one per box, sets the options and hands it the box.
+// formatted with the mask when it loses it. A text the keys could not have
+// typed (pasted, dropped or put in any other way: no number, "12,3,4", a sign
+// or a decimal separator the box does not take, more characters than the box
+// takes) or a number of more whole digits than its column holds stays in the
+// box, whole, to be corrected: leaving the box says so once, naming the field
+// by its caption, and the box gets the focus back; a window asks again before
+// it uses its boxes (CheckBoxes, through modServices::EndFieldEdits), which
+// says it at every confirm. The window creates one per box, sets the options
+// and hands it the box.
 class CTexNum : public QObject
 {
     Q_OBJECT
@@ -44,6 +50,22 @@ public:
     bool AsNegative = false;
     // The name a refusal gives the field; empty: the caption of the box's label.
     QString Caption;
+    // The whole digits the box takes; 0: those of the column the box is bound
+    // to (modServices::SetFieldData), DefaultDigits for a box bound to none.
+    int WholeDigits = 0;
+
+    // Whole digits of the columns, within what their fixed-point types hold
+    // (a Currency reaches 922.337.203.685.477, so not every 15-digit amount).
+    static constexpr int AmountDigits = 14;   // DECIMAL(19,4): amounts, prices, costs
+    static constexpr int QuantityDigits = 12; // DECIMAL(19,6): quantities, times, measures
+    static constexpr int RateDigits = 5;      // DECIMAL(9,4): percentages, rates, cost factors
+    static constexpr int FactorDigits = 9;    // DECIMAL(19,9): conversion factors
+    static constexpr int IntegerDigits = 9;   // INTEGER
+    // Held by every fixed-point type and by an INTEGER column.
+    static constexpr int DefaultDigits = 9;
+    // The whole digits a column holds (and its type reads); DefaultDigits for
+    // one of no known kind.
+    static int ColumnDigits(const FieldInfo& field);
 
     QLineEdit* TextBox() const { return m_box; }
     // Attaches the object to the box's keys and focus changes.
@@ -61,15 +83,17 @@ public:
     // the decimal comma and thousands points where they belong ("1.234,50");
     // not the empty text.
     static bool IsNumber(const QString& text);
-    // The box is empty or holds a number.
+    // The box is empty or holds a number (one its rule takes, for a box that has one).
     static bool HoldsNumber(const QLineEdit* box);
-    // The number a box shows, at the type's scale; none for an empty box and
-    // for a text that is no number (which the box's rule refuses).
+    // The number a box shows, at the type's scale; none for an empty box,
+    // for a text that is no number and for one the box's rule refuses (which
+    // the window's CheckBoxes has said).
     template <class T>
     static std::optional<T> Read(const QLineEdit* box)
     {
         const QString text = box ? box->text().trimmed() : QString();
-        if (!IsNumber(text))
+        const CTexNum* rule = Of(box);
+        if (!IsNumber(text) || (rule && !rule->Holds()))
             return std::nullopt;
         return T::ParseDisplay(text);
     }
@@ -93,6 +117,11 @@ public:
     [[nodiscard]] static bool CheckBoxes(std::initializer_list<QLineEdit*> boxes);
     // The name the box's field is given in a refusal.
     QString FieldName() const;
+    // The whole digits the box takes now.
+    int Digits() const;
+    // The characters of a number as typed (without thousands points) the box
+    // takes: the box's own length, also while a longer text it holds lifts it.
+    int Length() const;
     // Says that the box's text is no number (or is beyond the bounds the box
     // keeps): always when asked again, otherwise only for a text not said
     // before.
@@ -108,10 +137,16 @@ public:
     static void Tell(QLineEdit& box, const QString& text, const QString& field);
     // What is said: "Il valore 'abc' non è un numero valido per il campo 'Q.tà Ord.'.".
     static QString RefusalText(const QString& text, const QString& field);
-    // What a box keeping its bounds says of a number beyond them: "Il valore
-    // '125' non è valido per il campo 'Sconto': indicare un numero intero
-    // compreso tra 0 e 99.".
+    // What the box says of a number it does not take: a box keeping its
+    // bounds of one beyond them, "Il valore '125' non è valido per il campo
+    // 'Sconto': indicare un numero intero compreso tra 0 e 99."; any box of a
+    // sign or a separator it does not take ("indicare un numero senza segno.")
+    // and of too many digits ("indicare un numero con non più di 5 cifre
+    // prima della virgola.").
     QString BoundsText(const QString& text) const;
+    // The message that refuses a text in the box: RefusalText for one that is
+    // no number, BoundsText for a number the box does not take.
+    QString Refusal(const QString& text) const;
 
 signals:
     void EnterPressed();
@@ -124,11 +159,35 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // What a text breaks of the box's rule.
+    enum Fault : unsigned {
+        NoFault = 0,
+        NoNumber = 1,
+        Signed = 2,      // a sign where none can be typed
+        Decimals = 4,    // a decimal separator in a box of whole numbers
+        TooManyDigits = 8,
+        TooLong = 16,    // more characters than the box takes
+        OutOfBounds = 32,
+    };
+    unsigned Faults(const QString& text) const;
+
     // True when the key is dropped.
     bool KeyPress(QChar k);
     void GotFocus();
     void LostFocus(Qt::FocusReason reason);
-    double Number() const;
+    // The box's text with its sign changed ("-" negative, else positive).
+    QString SignChanged(QChar key) const;
+    // Before a text comes in past the keys: when the box's length would cut
+    // it, the length is lifted, so that the whole text stays to be refused.
+    void MakeRoom(const QString& incoming);
+    // The box's length lifted, its own kept as the length typing keeps to.
+    void Lift();
+    // The box's own length back once its text fits it.
+    void Fit();
+    // A drop given to the box, its text then the user's edit; true: done.
+    bool Drop(QDropEvent& drop);
+    // The box's length set, keeping its cursor, selection and modified flag.
+    void SetMaxLength(int length);
     // The box's text, or the text it held when last accepted while it holds
     // one that is no number.
     static QString StandingText(const QLineEdit* box);
@@ -137,8 +196,6 @@ private:
     bool InBounds(double value) const;
     // The box's text is what it last accepted.
     void Accepted();
-    // The message that refuses the box's text.
-    QString Refusal(const QString& text) const;
     static void Say(QLineEdit& box, const QString& message);
     // A separator typed after full stops that became separators: they were
     // thousands points ("1.234,50"), and go back to points. False when the
@@ -153,4 +210,8 @@ private:
     // The text the box held when it was last accepted: on entry, when left
     // with a number or nothing, or set by the window while not edited.
     QString m_accepted;
+    // The box's own length while a longer text lifts it; -1 when not lifted.
+    int m_length = -1;
+    // A drop being given to the box: its text is the user's, not the window's.
+    bool m_dropping = false;
 };

@@ -109,25 +109,29 @@ Section Parse(const QString& text)
     return s;
 }
 
-QString Render(double value, const Section& s, const QLocale& locale, bool withSign)
+// The decimal places of a section, and the last of them that is a '0'.
+int FractionPlaces(const Section& s, int& lastZero)
 {
-    double v = std::fabs(value);
-    if (s.percent)
-        v *= 100;
-    for (int i = 0; i < s.thousands; ++i)
-        v /= 1000;
-
-    int fractionPlaces = 0, lastZero = -1;
+    int places = 0;
+    lastZero = -1;
     for (qsizetype i = 0; i < s.fraction.size(); ++i) {
         if (s.fraction[i] == LiteralMark) {
             ++i;
             continue;
         }
         if (s.fraction[i] == QLatin1Char('0'))
-            lastZero = fractionPlaces;
-        ++fractionPlaces;
+            lastZero = places;
+        ++places;
     }
-    const QString fixed = QString::number(v, 'f', fractionPlaces);
+    return places;
+}
+
+// A number in a section, from its absolute value already scaled and rounded
+// to the section's decimal places ("1234.50").
+QString Render(const QString& fixed, bool negative, const Section& s, const QLocale& locale, bool withSign)
+{
+    int lastZero = -1;
+    FractionPlaces(s, lastZero);
     const qsizetype dot = fixed.indexOf(QLatin1Char('.'));
     QString whole = dot < 0 ? fixed : fixed.left(dot);
     QString fraction = dot < 0 ? QString() : fixed.mid(dot + 1);
@@ -195,9 +199,96 @@ QString Render(double value, const Section& s, const QLocale& locale, bool withS
         }
     }
     QString text = s.prefix + number + s.suffix;
-    if (withSign && value < 0 && nonZero)
+    if (withSign && negative && nonZero)
         text.prepend(locale.negativeSign());
     return text;
+}
+
+QString Render(double value, const Section& s, const QLocale& locale, bool withSign)
+{
+    double v = std::fabs(value);
+    if (s.percent)
+        v *= 100;
+    for (int i = 0; i < s.thousands; ++i)
+        v /= 1000;
+    int lastZero = -1;
+    return Render(QString::number(v, 'f', FractionPlaces(s, lastZero)), value < 0, s, locale, withSign);
+}
+
+// A decimal text taken apart: sign, digits, and how many of them are whole.
+struct Decimal
+{
+    bool negative = false;
+    QString digits;
+    qsizetype point = 0;
+
+    bool IsZero() const
+    {
+        return std::all_of(digits.begin(), digits.end(), [](QChar c) { return c == QLatin1Char('0'); });
+    }
+};
+
+// "-1234.5678", "+7", ".5": false for anything else.
+bool ParseDecimal(QStringView text, Decimal& d)
+{
+    text = text.trimmed();
+    qsizetype i = 0;
+    if (i < text.size() && (text[i] == u'-' || text[i] == u'+'))
+        d.negative = text[i++] == u'-';
+    bool point = false;
+    for (; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c == u'.' && !point) {
+            point = true;
+            d.point = d.digits.size();
+        } else if (c >= u'0' && c <= u'9') {
+            d.digits += c;
+        } else {
+            return false;
+        }
+    }
+    if (!point)
+        d.point = d.digits.size();
+    return !d.digits.isEmpty();
+}
+
+// The absolute value scaled as the section says, rounded half away from zero
+// to its decimal places, as "1234.50": every digit kept, no binary float.
+QString Render(Decimal d, const Section& s, const QLocale& locale, bool withSign)
+{
+    if (s.percent)
+        d.point += 2;
+    d.point -= 3 * s.thousands;
+    if (d.point < 0) {
+        d.digits.prepend(QString(-d.point, QLatin1Char('0')));
+        d.point = 0;
+    }
+    int lastZero = -1;
+    const int places = FractionPlaces(s, lastZero);
+    const qsizetype kept = d.point + places;
+    if (d.digits.size() < kept + 1)
+        d.digits += QString(kept + 1 - d.digits.size(), QLatin1Char('0'));
+    const bool up = d.digits.at(kept) >= QLatin1Char('5');
+    QString digits = d.digits.left(kept);
+    for (qsizetype i = digits.size() - 1; up && i >= -1; --i) {
+        if (i < 0) {
+            digits.prepend(QLatin1Char('1'));
+            ++d.point;
+            break;
+        }
+        if (digits[i] != QLatin1Char('9')) {
+            digits[i] = QChar(digits[i].unicode() + 1);
+            break;
+        }
+        digits[i] = QLatin1Char('0');
+    }
+    QString whole = digits.left(d.point);
+    while (whole.size() > 1 && whole.front() == QLatin1Char('0'))
+        whole.remove(0, 1);
+    if (whole.isEmpty())
+        whole = QStringLiteral("0");
+    const QString fixed = places > 0 ? whole + u'.' + digits.mid(d.point) : whole;
+    return Render(fixed, d.negative, s, locale, withSign);
 }
 
 QString Named(const QString& mask)
@@ -257,6 +348,31 @@ double LeadingNumber(QStringView text)
     bool ok = false;
     const double d = digits.toDouble(&ok);
     return ok ? d : 0;
+}
+
+QString FormatDecimal(QStringView number, const QString& mask, const QLocale& locale)
+{
+    Decimal d;
+    if (!ParseDecimal(number, d))
+        return number.toString();
+    if (mask.trimmed().compare(QLatin1String("General Number"), Qt::CaseInsensitive) == 0) {
+        QString whole = d.digits.left(d.point), fraction = d.digits.mid(d.point);
+        while (whole.size() > 1 && whole.front() == QLatin1Char('0'))
+            whole.remove(0, 1);
+        while (fraction.endsWith(QLatin1Char('0')))
+            fraction.chop(1);
+        QString text = whole.isEmpty() ? QStringLiteral("0") : whole;
+        if (!fraction.isEmpty())
+            text += locale.decimalPoint() + fraction;
+        return d.negative && !d.IsZero() ? locale.negativeSign() + text : text;
+    }
+    const QStringList sections = SplitSections(Named(mask));
+    const bool negative = d.negative && !d.IsZero();
+    if (negative && sections.size() > 1 && !sections[1].isEmpty())
+        return Render(d, Parse(sections[1]), locale, false);
+    if (d.IsZero() && sections.size() > 2 && !sections[2].isEmpty())
+        return Render(d, Parse(sections[2]), locale, false);
+    return Render(d, Parse(sections[0]), locale, true);
 }
 
 QString FormatNumber(double value, const QString& mask, const QLocale& locale)

@@ -15,6 +15,11 @@ namespace modFormat {
 // ".", the thousands separator "," (after the last place: divide by 1000),
 // "%" (times 100), and literal text ("quoted", \x, or any other character).
 QString FormatNumber(double value, const QString& mask, const QLocale& locale = QLocale());
+// The same for a number given as its decimal text ("-1234.5678", any number
+// of digits), rounded half away from zero with every digit kept: "1.005"
+// in "standard" is "1,01", where its nearest double gives "1,00". A text
+// that is no such number comes back as it is.
+QString FormatDecimal(QStringView number, const QString& mask, const QLocale& locale = QLocale());
 
 // The shortest text that reads back as the same number, without thousands
 // separators; in exponent form only below 0.0001 and from 1E+15 on.

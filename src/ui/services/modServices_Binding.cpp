@@ -244,9 +244,11 @@ private:
             return true;
         }
         const QString text = m_edited ? m_typed : e.text();
-        const std::optional<QVariant> value = Typed(text);
+        // A number box's rule says itself what it refuses: the column takes none of it.
+        const CTexNum* rule = CTexNum::Of(&e);
+        const bool ruled = rule && !rule->Holds();
+        const std::optional<QVariant> value = ruled ? std::nullopt : Typed(text);
         if (!value || !Write(*value, true)) {
-            const bool ruled = CTexNum::Of(&e) && !CTexNum::IsNumber(text);
             if (!ruled && (again || text != m_refused)) {
                 m_refused = text;
                 const QString name = CaptionOf(e);
@@ -268,6 +270,9 @@ private:
     {
         const QString format = m_ctl->property(DataFormatProperty).toString();
         if (!format.isEmpty() && HasValue(v) && NumericColumn()) {
+            // A fixed-point value from its every digit, as a number box formats it.
+            if (FixedScale(v) > 0)
+                return modFormat::FormatDecimal(v.toString(), format);
             if (const auto d = ValueRules::TextToNumber(modDBMain::NullToStr(v)))
                 return modFormat::FormatNumber(*d, format);
         }
