@@ -394,16 +394,7 @@ TEST_P(ProductionRoad, AnOrderWithPhasesIsWithdrawnAndDeclared)
 TEST_P(ProductionRoad, APhasedOrderWindowAfterAnotherWorkstationsStatement)
 {
     CycleOfTel();
-    app->Base()->SetParamFlag(QStringLiteral("NEWODP"), true);
-    {
-        modModal::ScopedHandler<frmOdpDocN> window([](frmOdpDocN& w) {
-            Type(w.txtQty, QStringLiteral("4"));
-            PickItem(w.cmbMatID, QStringLiteral("TEL"));
-            w.cmdOk->click();
-        });
-        app->RunFCode(QStringLiteral("NOdp"));
-    }
-    const qint32 order = Value(QStringLiteral("SELECT MAX(DOCID) FROM DODP1")).toInt();
+    const qint32 order = EnterPhasedOrder();
     ASSERT_GT(order, 0) << Boxes();
     const std::unique_ptr<cApplication> other = StartWorkstation();
     ASSERT_TRUE(other && other->DB() && other->DB() != app->DB());

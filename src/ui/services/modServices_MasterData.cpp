@@ -76,6 +76,10 @@ void Fill(frmTableCustomize& frm, const MasterDef& def, const cRsFields& fields,
     frm.ColState = fields.Count() + 2;
 
     RecordsetPtr rs = ConnectedDB().GetDataRS(def.sTable, &fields, conditions, 0, 3, false);
+    for (int i = 0; i <= fields.Count(); ++i) {
+        const int at = rs->FieldIndex(fields.FieldName(i));
+        frm.ColDigits << (at >= 0 && IsNumericKind(rs->Info(at).kind) ? CTexNum::ColumnDigits(rs->Info(at)) : 0);
+    }
     grid.SetRedraw(false);
     for (; !rs->Eof(); rs->MoveNext()) {
         const int row = grid.AddRow();
@@ -186,26 +190,26 @@ struct Refusal
 std::optional<Refusal> OutOfBounds(const frmTableCustomize& frm)
 {
     const cGrid& grid = *frm.grdTable;
+    // Each number cell's text under the rule of its editor.
+    QLineEdit probe;
+    CTexNum rule;
+    rule.IsDecimal = true;
+    rule.SetTextBox(&probe);
     for (int row = 1; row <= grid.Rows(); ++row) {
         const QString state = frm.RowState(row);
         if (state != QStringLiteral("I") && state != QStringLiteral("U"))
             continue;
         for (int i = 0; i <= frm.Cols.Count(); ++i) {
-            CTexNum rule;
+            if (frm.Cols.CellType(i) != frmTableCustomize::ctFormatted)
+                continue;
             rule.Min = frm.Cols.Min(i);
             rule.Max = frm.Cols.Max(i);
-            const QString text = grid.CellText(row, i + 1).trimmed();
-            if ((!rule.Min.isValid() && !rule.Max.isValid()) || text.isEmpty())
-                continue;
-            rule.IsDecimal = true;
-            rule.KeepsBounds = true;
+            rule.KeepsBounds = rule.Min.isValid() || rule.Max.isValid();
+            rule.WholeDigits = frm.ColDigits.value(i);
             rule.Caption = frm.Cols.Label(i);
-            // Read as the cast of a formatted number reads it when it is written.
-            if (!CTexNum::IsNumber(text))
-                return Refusal{row, i + 1, CTexNum::RefusalText(text, rule.Caption)};
-            const double value = QLocale().toDouble(text);
-            if ((rule.Min.isValid() && value < rule.Min.toDouble()) || (rule.Max.isValid() && value > rule.Max.toDouble()))
-                return Refusal{row, i + 1, rule.BoundsText(text)};
+            probe.setText(grid.CellText(row, i + 1));
+            if (!rule.Holds())
+                return Refusal{row, i + 1, rule.Refusal(probe.text())};
         }
     }
     return std::nullopt;

@@ -260,6 +260,7 @@ bool frmTableCustomize::BeginEdit(int row, int col)
             m_num->Min = Cols.Min(i);
             m_num->Max = Cols.Max(i);
             m_num->KeepsBounds = m_num->Min.isValid() || m_num->Max.isValid();
+            m_num->WholeDigits = ColDigits.value(i);
             txtEdit->setMaxLength(Cols.Lenght(i) > 0 ? Cols.Lenght(i) : 32767);
             txtEdit->setText(m_startText);
             const qint32 back = grdTable->CellBackColor(row, col);
