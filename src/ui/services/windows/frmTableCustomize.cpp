@@ -105,6 +105,9 @@ frmTableCustomize::frmTableCustomize(QWidget* owner)
     // is no number stays in the editor, refused by its column.
     m_num = new CTexNum(this);
     m_num->IsDecimal = true;
+    // The cell's text selected as the editor opens, as for a text cell: a
+    // paste replaces it (a pasted "-1" into the default 0 read "0-1").
+    m_num->SelectOnEntry = true;
     // The number box takes Enter before the window sees it.
     connect(m_num, &CTexNum::EnterPressed, this, [this] { Guarded("txtEdit_KeyPress", [this] { EndEdit(); }); });
     cmbEdit = new cPickCombo(this);
