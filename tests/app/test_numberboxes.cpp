@@ -4,8 +4,11 @@
 // once, stays in the box to be corrected, and is refused again at the
 // window's confirm (an order position ended in "Errore 13 (Valore non
 // numerico in txtQty: 'abc')"); an empty box is the window's to judge, never
-// with a technical box. The boxes are found by walking each window: a box
-// that takes numbers without the number boxes' rule fails the walk.
+// with a technical box. A pasted or dropped text the keys could not have
+// typed (a sign, a separator, more characters than the box, more whole
+// digits than its column) is refused the same way, whole. The boxes are
+// found by walking each window: a box that takes numbers without the number
+// boxes' rule fails the walk.
 #include "FunctionRunner.h"
 #include "RoadFixture.h"
 #include "WindowFit.h"
@@ -51,6 +54,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMdiSubWindow>
+#include <QMimeData>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
@@ -66,6 +70,33 @@ using program_test::RoadTest;
 namespace {
 
 const QString kRefusal = QStringLiteral("Il valore '%1' non è un numero valido per il campo '%2'.");
+const QString kNotTaken = QStringLiteral("Il valore '%1' non è valido per il campo '%2': indicare un numero");
+
+// The whole digits of each box's column where they are not the nine every
+// number type holds: amounts fourteen, quantities and times twelve, rates
+// and percentages five. A discount box of nine digits took 123456 %, which
+// its DECIMAL(9,4) column cannot hold.
+const std::map<QString, int> kDigits = {
+    {"frmFatItem.txtPrz", 14}, {"frmFatItem.txtDiscount", 5}, {"frmFatItem.txtQty", 12},
+    {"frmOdvItem.txtPrz", 14}, {"frmOdvItem.txtDiscount", 5}, {"frmOdvItem.txtQty", 12},
+    {"frmOdaItem.txtPrz", 14}, {"frmOdaItem.txtDiscount", 5}, {"frmOdaItem.txtQty", 12},
+    {"frmDiscount.txtDiscVal", 14}, {"frmDiscount.txtDiscPerc", 5}, {"frmDiscount.txtImpTot", 14},
+    {"frmDiscount.txtIVADoc", 14}, {"frmDiscount.txtTotDoc", 14},
+    {"frmConvUM.QtyFrom", 12}, {"frmConvUM.QtyTo", 12},
+    {"frmFIItem.txtImp", 14}, {"frmPay.txtTot", 14}, {"frmBParItem.Text9", 14},
+    {"frmDelItem.txtQty", 12}, {"frmDelDoc.txtPakWe", 12}, {"frmMovItem.txtQty", 12},
+    {"frmProdItem.txtQty", 12}, {"frmDBas1.txtQty", 12}, {"frmDBasItem.txtQty", 12},
+    {"frmOdpDocN.txtQty", 12}, {"frmOdpItem.txtQty", 12}, {"frmProdSimu.txtQty", 12}, {"frmCCST.txtQty", 12},
+    {"frmMRPList.txtQty", 12}, {"frmDelList.txtQty", 12}, {"frmFatList.txtQty", 12}, {"frmOdaList.txtQty", 12},
+    {"frmOdvList.txtQty", 12}, {"frmOdpList.txtQty", 12}, {"frmMovList.txtQty", 12},
+    {"frmCICItem.txtTmp1", 12}, {"frmCICItem.txtTmp2", 12}, {"frmCICItem.txtTmp3", 12}, {"frmCICItem.txtTmp4", 12},
+    {"frmCICItem.txtUt1", 12}, {"frmCICItem.txtUt2", 12}, {"frmCICItem.txtUt3", 12}, {"frmCICItem.txtUt4", 12},
+    // The item card's boxes take their columns' own.
+    {"frmMaterial.Text4", 12}, {"frmMaterial.Text5", 12}, {"frmMaterial.Text16", 12}, {"frmMaterial.Text6", 12},
+    {"frmMaterial.Text7", 12}, {"frmMaterial.Text15", 12}, {"frmMaterial.Text8", 12}, {"frmMaterial.Text9", 12},
+    {"frmMaterial.Text11", 12}, {"frmMaterial.Text12", 12}, {"frmMaterial.Text17", 12}, {"frmMaterial.Text18", 12},
+    {"frmMaterial.Text21", 14}, {"frmMaterial.Text20", 14}, {"frmMaterial.Text19", 14}, {"frmMaterial.Text1", 12},
+};
 
 // The windows that hold number boxes, as the walk finds them.
 const std::set<QString> kWindows = {
@@ -202,7 +233,7 @@ protected:
                 if (!CTexNum::Of(e))
                     continue;
                 fed[cls] << e->objectName();
-                Feed(window, *e);
+                (this->*feed)(window, *e);
                 if (!alive)
                     return;
             }
@@ -268,6 +299,60 @@ protected:
             .toStdString();
     }
 
+    static void Enter(QLineEdit& box)
+    {
+        box.setFocus(Qt::TabFocusReason);
+        Settle();
+        box.selectAll();
+        QTest::keyClick(&box, Qt::Key_Delete);
+    }
+    static void Leave(QLineEdit& box)
+    {
+        QTest::keyClick(&box, Qt::Key_Tab);
+        Settle();
+    }
+    static void Paste(QLineEdit& box, const QString& text)
+    {
+        QGuiApplication::clipboard()->setText(text);
+        QTest::keyClick(&box, Qt::Key_V, Qt::ControlModifier);
+    }
+    // The window shown again where its confirm closed it.
+    static void Reshown(const QPointer<QWidget>& window)
+    {
+        if (window && !window->isVisible()) {
+            window->show();
+            Activate(*window);
+        }
+    }
+
+    // The text given to the box, refused as it is left: said once, kept in
+    // the box, which is to be corrected; silent when left again; said again
+    // at the window's confirm, given from another section where it has one.
+    void ExpectRefused(QWidget& window, QLineEdit& box, modMessage::ScriptedResponder& seen, const QString& text,
+                       const QStringList& refused)
+    {
+        const QPointer<QWidget> alive(&window);
+        Leave(box);
+        EXPECT_EQ(seen.Prompts(), refused) << text.toStdString();
+        if (!seen.Messages().isEmpty()) {
+            EXPECT_EQ(seen.Messages()[0].title, modMessage::UserTitle);
+        }
+        EXPECT_EQ(box.text(), text);
+        EXPECT_TRUE(box.hasFocus()) << text.toStdString() << ": the box is to be corrected";
+        seen.Clear();
+        Leave(box);
+        EXPECT_TRUE(seen.Prompts().isEmpty()) << text.toStdString() << " left again: " << seen.Prompts().join(u'\n').toStdString();
+        const bool away = ShowAnotherSection(window, box);
+        ASSERT_TRUE(Confirm(window, box)) << "no confirm";
+        Settle();
+        ASSERT_TRUE(alive);
+        EXPECT_EQ(seen.Prompts(), refused) << text.toStdString() << " at the confirm";
+        EXPECT_TRUE(window.isVisible()) << text.toStdString() << " confirmed";
+        EXPECT_EQ(box.text(), text);
+        EXPECT_TRUE(box.isVisible() && box.hasFocus()) << text.toStdString() << " confirmed" << (away ? " from another section" : "");
+        Reshown(alive);
+    }
+
     // One number box fed as a user types and pastes into it, then given back
     // the text it had.
     void Feed(QWidget& window, QLineEdit& box)
@@ -281,34 +366,14 @@ protected:
         const QString kept = box.text();
         const QPointer<QWidget> alive(&window);
         modMessage::ScriptedResponder seen;
-        const auto enter = [&] {
-            box.setFocus(Qt::TabFocusReason);
-            Settle();
-            box.selectAll();
-            QTest::keyClick(&box, Qt::Key_Delete);
-        };
-        const auto leave = [&] {
-            QTest::keyClick(&box, Qt::Key_Tab);
-            Settle();
-        };
-        const auto paste = [&](const QString& text) {
-            QGuiApplication::clipboard()->setText(text);
-            QTest::keyClick(&box, Qt::Key_V, Qt::ControlModifier);
-        };
-        const auto shown = [&] {
-            if (alive && !window.isVisible()) {
-                window.show();
-                Activate(window);
-            }
-        };
 
         // Typed with its thousands point: taken, no word. A box too short
         // for it (a discount of five characters) takes a shorter number.
-        const bool roomy = box.maxLength() >= 8;
-        enter();
+        const bool roomy = rule->Length() >= 8;
+        Enter(box);
         QTest::keyClicks(&box, !roomy ? QStringLiteral("12,5") : rule->IsDecimal ? QStringLiteral("1.234,50")
                                                                                   : QStringLiteral("1.234"));
-        leave();
+        Leave(box);
         EXPECT_TRUE(seen.Prompts().isEmpty()) << seen.Prompts().join(u'\n').toStdString();
         const std::optional<Quantity> typed = CTexNum::Read<Quantity>(&box);
         EXPECT_EQ(typed ? typed->ToPlainDisplay() : QStringLiteral("none"),
@@ -323,45 +388,27 @@ protected:
             bool typed;
         } wrong[] = {{"abc", false}, {"12,3,4", rule->IsDecimal}};
         for (const auto& w : wrong) {
-            // Cut as the box's length cuts it, still no number.
-            const int room = box.maxLength();
+            // Typed, cut as the box's length cuts it, still no number.
+            const int room = rule->Length();
             const QString given = QString::fromLatin1(w.text);
             const QString text = given.size() <= room ? given : QStringLiteral("1,2,3,4").left(room);
             if (CTexNum::IsNumber(text))
                 continue;
-            const QStringList refused{kRefusal.arg(text, caption)};
             seen.Clear();
-            enter();
+            Enter(box);
             if (w.typed)
                 QTest::keyClicks(&box, text);
             else
-                paste(text);
-            leave();
-            EXPECT_EQ(seen.Prompts(), refused) << w.text;
-            if (!seen.Messages().isEmpty()) {
-                EXPECT_EQ(seen.Messages()[0].title, modMessage::UserTitle);
-            }
-            EXPECT_EQ(box.text(), text);
-            EXPECT_TRUE(box.hasFocus()) << w.text << ": the box is to be corrected";
-            seen.Clear();
-            leave();
-            EXPECT_TRUE(seen.Prompts().isEmpty()) << w.text << " left again: " << seen.Prompts().join(u'\n').toStdString();
-            // The confirm given from another section shows the box's again.
-            const bool away = ShowAnotherSection(window, box);
-            ASSERT_TRUE(Confirm(window, box)) << "no confirm";
-            Settle();
-            ASSERT_TRUE(alive);
-            EXPECT_EQ(seen.Prompts(), refused) << w.text << " at the confirm";
-            EXPECT_TRUE(window.isVisible()) << w.text << " confirmed";
-            EXPECT_EQ(box.text(), text);
-            EXPECT_TRUE(box.isVisible() && box.hasFocus()) << w.text << " confirmed" << (away ? " from another section" : "");
-            shown();
+                Paste(box, text);
+            ExpectRefused(window, box, seen, text, {kRefusal.arg(text, caption)});
+            if (!alive)
+                return;
         }
 
         // Empty: no refusal, and the window's own word at the confirm, if any.
         seen.Clear();
-        enter();
-        leave();
+        Enter(box);
+        Leave(box);
         EXPECT_TRUE(seen.Prompts().isEmpty()) << seen.Prompts().join(u'\n').toStdString();
         ASSERT_TRUE(Confirm(window, box)) << "no confirm";
         Settle();
@@ -370,7 +417,92 @@ protected:
                 << "empty, at the confirm: " << p.toStdString();
         if (!alive)
             return;
-        shown();
+        Reshown(alive);
+        box.setText(kept);
+    }
+
+    // One number box given, pasted and dropped, what the keys could not
+    // type into it: "-1" where no sign can be typed (a receipt of -1 was
+    // posted), "12,3,4", twenty nines (read as none, or shown as
+    // "100.000.000.000.000.000.000,00"), a number longer than the box (cut
+    // to its length). Each refused whole by what the box takes, as a text
+    // that is no number is; "-1" taken where the sign keys give one.
+    void FeedPasted(QWidget& window, QLineEdit& box)
+    {
+        CTexNum* rule = CTexNum::Of(&box);
+        const QString caption = rule->FieldName();
+        const QString cls = QString::fromLatin1(window.metaObject()->className());
+        SCOPED_TRACE(Where(window, box) + " \"" + caption.toStdString() + "\"");
+        const QString kept = box.text();
+        const QPointer<QWidget> alive(&window);
+        modMessage::ScriptedResponder seen;
+        const auto digitsAt = kDigits.find(cls + u'.' + box.objectName());
+        const int digits = digitsAt == kDigits.end() ? CTexNum::DefaultDigits : digitsAt->second;
+        EXPECT_EQ(rule->Digits(), digits) << "the whole digits of its column";
+        EXPECT_FALSE(rule->KeepsBounds) << "a box keeping bounds says them";
+        const int length = rule->Length();
+        const QString whole = rule->IsDecimal ? QString() : QStringLiteral(" intero");
+        const QString nines(20, u'9');
+        struct Pasted
+        {
+            QString text;
+            QString refusal; // empty: taken
+        };
+        QList<Pasted> pastes{
+            {QStringLiteral("-1"), rule->AsNegative ? QString() : kNotTaken.arg(QStringLiteral("-1"), caption) + whole +
+                                                                          QStringLiteral(" senza segno.")},
+            {QStringLiteral("12,3,4"), kRefusal.arg(QStringLiteral("12,3,4"), caption)},
+            {nines, kNotTaken.arg(nines, caption) +
+                        (rule->IsDecimal ? QStringLiteral(" con non più di %1 cifre prima della virgola.").arg(digits)
+                                         : QStringLiteral(" intero di non più di %1 cifre.").arg(std::min(digits, length)))},
+        };
+        if (length < 100) {
+            // One character more than the box takes, its digits within the column's.
+            const QString longer = rule->IsDecimal ? QStringLiteral("1,") + QString(length - 1, u'1') : QString(length + 1, u'1');
+            pastes << Pasted{longer, kNotTaken.arg(longer, caption) +
+                                         (rule->IsDecimal ? QStringLiteral(" di non più di %1 caratteri.").arg(length)
+                                                          : QStringLiteral(" intero di non più di %1 cifre.")
+                                                                .arg(std::min(digits, length)))};
+        }
+        for (const Pasted& p : pastes) {
+            seen.Clear();
+            Enter(box);
+            Paste(box, p.text);
+            EXPECT_EQ(box.text(), p.text) << "pasted whole";
+            if (p.refusal.isEmpty()) {
+                Leave(box);
+                EXPECT_TRUE(seen.Prompts().isEmpty()) << seen.Prompts().join(u'\n').toStdString();
+                const std::optional<Quantity> read = CTexNum::Read<Quantity>(&box);
+                EXPECT_EQ(read ? read->ToPlainDisplay() : QStringLiteral("none"), p.text);
+                continue;
+            }
+            ExpectRefused(window, box, seen, p.text, {p.refusal});
+            if (!alive)
+                return;
+            EXPECT_FALSE(CTexNum::Read<Quantity>(&box)) << p.text.toStdString() << " read as a number";
+        }
+
+        // Dropped on the box from elsewhere: the box takes the focus, to be left.
+        seen.Clear();
+        Enter(box);
+        box.clearFocus();
+        Settle();
+        const QString dropped = QStringLiteral("12,3,4");
+        QMimeData data;
+        data.setText(dropped);
+        const QPoint at = box.rect().center();
+        QDragEnterEvent entered(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&box, &entered);
+        QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&box, &drop);
+        Settle();
+        EXPECT_TRUE(box.hasFocus()) << "dropped";
+        EXPECT_EQ(box.text(), dropped);
+        ExpectRefused(window, box, seen, dropped, {kRefusal.arg(dropped, caption)});
+        if (!alive)
+            return;
+        Enter(box);
+        Leave(box);
         box.setText(kept);
     }
 
@@ -651,25 +783,29 @@ protected:
 
     // A line's amounts as the user types its quantity, price and discount:
     // a discount refused leaves them as they were at the last one taken.
+    // A box of a position dialog typed into and left, its section shown
+    // first as the user opens it from the side bar.
+    static void TypeInto(QWidget& d, QLineEdit* box, const QString& text)
+    {
+        for (const QString& key : SectionKeys(d))
+            if (!box->isVisible())
+                if (cExplorerBar::Item* section = BarItem(d, key))
+                    section->click();
+        Settle();
+        box->setFocus(Qt::TabFocusReason);
+        Settle();
+        Type(box, text);
+        QTest::keyClick(box, Qt::Key_Tab);
+        Settle();
+    }
+
     template <class Dialog>
     void TypeALine(Dialog& d, const QString& wrong, const QString& net, const QString& twice)
     {
         PickItem(d.cmbMatID, QStringLiteral("TEL"));
         Activate(d);
         modMessage::ScriptedResponder seen;
-        const auto typeInto = [&](QLineEdit* box, const QString& text) {
-            // The box's section shown, as the user opens it from the side bar.
-            for (const QString& key : SectionKeys(d))
-                if (!box->isVisible())
-                    if (cExplorerBar::Item* section = BarItem(d, key))
-                        section->click();
-            Settle();
-            box->setFocus(Qt::TabFocusReason);
-            Settle();
-            Type(box, text);
-            QTest::keyClick(box, Qt::Key_Tab);
-            Settle();
-        };
+        const auto typeInto = [&d](QLineEdit* box, const QString& text) { TypeInto(d, box, text); };
         typeInto(d.txtQty, QStringLiteral("10"));
         typeInto(d.txtPrz, QStringLiteral("77,86"));
         typeInto(d.txtDiscount, QStringLiteral("10"));
@@ -713,6 +849,9 @@ protected:
     }
 
     std::map<QString, QStringList> fed;
+    // What the walk does with each number box: types into it, or pastes and drops.
+    void (NumberBoxes::*feed)(QWidget&, QLineEdit&) = &NumberBoxes::Feed;
+    void Pasting() { feed = &NumberBoxes::FeedPasted; }
     modModal::Handler previousFallback;
     int payments = 0;
 };
@@ -733,6 +872,17 @@ TEST_P(NumberBoxes, EveryNumberBoxOfEveryWindowKeepsTheRule)
             found.insert(window);
         EXPECT_EQ(found, kWindows) << window_fit::FontName(font).toStdString();
     }
+}
+
+TEST_P(NumberBoxes, EveryNumberBoxOfEveryWindowRefusesAPastedText)
+{
+    Pasting();
+    WalkEveryWindow();
+    WalkReachedWindows();
+    std::set<QString> found;
+    for (const auto& [window, boxes] : fed)
+        found.insert(window);
+    EXPECT_EQ(found, kWindows);
 }
 
 // The amounts of an order's and an invoice's line stand on the numbers their
@@ -763,6 +913,27 @@ TEST_P(NumberBoxes, ARefusedNumberChangesNoAmountOfALine)
                                               [&](frmOdaItem& d) {
                                                   TypeALine(d, QStringLiteral("1,2,3"), QStringLiteral("700,74"),
                                                             QStringLiteral("1.401,48"));
+                                              })),
+              1);
+}
+
+// A price typed to the half cent is taken to the cent as the fixed-point
+// types round, half away from zero: "1,005" left its box as "1,00" through a
+// double, the line's net 3,00, while the same list price showed 1,01.
+TEST_P(NumberBoxes, ATypedPriceIsTakenToTheCentHalfAwayFromZero)
+{
+    EXPECT_EQ((NewLine<frmFatDoc, frmFatItem>("NInv", [](frmFatDoc&) {},
+                                              [&](frmFatItem& d) {
+                                                  PickItem(d.cmbMatID, QStringLiteral("TEL"));
+                                                  Activate(d);
+                                                  modMessage::ScriptedResponder seen;
+                                                  TypeInto(d, d.txtQty, QStringLiteral("3"));
+                                                  TypeInto(d, d.txtPrz, QStringLiteral("1,005"));
+                                                  TypeInto(d, d.txtDiscount, QStringLiteral("0"));
+                                                  EXPECT_EQ(d.txtPrz->text(), QStringLiteral("1,01"));
+                                                  EXPECT_EQ(d.txtValNet->text(), QStringLiteral("3,03"));
+                                                  EXPECT_TRUE(seen.Prompts().isEmpty());
+                                                  d.cmdCancel->click();
                                               })),
               1);
 }

@@ -344,6 +344,30 @@ TEST_F(TexNumTest, APastedTextIsTakenOnlyWhereTheKeysCouldTypeIt)
     }
 }
 
+// A number the window sets (a stored negative, decimals a box of whole
+// numbers shows) is its own: entering and leaving the box keeps it taken; the
+// same text given by the user is not.
+TEST_F(TexNumTest, ANumberTheWindowSetsIsItsOwn)
+{
+    auto* caption = new QLabel(QStringLiteral("Totale:"), &window);
+    caption->setBuddy(box);
+    num.FormatMask = QStringLiteral("standard");
+    box->setText(QStringLiteral("-1.250,50"));
+    TabIn();
+    TabOut();
+    EXPECT_TRUE(modServices::EndFieldEdits(window));
+    EXPECT_EQ(box->text(), QStringLiteral("-1.250,50"));
+    EXPECT_EQ(CTexNum::Read<Currency>(box), Currency::ParseDisplay(QStringLiteral("-1250,5")));
+    EXPECT_TRUE(boxes.Prompts().isEmpty()) << boxes.Prompts().join(u'\n').toStdString();
+    TabIn();
+    box->selectAll();
+    QGuiApplication::clipboard()->setText(QStringLiteral("-1.250,50"));
+    QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+    TabOut();
+    EXPECT_EQ(boxes.Prompts(), QStringList{QStringLiteral("Il valore '-1.250,50' non è valido per il campo 'Totale': "
+                                                          "indicare un numero intero senza segno.")});
+}
+
 // Holding a pasted text longer than the box, the box still types no more
 // than its length; corrected, it has its own length back.
 TEST_F(TexNumTest, APastedTextLongerThanTheBoxIsKeptAndTypingKeepsToTheLength)

@@ -63,6 +63,7 @@ frmFIItem::frmFIItem(cApplication& app, QWidget* owner) : QDialog(owner), m_app(
     m_num->FormatMask = QStringLiteral("standard");
     m_num->IsDecimal = true;
     m_num->SelectOnEntry = true;
+    m_num->WholeDigits = CTexNum::AmountDigits;
     m_num->SetTextBox(txtImp);
 
     const QString place = QStringLiteral("Form frmFIItem->");

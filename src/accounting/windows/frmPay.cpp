@@ -52,7 +52,7 @@ frmPay::frmPay(cApplication& app, QWidget* owner) : QDialog(owner), m_app(app)
     txtTot = new QLineEdit(frame);
     txtTot->setObjectName(QStringLiteral("txtTot"));
     txtTot->setAlignment(Qt::AlignRight);
-    CTexNum::Attach(txtTot, true, QStringLiteral("standard"));
+    CTexNum::Attach(txtTot, true, QStringLiteral("standard"))->WholeDigits = CTexNum::AmountDigits;
     cmbMPay = new cCommandCombo(frame);
     cmbMPay->setObjectName(QStringLiteral("cmbMPay"));
     cmbMPay->setEditable(true);

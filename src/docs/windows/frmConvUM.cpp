@@ -53,12 +53,13 @@ cPickCombo* UnitBox(QWidget* parent, const char* name, QRect at)
     return c;
 }
 
-CTexNum* Number(QObject* owner, QLineEdit* box, const char* mask)
+CTexNum* Number(QObject* owner, QLineEdit* box, const char* mask, int digits)
 {
     auto* n = new CTexNum(owner);
     n->IsDecimal = true;
     n->SelectOnEntry = true;
     n->FormatMask = QLatin1String(mask);
+    n->WholeDigits = digits;
     n->SetTextBox(box);
     return n;
 }
@@ -107,9 +108,9 @@ frmConvUM::frmConvUM(QWidget* owner)
     cmdOk = DocWindows::Button(this, "cmdOk", QStringLiteral("Conferma"), "OK", {212, 188, 96, 30});
     cmdCancel = DocWindows::Button(this, "cmdCancel", QStringLiteral("Annulla"), "Cancel", {316, 188, 96, 30});
 
-    m_numFrom = Number(this, QtyFrom, "standard");
-    m_numFactor = Number(this, factory, "0.00#####");
-    m_numTo = Number(this, QtyTo, "standard");
+    m_numFrom = Number(this, QtyFrom, "standard", CTexNum::QuantityDigits);
+    m_numFactor = Number(this, factory, "0.00#####", CTexNum::FactorDigits);
+    m_numTo = Number(this, QtyTo, "standard", CTexNum::QuantityDigits);
 
     connect(UMFrom, &cPickCombo::dropDown, this,
             [this] { DocWindows::Guarded(kPlace, "UMFrom_DropDown", [this] { PickUnit(*UMFrom); }); });

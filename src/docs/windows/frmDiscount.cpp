@@ -161,12 +161,14 @@ frmDiscount::frmDiscount(QWidget* owner)
     m_scoVal->FormatMask = QStringLiteral("standard");
     m_scoVal->IsDecimal = true;
     m_scoVal->SelectOnEntry = true;
+    m_scoVal->WholeDigits = CTexNum::AmountDigits;
     m_scoVal->SetTextBox(txtDiscVal);
     m_scoPerc = new CTexNum(this);
     m_scoPerc->FormatMask = QStringLiteral("0.00#####");
     m_scoPerc->IsDecimal = true;
     m_scoPerc->SelectOnEntry = true;
     m_scoPerc->Max = 99;
+    m_scoPerc->WholeDigits = CTexNum::RateDigits;
     m_scoPerc->SetTextBox(txtDiscPerc);
     // The document's amounts, as its window handed them, may be corrected.
     for (QLineEdit* e : {txtImpTot, txtIVADoc, txtTotDoc}) {
@@ -174,6 +176,7 @@ frmDiscount::frmDiscount(QWidget* owner)
         n->FormatMask = QStringLiteral("standard");
         n->IsDecimal = true;
         n->SelectOnEntry = true;
+        n->WholeDigits = CTexNum::AmountDigits;
         n->SetTextBox(e);
     }
     m_mat = DocWindows::ItemBox(this, cmbMatID);

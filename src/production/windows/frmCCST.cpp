@@ -145,7 +145,7 @@ frmCCST::frmCCST(cApplication& app)
     txtQty = new QLineEdit(QStringLiteral("1"), freHeader);
     txtQty->setObjectName(QStringLiteral("txtQty"));
     txtQty->setGeometry(100, 50, 80, 22);
-    CTexNum::Attach(txtQty, true);
+    CTexNum::Attach(txtQty, true)->WholeDigits = CTexNum::QuantityDigits;
     chkRic = new QCheckBox(QStringLiteral("Calc. Comp."), freHeader);
     chkRic->setObjectName(QStringLiteral("chkRic"));
     chkRic->setGeometry(200, 50, 110, 22);

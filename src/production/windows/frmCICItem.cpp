@@ -145,12 +145,13 @@ frmCICItem::frmCICItem(QWidget* owner)
         NumQty[i] = new CTexNum(this);
         NumQty[i]->SelectOnEntry = true;
         NumQty[i]->Min = 1;
+        NumQty[i]->WholeDigits = CTexNum::QuantityDigits;
         NumQty[i]->SetTextBox(txtTmp[i]);
     }
     // The pieces each time refers to are captioned by the label after them.
     for (int i = 0; i < 4; ++i) {
         Label[i + 1]->setBuddy(txtUt[i]);
-        CTexNum::Attach(txtUt[i], true);
+        CTexNum::Attach(txtUt[i], true)->WholeDigits = CTexNum::QuantityDigits;
     }
     CTexNum::Attach(txtNFQty, false);
     NumSeq = new CTexNum(this);

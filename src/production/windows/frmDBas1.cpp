@@ -202,6 +202,7 @@ void frmDBas1::pInitControls()
         m_num->IsDecimal = true;
         m_num->Min = 1;
         m_num->SelectOnEntry = true;
+        m_num->WholeDigits = CTexNum::QuantityDigits;
         m_num->SetTextBox(txtQty);
         connect(m_num, &CTexNum::Refused, this, [this] { pShowFrame(frame1); });
         m_anchor = new cAnchor(this);

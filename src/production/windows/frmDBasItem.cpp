@@ -88,6 +88,7 @@ frmDBasItem::frmDBasItem(QWidget* owner)
     NumQty->IsDecimal = true;
     NumQty->Min = 1;
     NumQty->SelectOnEntry = true;
+    NumQty->WholeDigits = CTexNum::QuantityDigits;
     NumQty->SetTextBox(txtQty);
     NumProg = new CTexNum(this);
     NumProg->Min = 0;

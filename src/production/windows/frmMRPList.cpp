@@ -117,7 +117,7 @@ frmMRPList::frmMRPList(cApplication& app, QString& runId, QWidget* owner)
     txtQty->setObjectName(QStringLiteral("txtQty"));
     fl->addWidget(txtQty, 4, 1);
     CTexNum::Attach(txtNRow, false);
-    CTexNum::Attach(txtQty, true);
+    CTexNum::Attach(txtQty, true)->WholeDigits = CTexNum::QuantityDigits;
     fl->addWidget(new QLabel(QStringLiteral("Descrizione"), picFilter), 5, 0, 1, 2);
     txtTxEx = new QLineEdit(picFilter);
     txtTxEx->setObjectName(QStringLiteral("txtTxEx"));

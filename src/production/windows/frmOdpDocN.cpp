@@ -242,6 +242,7 @@ frmOdpDocN::frmOdpDocN(QWidget* owner)
     cQty->IsDecimal = true;
     cQty->FormatMask = QStringLiteral("#,##0.00###");
     cQty->SelectOnEntry = true;
+    cQty->WholeDigits = CTexNum::QuantityDigits;
     cQty->SetTextBox(txtQty);
     auto* ordPos = new CTexNum(this);
     ordPos->SelectOnEntry = true;

@@ -113,6 +113,7 @@ frmOdpItem::frmOdpItem(QWidget* owner)
     numQty->FormatMask = QStringLiteral("standard");
     numQty->IsDecimal = true;
     numQty->SelectOnEntry = true;
+    numQty->WholeDigits = CTexNum::QuantityDigits;
     numQty->SetTextBox(txtQty);
     connect(numQty, &CTexNum::Refused, this, [this] { pShowFrame(Frame1); });
     cMat = DocWindows::ItemBox(this, cmbMatID);

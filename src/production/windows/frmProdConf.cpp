@@ -64,7 +64,7 @@ frmProdConf::frmProdConf(QWidget* owner) : QDialog(owner)
     txtQty->setAlignment(Qt::AlignRight);
     // The quantity is named by its caption, not by the sign beside it.
     lblMov->setBuddy(txtQty);
-    CTexNum::Attach(txtQty, true);
+    CTexNum::Attach(txtQty, true)->WholeDigits = CTexNum::QuantityDigits;
     cmbUM = new QComboBox(this);
     cmbUM->setObjectName(QStringLiteral("cmbUM"));
     cmbUM->setGeometry(275, 70, 140, 22);

@@ -76,7 +76,7 @@ frmProdSimu::frmProdSimu(cApplication& app, QWidget* owner)
     lblMatDes->setObjectName(QStringLiteral("lblMatDes"));
     txtQty = new QLineEdit(freHeader);
     txtQty->setObjectName(QStringLiteral("txtQty"));
-    CTexNum::Attach(txtQty, true);
+    CTexNum::Attach(txtQty, true)->WholeDigits = CTexNum::QuantityDigits;
     chkDispo = new QCheckBox(QStringLiteral("Esplodi distinta completa"), freHeader);
     chkDispo->setObjectName(QStringLiteral("chkDispo"));
     chkDispo->setToolTip(QStringLiteral("Esplode utti i rami della distinta anche se esiste disponibilità"));

@@ -134,6 +134,7 @@ frmOdaItem::frmOdaItem(QWidget* owner) : QDialog(owner)
     m_prz->FormatMask = QStringLiteral("#,#0.00###");
     m_prz->IsDecimal = true;
     m_prz->SelectOnEntry = true;
+    m_prz->WholeDigits = CTexNum::AmountDigits;
     m_prz->SetTextBox(txtPrz);
     m_discount = new CTexNum(this);
     m_discount->FormatMask = QStringLiteral("standard");
@@ -141,11 +142,13 @@ frmOdaItem::frmOdaItem(QWidget* owner) : QDialog(owner)
     m_discount->SelectOnEntry = true;
     m_discount->Min = 0;
     m_discount->Max = 100;
+    m_discount->WholeDigits = CTexNum::RateDigits;
     m_discount->SetTextBox(txtDiscount);
     m_qty = new CTexNum(this);
     m_qty->FormatMask = QStringLiteral("standard");
     m_qty->IsDecimal = true;
     m_qty->SelectOnEntry = true;
+    m_qty->WholeDigits = CTexNum::QuantityDigits;
     m_qty->SetTextBox(txtQty);
     // A box refused at the confirm is shown with its section.
     connect(m_qty, &CTexNum::Refused, this, [this] { pShowFrame(frame1); });

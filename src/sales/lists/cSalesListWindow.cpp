@@ -100,7 +100,7 @@ cSalesListWindow::cSalesListWindow(cApplication& app, const QString& name, QWidg
         cmbQty->addItem(QLatin1String(c.text));
     cmbQty->setCurrentIndex(-1);
     txtQty = line("txtQty");
-    CTexNum::Attach(txtQty, true);
+    CTexNum::Attach(txtQty, true)->WholeDigits = CTexNum::QuantityDigits;
 
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -70,6 +70,7 @@ frmDoc2MovItm::frmDoc2MovItm(QWidget* owner) : QDialog(owner)
     txtQPar->setAlignment(Qt::AlignRight);
     numQPar = new CTexNum(this);
     numQPar->IsDecimal = true;
+    numQPar->WholeDigits = CTexNum::QuantityDigits;
     numQPar->SetTextBox(txtQPar);
     lbMalolLot = label("lbMalolLot", QStringLiteral("Lotto"), {310, 80, 50, 20});
     cmbMatLot = new cPickCombo(frame);

@@ -103,6 +103,7 @@ frmMovItem::frmMovItem(QWidget* owner) : QDialog(owner)
     NumQty->IsDecimal = true;
     NumQty->SelectOnEntry = true;
     NumQty->FormatMask = QStringLiteral("standard");
+    NumQty->WholeDigits = CTexNum::QuantityDigits;
     NumQty->SetTextBox(txtQty);
     cMat = DocWindows::ItemBox(this, cmbMatID);
 

@@ -64,6 +64,7 @@ frmProdItem::frmProdItem(QWidget* owner) : QDialog(owner)
     auto* number = new CTexNum(this);
     number->IsDecimal = true;
     number->SelectOnEntry = true;
+    number->WholeDigits = CTexNum::QuantityDigits;
     number->SetTextBox(txtQty);
     cmbUM = new QComboBox(this);
     cmbUM->setObjectName(QStringLiteral("cmbUM"));

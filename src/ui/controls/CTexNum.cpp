@@ -183,6 +183,13 @@ unsigned CTexNum::Faults(const QString& text) const
     return faults;
 }
 
+unsigned CTexNum::Refusals() const
+{
+    const unsigned faults = Faults(m_box->text());
+    // What the user edits is modified; a text the window sets is not.
+    return m_box->isModified() ? faults : faults & ~unsigned(Signed | Decimals | TooLong);
+}
+
 void CTexNum::SetMaxLength(int length)
 {
     const bool modified = m_box->isModified();
@@ -227,7 +234,7 @@ void CTexNum::Fit()
 
 void CTexNum::Accepted()
 {
-    if (Faults(m_box->text()) == NoFault)
+    if (Refusals() == NoFault)
         m_accepted = m_box->text();
 }
 
@@ -250,7 +257,7 @@ bool CTexNum::InBounds(double value) const
 
 bool CTexNum::Holds() const
 {
-    return !m_box || Faults(m_box->text()) == NoFault;
+    return !m_box || Refusals() == NoFault;
 }
 
 CTexNum* CTexNum::Attach(QLineEdit* box, bool decimal, const QString& mask)

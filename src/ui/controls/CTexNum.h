@@ -170,6 +170,11 @@ private:
         OutOfBounds = 32,
     };
     unsigned Faults(const QString& text) const;
+    // The faults the box refuses its text for: a number the window itself
+    // set, unchanged by the user since (a stored negative, or decimals, in a
+    // box a user cannot type them into), is its own: only its digits and
+    // bounds count.
+    unsigned Refusals() const;
 
     // True when the key is dropped.
     bool KeyPress(QChar k);

@@ -55,7 +55,7 @@ ListWindowParts::QuantityFilter ListWindowParts::AddQuantityFilter(QWidget& pane
     f.compare->setEditText(QString());
     f.qty = new QLineEdit(&panel);
     f.qty->setObjectName(QStringLiteral("txtQty"));
-    CTexNum::Attach(f.qty, true);
+    CTexNum::Attach(f.qty, true)->WholeDigits = CTexNum::QuantityDigits;
     row->addWidget(f.compare);
     row->addWidget(f.qty);
     layout.addLayout(row);

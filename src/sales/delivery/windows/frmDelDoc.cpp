@@ -210,7 +210,9 @@ frmDelDoc::frmDelDoc(cApplication& app, QWidget* owner) : QDialog(owner), m_app(
         e->setMaxLength(60);
     }
     // A box refused at the confirm is shown with its page.
-    for (CTexNum* n : {CTexNum::Attach(txtNrPack, false), CTexNum::Attach(txtPakWe, true)})
+    CTexNum* weight = CTexNum::Attach(txtPakWe, true);
+    weight->WholeDigits = CTexNum::QuantityDigits;
+    for (CTexNum* n : {CTexNum::Attach(txtNrPack, false), weight})
         connect(n, &CTexNum::Refused, this, [this] { ShowPage(5); });
     txtDtStart = Text(FreCons, "txtDtStart");
     txtDtStart->setMaxLength(20);

@@ -128,6 +128,7 @@ frmDelItem::frmDelItem(QWidget* owner) : QDialog(owner)
     m_qty->FormatMask = QStringLiteral("standard");
     m_qty->IsDecimal = true;
     m_qty->SelectOnEntry = true;
+    m_qty->WholeDigits = CTexNum::QuantityDigits;
     m_qty->SetTextBox(txtQty);
     connect(m_qty, &CTexNum::Refused, this, [this] { pShowFrame(Frame1); });
 

@@ -49,13 +49,14 @@ void HoldText(QLineEdit& box, const QString& text)
     box.setFixedWidth(box.style()->sizeFromContents(QStyle::CT_LineEdit, &option, contents, &box).width());
 }
 
-CTexNum* Numeric(QObject* owner, QLineEdit* box, bool negative)
+CTexNum* Numeric(QObject* owner, QLineEdit* box, bool negative, int digits)
 {
     auto* n = new CTexNum(owner);
     n->FormatMask = QStringLiteral("standard");
     n->IsDecimal = true;
     n->SelectOnEntry = true;
     n->AsNegative = negative;
+    n->WholeDigits = digits;
     n->SetTextBox(box);
     return n;
 }
@@ -184,11 +185,11 @@ frmFatItem::frmFatItem(cApplication& app, QWidget* owner) : QDialog(owner), m_ap
     opt->AddItem(QStringLiteral("MOD"), QStringLiteral("Dati Gestione"), 6)
         ->SetToolTipText(QStringLiteral("Visualizza le informazioni di creazione/modifica"));
 
-    m_prz = Numeric(this, txtPrz, false);
-    m_discount = Numeric(this, txtDiscount, false);
+    m_prz = Numeric(this, txtPrz, false, CTexNum::AmountDigits);
+    m_discount = Numeric(this, txtDiscount, false, CTexNum::RateDigits);
     m_discount->Min = 0;
     m_discount->Max = 100;
-    m_qty = Numeric(this, txtQty, true);
+    m_qty = Numeric(this, txtQty, true, CTexNum::QuantityDigits);
     // A box refused at the confirm is shown with its page.
     connect(m_qty, &CTexNum::Refused, this, [this] { pShowFrame(1); });
     for (CTexNum* n : {m_prz, m_discount})
