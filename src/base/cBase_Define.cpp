@@ -91,8 +91,11 @@ void CostTable(cApplication& app, const char* table, const char* heading, const 
     AddCols(f, {{key, "Cod.", 800, 10, Y, Y, Y, Y},
                 {"STEXT", "Desc. media", 1600, 20, Y, Y, N, Y},
                 {"LTEXT", "Desc. lunga", 1900, 60, Y, Y, N, N}});
-    if (app.CheckAuth(QStringLiteral("ICST0")))
+    if (app.CheckAuth(QStringLiteral("ICST0"))) {
         AddCols(f, {{"CSTH", costHeader, 1900, 60, Y, Y, N, N, costDefault, 5, "", "", 5}});
+        // A cost, or the factor it is taken by, is never below nothing.
+        f.SetBounds(QStringLiteral("CSTH"), 0, QVariant());
+    }
     modServices::DefineMasterData(Def(QLatin1String(table), QString::fromUtf8(heading), bEdit), &f);
 }
 
@@ -152,12 +155,16 @@ void cBase::DefineMatJob(bool bEdit)
 
 void cBase::DefineGrpIVA(bool bEdit)
 {
-    // The code alone is the key: a rate is a value of its code, changed in place.
-    Open("MCIVA", "Definizione Codici IVA", bEdit,
-         {{"IVAID", "Cod.", 600, 3, Y, Y, Y, Y},
-          {"IVAVL", "Val.", 600, 5, Y, Y, N, Y, "0"},
-          {"STEXT", "Desc. Breve", 1400, 20, Y, Y, N, N},
-          {"LTEXT", "Desc. Lunga", 1400, 40, Y, Y, N, N}});
+    // The code alone is the key: a rate is a value of its code, changed in
+    // place. The rate is a number cell, a percentage: a text typed as such
+    // was stored as it stood, or ended the editor with a type mismatch.
+    cRsFields f;
+    AddCols(f, {{"IVAID", "Cod.", 600, 3, Y, Y, Y, Y},
+                {"IVAVL", "Val.", 600, 5, Y, Y, N, Y, "0", 5, "", "", 5},
+                {"STEXT", "Desc. Breve", 1400, 20, Y, Y, N, N},
+                {"LTEXT", "Desc. Lunga", 1400, 40, Y, Y, N, N}});
+    f.SetBounds(QStringLiteral("IVAVL"), 0, 100);
+    modServices::DefineMasterData(Def(QStringLiteral("MCIVA"), QStringLiteral("Definizione Codici IVA"), bEdit), &f);
 }
 
 void cBase::DefinePayment(bool bEdit)

@@ -1,5 +1,7 @@
 #include "modBankCodes.h"
 
+#include <algorithm>
+
 namespace modBankCodes {
 
 namespace {
@@ -56,6 +58,12 @@ QChar ItalianCin(const QString& abi, const QString& cab, const QString& account)
         sum += i % 2 == 0 ? odd[v] : v;
     }
     return QChar(u'A' + sum % 26);
+}
+
+bool IsDigits(const QString& text, int length)
+{
+    return !text.isEmpty() && text.size() <= length
+        && std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
 }
 
 QString PadNumeric(const QString& text, int width)

@@ -20,6 +20,9 @@ QChar ItalianCin(const QString& abi, const QString& cab, const QString& account)
 // True for a text of exactly length letters or digits.
 bool IsAlnum(const QString& text, int length);
 
+// True for a text of one to length digits, and nothing else.
+bool IsDigits(const QString& text, int length);
+
 // A numeric text padded with leading zeros to width digits; any other text
 // (empty included) unchanged.
 QString PadNumeric(const QString& text, int width);

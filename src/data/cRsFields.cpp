@@ -33,6 +33,18 @@ void cRsFields::Add(const QString& sFieldName, const QString& sFieldAlias, const
     m_fields.append(e);
 }
 
+void cRsFields::SetBounds(const QString& sFieldName, const QVariant& min, const QVariant& max)
+{
+    for (Entry& e : m_fields)
+        if (e.name.compare(sFieldName, Qt::CaseInsensitive) == 0) {
+            e.min = min;
+            e.max = max;
+            return;
+        }
+    DataError::Throw(DataError::SubscriptOutOfRange, QStringLiteral("cRsFields"),
+                     QStringLiteral("Indice non compreso nell'intervallo"));
+}
+
 void cRsFields::AddOrder(const QString& sFieldName, const QString& sFieldAlias, bool bDescending)
 {
     m_order.append(Order{sFieldName, sFieldAlias, bDescending});

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QVariant>
 #include <QVector>
 
 // The column list of a query or grid: the fields with their grid properties,
@@ -16,6 +17,9 @@ public:
              bool bKRequired = false, const QString& sDefault = QString(), int eCellType = 0, int eAlign = 0,
              const QString& sListSource = QString(), const QString& sListCField = QString(), int sValueCast = 0,
              bool bOrderDesc = false);
+    // The bounds the numbers of the field keep, each where valid: its cell
+    // editor refuses a number beyond them and the save refuses it again.
+    void SetBounds(const QString& sFieldName, const QVariant& min, const QVariant& max);
     // Appends a sort field.
     void AddOrder(const QString& sFieldName, const QString& sFieldAlias = QString(), bool bDescending = false);
 
@@ -41,6 +45,8 @@ public:
     QString ListCField(int i) const { return At(i).listCField; }
     int CastType(int i) const { return At(i).castType; }
     bool OrderDesc(int i) const { return At(i).orderDesc; }
+    QVariant Min(int i) const { return At(i).min; }
+    QVariant Max(int i) const { return At(i).max; }
 
     // "[A], [B] As [Label], FNAME + ' ' + SNAME": each field in brackets (as
     // written when it holds a blank, so an expression passes unchanged), with
@@ -62,6 +68,7 @@ private:
         QString listSource, listCField;
         int castType = 0;
         bool orderDesc = false;
+        QVariant min, max;
     };
     struct Order
     {

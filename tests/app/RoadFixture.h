@@ -8,6 +8,7 @@
 // box's drop-down opens, typed values arrive as key events.
 #include "Fixed.h"
 #include "ProgramFixture.h"
+#include "cBase.h"
 #include "cFinancial.h"
 #include "controls/cExplorerBar.h"
 #include "controls/cGrid.h"
@@ -16,6 +17,7 @@
 #include "windows/frmFIDoc.h"
 #include "windows/frmOdaDoc.h"
 #include "windows/frmOdaItem.h"
+#include "windows/frmOdpDocN.h"
 #include "windows/frmOdvDoc.h"
 #include "windows/frmOdvItem.h"
 #include "windows/frmPay.h"
@@ -123,6 +125,20 @@ protected:
         });
         app->RunFCode(QStringLiteral("NAcq"));
         return shown;
+    }
+
+    // A production order with phases for 4 TEL entered in its window
+    // ("NOdp", the parameter NEWODP set for it); its DOCID.
+    qint32 EnterPhasedOrder()
+    {
+        app->Base()->SetParamFlag(QStringLiteral("NEWODP"), true);
+        modModal::ScopedHandler<frmOdpDocN> window([](frmOdpDocN& w) {
+            Type(w.txtQty, QStringLiteral("4"));
+            PickItem(w.cmbMatID, QStringLiteral("TEL"));
+            w.cmdOk->click();
+        });
+        app->RunFCode(QStringLiteral("NOdp"));
+        return Value(QStringLiteral("SELECT MAX(DOCID) FROM DODP1")).toInt();
     }
 
     // A sales order of customer 1 entered in its window by its function code

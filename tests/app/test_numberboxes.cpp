@@ -14,9 +14,13 @@
 #include "WindowFit.h"
 #include "cBase.h"
 #include "cMaterials.h"
+#include "cProdStock.h"
+#include "cPurchase.h"
+#include "cSalesDelivery.h"
 #include "controls/CTexNum.h"
 #include "Recordset.h"
 #include "services/modServices.h"
+#include "services/windows/frmTableCustomize.h"
 #include "ValueRules.h"
 #include "windows/frmBanK.h"
 #include "windows/frmBParItem.h"
@@ -27,6 +31,7 @@
 #include "windows/frmDBas1.h"
 #include "windows/frmDBasItem.h"
 #include "windows/frmDiscount.h"
+#include "windows/frmDoc2Mov.h"
 #include "windows/frmFatDoc.h"
 #include "windows/frmFatItem.h"
 #include "windows/frmFIDoc.h"
@@ -36,8 +41,10 @@
 #include "windows/frmOdpDocN.h"
 #include "windows/frmPay.h"
 #include "windows/frmPayRate.h"
+#include "windows/frmPosPick.h"
 #include "windows/frmProdItem.h"
 #include "windows/frmPrzList.h"
+#include "windows/frmRating.h"
 #include "windows/frmSearchBP.h"
 #include "windows/frmStockList.h"
 
@@ -56,6 +63,7 @@
 #include <functional>
 #include <map>
 #include <set>
+#include <type_traits>
 
 using program_test::RoadTest;
 
@@ -717,7 +725,7 @@ protected:
         return rows.join(u'|');
     }
 
-    void FeedCell(const CellWindow& w, int row, int col, const QString& caption, std::initializer_list<CellEntry> entries)
+    void FeedCell(const CellWindow& w, int row, int col, const QString& caption, const std::vector<CellEntry>& entries)
     {
         Activate(*w.window);
         const QString before = w.stored();
@@ -930,17 +938,33 @@ TEST_P(NumberBoxes, ATypedPriceIsTakenToTheCentHalfAwayFromZero)
               1);
 }
 
-// The number cells of the grids, each fed as a user types into it: a text
-// that is no number stays in the editor refused by its column; the price
-// list's discount takes whole numbers from 0 to 99 (a discount of 125 % or
-// 1234 % was stored, a price below nothing); the instalments' days and
-// shares take three characters.
-TEST_P(NumberBoxes, EveryNumberCellKeepsTheRule)
+// The number cells of the grids, each fed as a user types into it and as
+// one pastes into it: a text that is no number, a sign where none can be
+// typed, a decimal where whole numbers are typed, more whole digits than the
+// column holds or more characters than the editor takes stays in the editor
+// refused by its column, and again at the confirm, nothing stored (a pasted
+// "-1" made an incoming delivery note of -1; twenty nines in "Creazione
+// consegna" made the note without that line; a VAT rate of -1 was stored and
+// "abc" ended the code table with a type mismatch). The price list's
+// discount takes whole numbers from 0 to 99 (a discount of 125 % or 1234 %
+// was stored, a price below nothing); the instalments' days and shares take
+// three characters typed.
+TEST_P(NumberBoxes, EveryNumberCellKeepsTheRuleTypedOrPasted)
 {
     const char* const noNumber = "Il valore '%1' non è un numero valido per il campo '%2'.";
+    const char* const unsigned_ = "Il valore '%1' non è valido per il campo '%2': indicare un numero senza segno.";
     const char* const discount = "Il valore '%1' non è valido per il campo '%2': indicare un numero intero compreso tra 0 e 99.";
     const char* const days = "Il valore '%1' non è valido per il campo '%2': indicare un numero intero non inferiore a 0.";
+    const char* const dayDigits =
+        "Il valore '%1' non è valido per il campo '%2': indicare un numero intero non inferiore a 0, di non più di 3 cifre.";
     const char* const share = "Il valore '%1' non è valido per il campo '%2': indicare un numero compreso tra 0 e 100.";
+    const char* const shareLength =
+        "Il valore '%1' non è valido per il campo '%2': indicare un numero compreso tra 0 e 100, di non più di 3 caratteri.";
+    const char* const amountDigits =
+        "Il valore '%1' non è valido per il campo '%2': indicare un numero con non più di 14 cifre prima della virgola.";
+    const char* const qtyDigits =
+        "Il valore '%1' non è valido per il campo '%2': indicare un numero con non più di 12 cifre prima della virgola.";
+    const char* const nines = "99999999999999999999";
     // A sales price list, its rows taken from the item master.
     DB().Exec(QStringLiteral("INSERT INTO MLIST (LISID, LTYPE, STEXT) VALUES ('V1', 'S', 'Vendita')"));
     {
@@ -961,14 +985,21 @@ TEST_P(NumberBoxes, EveryNumberCellKeepsTheRule)
                   {"12,5", false, "12,5", discount, ""},
                   {"12,3,4", false, "12,3,4", noNumber, ""},
                   {"abc", false, "abc", noNumber, ""},
+                  {"-1", false, "-1", discount, ""},
+                  {nines, false, nines, discount, ""},
                   {"100", true, "100", discount, ""},
+                  {"-1", true, "1", "", "1,0"},
                   {"99", true, "99", "", "99,0"},
                   {"0", true, "0", "", "0,0"},
-                  {"15", true, "15", "", "15,0"}});
+                  {"15", false, "15", "", "15,0"}});
         FeedCell(w, 1, frmPrzList::colPrz, QStringLiteral("Prezzo"),
                  {{"12,3,4", true, "12,3,4", noNumber, ""},
                   {"abc", false, "abc", noNumber, ""},
-                  {"1.234,5", true, "1.234,5", "", "1234,50"}});
+                  {"-1", false, "-1", unsigned_, ""},
+                  {"12,3,4", false, "12,3,4", noNumber, ""},
+                  {nines, false, nines, amountDigits, ""},
+                  {"1.234,5", true, "1.234,5", "", "1234,50"},
+                  {"2,5", false, "2,5", "", "2,50"}});
         modMessage::ScriptedResponder answers;
         answers.Queue(modMessage::No);
         Close(*list);
@@ -976,8 +1007,8 @@ TEST_P(NumberBoxes, EveryNumberCellKeepsTheRule)
     // A payment condition's instalments, a row added.
     {
         int shown = 0;
+        // Counted once fed through, as the pick lists below.
         modModal::ScopedHandler<frmPayRate> rates([&](frmPayRate& f) {
-            ++shown;
             {
                 modModal::ScopedHandler<frmMatchList> pick([](frmMatchList& l) { PickCode(l, QStringLiteral("1")); });
                 f.cmbCPag->showPopup();
@@ -991,18 +1022,172 @@ TEST_P(NumberBoxes, EveryNumberCellKeepsTheRule)
                      {{"abc", false, "abc", noNumber, ""},
                       {"1,2", false, "1,2", days, ""},
                       {"-5", false, "-5", days, ""},
+                      {"12,3,4", false, "12,3,4", noNumber, ""},
+                      {nines, false, nines, dayDigits, ""},
+                      {"3000", false, "3000", dayDigits, ""},
                       {"12,3,4", true, "123", "", "123"},
                       {"3000", true, "300", "", "300"},
-                      {"30", true, "30", "", "30"}});
+                      {"30", false, "30", "", "30"}});
             FeedCell(w, 1, frmPayRate::ColShare, QStringLiteral("% Imp."),
                      {{"abc", false, "abc", noNumber, ""},
                       {"1,,", true, "1,,", noNumber, ""},
                       {"1,2,3", false, "1,2,3", noNumber, ""},
                       {"-50", false, "-50", share, ""},
+                      {nines, false, nines, share, ""},
+                      {"1,25", false, "1,25", shareLength, ""},
                       {"1000", true, "100", "", "100"}});
+            ++shown;
             f.cmdCancel->click();
         });
         app->RunFCode(QStringLiteral("dfSca"));
+        EXPECT_EQ(shown, 1);
+    }
+    // The due dates of a document, their amounts.
+    {
+        frmRating f(*app);
+        f.SetDocumentAmount(Currency(100));
+        f.AllowRowChanges(true);
+        f.AddDueDate({QDate(2026, 6, 30), QString(), Currency(100)});
+        f.show();
+        const CellWindow w{&f, f.grdPay, f.txtEdit, [&f] { f.cmdOk->click(); }, [&f] {
+                               return f.isVisible() ? QString() : QStringLiteral("confirmed");
+                           }};
+        const QString longer = QStringLiteral("1,") + QString(38, u'0') + u'1';
+        const QByteArray longerText = longer.toLatin1();
+        FeedCell(w, 1, frmRating::ColAmount, QStringLiteral("Importo"),
+                 {{"-1", false, "-1", unsigned_, ""},
+                  {"12,3,4", false, "12,3,4", noNumber, ""},
+                  {nines, false, nines, amountDigits, ""},
+                  {longerText.constData(), false, longerText.constData(),
+                   "Il valore '%1' non è valido per il campo '%2': indicare un numero di non più di 40 caratteri.", ""},
+                  {"100", false, "100", "", "100,00"}});
+    }
+    // The rows a pick list of positions offers, from each of its callers: a
+    // quantity is taken as it stands, the callers decide what it does.
+    // Counted once fed through: a failure that the caller's error box took is none.
+    int picks = 0;
+    const auto pickCells = [&](cPosPickForm& p, const char* stored) {
+        ASSERT_GE(p.grdSel->Rows(), 1);
+        const CellWindow w{&p, p.grdSel, p.txtEdit, [&p] { p.cmdOk->click(); }, [this, stored] { return StoredRows(stored); }};
+        FeedCell(w, 1, cPosPickForm::ColQty, QStringLiteral("Q.tà"),
+                 {{"-1", false, "-1", unsigned_, ""},
+                  {"12,3,4", false, "12,3,4", noNumber, ""},
+                  {nines, false, nines, qtyDigits, ""},
+                  {"-1", true, "1", "", "1"},
+                  {"2,5", false, "2,5", "", "2,5"}});
+        p.cmdCancel->click();
+        ++picks;
+    };
+    // The pick list that a command of a document's window opens, the command's question answered yes.
+    const auto pickFrom = [&](auto document, const char* command, const char* title, const char* stored,
+                              const std::function<void()>& open) {
+        using Doc = typename decltype(document)::type;
+        modModal::ScopedHandler<frmMovPos> pick([&](frmMovPos& p) {
+            EXPECT_EQ(p.windowTitle(), QString::fromUtf8(title));
+            pickCells(p, stored);
+        });
+        modModal::ScopedHandler<Doc> window([&](Doc& w) {
+            modMessage::ScriptedResponder answers;
+            answers.Queue(modMessage::Yes);
+            Command(w.ebcShow, QLatin1String(command));
+            if (w.isVisible())
+                w.cmdCancel->click();
+        });
+        open();
+    };
+    (void)EnterPurchaseOrder();
+    const QString purchase = Value(QStringLiteral("SELECT MAX(DOCID) FROM DODA1 WHERE DOCTP = 'ODA'")).toString();
+    pickFrom(std::type_identity<frmOdaDoc>(), "EM", "Creazione DDT in ingresso",
+             "SELECT COUNT(*), (SELECT COUNT(*) FROM DMOV2), (SELECT SUM(QTYDL) FROM DODA2) FROM DODA1", [&] {
+                 bool edit = true;
+                 app->Purch()->showDoc(purchase, QStringLiteral("A"), edit);
+             });
+    EXPECT_EQ(picks, 1);
+    const qint32 sales = EnterSalesOrder(QStringLiteral("NOrd"), QStringLiteral("2"), QStringLiteral("50"));
+    pickFrom(std::type_identity<frmOdvDoc>(), "DL", "Creazione consegna",
+             "SELECT COUNT(*), (SELECT COUNT(*) FROM DDEL2), (SELECT SUM(QTYDL) FROM DODV2) FROM DDEL1", [&] {
+                 bool edit = true;
+                 app->SD()->showDoc(QString::number(sales), edit);
+             });
+    EXPECT_EQ(picks, 2);
+    // The withdrawal of a production order with phases.
+    {
+        DB().Exec(QStringLiteral("INSERT INTO STOCK (MATID, STOID, LOTID, BPSID, FREQY, CLIQY) VALUES "
+                                 "('LAM', 1, '', 0, 100, 0), ('VIT', 1, '', 0, 200, 0)"));
+        const qint32 order = EnterPhasedOrder();
+        ASSERT_GT(order, 0);
+        modModal::ScopedHandler<frmProdItem> base([](frmProdItem& d) { d.cmdOk->click(); });
+        modModal::ScopedHandler<frmMovPos> pick(
+            [&](frmMovPos& p) { pickCells(p, "SELECT COUNT(*), (SELECT SUM(FREQY) FROM STOCK) FROM DMOV1"); });
+        modModal::ScopedHandler<frmOdpDocN> window([&](frmOdpDocN& w) {
+            Command(w.ebcShow, QStringLiteral("PRPOS"));
+            w.cmdCancel->click();
+        });
+        bool edit = true;
+        app->PeS()->showDoc(QString::number(order), edit);
+        EXPECT_EQ(picks, 3);
+        app->Base()->SetParamFlag(QStringLiteral("NEWODP"), false);
+    }
+    // The code tables' number cells: the VAT rate, the work centres' hourly
+    // cost and the operations' cost factor.
+    const char* const vat = "Il valore '%1' non è valido per il campo '%2': indicare un numero compreso tra 0 e 100.";
+    const char* const cost = "Il valore '%1' non è valido per il campo '%2': indicare un numero non inferiore a 0.";
+    const char* const vatLength =
+        "Il valore '%1' non è valido per il campo '%2': indicare un numero compreso tra 0 e 100, di non più di 5 caratteri.";
+    const char* const costDigits = "Il valore '%1' non è valido per il campo '%2': indicare un numero non inferiore a 0, "
+                                   "con non più di 14 cifre prima della virgola.";
+    const char* const costLength = "Il valore '%1' non è valido per il campo '%2': indicare un numero non inferiore a 0, "
+                                   "di non più di 60 caratteri.";
+    const char* const factorDigits = "Il valore '%1' non è valido per il campo '%2': indicare un numero non inferiore a "
+                                     "0, con non più di 5 cifre prima della virgola.";
+    struct Table
+    {
+        const char* name;
+        std::function<void()> open;
+        const char* sql;
+        const char* caption;
+        std::vector<CellEntry> entries;
+    };
+    const QString costLonger = QStringLiteral("1,") + QString(58, u'0') + u'1';
+    const QByteArray costLongerText = costLonger.toLatin1();
+    DB().Exec(QStringLiteral("INSERT INTO MOPER (OPERID, STEXT, CSTH) VALUES ('OP2', 'Taglio', 1)"));
+    DB().Exec(QStringLiteral("UPDATE MCLAV SET CSTH = 30"));
+    const Table tables[] = {
+        {"IVAVL", [this] { app->RunFCode(QStringLiteral("dfCIVA")); }, "SELECT IVAID, IVAVL FROM MCIVA", "Val.",
+         {{"abc", false, "abc", noNumber, ""},
+          {"12,3,4", false, "12,3,4", noNumber, ""},
+          {"-1", false, "-1", vat, ""},
+          {nines, false, nines, vat, ""},
+          {"101", true, "101", vat, ""},
+          {"1,0001", false, "1,0001", vatLength, ""},
+          {"-1", true, "1", "", "1,00"},
+          {"22,5", false, "22,5", "", "22,50"}}},
+        {"CSTH", [this] { app->Base()->DefineCDL(true); }, "SELECT CDLID, CSTH FROM MCLAV", "costo orario",
+         {{"-1", false, "-1", cost, ""},
+          {"12,3,4", false, "12,3,4", noNumber, ""},
+          {nines, false, nines, costDigits, ""},
+          {costLongerText.constData(), false, costLongerText.constData(), costLength, ""},
+          {"1.234,5", false, "1.234,5", "", "1.234,50"}}},
+        {"CSTH", [this] { app->Base()->DefineOper(true); }, "SELECT OPERID, CSTH FROM MOPER", "Mol./Div. di costo",
+         {{"-1", false, "-1", cost, ""},
+          {"12,3,4", false, "12,3,4", noNumber, ""},
+          {"123456", false, "123456", factorDigits, ""},
+          {"1,5", false, "1,5", "", "1,50"}}},
+    };
+    for (const Table& t : tables) {
+        SCOPED_TRACE(t.caption);
+        int shown = 0;
+        modModal::ScopedHandler<frmTableCustomize> editor([&](frmTableCustomize& f) {
+            const CellWindow w{&f, f.grdTable, f.txtEdit, [&f] { f.cmdOk->click(); },
+                               [this, &t] { return StoredRows(t.sql); }};
+            const int col = f.grdTable->ColumnIndex(QLatin1String(t.name));
+            ASSERT_GT(col, 0);
+            ASSERT_GE(f.grdTable->Rows(), 1);
+            FeedCell(w, 1, col, QString::fromUtf8(t.caption), t.entries);
+            ++shown;
+            f.cmdCancel->click();
+        });
+        t.open();
         EXPECT_EQ(shown, 1);
     }
 }

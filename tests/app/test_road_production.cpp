@@ -45,21 +45,6 @@ protected:
         ProductionOfTel();
     }
 
-    // An order with phases of qty TEL, entered in its window ("NOdp") with
-    // the work cycle of TEL. Its DOCID.
-    qint32 EnterPhasedOrder(const QString& qty)
-    {
-        CycleOfTel();
-        app->Base()->SetParamFlag(QStringLiteral("NEWODP"), true);
-        modModal::ScopedHandler<frmOdpDocN> window([&](frmOdpDocN& w) {
-            Type(w.txtQty, qty);
-            PickItem(w.cmbMatID, QStringLiteral("TEL"));
-            w.cmdOk->click();
-        });
-        app->RunFCode(QStringLiteral("NOdp"));
-        return Value(QStringLiteral("SELECT MAX(DOCID) FROM DODP1")).toInt();
-    }
-
     // A production order of TEL entered in its window ("NOdp"), the item
     // picked in the position dialog's search.
     void EnterOrder(const QString& qty)
@@ -409,7 +394,8 @@ TEST_P(ProductionRoad, AnOrderWithPhasesIsWithdrawnAndDeclared)
 // notes or added a confirmation, the text typed kept in the window.
 TEST_P(ProductionRoad, APhasedOrderWindowAfterAnotherWorkstationsStatement)
 {
-    const qint32 order = EnterPhasedOrder(QStringLiteral("4"));
+    CycleOfTel();
+    const qint32 order = EnterPhasedOrder();
     ASSERT_GT(order, 0) << Boxes();
     const std::unique_ptr<cApplication> other = StartWorkstation();
     ASSERT_TRUE(other && other->DB() && other->DB() != app->DB());
@@ -466,7 +452,8 @@ TEST_P(ProductionRoad, APhasedOrderWindowAfterAnotherWorkstationsStatement)
 // open. A's correction is refused once in Italian, nothing posted.
 TEST_P(ProductionRoad, TheCorrectionOfAnOrderClosedAtAnotherWorkstationIsRefused)
 {
-    const qint32 order = EnterPhasedOrder(QStringLiteral("4"));
+    CycleOfTel();
+    const qint32 order = EnterPhasedOrder();
     ASSERT_GT(order, 0) << Boxes();
     // Two declarations, as stored.
     for (int i = 0; i < 2; ++i)

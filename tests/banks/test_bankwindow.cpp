@@ -4,6 +4,8 @@
 #include "windows/frmABICAB.h"
 #include "windows/frmBanK.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -194,6 +196,73 @@ TEST_P(BankWindow, CreatingAndRenamingCodes)
     EXPECT_EQ(Text(QStringLiteral("MBNK2"), QStringLiteral("ABITX || '|' || CABTX"), QStringLiteral("ABICD = ? AND CABCD = ?"),
                    {QStringLiteral("07601"), QStringLiteral("01600")}),
               QStringLiteral("Poste|Sportello P1"));
+}
+
+// A pasted "-1" was stored as the bank "-0000" and twenty nines were cut to
+// "99999": a code box takes its digits and no more. A pasted text of other
+// characters, thousands points included, stays in the box refused by its
+// name when the box is left, again when a command would create the bank and
+// at the confirm; nothing is written and no code is made of it.
+TEST_P(BankWindow, ACodeBoxRefusesAPastedTextThatIsNotItsDigits)
+{
+    const QString field = QStringLiteral("Il valore '%1' non è valido per il campo 'Codice ABI': indicare ");
+    const struct
+    {
+        const char* pasted;
+        const char* wanted; // what the refusal asks for; "" taken
+        const char* kept;   // the box's text once left
+    } cases[] = {
+        {"-1", "un numero intero senza segno.", "-1"},
+        {"99999999999999999999", "un numero intero di non più di 5 cifre.", "99999999999999999999"},
+        {"123456", "un numero intero di non più di 5 cifre.", "123456"},
+        {"12,5", "un numero intero.", "12,5"},
+        {"1.234", "un codice di sole cifre, non più di 5.", "1.234"},
+        {"12.345", "un codice di sole cifre, non più di 5.", "12.345"},
+        {"abc", "", "abc"},
+        {"123", "", "00123"},
+        {" 3069 ", "", "03069"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pasted);
+        const QString text = QString::fromUtf8(c.pasted).trimmed();
+        const bool refused = *c.wanted || text == u"abc";
+        const QString refusal = text == u"abc" ? QStringLiteral("Il valore 'abc' non è un numero valido per il campo 'Codice ABI'.")
+                                               : field.arg(text) + QString::fromUtf8(c.wanted);
+        int dialogs = 0;
+        modModal::ScopedHandler<frmABICAB> created([&](frmABICAB& d) {
+            ++dialogs;
+            d.cmdCancel->click();
+        });
+        BankRecord rec;
+        EXPECT_FALSE(Edit(rec, [&](frmBanK& frm) {
+            boxes.Clear();
+            frm.txtABI->setFocus();
+            QGuiApplication::clipboard()->setText(QString::fromUtf8(c.pasted));
+            QTest::keyClick(frm.txtABI, Qt::Key_V, Qt::ControlModifier);
+            QTest::keyClick(frm.txtABI, Qt::Key_Tab);
+            QCoreApplication::processEvents();
+            QCoreApplication::processEvents();
+            EXPECT_EQ(frm.txtABI->text(), QLatin1String(c.kept));
+            if (!refused) {
+                EXPECT_TRUE(boxes.Prompts().isEmpty()) << boxes.Prompts().join(u'|').toStdString();
+                frm.cmdCancel->click();
+                return;
+            }
+            EXPECT_TRUE(frm.txtABI->hasFocus());
+            // Left, a new bank asked for, confirmed: refused each time.
+            QTest::mouseClick(frm.cmdABIN, Qt::LeftButton);
+            QCoreApplication::processEvents();
+            frm.bABI = frm.bCAB = true;
+            QTest::mouseClick(frm.cmdOk, Qt::LeftButton);
+            QCoreApplication::processEvents();
+            EXPECT_EQ(boxes.Prompts(), QStringList(3, refusal));
+            EXPECT_TRUE(frm.isVisible());
+            EXPECT_EQ(frm.txtABI->text(), QLatin1String(c.kept));
+            frm.cmdCancel->click();
+        }));
+        EXPECT_EQ(dialogs, 0);
+        EXPECT_EQ(Count(QStringLiteral("MBNK1")), 2);
+    }
 }
 
 TEST_P(BankWindow, PickersAnswerWithoutAWindowWhereThereIsNothingToPick)

@@ -272,6 +272,72 @@ TEST_P(CodeTables, AVatRateIsChangedInPlaceAndACodeHasOneRow)
     EXPECT_EQ(base->GetCIVAPerc(QStringLiteral("22")), *Rate::Parse(QStringLiteral("21")));
 }
 
+// A VAT rate of -1 was stored, and "abc" ended the editor with "Errore 13
+// (Tipo non corrispondente ...)", the rows typed lost. The save keeps a rate
+// within 0-100 whatever put it into the grid: the refusal is said, nothing is
+// written and the editor comes back with its rows; a stored rate with
+// decimals, left alone, is written back as it was read.
+TEST_P(CodeTables, AVatRateIsSavedOnlyWithinZeroToAHundred)
+{
+    const char* const bounds = "Il valore '%1' non è valido per il campo 'Val.': indicare un numero compreso tra 0 e 100.";
+    struct Case
+    {
+        const char* rate; // put into the grid as another writer than its editor would; "" left alone
+        const char* refusal;
+        const char* stored; // the rates of 22 and 10 after the save
+    };
+    const Case cases[] = {
+        {"-1", bounds, "22|10,5"},
+        {"100,01", bounds, "22|10,5"},
+        {"1.000", bounds, "22|10,5"},
+        {"abc", "Il valore '%1' non è un numero valido per il campo 'Val.'.", "22|10,5"},
+        {"0", "", "0|10,5"},
+        {"100", "", "100|10,5"},
+        {"4,5", "", "4,5|10,5"},
+        {"", "", "22|10,5"},
+    };
+    Run({"INSERT INTO MCIVA (IVAID, IVAVL, STEXT) VALUES ('10', 10.5, 'Ridotta')"});
+    const auto rates = [this] {
+        QStringList r;
+        for (const char* code : {"22", "10"})
+            r << modDBMain::NullToStr(DB().GetFieldVal(QStringLiteral("MCIVA"), QStringLiteral("IVAVL"),
+                                                        QStringLiteral("IVAID = ?"), QString(), {QLatin1String(code)}));
+        return r.join(u'|');
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rate);
+        boxes.Clear();
+        Run({"UPDATE MCIVA SET IVAVL = 22, STEXT = 'Ordinaria' WHERE IVAID = '22'",
+             "UPDATE MCIVA SET IVAVL = 10.5, STEXT = 'Ridotta' WHERE IVAID = '10'"});
+        int shown = 0;
+        modModal::ScopedHandler<frmTableCustomize> h([&](frmTableCustomize& frm) {
+            ++shown;
+            const int r22 = frm.grdTable->CellText(1, 1) == QStringLiteral("22") ? 1 : 2;
+            if (shown == 2) {
+                // Back with the rows as they were left, on the refused cell.
+                EXPECT_EQ(frm.grdTable->CellText(r22, 2), QLatin1String(c.rate));
+                EXPECT_EQ(frm.grdTable->currentRow(), r22 - 1);
+                EXPECT_EQ(frm.grdTable->currentColumn(), 1);
+                EXPECT_EQ(frm.RowState(r22), QStringLiteral("U"));
+                Click(frm.cmdCancel);
+                return;
+            }
+            if (*c.rate) {
+                frm.grdTable->SetCellText(r22, 2, QLatin1String(c.rate));
+                frm.grdTable->SetCellText(r22, frm.ColState, QStringLiteral("U"));
+            }
+            Edit(frm, 3 - r22, 3, QStringLiteral("Ridotta 10"));
+            Click(frm.cmdOk);
+        });
+        base->DefineGrpIVA(true);
+        EXPECT_EQ(boxes.Prompts(), *c.refusal ? QStringList{QString::fromUtf8(c.refusal).arg(QLatin1String(c.rate))}
+                                              : QStringList{});
+        EXPECT_EQ(shown, *c.refusal ? 2 : 1);
+        EXPECT_EQ(rates(), QLatin1String(c.stored));
+        EXPECT_EQ(Count(QStringLiteral("MCIVA"), QStringLiteral("STEXT = 'Ridotta 10'")), *c.refusal ? 0 : 1);
+    }
+}
+
 // An operation or parameter added without a code was stored with an empty
 // key, and the next one failed on it.
 TEST_P(CodeTables, ANewOperationOrParameterNeedsItsCode)

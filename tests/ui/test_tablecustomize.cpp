@@ -175,6 +175,14 @@ TEST_P(EditorRules, AFormattedNumberThatIsNoNumberStaysInItsEditorRefused)
                {}, {}, 5);
     const QStringList refused{QStringLiteral("Il valore '1,2,3' non è un numero valido per il campo 'costo orario'.")};
     Open(QStringLiteral("TPARAM"), fields, [&](frmTableCustomize& frm) {
+        // Its text selected as the editor opens: a paste replaced none of it
+        // (a pasted "-1" into 5 read "5-1").
+        frm.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&frm));
+        DoubleClick(frm, 1, 2);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(frm.txtEdit->selectedText(), QStringLiteral("5"));
+        frm.CancelEdit();
         Edit(frm, 1, 2, QStringLiteral("1,2,3"));
         EXPECT_EQ(Prompts(), refused);
         EXPECT_TRUE(frm.IsEditing());

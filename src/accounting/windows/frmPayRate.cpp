@@ -275,6 +275,7 @@ bool frmPayRate::BeginEdit(int row, int col)
     m_num->KeepsBounds = true;
     m_num->Min = 0;
     m_num->Max = col == ColShare ? QVariant(100) : QVariant();
+    m_num->WholeDigits = col == ColShare ? CTexNum::RateDigits : CTexNum::IntegerDigits;
     m_num->Caption = grdPay->model()->headerData(col - 1, Qt::Horizontal).toString();
     txtEdit->setMaxLength(col == ColText ? 40 : 3);
     txtEdit->setFont(grdPay->font());

@@ -93,6 +93,7 @@ frmRating::frmRating(cApplication& app, QWidget* owner) : QDialog(owner), m_app(
     m_num->FormatMask = QStringLiteral("standard");
     m_num->IsDecimal = true;
     m_num->SelectOnEntry = true;
+    m_num->WholeDigits = CTexNum::AmountDigits;
     // The number box takes Enter before the window sees it.
     connect(m_num, &CTexNum::EnterPressed, this, [this] {
         EndEdit();

@@ -11,15 +11,19 @@
 #include "modMessage.h"
 #include "modModal.h"
 #include "services/modServices.h"
+#include "modBankCodes.h"
 #include "windows/frmABICAB.h"
 #include "windows/modBaseWindows.h"
 
+#include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 using namespace modBaseWindows;
@@ -30,6 +34,31 @@ void Warn(const QString& text)
 {
     UserBox(text, modMessage::Exclamation);
 }
+
+// Bank and branch codes have five digits.
+constexpr int CodeDigits = 5;
+
+// The number rule of a code box: a text that is not its digits is shown as
+// it stands when the box is entered, where a number box shows its plain
+// number ("1.234" as 1234, which would then be taken as the code 01234).
+class CodeNum : public CTexNum
+{
+public:
+    using CTexNum::CTexNum;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == TextBox() && event->type() == QEvent::FocusIn) {
+            const QString text = TextBox()->text().trimmed();
+            if (!text.isEmpty() && !modBankCodes::IsDigits(text, int(text.size())))
+                return QObject::eventFilter(watched, event);
+        }
+        return CTexNum::eventFilter(watched, event);
+    }
+};
+// The code a box last refused, said once when the box is left.
+const char* const RefusedCode = "refusedCode";
 
 QPushButton* Square(QWidget* parent, const char* name, const char* icon, const QString& tip)
 {
@@ -111,13 +140,18 @@ frmBanK::frmBanK(cBase& base, cApplication& app, QWidget* owner)
     v->addLayout(buttons);
     resize(430, 300);
 
-    // Both codes have five digits: 123 becomes 00123 when the box is left.
-    m_abiNum = new CTexNum(this);
-    m_abiNum->FormatMask = QStringLiteral("00000");
+    // Both codes have five digits: 123 becomes 00123 when the box is left. A
+    // text of other characters is no code: a pasted "-1" was stored as the
+    // bank "-0000", twenty nines were cut to "99999", and thousands points
+    // would be padded away; it stays in its box, refused by the box's name.
+    m_abiNum = new CodeNum(this);
+    m_abiNum->Caption = QStringLiteral("Codice ABI");
     m_abiNum->SetTextBox(txtABI);
-    m_cabNum = new CTexNum(this);
-    m_cabNum->FormatMask = QStringLiteral("00000");
+    m_cabNum = new CodeNum(this);
+    m_cabNum->Caption = QStringLiteral("Codice CAB");
     m_cabNum->SetTextBox(txtCAB);
+    connect(m_abiNum, &CTexNum::AfterLeave, this, [this] { CodeLeft(*txtABI); });
+    connect(m_cabNum, &CTexNum::AfterLeave, this, [this] { CodeLeft(*txtCAB); });
     connect(m_abiNum, &CTexNum::EnterPressed, this, &frmBanK::txtABI_Enter);
     connect(m_cabNum, &CTexNum::EnterPressed, this, &frmBanK::txtCAB_Enter);
 
@@ -148,6 +182,8 @@ void frmBanK::Fill(const BankRecord& bank)
     bABI = !bank.abiCode.isEmpty();
     bCAB = !bank.cabCode.isEmpty();
     OK = false;
+    for (QLineEdit* box : {txtABI, txtCAB})
+        box->setProperty(RefusedCode, QVariant());
 }
 
 BankRecord frmBanK::Record() const
@@ -168,9 +204,52 @@ void frmBanK::ClearBranch()
     bCAB = false;
 }
 
+bool frmBanK::CodeHolds(QLineEdit& box, bool again)
+{
+    CTexNum* rule = CTexNum::Of(&box);
+    if (rule && !rule->Holds()) {
+        if (again)
+            rule->Refuse(true);
+        return false;
+    }
+    const QString text = box.text().trimmed();
+    if (text.isEmpty() || modBankCodes::IsDigits(text, CodeDigits))
+        return true;
+    if (again || box.property(RefusedCode).toString() != text) {
+        box.setProperty(RefusedCode, text);
+        Warn(QStringLiteral("Il valore '%1' non è valido per il campo '%2': indicare un codice di sole cifre, non più di %3.")
+                 .arg(text, rule ? rule->FieldName() : QString())
+                 .arg(CodeDigits));
+        // Back in the box, to be corrected.
+        QTimer::singleShot(0, &box, [at = QPointer<QLineEdit>(&box)] {
+            if (at && at->isVisible()) {
+                at->setFocus(Qt::OtherFocusReason);
+                at->selectAll();
+            }
+        });
+    }
+    return false;
+}
+
+void frmBanK::CodeLeft(QLineEdit& box)
+{
+    const QString text = box.text().trimmed();
+    if (!modBankCodes::IsDigits(text, CodeDigits)) {
+        // Said once the click that left the box has done its work: a command
+        // clicked says it itself, once.
+        QTimer::singleShot(0, this, [this, at = QPointer<QLineEdit>(&box)] {
+            if (at && at->isVisible() && !at->hasFocus())
+                (void)CodeHolds(*at, false);
+        });
+        return;
+    }
+    box.setProperty(RefusedCode, QVariant());
+    box.setText(modBankCodes::PadNumeric(text, CodeDigits));
+}
+
 void frmBanK::txtABI_Enter()
 {
-    if (txtABI->text().isEmpty())
+    if (txtABI->text().isEmpty() || !CodeHolds(*txtABI, true))
         return;
     const QString name = m_base.GetABIText(txtABI->text(), lblABI);
     bABI = !name.isEmpty();
@@ -180,7 +259,7 @@ void frmBanK::txtABI_Enter()
 
 void frmBanK::txtCAB_Enter()
 {
-    if (txtABI->text().isEmpty() || txtCAB->text().isEmpty())
+    if (txtABI->text().isEmpty() || txtCAB->text().isEmpty() || !CodeHolds(*txtCAB, true) || !CodeHolds(*txtABI, true))
         return;
     bCAB = !m_base.GetCABText(txtABI->text(), txtCAB->text(), lblCAB).isEmpty();
 }
@@ -231,6 +310,8 @@ void frmBanK::cmdABIM_Click()
         Warn(QStringLiteral("Digitare o selezionare il codice ABI"));
         return;
     }
+    if (!CodeHolds(*txtABI, true))
+        return;
     Guarded("cmdABIM_Click", code, [&] {
         const QString name = m_base.GetABIText(code);
         if (name.isEmpty()) {
@@ -255,6 +336,8 @@ void frmBanK::cmdABIN_Click()
         Warn(QStringLiteral("Digitare prima il codice ABI"));
         return;
     }
+    if (!CodeHolds(*txtABI, true))
+        return;
     Guarded("cmdABIN_Click", code, [&] {
         frmABICAB dlg(this);
         dlg.txtCode->setText(code);
@@ -274,6 +357,8 @@ void frmBanK::cmdCABM_Click()
         Warn(QStringLiteral("Digitare o selezionare i codici ABI/CAB"));
         return;
     }
+    if (!CodeHolds(*txtABI, true) || !CodeHolds(*txtCAB, true))
+        return;
     Guarded("cmdCABM_Click", cab, [&] {
         const QString name = m_base.GetCABText(abi, cab);
         if (name.isEmpty()) {
@@ -300,6 +385,8 @@ void frmBanK::cmdCABN_Click()
         Warn(QStringLiteral("Digitare prima i codici ABI/CAB"));
         return;
     }
+    if (!CodeHolds(*txtABI, true) || !CodeHolds(*txtCAB, true))
+        return;
     Guarded("cmdCABN_Click", cab, [&] {
         if (m_base.GetABIText(abi).isEmpty()) {
             Warn(QStringLiteral("Attenzione il codice ABI '") + abi + QStringLiteral("' non risulta in elenco"));
@@ -318,7 +405,7 @@ void frmBanK::cmdCABN_Click()
 
 void frmBanK::cmdOk_Click()
 {
-    if (!modServices::EndFieldEdits(*this) || !bABI || !bCAB)
+    if (!modServices::EndFieldEdits(*this) || !CodeHolds(*txtABI, true) || !CodeHolds(*txtCAB, true) || !bABI || !bCAB)
         return;
     Confirm(this, OK);
 }

@@ -63,6 +63,12 @@ private:
     void cmdOk_Click();
     // A new bank: the branch of the previous one no longer applies.
     void ClearBranch();
+    // The code box holds nothing or a code of its digits; otherwise its
+    // refusal is said (again: also for a text said before) and false.
+    bool CodeHolds(QLineEdit& box, bool again);
+    // A box left holding a number: its digits padded to the code's five, or
+    // a text of other characters refused.
+    void CodeLeft(QLineEdit& box);
     // Runs a command that writes the register; a refusal stays in the window.
     template <class F>
     void Guarded(const char* command, const QString& code, F&& f);

@@ -219,6 +219,8 @@ frmMovPos::frmMovPos(QWidget* owner)
     m_qty->IsDecimal = true;
     m_qty->SelectOnEntry = true;
     m_qty->Min = 1; // kept with the box, not enforced
+    // A quantity beyond its column was read as none: its line was left out.
+    m_qty->WholeDigits = CTexNum::QuantityDigits;
     m_qty->SetTextBox(txtEdit);
     // The number box takes Enter before the window sees it.
     connect(m_qty, &CTexNum::EnterPressed, this, [this] {

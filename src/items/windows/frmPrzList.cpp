@@ -556,6 +556,7 @@ void frmPrzList::StartEdit(int row, int col)
         // discount's editor refuses it, the price's takes any number.
         NumBox->Min = col == colPrz ? QVariant() : QVariant(0);
         NumBox->KeepsBounds = col == colSconto;
+        NumBox->WholeDigits = col == colPrz ? CTexNum::AmountDigits : CTexNum::RateDigits;
         NumBox->Caption = grdPrz->model()->headerData(col - 1, Qt::Horizontal).toString();
         txtEdit->setText(text);
         txtEdit->setProperty(modServices::TagProperty, text);

@@ -11,6 +11,7 @@
 #include "cImageList.h"
 #include "cRsFields.h"
 #include "clsDB.h"
+#include "controls/CTexNum.h"
 #include "controls/cGrid.h"
 #include "controls/modConvert.h"
 #include "controls/modFormat.h"
@@ -75,6 +76,10 @@ void Fill(frmTableCustomize& frm, const MasterDef& def, const cRsFields& fields,
     frm.ColState = fields.Count() + 2;
 
     RecordsetPtr rs = ConnectedDB().GetDataRS(def.sTable, &fields, conditions, 0, 3, false);
+    for (int i = 0; i <= fields.Count(); ++i) {
+        const int at = rs->FieldIndex(fields.FieldName(i));
+        frm.ColDigits << (at >= 0 && IsNumericKind(rs->Info(at).kind) ? CTexNum::ColumnDigits(rs->Info(at)) : 0);
+    }
     grid.SetRedraw(false);
     for (; !rs->Eof(); rs->MoveNext()) {
         const int row = grid.AddRow();
@@ -173,8 +178,49 @@ void DeleteOwned(clsDB& db, const MasterDef& def, const frmTableCustomize& frm, 
         db.Exec(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(owned, columns.first()), {key.at(0)});
 }
 
-void WriteBack(const frmTableCustomize& frm, const MasterDef& def)
+// A cell to be written that holds no number, or one beyond its column's
+// bounds: what its editor says of it, and where it is.
+struct Refusal
 {
+    int row = 0;
+    int col = 0;
+    QString text;
+};
+
+std::optional<Refusal> OutOfBounds(const frmTableCustomize& frm)
+{
+    const cGrid& grid = *frm.grdTable;
+    // Each number cell's text under the rule of its editor.
+    QLineEdit probe;
+    CTexNum rule;
+    rule.IsDecimal = true;
+    rule.SetTextBox(&probe);
+    for (int row = 1; row <= grid.Rows(); ++row) {
+        const QString state = frm.RowState(row);
+        if (state != QStringLiteral("I") && state != QStringLiteral("U"))
+            continue;
+        for (int i = 0; i <= frm.Cols.Count(); ++i) {
+            if (frm.Cols.CellType(i) != frmTableCustomize::ctFormatted)
+                continue;
+            rule.Min = frm.Cols.Min(i);
+            rule.Max = frm.Cols.Max(i);
+            rule.KeepsBounds = rule.Min.isValid() || rule.Max.isValid();
+            rule.WholeDigits = frm.ColDigits.value(i);
+            rule.Caption = frm.Cols.Label(i);
+            probe.setText(grid.CellText(row, i + 1));
+            if (!rule.Holds())
+                return Refusal{row, i + 1, rule.Refusal(probe.text())};
+        }
+    }
+    return std::nullopt;
+}
+
+// The rows written as their states say, all or none; nothing is written
+// while a number to be written is refused, which is given back.
+std::optional<Refusal> WriteBack(const frmTableCustomize& frm, const MasterDef& def)
+{
+    if (std::optional<Refusal> refused = OutOfBounds(frm))
+        return refused;
     const QString& table = def.sTable;
     clsDB& db = ConnectedDB();
     const cGrid& grid = *frm.grdTable;
@@ -212,6 +258,7 @@ void WriteBack(const frmTableCustomize& frm, const MasterDef& def)
         }
     }
     transaction.Commit();
+    return std::nullopt;
 }
 
 } // namespace
@@ -285,9 +332,19 @@ void DefineMasterData(const MasterDef& def, const cRsFields* fields, const cCond
             frm.cmdDel->setVisible(false);
             frm.cmdAdd->setVisible(false);
         }
-        modModal::ShowModal(frm);
-        if (frm.OK)
-            WriteBack(frm, def);
+        // A refused number is said and the window shown again with every
+        // row as the user left it, to be corrected.
+        for (;;) {
+            modModal::ShowModal(frm);
+            if (!frm.OK)
+                break;
+            const std::optional<Refusal> refused = WriteBack(frm, def);
+            if (!refused)
+                break;
+            modMessage::MsgBox(refused->text, modMessage::Exclamation, modMessage::UserTitle);
+            frm.OK = false;
+            frm.grdTable->setCurrentCell(refused->row - 1, refused->col - 1);
+        }
     } catch (...) {
         modMessage::ReportCurrentError(QStringLiteral("Modulo modServices->DefineMasterData"));
     }

@@ -105,6 +105,9 @@ frmTableCustomize::frmTableCustomize(QWidget* owner)
     // is no number stays in the editor, refused by its column.
     m_num = new CTexNum(this);
     m_num->IsDecimal = true;
+    // The cell's text selected as the editor opens, as for a text cell: a
+    // paste replaces it (a pasted "-1" into the default 0 read "0-1").
+    m_num->SelectOnEntry = true;
     // The number box takes Enter before the window sees it.
     connect(m_num, &CTexNum::EnterPressed, this, [this] { Guarded("txtEdit_KeyPress", [this] { EndEdit(); }); });
     cmbEdit = new cPickCombo(this);
@@ -256,6 +259,11 @@ bool frmTableCustomize::BeginEdit(int row, int col)
         case ctFormatted: {
             m_num->SetTextBox(Cols.CellType(i) == ctFormatted ? txtEdit : nullptr);
             m_num->Caption = Cols.Label(i);
+            // A column's bounds hold in its cells (a VAT rate of -1 was stored).
+            m_num->Min = Cols.Min(i);
+            m_num->Max = Cols.Max(i);
+            m_num->KeepsBounds = m_num->Min.isValid() || m_num->Max.isValid();
+            m_num->WholeDigits = ColDigits.value(i);
             txtEdit->setMaxLength(Cols.Lenght(i) > 0 ? Cols.Lenght(i) : 32767);
             txtEdit->setText(m_startText);
             const qint32 back = grdTable->CellBackColor(row, col);

@@ -5,6 +5,7 @@
 
 #include <QDialog>
 #include <QPointer>
+#include <QVector>
 
 class CTexNum;
 class Line3D;
@@ -42,6 +43,8 @@ public:
     cRsFields Cols;      // field i is grid column i + 1
     qint32 ColState = 0; // grid column of the row states
     bool AllowEdit = false;
+    // The whole digits the column of field i holds; 0 where not known.
+    QVector<int> ColDigits;
 
     void pInitCtrl();
     // The background of the cells of grid column lCol: -1 for none.
