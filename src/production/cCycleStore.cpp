@@ -4,6 +4,7 @@
 #include "InChunks.h"
 #include "RetryingUnit.h"
 #include "TorvikError.h"
+#include "ValueBounds.h"
 #include "ValueRules.h"
 #include "Variant.h"
 #include "clsDB.h"
@@ -178,9 +179,27 @@ bool cCycleStore::SameAt(const QList<qint32>& numbers, const std::vector<Phase>&
     return true;
 }
 
+void cCycleStore::CheckNumbers(const Phase& p)
+{
+    static const char* const times[4] = {"Tempo Setup", "Tempo Avvio", "Tempo Lavoraz.", "Tempo Mascher."};
+    const QString where = QStringLiteral("fase %1").arg(p.posNr);
+    const auto check = [&](const std::optional<Quantity>& v, const QString& field) {
+        if (v)
+            ValueBounds::Check(*v, ValueBounds::Bound::NotBelowZero, field, where);
+    };
+    for (int i = 0; i < 4; ++i) {
+        check(p.tcic[size_t(i)], QString::fromUtf8(times[i]));
+        check(p.pcic[size_t(i)], i == 0 ? QStringLiteral("div") : QStringLiteral("N°Pzi"));
+    }
+    check(p.nfQty, QStringLiteral("N° Operazioni"));
+}
+
 void cCycleStore::Save(const Header& header, const Loaded* loaded, const std::vector<Phase>& phases)
 {
     auto is = [](const Phase& p, const char* flag) { return p.state == QLatin1String(flag); };
+    for (const Phase& p : phases)
+        if (is(p, "I") || is(p, "U"))
+            CheckNumbers(p);
     RetryingUnit::Run(m_db, [&] {
         if (loaded) {
             Guard(header, *loaded, phases);

@@ -12,6 +12,7 @@
 #include "RetryingUnit.h"
 #include "StockValues.h"
 #include "TorvikError.h"
+#include "ValueBounds.h"
 #include "Variant.h"
 #include "cApplication.h"
 #include "cBase.h"
@@ -289,10 +290,13 @@ bool cDocProdEx::pPrelComponent(Quantity base)
             const size_t index = size_t(g.CellItemData(r, 1).toInt());
             const QVariant kept = g.CellItemData(r, 4);
             const Quantity proposed = kept.value<Quantity>();
-            // The proposal at full precision while its text is untouched; a typed text read in Italian.
+            // The proposal at full precision while its text is untouched; a typed
+            // text read in Italian, and one that is no quantity stops the withdrawal.
             const QString text = g.CellText(r, 4).trimmed();
-            const Quantity q =
-                text == proposed.ToPlainDisplay() ? proposed : Quantity::ParseDisplay(text).value_or(Quantity());
+            const Quantity q = text == proposed.ToPlainDisplay()
+                                   ? proposed
+                                   : ValueBounds::Read<Quantity::Scale>(text, QStringLiteral("Q.tà"),
+                                                                        QStringLiteral("posizione %1").arg(g.CellText(r, 1)));
             if (q > Quantity() && index < rsBom.size())
                 picks.push_back({index, q});
         }
