@@ -179,19 +179,30 @@ bool cCycleStore::SameAt(const QList<qint32>& numbers, const std::vector<Phase>&
     return true;
 }
 
+namespace {
+
+void CheckNotBelowZero(const std::optional<Quantity>& v, const QString& field, const QString& where)
+{
+    if (v)
+        ValueBounds::Check(*v, ValueBounds::Bound::NotBelowZero, field, where);
+}
+
+} // namespace
+
+void cCycleStore::CheckTimes(const std::array<std::optional<Quantity>, 4>& times, const QString& where)
+{
+    static const char* const captions[4] = {"Tempo Setup", "Tempo Avvio", "Tempo Lavoraz.", "Tempo Mascher."};
+    for (size_t i = 0; i < 4; ++i)
+        CheckNotBelowZero(times[i], QString::fromUtf8(captions[i]), where);
+}
+
 void cCycleStore::CheckNumbers(const Phase& p)
 {
-    static const char* const times[4] = {"Tempo Setup", "Tempo Avvio", "Tempo Lavoraz.", "Tempo Mascher."};
     const QString where = QStringLiteral("fase %1").arg(p.posNr);
-    const auto check = [&](const std::optional<Quantity>& v, const QString& field) {
-        if (v)
-            ValueBounds::Check(*v, ValueBounds::Bound::NotBelowZero, field, where);
-    };
-    for (int i = 0; i < 4; ++i) {
-        check(p.tcic[size_t(i)], QString::fromUtf8(times[i]));
-        check(p.pcic[size_t(i)], i == 0 ? QStringLiteral("div") : QStringLiteral("N°Pzi"));
-    }
-    check(p.nfQty, QStringLiteral("N° Operazioni"));
+    CheckTimes(p.tcic, where);
+    for (size_t i = 0; i < 4; ++i)
+        CheckNotBelowZero(p.pcic[i], i == 0 ? QStringLiteral("div") : QStringLiteral("N°Pzi"), where);
+    CheckNotBelowZero(p.nfQty, QStringLiteral("N° Operazioni"), where);
 }
 
 void cCycleStore::Save(const Header& header, const Loaded* loaded, const std::vector<Phase>& phases)

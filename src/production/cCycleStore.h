@@ -76,6 +76,8 @@ public:
     // Refuses the first of the phase's times, piece counts and number of
     // operations that lies below 0, named by its box in the phase dialog.
     static void CheckNumbers(const Phase& p);
+    // The same for four times alone (a confirmation's), where: the phase.
+    static void CheckTimes(const std::array<std::optional<Quantity>, 4>& times, const QString& where);
     // The stored columns of two phases alike (the flag, the loaded number and the texts of the codes aside).
     static bool SameStored(const Phase& a, const Phase& b);
     // The numbers a save of the phases writes or deletes: the loaded ones of

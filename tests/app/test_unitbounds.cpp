@@ -10,7 +10,9 @@
 #include "RetryingUnit.h"
 #include "TorvikError.h"
 #include "ValueBounds.h"
+#include "StockViews.h"
 #include "cBase.h"
+#include "cBillStore.h"
 #include "cCicLav.h"
 #include "cCycleStore.h"
 #include "cDocPurch.h"
@@ -336,6 +338,29 @@ TEST_P(UnitBounds, AValueOutOfItsBoundIsRefusedWhereItIsWrittenAndNothingIsStore
          {"SELECT COUNT(*) FROM DODP1", "SELECT COUNT(*) FROM DODP2"},
          {{"-1", notBelowZero.arg("-1", "Q.tà", pos1)}},
          {"0", "2"}},
+        {"stock locked (Blocco stock)",
+         [&] { DB().Exec(QStringLiteral("INSERT INTO STOCK (MATID, STOID, LOTID, BPSID, FREQY, LOCQY) VALUES ('VIT', 3, '', 0, 10, 0)")); },
+         [&](const QString& qty) {
+             return Refusal([&] { StockViews::MoveLocked(DB(), QStringLiteral("VIT"), 3, Q(qty), true); });
+         },
+         {"SELECT FREQY FROM STOCK WHERE MATID = 'VIT' AND STOID = 3", "SELECT LOCQY FROM STOCK WHERE MATID = 'VIT' AND STOID = 3"},
+         {{"-1", aboveZero.arg("-1", "Q.tà", "")}, {"0", aboveZero.arg("0", "Q.tà", "")}},
+         {"2"}},
+        {"component of a bill of materials", nullptr,
+         [&](const QString& qty) {
+             cBillStore::Line l;
+             l.state = QStringLiteral("I");
+             l.matSe = QStringLiteral("LAM");
+             l.posNr = QStringLiteral("10");
+             l.maQty = Q(qty);
+             l.umQty = QStringLiteral("PZ");
+             const cBillStore::Header h{QStringLiteral("VIT"), QStringLiteral("DB"), Quantity(1), QStringLiteral("PZ"), {}, {}};
+             return Refusal([&] { cBillStore(DB()).Save(h, nullptr, {l}); });
+         },
+         {"SELECT COUNT(*) FROM MDISB1", "SELECT COUNT(*) FROM MDISB2"},
+         {{"-1", aboveZero.arg("-1", "Quantità Posizione", " (componente 'LAM')")},
+          {"0", aboveZero.arg("0", "Quantità Posizione", " (componente 'LAM')")}},
+         {"2"}},
         // The VAT rate (0 to 100) joins here with the code tables' own rule.
     };
     std::vector<Case> all = cases;
