@@ -224,6 +224,15 @@ TEST_P(UnitBounds, AValueOutOfItsBoundIsRefusedWhereItIsWrittenAndNothingIsStore
           {"0", "Selezionare almeno una posizione da consegnare."},
           {TwentyNines, tooLarge.arg(TwentyNines, "Q.tà", pos1).arg(12)}},
          {"2"}},
+        {"delivery of a confirmed production onto its sales order (OdvToDelEx)", nullptr,
+         [&](const QString& qty) {
+             return Refusal([&] {
+                 cSalesDelivery::OdvToDelExCore(DB(), salesOrder, {{1, QStringLiteral("TEL"), Q(qty), QStringLiteral("PZ")}});
+             });
+         },
+         {"SELECT COUNT(*) FROM DDEL2", "SELECT SUM(QTYDL) FROM DODV2"},
+         {{"-1", aboveZero.arg("-1", "Q.tà", pos1)}, {"0", aboveZero.arg("0", "Q.tà", pos1)}},
+         {"1"}},
         {"goods movement posted (MovPosting)", nullptr,
          [&](const QString& qty) {
              MovPosting::Posting p;
