@@ -91,11 +91,8 @@ void CostTable(cApplication& app, const char* table, const char* heading, const 
     AddCols(f, {{key, "Cod.", 800, 10, Y, Y, Y, Y},
                 {"STEXT", "Desc. media", 1600, 20, Y, Y, N, Y},
                 {"LTEXT", "Desc. lunga", 1900, 60, Y, Y, N, N}});
-    if (app.CheckAuth(QStringLiteral("ICST0"))) {
+    if (app.CheckAuth(QStringLiteral("ICST0")))
         AddCols(f, {{"CSTH", costHeader, 1900, 60, Y, Y, N, N, costDefault, 5, "", "", 5}});
-        // A cost, or its factor, is never below 0.
-        f.SetRange(f.Count(), 0.0, std::nullopt);
-    }
     modServices::DefineMasterData(Def(QLatin1String(table), QString::fromUtf8(heading), bEdit), &f);
 }
 

@@ -1,7 +1,5 @@
 #include "ValueBounds.h"
 
-#include <QLocale>
-
 namespace ValueBounds {
 
 namespace {
@@ -12,17 +10,6 @@ QString Field(const QString& field, const QString& where)
     if (!where.isEmpty())
         f += QStringLiteral(" (%1)").arg(where);
     return f;
-}
-
-QString Shown(double v)
-{
-    static const QLocale italian(QLocale::Italian, QLocale::Italy);
-    QString s = italian.toString(v, 'f', 4);
-    while (s.endsWith(u'0'))
-        s.chop(1);
-    if (s.endsWith(italian.decimalPoint()))
-        s.chop(1);
-    return s;
 }
 
 QString Said(const QString& value, const QString& field, const QString& where, const QString& what)
@@ -37,19 +24,6 @@ QString Text(const QString& value, const QString& field, Bound bound, const QStr
 {
     return Said(value, field, where,
                 bound == Bound::AboveZero ? QStringLiteral(" maggiore di 0") : QStringLiteral(" non inferiore a 0"));
-}
-
-QString RangeText(const QString& value, const QString& field, std::optional<double> min, std::optional<double> max,
-                  const QString& where)
-{
-    QString range;
-    if (min && max)
-        range = QStringLiteral(" compreso tra %1 e %2").arg(Shown(*min), Shown(*max));
-    else if (min)
-        range = QStringLiteral(" non inferiore a %1").arg(Shown(*min));
-    else if (max)
-        range = QStringLiteral(" non superiore a %1").arg(Shown(*max));
-    return Said(value, field, where, range);
 }
 
 QString NotANumberText(const QString& value, const QString& field, const QString& where)

@@ -21,10 +21,6 @@ enum class Bound { AboveZero, NotBelowZero };
 // "Il valore '-1' non è valido per il campo 'Q.tà' (posizione 2): indicare un
 // numero maggiore di 0."; where (a row of many) goes in brackets, when given.
 QString Text(const QString& value, const QString& field, Bound bound, const QString& where = QString());
-// The same for a range: " compreso tra 0 e 100", " non inferiore a 0", " non
-// superiore a 100" as the number boxes say it.
-QString RangeText(const QString& value, const QString& field, std::optional<double> min, std::optional<double> max,
-                  const QString& where = QString());
 // "Il valore 'abc' non è un numero valido per il campo 'Q.tà' (posizione 2)."
 QString NotANumberText(const QString& value, const QString& field, const QString& where = QString());
 // "Il valore '99999999999999' non è valido per il campo 'Q.tà': indicare un

@@ -33,13 +33,6 @@ void cRsFields::Add(const QString& sFieldName, const QString& sFieldAlias, const
     m_fields.append(e);
 }
 
-void cRsFields::SetRange(int i, std::optional<double> min, std::optional<double> max)
-{
-    At(i);
-    m_fields[i].min = min;
-    m_fields[i].max = max;
-}
-
 void cRsFields::AddOrder(const QString& sFieldName, const QString& sFieldAlias, bool bDescending)
 {
     m_order.append(Order{sFieldName, sFieldAlias, bDescending});

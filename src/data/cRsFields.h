@@ -3,8 +3,6 @@
 #include <QString>
 #include <QVector>
 
-#include <optional>
-
 // The column list of a query or grid: the fields with their grid properties,
 // in call order, and the sort fields of the query.
 class cRsFields
@@ -18,9 +16,6 @@ public:
              bool bKRequired = false, const QString& sDefault = QString(), int eCellType = 0, int eAlign = 0,
              const QString& sListSource = QString(), const QString& sListCField = QString(), int sValueCast = 0,
              bool bOrderDesc = false);
-    // The bounds a number column's values keep where they are written (an
-    // editor's save refuses a value beyond them); none by default.
-    void SetRange(int i, std::optional<double> min, std::optional<double> max);
     // Appends a sort field.
     void AddOrder(const QString& sFieldName, const QString& sFieldAlias = QString(), bool bDescending = false);
 
@@ -46,8 +41,6 @@ public:
     QString ListCField(int i) const { return At(i).listCField; }
     int CastType(int i) const { return At(i).castType; }
     bool OrderDesc(int i) const { return At(i).orderDesc; }
-    std::optional<double> Min(int i) const { return At(i).min; }
-    std::optional<double> Max(int i) const { return At(i).max; }
 
     // "[A], [B] As [Label], FNAME + ' ' + SNAME": each field in brackets (as
     // written when it holds a blank, so an expression passes unchanged), with
@@ -69,7 +62,6 @@ private:
         QString listSource, listCField;
         int castType = 0;
         bool orderDesc = false;
-        std::optional<double> min, max;
     };
     struct Order
     {

@@ -11,7 +11,6 @@
 #include "TorvikError.h"
 #include "ValueBounds.h"
 #include "StockViews.h"
-#include "cBase.h"
 #include "cBillStore.h"
 #include "cCicLav.h"
 #include "cCycleStore.h"
@@ -24,7 +23,6 @@
 #include "cPurchase.h"
 #include "cPurchaseFlow.h"
 #include "cSalesDelivery.h"
-#include "services/windows/frmTableCustomize.h"
 #include "windows/frmCICItem.h"
 #include "windows/frmDelDoc.h"
 #include "windows/frmDoc2Mov.h"
@@ -93,18 +91,6 @@ protected:
             p.SetChecked(r, false);
         p.OK = true;
         p.hide();
-    }
-
-    // A code table's cell changed and the editor confirmed without its own checks.
-    static void EditCost(frmTableCustomize& frm, const QString& code, const QString& text)
-    {
-        for (int r = 1; r <= frm.grdTable->Rows(); ++r)
-            if (frm.grdTable->CellText(r, 1).trimmed() == code) {
-                frm.grdTable->SetCellText(r, 4, text);
-                frm.grdTable->SetCellText(r, frm.ColState, QStringLiteral("U"));
-            }
-        frm.OK = true;
-        frm.hide();
     }
 
     // "Entrata Merci" of the order from its window, the question answered
@@ -285,27 +271,6 @@ TEST_P(UnitBounds, AValueOutOfItsBoundIsRefusedWhereItIsWrittenAndNothingIsStore
          {"SELECT COUNT(*) FROM DFIN5", "SELECT IMPSL FROM DFIN4", "SELECT POSST FROM DFIN4", "SELECT DOCST FROM DFIN1"},
          {{"-1", aboveZero.arg("-1", "Importo Saldo", "")}, {"0", aboveZero.arg("0", "Importo Saldo", "")}},
          {"5"}},
-        {"work centre's hourly cost (Gestione Centri di lav.)", nullptr,
-         [&](const QString& cost) {
-             modModal::ScopedHandler<frmTableCustomize> h([&](frmTableCustomize& f) { EditCost(f, "FOR", cost); });
-             app->Base()->DefineCDL(true);
-             return Told();
-         },
-         {"SELECT CSTH FROM MCLAV WHERE CDLID = 'FOR'"},
-         {{"-1", notBelowZero.arg("-1", "costo orario", " (riga 1)")}, {TwentyNines, column.arg("CSTH").arg(14)}},
-         {"12,5", "0"}},
-        {"operation's cost factor, a rate of its column's 5 whole digits",
-         [&] { DB().Exec(QStringLiteral("INSERT INTO MOPER (OPERID, STEXT, CSTH) VALUES ('OP1', 'Saldatura', 1)")); },
-         [&](const QString& factor) {
-             modModal::ScopedHandler<frmTableCustomize> h([&](frmTableCustomize& f) { EditCost(f, "OP1", factor); });
-             app->Base()->DefineOper(true);
-             return Told();
-         },
-         {"SELECT CSTH FROM MOPER WHERE OPERID = 'OP1'"},
-         {{"-1", notBelowZero.arg("-1", "Mol./Div. di costo", " (riga 1)")},
-          {"100000", column.arg("CSTH").arg(5)},
-          {TwentyNines, column.arg("CSTH").arg(5)}},
-         {"99999,9999"}},
         {"phase time of a work cycle (Tempo Setup)", nullptr,
          [&](const QString& time) {
              cCycleStore::Phase p;
@@ -370,7 +335,9 @@ TEST_P(UnitBounds, AValueOutOfItsBoundIsRefusedWhereItIsWrittenAndNothingIsStore
          {{"-1", aboveZero.arg("-1", "Quantità Posizione", " (componente 'LAM')")},
           {"0", aboveZero.arg("0", "Quantità Posizione", " (componente 'LAM')")}},
          {"2"}},
-        // The VAT rate (0 to 100) joins here with the code tables' own rule.
+        // The code tables' number cells (the VAT rate 0 to 100, a work
+        // centre's hourly cost and an operation's cost factor not below 0)
+        // join here with the code tables' own save check.
     };
     std::vector<Case> all = cases;
     all.insert(all.end(), more.begin(), more.end());

@@ -4,7 +4,6 @@
 #include "Recordset.h"
 #include "TorvikError.h"
 #include "TransactionScope.h"
-#include "ValueBounds.h"
 #include "ValueRules.h"
 #include "Variant.h"
 #include "cApplication.h"
@@ -136,17 +135,6 @@ cConditions LoadedKey(const frmTableCustomize& frm, int row, const QString& tabl
     return cond;
 }
 
-// A number beyond the bounds its column keeps is refused before its row is written.
-void CheckRange(const cRsFields& cols, int i, const QVariant& value, const QString& text, int row)
-{
-    const std::optional<double> min = cols.Min(i), max = cols.Max(i);
-    if ((!min && !max) || !ValueRules::IsNumber(value))
-        return;
-    const double d = value.toDouble();
-    if ((min && d < *min) || (max && d > *max))
-        ValueBounds::Refuse(Source, ValueBounds::RangeText(text, cols.Label(i), min, max, QStringLiteral("riga %1").arg(row)));
-}
-
 // Every column but the state one, auto-increment columns left to the database.
 void WriteFields(const frmTableCustomize& frm, Recordset& rs, int row, bool added)
 {
@@ -163,7 +151,6 @@ void WriteFields(const frmTableCustomize& frm, Recordset& rs, int row, bool adde
                           : QVariant(grid.CellIcon(row, col) == frmTableCustomize::PicChecked);
         else
             value = CastCellText(grid.CellText(row, col), frm.Cols.CastType(i));
-        CheckRange(frm.Cols, i, value, grid.CellText(row, col), row);
         f.SetValue(value);
     }
 }
