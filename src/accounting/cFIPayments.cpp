@@ -2,6 +2,7 @@
 
 #include "DataError.h"
 #include "Recordset.h"
+#include "ValueBounds.h"
 #include "Variant.h"
 #include "cFIPosting.h"
 #include "cSalesUnit.h"
@@ -69,6 +70,8 @@ std::optional<cDueDateRow> FindDueDate(clsDB& db, qint64 docid, const QDate& dat
 
 qint64 RegisterPayment(clsDB& db, const cPaymentInput& in)
 {
+    // A payment settles: an amount of 0 or below would undo one.
+    ValueBounds::Check(in.amount, ValueBounds::Bound::AboveZero, QStringLiteral("Importo Saldo"));
     LockDocument(db, in.docid);
     const int changed = db.Exec(QStringLiteral("UPDATE DFIN4 SET IMPSL = IMPSL + ? WHERE RECID = ? AND DOCID = ? "
                                                "AND POSST <> 'SL'"),

@@ -52,6 +52,7 @@ std::optional<cDueDateRow> FindDueDate(clsDB& db, qint64 docid, const QDate& dat
 // state, the payment row with its kind and the document's state from the
 // amount the update left. The new payment's id. Refuses a due date settled
 // meanwhile (cFIRefusal AlreadySettled) and throws for one that is gone.
+// An amount not above 0 is refused (ValueBounds) before anything is written.
 qint64 RegisterPayment(clsDB& db, const cPaymentInput& in);
 
 // RegisterPayment on the due date as the user's dialog showed it: under the

@@ -28,6 +28,10 @@ public:
     // read it, what the save would write over. Nothing was written; the
     // report is the refusal's own text, as a warning, not the error box.
     static constexpr long ChangedElsewhere = 3806;
+    // A value beyond what its field takes (a receipt of 0, a time below 0, a
+    // number too large for its column), refused by the unit that writes it:
+    // nothing was written; reported as ChangedElsewhere is, by its own text.
+    static constexpr long OutOfBounds = 3807;
 
 private:
     long m_number;

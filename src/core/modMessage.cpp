@@ -55,6 +55,12 @@ Result Interactive(const Message& m, QWidget* owner)
     }
 }
 
+// A refusal the user is told in its own words, not as an error.
+bool IsRefusal(const TorvikError& err)
+{
+    return err.Number() == TorvikError::ChangedElsewhere || err.Number() == TorvikError::OutOfBounds;
+}
+
 } // namespace
 
 std::unique_ptr<QMessageBox> BuildBox(const Message& m, QWidget* owner)
@@ -123,7 +129,7 @@ QString ErrorText(const TorvikError& err, const QString& place)
 
 void ReportError(const QString& place, const TorvikError& err)
 {
-    if (err.Number() == TorvikError::ChangedElsewhere)
+    if (IsRefusal(err))
         Warn(err.Description());
     else
         MsgBox(ErrorText(err, place), OkOnly, ErrorTitle);
@@ -138,7 +144,7 @@ QString ErrorTextEn(const TorvikError& err, const QString& place)
 
 void ReportErrorEn(const QString& place, const TorvikError& err)
 {
-    if (err.Number() == TorvikError::ChangedElsewhere)
+    if (IsRefusal(err))
         Warn(err.Description());
     else
         MsgBox(ErrorTextEn(err, place), OkOnly, ErrorTitle);

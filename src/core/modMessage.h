@@ -59,8 +59,9 @@ Responder SetResponder(Responder responder);
 // "Errore N (description) nella procedura place": OK only, no icon, title "TORVIK".
 QString ErrorText(const TorvikError& err, const QString& place);
 // The box of ErrorText; a save another workstation overtook
-// (TorvikError::ChangedElsewhere) is its description alone, a warning
-// titled "Brantel Torvik.".
+// (TorvikError::ChangedElsewhere) and a value refused by its bounds
+// (TorvikError::OutOfBounds) are their description alone, a warning titled
+// "Brantel Torvik.".
 void ReportError(const QString& place, const TorvikError& err);
 // The older handlers' English box: "Error N (description) in procedure place"
 // (an overtaken save as above).

@@ -7,6 +7,7 @@
 #include "ValueRules.h"
 #include "SqlText.h"
 #include "TorvikError.h"
+#include "ValueBounds.h"
 
 #include <QRegularExpression>
 #include <QSqlDriver>
@@ -22,6 +23,7 @@ constexpr long MariaNeedReprepare = 1615;
 constexpr long MariaUnsupportedPrepare = 1295;
 // MariaDB (strict mode): "Data too long for column 'X' at row N".
 constexpr long MariaDataTooLong = 1406;
+constexpr long MariaOutOfRange = 1264;
 
 QString Folded(const QString& name) { return name.toCaseFolded(); }
 
@@ -208,6 +210,13 @@ TorvikError DbConnection::ErrorOf(long number, const QString& text) const
     case DbKind::MariaDB:
         if (number == 1586)
             number = DataError::DuplicateKey;
+        // "Out of range value for column 'X'": the number too large for its column, said as the layer says it.
+        if (number == MariaOutOfRange) {
+            static const QRegularExpression named(QStringLiteral("column '([^']+)'"));
+            const QRegularExpressionMatch m = named.match(text);
+            return TorvikError(ValueBounds::OutOfBounds, SourceName(),
+                               ValueBounds::ColumnDigitsText(m.hasMatch() ? m.captured(1) : QStringLiteral("?"), 0));
+        }
         if (IsConnectionLost(number)) {
             // Every failure passes here: the next statement outside a transaction opens the session again.
             // Inside a transaction the server rolls it back; a single statement

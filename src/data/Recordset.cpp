@@ -7,6 +7,7 @@
 #include "Fixed.h"
 #include "RecordsetFilter.h"
 #include "RecordsetWriter.h"
+#include "ValueBounds.h"
 #include "ValueRules.h"
 #include "Variant.h"
 
@@ -30,6 +31,41 @@ std::shared_ptr<RecordsetCore> NewFabricated()
     core->fabricated = true;
     core->updatable = true;
     return core;
+}
+
+template <int S>
+bool FitsDigits(const QVariant& v, int whole)
+{
+    return v.value<Fixed<S>>().Abs() < Fixed<S>::FromInt(fixed_detail::Pow10(whole));
+}
+
+// A number written to a DECIMAL column holds no more whole digits than the
+// column: refused in Italian, as a text too long for its column is, on both
+// databases (MariaDB would refuse it as a technical error, SQLite keep it).
+QVariant CoerceDecimal(const QVariant& v, const FieldInfo& f)
+{
+    const int scale = DecimalScale(f.kind);
+    const int whole = f.precision - scale;
+    const int told = std::min(whole, 18 - scale);
+    QVariant value;
+    try {
+        value = ValueRules::Coerce(v, f.kind, f.definedSize, true, f.name);
+    } catch (const TorvikError& e) {
+        // Beyond the type: a number too large, or a text of digits too long to read.
+        const bool digits = v.typeId() == QMetaType::QString && ValueBounds::LooksLikeNumber(v.toString().trimmed());
+        if (e.Number() != DataError::Overflow && !(e.Number() == DataError::TypeMismatch && digits))
+            throw;
+        ValueBounds::Refuse(Source, ValueBounds::ColumnDigitsText(f.name, told));
+    }
+    // A column of 19 digits holds every value of its type.
+    if (!HasValue(value) || whole <= 0 || whole + scale > 18)
+        return value;
+    const bool fits = scale == 4 ? FitsDigits<4>(value, whole)
+                    : scale == 6 ? FitsDigits<6>(value, whole)
+                                 : FitsDigits<9>(value, whole);
+    if (!fits)
+        ValueBounds::Refuse(Source, ValueBounds::ColumnDigitsText(f.name, told));
+    return value;
 }
 
 } // namespace
@@ -218,7 +254,9 @@ void Recordset::SetValue(int index, const QVariant& v)
     if (dbBound && !f.writable && f.kind != ColumnKind::Chapter)
         DataError::Throw(DataError::NotUpdatable, Source,
                          QStringLiteral("Il campo %1 non è aggiornabile").arg(f.name));
-    const QVariant value = ValueRules::Coerce(v, f.kind, f.definedSize, dbBound, f.name);
+    const QVariant value = dbBound && DecimalScale(f.kind) > 0 && f.precision > 0
+                               ? CoerceDecimal(v, f)
+                               : ValueRules::Coerce(v, f.kind, f.definedSize, dbBound, f.name);
     if (m_editMode == adEditNone)
         BeginEdit(row);
     m_core->Cell(row, index) = value;

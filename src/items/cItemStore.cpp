@@ -5,6 +5,9 @@
 #include "InChunks.h"
 #include "Recordset.h"
 #include "TransactionScope.h"
+#include "ValueBounds.h"
+#include "ValueRules.h"
+#include "Variant.h"
 #include "clsDB.h"
 #include "modDBMain.h"
 
@@ -20,10 +23,41 @@ bool Rewrites(const ItemPropRow& r)
     return (r.state == QLatin1String("U") || r.state == QLatin1String("D")) && r.recId > 0;
 }
 
+// The card's quantities and measures, with their captions: none below 0.
+struct NumberField
+{
+    const char* column;
+    const char* caption;
+};
+const NumberField kNumbers[] = {
+    {"MISEXT", "Lunghezza"},         {"MISWID", "Larghezza"},      {"MISHEI", "Altezza"},
+    {"VOLMT", "Volume"},             {"PESMT", "Peso"},            {"LOTMM", "Q.tà Conf."},
+    {"MINMM", "Q.tà min Acq"},       {"TIMEAP", "Tempo Approv."},  {"LOTSD", "Q.tà Conf"},
+    {"MINSD", "Q.tà min Vend."},     {"QTYSEQ", "Scorta di sicurezza (Q.tà)"},
+    {"QTYMIN", "Q.tà minima a mag."}, {"UPCST", "Unità di prezzo del costo"},
+};
+
+// Refuses the first of them the save would write below 0: every one of a
+// new item, the changed ones of an edited item (a stored value stays).
+void CheckNumbers(const Recordset& card, bool changedOnly)
+{
+    for (const NumberField& n : kNumbers) {
+        const int i = card.FieldIndex(QLatin1String(n.column));
+        if (i < 0)
+            continue;
+        const QVariant v = card.Value(i);
+        if (!HasValue(v) || (changedOnly && modDBMain::SameValue(v, card.OriginalValue(i))))
+            continue;
+        const QVariant q = ValueRules::Coerce(v, ColumnKind::Decimal6, 0, false, QLatin1String(n.column));
+        ValueBounds::Check(q.value<Quantity>(), ValueBounds::Bound::NotBelowZero, QString::fromUtf8(n.caption));
+    }
+}
+
 } // namespace
 
 void cItemStore::Insert(Recordset& card, const QString& matId, const QList<ItemPropRow>& props)
 {
+    CheckNumbers(card, false);
     TransactionScope tx(m_db, TransactionScope::Immediate);
     RecordsetPtr row = m_db.GetRS(SelectItem, {QString()}, 2);
     row->AddNew();
@@ -42,6 +76,7 @@ void cItemStore::Insert(Recordset& card, const QString& matId, const QList<ItemP
 void cItemStore::Update(Recordset& card, const QString& matId, const QList<ItemPropRow>& props,
                         const QList<ItemPropRow>& loaded)
 {
+    CheckNumbers(card, true);
     TransactionScope tx(m_db, TransactionScope::Immediate);
     // The item first, then its rows: two saves of one item queue here.
     RecordsetPtr row = CardSave::ReadStored(m_db, QStringLiteral("MMAT1"), QStringLiteral("MATID"), matId, card);

@@ -18,7 +18,8 @@ struct ItemPropRow
 };
 
 // The writes of the item card, without windows: the item row (MMAT1) and its
-// property rows in one immediate transaction; a failure writes nothing.
+// property rows in one immediate transaction; a failure writes nothing. A
+// quantity or measure of the card written below 0 is refused (ValueBounds).
 class cItemStore
 {
 public:

@@ -5,6 +5,7 @@
 #include "RetryingUnit.h"
 #include "StockValues.h"
 #include "TorvikError.h"
+#include "ValueBounds.h"
 #include "Variant.h"
 #include "cBillService.h"
 #include "clsDB.h"
@@ -178,6 +179,11 @@ private:
 
 void cBillStore::Save(const Header& header, const Loaded* loaded, const std::vector<Line>& lines)
 {
+    // A component is a quantity of it in the bill, as its dialog asks.
+    for (const Line& l : lines)
+        if ((Is(l, "I") || Is(l, "U")) && l.maQty)
+            ValueBounds::Check(*l.maQty, ValueBounds::Bound::AboveZero, QStringLiteral("Quantità Posizione"),
+                               QStringLiteral("componente '%1'").arg(l.matSe.trimmed()));
     // A position added (or, in a new bill, any written) may close a cycle:
     // the cycle guard first, then the bill's own rows.
     const bool adds = std::any_of(lines.begin(), lines.end(),

@@ -80,7 +80,9 @@ public:
     void AddItem(const QString& sMatID);
     void OpenItem(QTreeWidgetItem& row);
     void DeleteItem(QTreeWidgetItem& row);
-    // The phase dialog's last check: every phase is accepted.
+    // The phase dialog's last check: every number box reads as its column
+    // takes it (a time, a piece count, the operations not below 0); else
+    // the refusal is told and the dialog keeps what was typed.
     bool ValidateItem(frmCICItem& dlg);
     // The phase of the index into the list row, the list sorted again.
     void pShowItem(QTreeWidgetItem& row, int index);
@@ -106,8 +108,10 @@ private:
     bool pOpenRSet();
     bool Save();
     void pSetItemForm(frmCICItem& dlg);
-    // The dialog's values into a phase row; isNew selects the rules of empty boxes.
-    void ReadDialog(const frmCICItem& dlg, Phase& p, bool isNew, const QString& place);
+    // The dialog's values into a phase row; isNew selects the rules of empty
+    // boxes. A box that holds no number, or one below 0, is refused
+    // (ValueBounds) before p changes: a phase is never added half read.
+    void ReadDialog(const frmCICItem& dlg, Phase& p, bool isNew);
 
     cApplication& m_app;
     cCycleStore m_store;

@@ -1,8 +1,6 @@
 // The work-cycle document's side of its window and of the phase dialog.
 #include "cCicLav.h"
 
-#include "DataError.h"
-#include "TorvikError.h"
 #include "cApplication.h"
 #include "cBase.h"
 #include "cImageList.h"
@@ -162,9 +160,17 @@ void cCicLav::pShowItem(QTreeWidgetItem& row, int index)
         lv->sortItems(0, Qt::AscendingOrder);
 }
 
-bool cCicLav::ValidateItem(frmCICItem& /*dlg*/)
+bool cCicLav::ValidateItem(frmCICItem& dlg)
 {
-    return true;
+    // Read as AddItem and OpenItem will read it: what they would refuse, the dialog keeps.
+    try {
+        Phase p;
+        ReadDialog(dlg, p, modServices::ControlTag(dlg.txtPos).trimmed().isEmpty());
+        return true;
+    } catch (...) {
+        modMessage::ReportCurrentError(Place + QStringLiteral("ValidateItem"));
+        return false;
+    }
 }
 
 void cCicLav::pSetItemForm(frmCICItem& dlg)
@@ -177,45 +183,37 @@ void cCicLav::pSetItemForm(frmCICItem& dlg)
     dlg.SetTimeDecimals(true);
 }
 
-void cCicLav::ReadDialog(const frmCICItem& dlg, Phase& p, bool isNew, const QString& place)
+void cCicLav::ReadDialog(const frmCICItem& dlg, Phase& p, bool isNew)
 {
-    // One Italian reading for every number box; a text that is not a number
-    // is reported once and its column stays as it was.
-    auto read = [&](const QLineEdit* box, std::optional<Quantity>& column, bool emptyIsZero, bool emptyKeeps) {
-        const QString text = box->text().trimmed();
-        if (text.isEmpty()) {
-            if (emptyIsZero)
-                column = Quantity();
-            else if (!emptyKeeps)
-                modMessage::ReportError(place, TorvikError(DataError::TypeMismatch, QStringLiteral("cCicLav"),
-                                                           QStringLiteral("Tipo non corrispondente")));
-            return;
-        }
-        if (const auto q = Quantity::ParseDisplay(text))
-            column = *q;
-        else
-            modMessage::ReportError(place, TorvikError(DataError::TypeMismatch, QStringLiteral("cCicLav"),
-                                                       QStringLiteral("Tipo non corrispondente")));
+    // One Italian reading for every number box; the first that holds no
+    // number, or one below 0, refuses the whole phase before it changes.
+    Phase read = p;
+    auto number = [&](const QLineEdit* box, std::optional<Quantity>& column, bool emptyIsZero, bool emptyKeeps) {
+        if (const std::optional<Quantity> v = frmCICItem::Number(box, !emptyIsZero && !emptyKeeps))
+            column = v;
+        else if (emptyIsZero)
+            column = Quantity();
     };
-    p.matId = m_matId;
-    p.type = m_type;
-    p.operId = modServices::ControlTag(dlg.cmbLav);
-    p.cdlId = modServices::ControlTag(dlg.cmbCDL);
-    p.posNr = dlg.txtPos->text().trimmed().toInt();
-    p.matSe = dlg.cmbMatID->currentText();
+    read.matId = m_matId;
+    read.type = m_type;
+    read.operId = modServices::ControlTag(dlg.cmbLav);
+    read.cdlId = modServices::ControlTag(dlg.cmbCDL);
+    read.posNr = dlg.txtPos->text().trimmed().toInt();
+    read.matSe = dlg.cmbMatID->currentText();
     for (int i = 0; i < 4; ++i) {
         // Times: an empty box keeps an existing phase's time and gives 0 to a new one.
-        read(dlg.txtTmp[i], p.tcic[i], isNew, !isNew);
-        p.umtc[i] = modServices::ControlTag(dlg.cmbUM[i]);
+        number(dlg.txtTmp[i], read.tcic[i], isNew, !isNew);
+        read.umtc[i] = modServices::ControlTag(dlg.cmbUM[i]);
         // Piece counts: empty is 0 for an existing phase and an error for a new one.
-        read(dlg.txtUt[i], p.pcic[i], !isNew, false);
+        number(dlg.txtUt[i], read.pcic[i], !isNew, false);
     }
-    p.pText = dlg.txtPText->text();
-    p.eText = dlg.EText->toPlainText();
-    p.cText = dlg.txtCtext->toPlainText();
+    read.pText = dlg.txtPText->text();
+    read.eText = dlg.EText->toPlainText();
+    read.cText = dlg.txtCtext->toPlainText();
     // An existing phase without a number of operations shows an empty box:
     // left empty, there is nothing to convert.
-    read(dlg.txtNFQty, p.nfQty, false, !isNew && !p.nfQty);
+    number(dlg.txtNFQty, read.nfQty, false, !isNew && !p.nfQty);
+    p = std::move(read);
 }
 
 void cCicLav::AddItem(const QString& sMatID)
@@ -231,7 +229,7 @@ void cCicLav::AddItem(const QString& sMatID)
         if (!dlg.OK)
             return;
         Phase p;
-        ReadDialog(dlg, p, true, Place + QStringLiteral("AddItem"));
+        ReadDialog(dlg, p, true);
         const int index = AddPhase(std::move(p));
         if (m_frm) {
             auto* row = new cValueSortItem;
@@ -285,7 +283,7 @@ void cCicLav::OpenItem(QTreeWidgetItem& row)
         if (!dlg.OK || m_mode == 2)
             return;
         Phase changed = m_phases[std::size_t(index)];
-        ReadDialog(dlg, changed, false, Place + QStringLiteral("OpenItem"));
+        ReadDialog(dlg, changed, false);
         ChangePhase(index, changed);
         pShowItem(row, index);
     } catch (...) {

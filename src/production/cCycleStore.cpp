@@ -4,6 +4,7 @@
 #include "InChunks.h"
 #include "RetryingUnit.h"
 #include "TorvikError.h"
+#include "ValueBounds.h"
 #include "ValueRules.h"
 #include "Variant.h"
 #include "clsDB.h"
@@ -178,9 +179,38 @@ bool cCycleStore::SameAt(const QList<qint32>& numbers, const std::vector<Phase>&
     return true;
 }
 
+namespace {
+
+void CheckNotBelowZero(const std::optional<Quantity>& v, const QString& field, const QString& where)
+{
+    if (v)
+        ValueBounds::Check(*v, ValueBounds::Bound::NotBelowZero, field, where);
+}
+
+} // namespace
+
+void cCycleStore::CheckTimes(const std::array<std::optional<Quantity>, 4>& times, const QString& where)
+{
+    static const char* const captions[4] = {"Tempo Setup", "Tempo Avvio", "Tempo Lavoraz.", "Tempo Mascher."};
+    for (size_t i = 0; i < 4; ++i)
+        CheckNotBelowZero(times[i], QString::fromUtf8(captions[i]), where);
+}
+
+void cCycleStore::CheckNumbers(const Phase& p)
+{
+    const QString where = QStringLiteral("fase %1").arg(p.posNr);
+    CheckTimes(p.tcic, where);
+    for (size_t i = 0; i < 4; ++i)
+        CheckNotBelowZero(p.pcic[i], i == 0 ? QStringLiteral("div") : QStringLiteral("N°Pzi"), where);
+    CheckNotBelowZero(p.nfQty, QStringLiteral("N° Operazioni"), where);
+}
+
 void cCycleStore::Save(const Header& header, const Loaded* loaded, const std::vector<Phase>& phases)
 {
     auto is = [](const Phase& p, const char* flag) { return p.state == QLatin1String(flag); };
+    for (const Phase& p : phases)
+        if (is(p, "I") || is(p, "U"))
+            CheckNumbers(p);
     RetryingUnit::Run(m_db, [&] {
         if (loaded) {
             Guard(header, *loaded, phases);

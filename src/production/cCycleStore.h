@@ -70,7 +70,14 @@ public:
     // rows are written by the number they were loaded with; a changed number
     // replaces the old key (every old key of the pass goes before any new one
     // goes in, so a swap works); a "D" row never stored is no statement.
+    // A phase written with a time, a piece count or a number of operations
+    // below 0 is refused (ValueBounds) before anything is written.
     void Save(const Header& header, const Loaded* loaded, const std::vector<Phase>& phases);
+    // Refuses the first of the phase's times, piece counts and number of
+    // operations that lies below 0, named by its box in the phase dialog.
+    static void CheckNumbers(const Phase& p);
+    // The same for four times alone (a confirmation's), where: the phase.
+    static void CheckTimes(const std::array<std::optional<Quantity>, 4>& times, const QString& where);
     // The stored columns of two phases alike (the flag, the loaded number and the texts of the codes aside).
     static bool SameStored(const Phase& a, const Phase& b);
     // The numbers a save of the phases writes or deletes: the loaded ones of

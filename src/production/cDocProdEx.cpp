@@ -255,14 +255,6 @@ void cDocProdEx::SelectedMaterial(const QString& sMatID, Quantity dQty, bool bSi
 
 namespace {
 
-std::optional<Quantity> TimeOf(const QLineEdit* box)
-{
-    const QString t = box->text().trimmed();
-    if (t.isEmpty())
-        return std::nullopt;
-    return Quantity::ParseDisplay(t);
-}
-
 // The dialog's values into a phase row; an empty time box keeps what the row had.
 void ReadDialog(const frmCICItem& d, OdpExPhase& p, bool isNew)
 {
@@ -275,7 +267,7 @@ void ReadDialog(const frmCICItem& d, OdpExPhase& p, bool isNew)
         p.posNr = d.txtPos->text().trimmed().toInt();
     }
     for (int i = 0; i < 4; ++i) {
-        if (const auto t = TimeOf(d.txtTmp[i]))
+        if (const auto t = frmCICItem::Number(d.txtTmp[i]))
             p.tcic[i] = *t;
         else if (isNew)
             p.tcic[i].reset();
@@ -285,7 +277,7 @@ void ReadDialog(const frmCICItem& d, OdpExPhase& p, bool isNew)
     p.pText = d.txtPText->text();
     p.eText = d.EText->toPlainText();
     p.cText = d.txtCtext->toPlainText();
-    p.nfQty = Quantity::ParseDisplay(d.txtNFQty->text().trimmed()).value_or(Quantity());
+    p.nfQty = frmCICItem::Number(d.txtNFQty).value_or(Quantity());
 }
 
 void PrepareDialog(frmCICItem& d, const std::vector<OdpExPhase>& phases)

@@ -12,6 +12,7 @@
 #include "RetryingUnit.h"
 #include "StockValues.h"
 #include "TorvikError.h"
+#include "ValueBounds.h"
 #include "Variant.h"
 #include "cApplication.h"
 #include "cBase.h"
@@ -72,6 +73,16 @@ bool AskConfirm(const QString& text)
 
 QVariant TextOrNull(const QString& s) { return s.isEmpty() ? QVariant() : QVariant(s); }
 
+// A confirmation adds its quantity to what was produced, and its times to the
+// phases': none of them below 0 (whether 0 is confirmed is the dialog's decision).
+void CheckConfirmation(const cDocProdEx::ConfInput& in, const Quantity& q)
+{
+    ValueBounds::Check(q, ValueBounds::Bound::NotBelowZero, QStringLiteral("Q.tà Mov."));
+    if (in.cic)
+        for (const cDocProdEx::ConfTimeRow& r : in.rows)
+            cCycleStore::CheckTimes(r.tcic, QStringLiteral("fase %1").arg(r.posNr));
+}
+
 } // namespace
 
 cDocProdEx::DeliveryCore cDocProdEx::SetDeliveryCore(DeliveryCore core)
@@ -90,6 +101,8 @@ QString cDocProdEx::DocNumText() const
 
 void cDocProdEx::RunCommand(const Command& cmd)
 {
+    if (cmd.kind != Command::Withdrawal)
+        CheckConfirmation(cmd.conf, cmd.qty);
     const qint32 docId = mDocID;
     MovPosting::Options options;
     if (cProdStock* stock = m_app.PeS())
@@ -289,10 +302,13 @@ bool cDocProdEx::pPrelComponent(Quantity base)
             const size_t index = size_t(g.CellItemData(r, 1).toInt());
             const QVariant kept = g.CellItemData(r, 4);
             const Quantity proposed = kept.value<Quantity>();
-            // The proposal at full precision while its text is untouched; a typed text read in Italian.
+            // The proposal at full precision while its text is untouched; a typed
+            // text read in Italian, and one that is no quantity stops the withdrawal.
             const QString text = g.CellText(r, 4).trimmed();
-            const Quantity q =
-                text == proposed.ToPlainDisplay() ? proposed : Quantity::ParseDisplay(text).value_or(Quantity());
+            const Quantity q = text == proposed.ToPlainDisplay()
+                                   ? proposed
+                                   : ValueBounds::Read<Quantity::Scale>(text, QStringLiteral("Q.tà"),
+                                                                        QStringLiteral("posizione %1").arg(g.CellText(r, 1)));
             if (q > Quantity() && index < rsBom.size())
                 picks.push_back({index, q});
         }
@@ -554,6 +570,8 @@ bool cDocProdEx::pConfirm(const ConfInput& input, Quantity q)
 {
     bool ok = false;
     try {
+        // Told before the goods movements are shown.
+        CheckConfirmation(input, q);
         std::optional<Command> cmd = PlanConfirm(input, q);
         if (!cmd)
             return false;
@@ -572,6 +590,8 @@ bool cDocProdEx::pConfirm(const ConfInput& input, Quantity q)
             modMessage::Warn(cOdpStore::ConflictText);
         else if (e.Description() == kZeroOrder)
             modMessage::Warn(kZeroOrder);
+        else if (e.Number() == ValueBounds::OutOfBounds)
+            modMessage::Warn(e.Description());
         else
             modMessage::Warn(QStringLiteral("Conferma non eseguita"));
     } catch (...) {

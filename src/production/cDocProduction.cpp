@@ -281,6 +281,8 @@ void cDocProduction::pShowHeader()
 bool cDocProduction::Validate()
 {
     try {
+        // What the save would refuse, told while the window is open.
+        cOdpStore::CheckQuantities(m_order);
         const bool any = std::any_of(m_order.positions.begin(), m_order.positions.end(),
                                      [](const OdpPosition& p) { return !Is(p.state, "D"); });
         if (any)

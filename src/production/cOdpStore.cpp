@@ -5,6 +5,7 @@
 #include "RetryingUnit.h"
 #include "StockValues.h"
 #include "TorvikError.h"
+#include "ValueBounds.h"
 #include "Variant.h"
 #include "clsDB.h"
 #include "flow/cSalesUnit.h"
@@ -353,8 +354,31 @@ void cOdpStore::DeletePositionRows(qint32 docId, const std::vector<qint32>& posI
     }
 }
 
+void cOdpStore::CheckQuantities(const OdpOrder& order)
+{
+    for (const OdpPosition& p : order.positions)
+        if (!Is(p.state, "D"))
+            ValueBounds::Check(p.qty, ValueBounds::Bound::NotBelowZero, QStringLiteral("Q.tà"),
+                               QStringLiteral("posizione %1").arg(p.posId));
+}
+
+void cOdpStore::CheckQuantities(const OdpExOrder& order)
+{
+    using ValueBounds::Bound;
+    if (order.head.orQty)
+        ValueBounds::Check(*order.head.orQty, Bound::NotBelowZero, QStringLiteral("Q.tà Tot.."));
+    for (const OdpExComponent& c : order.bom)
+        if (!Is(c.state, "D") && c.orQty)
+            ValueBounds::Check(*c.orQty, Bound::NotBelowZero, QStringLiteral("Q.Tà"),
+                               QStringLiteral("componente %1").arg(c.posId));
+    for (const OdpExPhase& p : order.phases)
+        if (!Is(p.state, "D"))
+            cCycleStore::CheckNumbers(p);
+}
+
 cOdpStore::Saved cOdpStore::Insert(const OdpOrder& order)
 {
+    CheckQuantities(order);
     bool anyPosition = false;
     for (const OdpPosition& p : order.positions)
         anyPosition = anyPosition || !Is(p.state, "D");
@@ -470,6 +494,7 @@ cOdpStore::Saved cOdpStore::Update(qint32 docId, const OdpOrder& order, const Od
 
 cOdpStore::Saved cOdpStore::Write(qint32 docId, const OdpOrder& order, const OdpOrder& loaded)
 {
+    CheckQuantities(order);
     // The header first, then the rows: saves of one order queue on its header.
     GuardHeader(docId, loaded.head);
     QHash<qint32, QString> stored; // every stored position and its state

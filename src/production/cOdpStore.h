@@ -163,6 +163,12 @@ public:
     // Deletes the order with all its rows.
     void Delete(qint32 docId);
 
+    // What a save refuses before it writes (ValueBounds): a position written
+    // with a quantity below 0; of a phased order the order's quantity, a
+    // component's, a phase's times. Insert, Write and the phased writes check it.
+    static void CheckQuantities(const OdpOrder& order);
+    static void CheckQuantities(const OdpExOrder& order);
+
     // Locks the header row of the order for the caller's transaction (no-op
     // update); false when the order has no header row.
     bool LockHeader(qint32 docId);

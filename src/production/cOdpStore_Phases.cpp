@@ -423,6 +423,7 @@ void cOdpStore::WriteRowsEx(qint32 docId, const OdpExOrder& order, const ImageOf
 
 cOdpStore::Saved cOdpStore::InsertEx(const OdpExOrder& order)
 {
+    CheckQuantities(order);
     if (order.head.docYe <= 0)
         throw TorvikError(DataError::InvalidArgument, kSource, QStringLiteral("Anno del documento non valido"));
     Saved saved;
@@ -520,6 +521,7 @@ void cOdpStore::GuardPhases(qint32 docId, const OdpExOrder& order, const OdpExSn
 
 cOdpStore::Saved cOdpStore::WriteEx(qint32 docId, const OdpExOrder& order)
 {
+    CheckQuantities(order);
     Saved s;
     WriteOverEx(docId, order, nullptr, s);
     return s;
@@ -561,6 +563,7 @@ bool cOdpStore::WriteOverEx(qint32 docId, const OdpExOrder& order, const OdpExSn
 
 cOdpStore::Saved cOdpStore::UpdateEx(qint32 docId, const OdpExOrder& order, const OdpExSnapshot& loaded)
 {
+    CheckQuantities(order);
     // Over the stamps only when the window read the header's.
     const bool stamped = loaded.head.stamp >= 0;
     Saved saved;

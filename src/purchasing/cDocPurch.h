@@ -109,6 +109,10 @@ private:
     void pUnload();
     void pChangeState(const QString& action);
     std::optional<MovPosting::Posting> pConfirmEM();
+    // Every position of the note above 0, as a receipt takes it: refused
+    // otherwise (pReceivable tells it and gives false).
+    void pCheckReceipt();
+    bool pReceivable();
     bool pReceiveUnit(const MovPosting::Posting& confirmed);
     void pReceive();
     void pOpenNote(const QString& sBPSID, const QString& refType, const QString& refDoc);

@@ -5,9 +5,9 @@
 #include "cDocPurch.h"
 
 #include "ApiExtender.h"
-#include "DataError.h"
 #include "PurchValues.h"
 #include "RetryingUnit.h"
+#include "ValueBounds.h"
 #include "Variant.h"
 #include "cApplication.h"
 #include "cBPartner.h"
@@ -56,6 +56,10 @@ bool Ask(const QString& text)
 QString Str(const Recordset& rs, const char* field) { return modDBMain::NullToStr(rs.Value(QLatin1String(field))); }
 
 Quantity QtyOf(const QVariant& v) { return PurchValues::Qty(v); }
+
+const QString QtyField = QStringLiteral("Q.tà");
+
+QString PositionText(const QString& pos) { return QStringLiteral("posizione %1").arg(pos.trimmed()); }
 
 QString Today(cApplication& app)
 {
@@ -327,6 +331,7 @@ std::optional<MovPosting::Posting> cDocPurch::pConfirmEM()
             RecordsetPtr list = mat->hooks().BillLevel(item, qty, type, true);
             return list && list->RecordCount() > 0 ? list : nullptr;
         };
+        pCheckReceipt();
         Recordset& pos = m_positions.Rs();
         pos.SetFilter(QString());
         for (pos.MoveFirst(); !pos.Eof(); pos.MoveNext()) {
@@ -481,6 +486,28 @@ void cDocPurch::pOpenNote(const QString& sBPSID, const QString& refType, const Q
         docs->SetUIDocRif(refType, refDoc, w.lblDocRif, w.txtDocRif);
 }
 
+void cDocPurch::pCheckReceipt()
+{
+    // A receipt brings goods in: 0 or less is no receipt.
+    Recordset& rs = m_positions.Rs();
+    rs.SetFilter(QString());
+    for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext())
+        if (Str(rs, "STATE").trimmed() != u"D")
+            ValueBounds::Check(QtyOf(rs.Value(QStringLiteral("QTY"))), ValueBounds::Bound::AboveZero, QtyField,
+                               PositionText(Str(rs, "POSID")));
+}
+
+bool cDocPurch::pReceivable()
+{
+    try {
+        pCheckReceipt();
+        return true;
+    } catch (...) {
+        modMessage::ReportCurrentError(Place("pCreateEM"));
+        return false;
+    }
+}
+
 QList<PurchaseFlow::Pick> cDocPurch::pAddPicked(cPosPickForm& pick, const QString& state, const QString& text)
 {
     QList<PurchaseFlow::Pick> picks;
@@ -488,11 +515,11 @@ QList<PurchaseFlow::Pick> cDocPurch::pAddPicked(cPosPickForm& pick, const QStrin
     for (int row = 1; row <= g.Rows(); ++row) {
         if (!pick.IsChecked(row))
             continue;
-        const std::optional<Quantity> qty = Quantity::ParseDisplay(g.CellText(row, 4).trimmed());
-        if (!qty)
-            DataError::Throw(DataError::TypeMismatch, QStringLiteral("cDocPurch"),
-                             QStringLiteral("Quantità non valida: '%1'").arg(g.CellText(row, 4)));
-        pAddNoteRow(state, g.CellText(row, 2).trimmed(), text.isEmpty() ? g.CellText(row, 3) : text, *qty,
+        // The pick decides nothing: a row that cannot be received stops the whole note.
+        const QString where = PositionText(g.CellText(row, 1));
+        const Quantity qty =
+            ValueBounds::Read<Quantity::Scale>(g.CellText(row, 4), QtyField, where, ValueBounds::Bound::AboveZero);
+        pAddNoteRow(state, g.CellText(row, 2).trimmed(), text.isEmpty() ? g.CellText(row, 3) : text, qty,
                     g.CellText(row, 5).trimmed(), g.CellText(row, 6).trimmed());
         picks.append({m_positions.Counter(), g.CellText(row, 1).trimmed().toInt()});
     }
@@ -532,11 +559,16 @@ qint32 cDocPurch::OdaToEM(const QString& sDocID, cPosPickForm& pick, const QStri
             m_window->txtNPos->setText(QString::number(m_positions.Counter()));
         }
         frmOdaDoc& w = *m_window;
-        w.OK = false;
-        modModal::ShowModal(w);
-        if (!w.OK) {
-            m_window.reset();
-            return 0;
+        // A position changed in the note to no receipt is told, and the note shown again.
+        for (;;) {
+            w.OK = false;
+            modModal::ShowModal(w);
+            if (!w.OK) {
+                m_window.reset();
+                return 0;
+            }
+            if (pReceivable())
+                break;
         }
         const std::optional<MovPosting::Posting> confirmed = pConfirmEM();
         if (!confirmed) {

@@ -2,6 +2,7 @@
 
 #include "DataError.h"
 #include "PurchValues.h"
+#include "ValueBounds.h"
 #include "Variant.h"
 #include "cDocNumbering.h"
 #include "cInvoiceData.h"
@@ -131,6 +132,9 @@ void RecordReceived(clsDB& db, qint32 orderId, qint32 noteId, const QList<Pick>&
         const auto it = stored.constFind(pk.notePos);
         if (it == stored.constEnd())
             continue;
+        // What the order counts as received: 0 or less is no receipt.
+        ValueBounds::Check(*it, ValueBounds::Bound::AboveZero, QStringLiteral("Q.tà"),
+                           QStringLiteral("posizione %1").arg(pk.notePos));
         Claim(db, QStringLiteral("UPDATE DODA2 SET QTYDL = COALESCE(QTYDL, 0) + ? WHERE DOCID = ? AND POSID = ?"),
               {QVariant::fromValue(*it), orderId, pk.orderPos});
         if (!touched.contains(pk.orderPos))

@@ -66,6 +66,7 @@ struct Pick
 // An order after its stored note: each picked position raised by what the
 // stored note holds for it, the positions' states from the stored values
 // ("CL" kept) and the order "CP" while a position stays open, else "CN".
+// A picked position the note holds with 0 or less is refused (ValueBounds).
 void RecordReceived(clsDB& db, qint32 orderId, qint32 noteId, const QList<Pick>& picks);
 
 // The purchase invoice of a document's fully received open positions,

@@ -3,6 +3,7 @@
 #include "DataError.h"
 #include "StockValues.h"
 #include "TorvikError.h"
+#include "ValueBounds.h"
 #include "cApplication.h"
 #include "cBase.h"
 #include "cMaterials.h"
@@ -46,6 +47,8 @@ Quantity RowLocked(clsDB& db, const QString& sMatID, qint32 StoID) { return RowV
 
 bool MoveLocked(clsDB& db, const QString& sMatID, qint32 StoID, Quantity qty, bool bLock)
 {
+    // Below 0 a lock would release and a release lock, past every check.
+    ValueBounds::Check(qty, ValueBounds::Bound::AboveZero, QStringLiteral("Q.tà"));
     // The row is checked and changed by one statement: no workstation can take
     // the same stock between the check and the move.
     const QString q = QStringLiteral("CAST(? AS DECIMAL(19,6))");
@@ -93,7 +96,7 @@ bool LockMaterial(cApplication& app, const QString& sMatID, qint32 StoID, bool b
         modModal::ShowModal(dlg);
         if (!dlg.OK)
             return false;
-        const Quantity qty = *Quantity::ParseDisplay(dlg.txtQty->text().trimmed());
+        const Quantity qty = ValueBounds::Read<Quantity::Scale>(dlg.txtQty->text(), QStringLiteral("Q.tà"));
         if (MoveLocked(*db, sMatID, StoID, qty, bLock))
             return true;
         Warn(bLock ? NoStock(sMatID)

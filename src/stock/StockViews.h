@@ -14,7 +14,8 @@ namespace StockViews {
 // Moves qty of the item's row without batch (partner 0) in the store from free
 // to locked stock (lock) or back (release), in one conditional update: the
 // move happens only while the row holds the quantity it takes. False when it
-// does not (nothing changed). Throws on failure.
+// does not (nothing changed). Throws on failure; a quantity not above 0 is
+// refused (ValueBounds).
 bool MoveLocked(clsDB& db, const QString& sMatID, qint32 StoID, Quantity qty, bool bLock);
 // The free and the locked stock of that row (0 without a row).
 Quantity RowFree(clsDB& db, const QString& sMatID, qint32 StoID);

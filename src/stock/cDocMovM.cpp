@@ -5,6 +5,7 @@
 #include "StockKind.h"
 #include "StockValues.h"
 #include "TorvikError.h"
+#include "ValueBounds.h"
 #include "Variant.h"
 #include "cApplication.h"
 #include "cBPartner.h"
@@ -396,8 +397,23 @@ bool cDocMovM::pShowAction()
 
 // ---- Saving ---------------------------------------------------------------------------
 
+void cDocMovM::CheckQuantities(qint32 kind, const std::vector<Position>& positions)
+{
+    using ValueBounds::Bound;
+    for (const Position& p : positions) {
+        const QString where = QStringLiteral("posizione %1").arg(p.posId);
+        // An inventory counts what is there, 0 too; a movement's sign is its
+        // direction, so only its size is bounded; a transfer moves forward.
+        if (kind == Inventory)
+            ValueBounds::Check(p.qty, Bound::NotBelowZero, QStringLiteral("Q.tà Mov."), where);
+        else
+            ValueBounds::Check(kind == Movement ? p.qty.Abs() : p.qty, Bound::AboveZero, QStringLiteral("Q.tà Mov."), where);
+    }
+}
+
 std::vector<qint32> cDocMovM::Write(clsDB& db, qint32 kind, const Header& header, const std::vector<Position>& positions)
 {
+    CheckQuantities(kind, positions);
     const QString docType = DocType(kind);
     std::vector<qint32> ids;
     RetryingUnit::Run(db, [&] {
@@ -452,6 +468,13 @@ std::vector<qint32> cDocMovM::Write(clsDB& db, qint32 kind, const Header& header
 
 bool cDocMovM::pSaveNew()
 {
+    // Told before the stock effect is shown; the window keeps the positions.
+    try {
+        CheckQuantities(mMovType, m_positions);
+    } catch (...) {
+        modMessage::ReportCurrentError(Place("pSaveNew"));
+        return false;
+    }
     if (!pShowAction())
         return false;
     try {

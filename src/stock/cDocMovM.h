@@ -84,6 +84,9 @@ public:
     // order written. Throws; then nothing is written.
     static std::vector<qint32> Write(clsDB& db, qint32 kind, const Header& header,
                                      const std::vector<Position>& positions);
+    // Refuses the first position whose quantity the kind does not take: a
+    // counted quantity below 0, a movement of 0, a transfer not above 0.
+    static void CheckQuantities(qint32 kind, const std::vector<Position>& positions);
     // Called inside the write after each position row, with its count (tests).
     static std::function<void(int)>& AfterPosition();
 

@@ -6,6 +6,7 @@
 #include "StockKind.h"
 #include "StockValues.h"
 #include "TorvikError.h"
+#include "ValueBounds.h"
 #include "Variant.h"
 #include "cStockRows.h"
 #include "clsDB.h"
@@ -164,6 +165,9 @@ std::vector<Position> Plan(const Posting& p)
             const bool in = rq.sign == u"+";
             const qint32 partner = rq.bpsid > 0 ? rq.bpsid : 0;
             auto make = [&](qint32 store, const QString& lot, Quantity qty, const QString& text) {
+                // The sign moves the stock; a quantity below 0 would turn a receipt into an issue.
+                ValueBounds::Check(qty, ValueBounds::Bound::NotBelowZero, QStringLiteral("Q.Mov"),
+                                   QStringLiteral("articolo '%1'").arg(rq.matId.trimmed()));
                 Position pos;
                 pos.header = h;
                 pos.mat = rq.matId.trimmed();

@@ -89,7 +89,6 @@ TEST_P(Payments, KindsAndStatesFollowTheExactAmount)
         {"less", "A", {"100"}, {"IP"}, "SP", "100"},
         {"two parts", "D", {"366,10", "244,07"}, {"PP", "PG"}, "SL", "610,17"},
         {"more", "D", {"700"}, {"PP"}, "SP", "700"},
-        {"negative", "A", {"-10"}, {"IP"}, "SP", "-10"},
     };
     for (const auto& c : cases) {
         const qint64 doc = Document(c.side, {{D1, "610,17"}, {D2, "100"}});

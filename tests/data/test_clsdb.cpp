@@ -16,6 +16,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using testdb::Backend;
 
 namespace {
@@ -44,6 +46,17 @@ CREATE VIEW LCODE AS SELECT CODE, TEXT1 FROM TCODE;
 )";
 
 using testdb::ErrorNumber;
+
+// What a call was refused with: its number and text; 0 when it was not.
+std::pair<long, QString> Refusal(const std::function<void()>& f)
+{
+    try {
+        f();
+    } catch (const TorvikError& e) {
+        return {e.Number(), e.Description()};
+    }
+    return {0, QString()};
+}
 
 cConditions Where(const QString& field, const QVariant& value, int op = opEqual)
 {
@@ -503,32 +516,24 @@ TEST_P(Db, ARefusalIsToldInItalianAndTheDatabasesWordsGoToTheLog)
 // refused with one number and a text naming the column and its width.
 TEST_P(Db, TextOverItsWidthIsRefusedByEveryWritePathWithOneNumber)
 {
-    auto refusal = [](const std::function<void()>& f) -> std::pair<long, QString> {
-        try {
-            f();
-        } catch (const TorvikError& e) {
-            return {e.Number(), e.Description()};
-        }
-        return {0, QString()};
-    };
     const std::pair<long, QString> code{DataError::ValueTooLong,
                                         QStringLiteral("Il valore del campo CODE supera la lunghezza massima di 10 caratteri")};
     const std::pair<long, QString> text1{DataError::ValueTooLong,
                                          QStringLiteral("Il valore del campo TEXT1 supera la lunghezza massima di 40 caratteri")};
     const QString eleven = QStringLiteral("ABCDEFGHIJK");
-    EXPECT_EQ(refusal([&] { DB().Exec(QStringLiteral("INSERT INTO TCODE (CODE, TEXT1) VALUES (?, ?)"), {eleven, QStringLiteral("x")}); }),
+    EXPECT_EQ(Refusal([&] { DB().Exec(QStringLiteral("INSERT INTO TCODE (CODE, TEXT1) VALUES (?, ?)"), {eleven, QStringLiteral("x")}); }),
               code);
-    EXPECT_EQ(refusal([&] { DB().ExecScript(QStringLiteral("INSERT INTO TCODE (CODE) VALUES ('ok');\n"
+    EXPECT_EQ(Refusal([&] { DB().ExecScript(QStringLiteral("INSERT INTO TCODE (CODE) VALUES ('ok');\n"
                                                            "INSERT INTO TCODE (CODE) VALUES ('ABCDEFGHIJK')")); }),
               code);
-    EXPECT_EQ(refusal([&] { DB().Exec(QStringLiteral("UPDATE TCODE SET TEXT1 = ?"), {QString(41, u'x')}); }), text1);
+    EXPECT_EQ(Refusal([&] { DB().Exec(QStringLiteral("UPDATE TCODE SET TEXT1 = ?"), {QString(41, u'x')}); }), text1);
     RecordsetPtr rs = DB().GetDataRS(QStringLiteral("TCODE"), nullptr, nullptr, 1);
     rs->AddNew();
-    EXPECT_EQ(refusal([&] { rs->SetValue(QStringLiteral("CODE"), eleven); }), code);
+    EXPECT_EQ(Refusal([&] { rs->SetValue(QStringLiteral("CODE"), eleven); }), code);
     rs->CancelUpdate();
     // Inside a transaction the refusal leaves the rest of it to the caller.
     DB().BeginTrans();
-    EXPECT_EQ(refusal([&] { DB().Exec(QStringLiteral("UPDATE TCODE SET CODE = ?"), {eleven}); }), code);
+    EXPECT_EQ(Refusal([&] { DB().Exec(QStringLiteral("UPDATE TCODE SET CODE = ?"), {eleven}); }), code);
     DB().CommitTrans();
     EXPECT_EQ(Count(QStringLiteral("TCODE")), 1);
 
@@ -552,15 +557,62 @@ TEST_P(Db, TextOverItsWidthIsRefusedByEveryWritePathWithOneNumber)
         add->Update();
         EXPECT_EQ(DB().GetFieldVal(QStringLiteral("TCODE"), QStringLiteral("CODE")).toString(), f.stored);
     }
-    EXPECT_EQ(refusal([&] { DB().Exec(QStringLiteral("UPDATE TCODE SET CODE = ?"), {QStringLiteral("àèìòùÀÈÌÒÙà")}); }), code);
-    EXPECT_EQ(refusal([&] { DB().Exec(QStringLiteral("UPDATE TCODE SET CODE = ?"), {QStringLiteral(" ABCDEFGHIJ")}); }), code);
+    EXPECT_EQ(Refusal([&] { DB().Exec(QStringLiteral("UPDATE TCODE SET CODE = ?"), {QStringLiteral("àèìòùÀÈÌÒÙà")}); }), code);
+    EXPECT_EQ(Refusal([&] { DB().Exec(QStringLiteral("UPDATE TCODE SET CODE = ?"), {QStringLiteral(" ABCDEFGHIJ")}); }), code);
 
     // A column a later schema step adds has the rule by itself.
     DB().ExecScript(DB().Dialect().ExpandSchema(QStringLiteral("ALTER TABLE TCODE ADD COLUMN {IF_NOT_EXISTS} EXTRA CHAR(3) {CI}")));
     DB().Exec(QStringLiteral("UPDATE TCODE SET EXTRA = ?"), {QStringLiteral("abc")});
-    EXPECT_EQ(refusal([&] { DB().Exec(QStringLiteral("UPDATE TCODE SET EXTRA = ?"), {QStringLiteral("abcd")}); }),
+    EXPECT_EQ(Refusal([&] { DB().Exec(QStringLiteral("UPDATE TCODE SET EXTRA = ?"), {QStringLiteral("abcd")}); }),
               (std::pair<long, QString>{DataError::ValueTooLong,
                                         QStringLiteral("Il valore del campo EXTRA supera la lunghezza massima di 3 caratteri")}));
+}
+
+// A number its column cannot hold said "Errore 6 (Overflow)" or was stored by
+// SQLite alone: a write-through set refuses it on both backends, naming the
+// column and its whole digits, as a refusal (the box says its text alone);
+// MariaDB's own refusal of a plain statement is said the same way.
+TEST_P(Db, ANumberBeyondItsColumnsDigitsIsRefusedInItalian)
+{
+    DB().ExecScript(DB().Dialect().ExpandSchema(QStringLiteral("CREATE TABLE TRATE (CODE VARCHAR(10) {CI} NOT NULL PRIMARY KEY, "
+                                                               "RATE DECIMAL(9,4), AMOUNT DECIMAL(19,4))")));
+    DB().Exec(QStringLiteral("INSERT INTO TRATE (CODE, RATE, AMOUNT) VALUES ('A', 1, 1)"));
+    const auto digits = [](const char* column, int n) {
+        return std::pair<long, QString>{TorvikError::OutOfBounds,
+                                        QStringLiteral("Il valore del campo %1 supera il numero massimo di %2 cifre intere")
+                                            .arg(QLatin1String(column))
+                                            .arg(n)};
+    };
+    const struct
+    {
+        const char* column;
+        QVariant value;
+        std::pair<long, QString> outcome; // number 0: taken
+    } cases[] = {
+        {"RATE", QVariant::fromValue(Rate(100000)), digits("RATE", 5)},
+        {"RATE", 100000.0, digits("RATE", 5)},
+        {"RATE", QStringLiteral("-123.456,5"), digits("RATE", 5)},
+        {"RATE", QStringLiteral("99999,9999"), {}},
+        {"RATE", QVariant::fromValue(Rate(-99999)), {}},
+        {"AMOUNT", 1e20, digits("AMOUNT", 14)},
+        {"AMOUNT", QStringLiteral("99999999999999999999"), digits("AMOUNT", 14)},
+        {"AMOUNT", QStringLiteral("99.999.999.999.999,99"), {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.column) + " " + c.value.toString().toStdString());
+        RecordsetPtr rs = DB().GetDataRS(QStringLiteral("TRATE"), nullptr, nullptr, 1);
+        EXPECT_EQ(Refusal([&] {
+                      rs->SetValue(QLatin1String(c.column), c.value);
+                      rs->Update();
+                  }),
+                  c.outcome);
+    }
+    EXPECT_EQ(DB().GetFieldVal(QStringLiteral("TRATE"), QStringLiteral("RATE")).value<Rate>(), Rate(-99999));
+    if (!IsSQLite()) {
+        EXPECT_EQ(Refusal([&] { DB().Exec(QStringLiteral("UPDATE TRATE SET RATE = ?"), {QVariant::fromValue(Rate(100000))}); }),
+                  (std::pair<long, QString>{TorvikError::OutOfBounds,
+                                            QStringLiteral("Il valore del campo RATE supera il numero massimo di cifre della colonna")}));
+    }
 }
 
 // A numbering step takes max + 1 under the unique key inside its transaction

@@ -249,6 +249,43 @@ TEST_P(CycleWindow, EditingPhasesThroughTheDialogAndSaving)
     EXPECT_EQ(Rows("SELECT HTEXT FROM MCIC1"), QStringList{"Ciclo rivisto"});
 }
 
+// A time the phase cannot take once added the phase anyway with every time 0
+// ("Errore 13 ... cCicLav->AddItem"): the cycle's own check refuses it with
+// the dialog keeping the text, and a dialog confirmed past that check adds
+// no phase, new or changed.
+TEST_P(CycleWindow, ATimeThePhaseCannotTakeAddsOrChangesNoPhase)
+{
+    Cycle("A1", {10});
+    const QStringList before = Stored("A1");
+    const std::pair<QString, QString> times[] = {
+        {"-1", "Il valore '-1' non è valido per il campo 'Tempo Setup': indicare un numero non inferiore a 0."},
+        {"1,2,3", "Il valore '1,2,3' non è un numero valido per il campo 'Tempo Setup'."},
+        {"99999999999999999999", "Il valore '99999999999999999999' non è valido per il campo 'Tempo Setup': "
+                                 "indicare un numero con al massimo 12 cifre intere."},
+    };
+    QStringList expected;
+    Open("A1", true, [&](frmCIC1& w) {
+        w.ebcShow_ItemClick("VIEW2");
+        for (const auto& [time, refusal] : times) {
+            const auto steps = [&](frmCICItem& d) {
+                d.txtTmp[0]->setText(time);
+                EXPECT_FALSE(d.mCIC->ValidateItem(d));
+                EXPECT_EQ(d.txtTmp[0]->text(), time);
+                // Past the dialog's checks, as another caller would hand it over.
+                d.OK = true;
+                d.hide();
+            };
+            Add(w, steps);
+            DoubleClick(w, "10", steps);
+            expected << refusal << refusal << refusal << refusal;
+        }
+        EXPECT_EQ(Shown(*w.lvPos), QStringList({"10"}));
+        w.cmdOk->click();
+    });
+    EXPECT_EQ(boxes.Prompts(), expected);
+    EXPECT_EQ(Stored("A1"), before);
+}
+
 TEST_P(CycleWindow, AStoredPhaseZeroIsOpenedAsItselfAndViewModeWritesNothing)
 {
     Cycle("A1", {0, 10});

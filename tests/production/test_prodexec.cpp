@@ -301,6 +301,35 @@ TEST_P(Confirmation, TimesAloneCheckAndPostNothing)
     EXPECT_EQ(Count(QStringLiteral("DODP7")), 1);
 }
 
+// A confirmation of a quantity or a time below 0 is refused before the goods
+// movements are shown; nothing is written.
+TEST_P(Confirmation, AQuantityOrATimeBelowZeroIsRefusedAndNothingIsWritten)
+{
+    const struct
+    {
+        cDocProdEx::ConfInput in;
+        const char* q;
+        QString refusal;
+    } cases[] = {
+        {Times({"", "", "", ""}, false), "-2",
+         "Il valore '-2' non è valido per il campo 'Q.tà Mov.': indicare un numero non inferiore a 0."},
+        {Times({"-1", "", "", ""}), "2",
+         "Il valore '-1' non è valido per il campo 'Tempo Setup' (fase 10): indicare un numero non inferiore a 0."},
+    };
+    auto doc = Open();
+    const QString head = Head();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.q);
+        boxes.Clear();
+        Movements mv;
+        EXPECT_FALSE(doc->pConfirm(c.in, Q(c.q)));
+        EXPECT_EQ(mv.shown, 0);
+        EXPECT_EQ(boxes.Prompts(), QStringList{c.refusal});
+        EXPECT_EQ(Count(QStringLiteral("DODP6")) + Count(QStringLiteral("DODP7")) + Count(QStringLiteral("DMOV1")), 0);
+        EXPECT_EQ(Head(), head);
+    }
+}
+
 TEST_P(Confirmation, ProductAndComponentsHeldForContractWork)
 {
     DB().Exec(QStringLiteral("UPDATE DODP1 SET MATID = 'H'"));

@@ -1,6 +1,7 @@
 #include "windows/frmCICItem.h"
 
 #include "Fixed.h"
+#include "ValueBounds.h"
 #include "cApplication.h"
 #include "cCicLav.h"
 #include "cMaterials.h"
@@ -184,6 +185,16 @@ void frmCICItem::SetTimeDecimals(bool on)
 {
     for (CTexNum* n : NumQty)
         n->IsDecimal = on;
+}
+
+std::optional<Quantity> frmCICItem::Number(const QLineEdit* box, bool required)
+{
+    const QString text = box->text().trimmed();
+    if (text.isEmpty() && !required)
+        return std::nullopt;
+    const CTexNum* rule = CTexNum::Of(box);
+    return ValueBounds::Read<Quantity::Scale>(text, rule ? rule->FieldName() : box->objectName(), QString(),
+                                              ValueBounds::Bound::NotBelowZero);
 }
 
 void frmCICItem::cmdOk_Click()

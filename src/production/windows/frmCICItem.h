@@ -5,6 +5,7 @@
 #include <QDialog>
 
 #include <array>
+#include <optional>
 #include <vector>
 
 class QComboBox;
@@ -42,6 +43,10 @@ public:
     QString UmType = QStringLiteral("T");
     // Whether the four time boxes take decimals: the caller's choice.
     void SetTimeDecimals(bool on);
+    // The number one of the dialog's number boxes holds, as a phase takes
+    // it: none for an empty box (refused when required); a text that is no
+    // number, or one below 0, is refused (ValueBounds) in the box's name.
+    static std::optional<Quantity> Number(const QLineEdit* box, bool required = false);
 
     static constexpr qint32 MaxPhase = 999;
 

@@ -2,6 +2,7 @@
 
 #include "DataError.h"
 #include "StockValues.h"
+#include "ValueBounds.h"
 #include "Variant.h"
 #include "cApplication.h"
 #include "cDeliveryStore.h"
@@ -131,18 +132,25 @@ qint32 cDocDelivery::ActToUM(const QString& sDocID, const QString& sBPSID)
         SetSourceRef(QStringLiteral("A"), QString::number(purchaseId));
         if (docs)
             docs->SetUIDocRif(QStringLiteral("A"), QString::number(purchaseId), w.lblDocRif, w.txtDocRif);
-        // The ticked rows in order, numbered by the note's counter; the VAT
-        // code is shown only (delivery-note positions do not store it).
-        QStringList vats;
+        // The pick decides nothing: a row that cannot be delivered stops the
+        // whole note before any row of it is taken.
+        std::vector<std::pair<int, Quantity>> ticked;
         const int count = pick.grdSel->Rows();
         for (int r = 1; r <= count; ++r) {
             if (!pick.IsChecked(r))
                 continue;
+            const QString where = QStringLiteral("posizione %1").arg(pick.grdSel->CellText(r, pcPos).trimmed());
+            ticked.emplace_back(r, ValueBounds::Read<Quantity::Scale>(pick.grdSel->CellText(r, pcQty), QStringLiteral("Q.tà"),
+                                                                      where, ValueBounds::Bound::AboveZero));
+        }
+        // The ticked rows in order, numbered by the note's counter; the VAT
+        // code is shown only (delivery-note positions do not store it).
+        QStringList vats;
+        for (const auto& [r, q] : ticked) {
             DeliveryPosition p;
             p.matId = pick.grdSel->CellText(r, pcItem).trimmed();
             p.text = pick.grdSel->CellText(r, pcText);
-            const std::optional<Quantity> q = Quantity::ParseDisplay(pick.grdSel->CellText(r, pcQty).trimmed());
-            p.qty = q.value_or(Quantity());
+            p.qty = q;
             p.unit = pick.grdSel->CellText(r, pcUnit).trimmed();
             m_note.AddPosition(std::move(p));
             vats << pick.grdSel->CellText(r, pcVat).trimmed();

@@ -91,7 +91,8 @@ public:
     // The throwing cores of OdvToDel and OdvToDelEx, without boxes, on db: one
     // unit each (RetryingUnit), which joins the caller's transaction when one
     // is open, so a production confirmation and its delivery commit together.
-    // The DOCID of the note written; nothing is written when one throws.
+    // The DOCID of the note written; nothing is written when one throws. A
+    // line of OdvToDelEx not above 0 is refused (ValueBounds).
     static qint32 OdvToDelCore(clsDB& db, qint32 orderId);
     static qint32 OdvToDelExCore(clsDB& db, qint32 orderId, const QList<OrderLine>& lines);
     // The printed reference text of a note position made from an order

@@ -8,6 +8,7 @@
 #include "DataError.h"
 #include "RetryingUnit.h"
 #include "StockValues.h"
+#include "ValueBounds.h"
 #include "Variant.h"
 #include "cCalendar.h"
 #include "cApplication.h"
@@ -252,6 +253,10 @@ qint32 cSalesDelivery::OdvToDelCore(clsDB& db, qint32 orderId)
 
 qint32 cSalesDelivery::OdvToDelExCore(clsDB& db, qint32 orderId, const QList<OrderLine>& lines)
 {
+    // A line delivers: 0 or less would deliver nothing, or take a delivery back.
+    for (const OrderLine& line : lines)
+        ValueBounds::Check(line.qty, ValueBounds::Bound::AboveZero, QStringLiteral("Q.tà"),
+                           QStringLiteral("posizione %1").arg(line.posId));
     qint32 docid = 0;
     RetryingUnit::Run(db, [&] {
         const QString lock = SalesUnit::LockingRead(db);

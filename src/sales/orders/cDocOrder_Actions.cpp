@@ -9,6 +9,7 @@
 #include "DataError.h"
 #include "RetryingUnit.h"
 #include "TorvikError.h"
+#include "ValueBounds.h"
 #include "Variant.h"
 #include "cApplication.h"
 #include "cDocDelivery.h"
@@ -277,7 +278,9 @@ qint32 cDocOrder::pDelivery()
     if (!pick.OK)
         return 0;
 
-    // The rows to deliver, with the quantity read once by the Italian parser.
+    // The rows to deliver, with the quantity read once by the Italian parser:
+    // a row not above 0 is not delivered, a text that is no quantity stops
+    // the whole delivery (never a note without that row).
     struct Delivered
     {
         qint32 posid;
@@ -288,10 +291,11 @@ qint32 cDocOrder::pDelivery()
     for (int r = 1; r <= count; ++r) {
         if (!pick.IsChecked(r))
             continue;
-        const std::optional<Quantity> q =
-            Quantity::ParseDisplay(pick.grdSel->CellText(r, cPosPickForm::ColQty).trimmed());
-        if (q && *q > Quantity())
-            rows.append({pick.grdSel->CellText(r, cPosPickForm::ColCheck).trimmed().toInt(), *q});
+        const QString pos = pick.grdSel->CellText(r, cPosPickForm::ColCheck).trimmed();
+        const Quantity q = ValueBounds::Read<Quantity::Scale>(pick.grdSel->CellText(r, cPosPickForm::ColQty),
+                                                              QStringLiteral("Q.tà"), QStringLiteral("posizione %1").arg(pos));
+        if (q > Quantity())
+            rows.append({pos.toInt(), q});
     }
     if (rows.isEmpty()) {
         modMessage::MsgBox(QStringLiteral("Selezionare almeno una posizione da consegnare."),
