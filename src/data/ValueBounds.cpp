@@ -33,7 +33,7 @@ QString NotANumberText(const QString& value, const QString& field, const QString
 
 QString TooLargeText(const QString& value, const QString& field, int wholeDigits, const QString& where)
 {
-    return Said(value, field, where, QStringLiteral(" con al massimo %1 cifre intere").arg(wholeDigits));
+    return Said(value, field, where, QStringLiteral(" con non più di %1 cifre prima della virgola").arg(wholeDigits));
 }
 
 QString ColumnDigitsText(const QString& column, int wholeDigits)

@@ -24,7 +24,7 @@ QString Text(const QString& value, const QString& field, Bound bound, const QStr
 // "Il valore 'abc' non è un numero valido per il campo 'Q.tà' (posizione 2)."
 QString NotANumberText(const QString& value, const QString& field, const QString& where = QString());
 // "Il valore '99999999999999' non è valido per il campo 'Q.tà': indicare un
-// numero con al massimo 12 cifre intere."
+// numero con non più di 12 cifre prima della virgola."
 QString TooLargeText(const QString& value, const QString& field, int wholeDigits, const QString& where = QString());
 // The data layer's own rule, naming the column as the width rule does: "Il
 // valore del campo CSTH supera il numero massimo di 5 cifre intere" (without

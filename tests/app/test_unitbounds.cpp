@@ -23,6 +23,7 @@
 #include "cPurchase.h"
 #include "cPurchaseFlow.h"
 #include "cSalesDelivery.h"
+#include "services/windows/frmTableCustomize.h"
 #include "windows/frmCICItem.h"
 #include "windows/frmDelDoc.h"
 #include "windows/frmDoc2Mov.h"
@@ -144,7 +145,7 @@ TEST_P(UnitBounds, AValueOutOfItsBoundIsRefusedWhereItIsWrittenAndNothingIsStore
     const QString notBelowZero =
         QStringLiteral("Il valore '%1' non è valido per il campo '%2'%3: indicare un numero non inferiore a 0.");
     const QString tooLarge =
-        QStringLiteral("Il valore '%1' non è valido per il campo '%2'%3: indicare un numero con al massimo %4 cifre intere.");
+        QStringLiteral("Il valore '%1' non è valido per il campo '%2'%3: indicare un numero con non più di %4 cifre prima della virgola.");
     const QString column = QStringLiteral("Il valore del campo %1 supera il numero massimo di %2 cifre intere");
     const QString pos1 = QStringLiteral(" (posizione 1)");
 
@@ -253,6 +254,28 @@ TEST_P(UnitBounds, AValueOutOfItsBoundIsRefusedWhereItIsWrittenAndNothingIsStore
     const QStringList movementRows{"SELECT COUNT(*) FROM DMOV1", "SELECT COUNT(*) FROM DMOV2",
                                    "SELECT COALESCE(SUM(FREQY), 0) FROM STOCK"};
     const QString mov = QStringLiteral("Q.tà Mov.");
+    // A code table's row of the given code, its number column (col) set as
+    // another writer than the cell's editor would set it, confirmed; shown
+    // again after a refusal, when it is cancelled.
+    const auto codeTable = [this](const std::function<void()>& open, const char* code, int col) {
+        return [this, open, code, col](const QString& value) {
+            int shown = 0;
+            modModal::ScopedHandler<frmTableCustomize> h([&](frmTableCustomize& frm) {
+                if (++shown > 1)
+                    return frm.cmdCancel->click();
+                for (int r = 1; r <= frm.grdTable->Rows(); ++r)
+                    if (frm.grdTable->CellText(r, 1) == QLatin1String(code)) {
+                        frm.grdTable->SetCellText(r, col, value);
+                        frm.grdTable->SetCellText(r, frm.ColState, QStringLiteral("U"));
+                    }
+                frm.cmdOk->click();
+            });
+            open();
+            return Told();
+        };
+    };
+    const QString within = QStringLiteral("Il valore '%1' non è valido per il campo '%2': indicare un numero compreso tra 0 e 100.");
+    const QString notBelow = QStringLiteral("Il valore '%1' non è valido per il campo '%2': indicare un numero non inferiore a 0.");
     std::vector<Case> more{
         {"inventory (Nuovo inventario): a count is not below 0", nullptr, movement(cDocMovM::Inventory, "MGIN"),
          movementRows, {{"-1", notBelowZero.arg("-1", mov, pos1)}}, {"0", "7"}},
@@ -335,9 +358,17 @@ TEST_P(UnitBounds, AValueOutOfItsBoundIsRefusedWhereItIsWrittenAndNothingIsStore
          {{"-1", aboveZero.arg("-1", "Quantità Posizione", " (componente 'LAM')")},
           {"0", aboveZero.arg("0", "Quantità Posizione", " (componente 'LAM')")}},
          {"2"}},
-        // The code tables' number cells (the VAT rate 0 to 100, a work
-        // centre's hourly cost and an operation's cost factor not below 0)
-        // join here with the code tables' own save check.
+        // The code tables' number cells, put into the grid past their editor:
+        // the table's save refuses them and shows the window again.
+        {"VAT rate (Codici IVA)", nullptr, codeTable([this] { app->Base()->DefineGrpIVA(true); }, "22", 2),
+         {"SELECT IVAVL FROM MCIVA WHERE IVAID = '22'"},
+         {{"-1", within.arg("-1", "Val.")}, {"100,01", within.arg("100,01", "Val.")}},
+         {"0", "100", "4"}},
+        {"work centre's hourly cost (Gestione Centri di lav.)",
+         [this] { DB().Exec(QStringLiteral("INSERT INTO MCLAV (CDLID, STEXT) VALUES ('CDL1', 'Saldatura')")); },
+         codeTable([this] { app->Base()->DefineCDL(true); }, "CDL1", 4), {"SELECT CSTH FROM MCLAV WHERE CDLID = 'CDL1'"},
+         {{"-1", notBelow.arg("-1", "costo orario")}},
+         {"30", "0"}},
     };
     std::vector<Case> all = cases;
     all.insert(all.end(), more.begin(), more.end());

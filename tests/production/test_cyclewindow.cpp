@@ -261,7 +261,7 @@ TEST_P(CycleWindow, ATimeThePhaseCannotTakeAddsOrChangesNoPhase)
         {"-1", "Il valore '-1' non è valido per il campo 'Tempo Setup': indicare un numero non inferiore a 0."},
         {"1,2,3", "Il valore '1,2,3' non è un numero valido per il campo 'Tempo Setup'."},
         {"99999999999999999999", "Il valore '99999999999999999999' non è valido per il campo 'Tempo Setup': "
-                                 "indicare un numero con al massimo 12 cifre intere."},
+                                 "indicare un numero con non più di 12 cifre prima della virgola."},
     };
     QStringList expected;
     Open("A1", true, [&](frmCIC1& w) {
