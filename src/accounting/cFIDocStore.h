@@ -84,8 +84,9 @@ struct cFIDocData
 // write over a stored document first locks the header and compares the
 // stored header, due dates and touched positions with that image
 // (DataError::ChangedElsewhere at the first difference, nothing written).
-// While the header keeps the stamp its window read, nobody saved the
-// document since: the save then writes each row it rewrites or deletes over
+// While the header keeps the stamp its window read, nobody wrote the
+// document since (the rows' and payments' triggers raise the header's stamp
+// for any statement that writes a row and not the header): the save then writes each row it rewrites or deletes over
 // that row's stamp (one whose stamp moved is read and compared), compares
 // the due dates it replaces in one read (with the payments' count, unless
 // the save that gave the image counted none), and reads nothing else but the
@@ -122,9 +123,11 @@ public:
     void CheckStored(const cFIDocData& loaded, const QVector<cFIPosition>& positions, bool lock);
     // The stored document rewritten over loaded, still "OP" and with no
     // payment (cFIRefusal PaidOrClosed otherwise): header (kind, number,
-    // year, source and VAT totals kept), due dates replaced, flagged
-    // positions, the new ones numbered after the stored rows, and the total
-    // from the stored positions. The document as stored now, known from
+    // year, source and VAT totals kept), flagged positions, the new ones
+    // numbered after the stored rows, the total from the stored positions,
+    // and the due dates replaced, made to add up to that total
+    // (modDueDates::FollowTotal: another program's statement may have
+    // changed a row the window shows as loaded). The document as stored now, known from
     // what the unit read and wrote: the window's next image.
     cFIDocData Update(const cFIHeader& h, const QVector<cFIPosition>& positions, const QVector<cDueDate>& dues,
                       const cFIDocData& loaded);
@@ -149,8 +152,9 @@ private:
     std::optional<cFIDocData> UpdateStamped(const cFIHeader& h, const QVector<cFIPosition>& positions,
                                             const QVector<cDueDate>& dues, const cFIDocData& loaded);
     // The flagged positions written; stored, the rows as read under the
-    // header's lock, becomes the rows as stored once written.
-    void WriteChangedPositions(const cFIDocData& loaded, const QVector<cFIPosition>& positions,
+    // header's lock, becomes the rows as stored once written. The rows added
+    // and deleted: each raised the header's stamp (its triggers).
+    int WriteChangedPositions(const cFIDocData& loaded, const QVector<cFIPosition>& positions,
                                QVector<cFIPosition>& stored);
 
     clsDB& m_db;

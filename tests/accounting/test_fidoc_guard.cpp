@@ -485,10 +485,11 @@ TEST_P(FIDocCountersUpgrade, ADocumentStoredBeforeTheCountersSavesAfterTheUpgrad
     EXPECT_EQ(counters(), QStringLiteral("1 1 0"));
     EXPECT_EQ(saved.header.stamp, 1);
 
-    // Another writer's own statements raise them too.
+    // Another writer's own statements raise them too; one on a row raises
+    // the header's with it.
     DB().Exec(QStringLiteral("UPDATE DFIN1 SET HTEXT = 'altrove' WHERE DOCID = ?"), {doc});
     DB().Exec(QStringLiteral("UPDATE DFIN2 SET POSTX = 'altrove' WHERE DOCID = ? AND POSID = 2"), {doc});
-    EXPECT_EQ(counters(), QStringLiteral("2 1 1"));
+    EXPECT_EQ(counters(), QStringLiteral("3 1 1"));
 }
 
 } // namespace
