@@ -308,6 +308,17 @@ QVector<qint64> cFIDocStore::WriteDues(qint64 docid, const QVector<cDueDate>& du
     return recids;
 }
 
+QVector<cDueDate> cFIDocStore::ReplaceDues(qint64 docid, const QVector<cDueDate>& dues, Currency total,
+                                           const QDate& date, QVector<qint64>* recids)
+{
+    const QVector<cDueDate> written = modDueDates::FollowTotal(dues, total, date);
+    m_db.Exec(QStringLiteral("DELETE FROM DFIN4 WHERE DOCID = ?"), {docid});
+    const QVector<qint64> ids = WriteDues(docid, written);
+    if (recids)
+        *recids = ids;
+    return written;
+}
+
 void cFIDocStore::WriteNewPositions(qint64 docid, const QVector<cFIPosition>& positions)
 {
     if (positions.isEmpty())
@@ -583,6 +594,9 @@ std::optional<cFIDocData> cFIDocStore::UpdateStamped(const cFIHeader& h, const Q
         RefuseWhenPaid(m_db, was);
     else if (payments > 0)
         throw cFIRefusal(PaidOrClosed);
+    // The due dates replaced, adding up to the total the header got.
+    QVector<qint64> recids;
+    QVector<cDueDate> written = ReplaceDues(docid, dues, total, h.date, &recids);
 
     // Each row rewritten or deleted over its own stamp; new ones after the
     // highest stored number.
@@ -655,6 +669,7 @@ std::optional<cFIDocData> cFIDocStore::UpdateStamped(const cFIHeader& h, const Q
         total = stored.Abs();
         m_db.Exec(QStringLiteral("UPDATE DFIN1 SET IMPTT = ?, CHGNR = CHGNR + 1 WHERE DOCID = ?"), {Money(total), docid});
         ++out.header.stamp;
+        written = ReplaceDues(docid, dues, total, h.date, &recids);
     } else {
         if (!deleted.isEmpty())
             rows.removeIf([&deleted](const cFIPosition& p) { return deleted.contains(p.posid); });
@@ -669,16 +684,11 @@ std::optional<cFIDocData> cFIDocStore::UpdateStamped(const cFIHeader& h, const Q
     out.balance = balance;
     out.unpaid = true;
 
-    // The due dates replaced, adding up to the total as stored.
-    const QVector<cDueDate> written = modDueDates::FollowTotal(dues, total, h.date);
-    m_db.Exec(QStringLiteral("DELETE FROM DFIN4 WHERE DOCID = ?"), {docid});
-    const QVector<qint64> recids = WriteDues(docid, written);
-
     // The due dates as written, stateText that of an open one as loaded;
-    // without one to take it from, read back.
+    // without one to take it from, read back (none written: none to read).
     const auto open = std::find_if(loaded.dues.cbegin(), loaded.dues.cend(),
                                    [](const cFIDue& d) { return d.state == QLatin1String("OP"); });
-    if (open == loaded.dues.cend()) {
+    if (open == loaded.dues.cend() && !written.isEmpty()) {
         out.dues = ReadDues(m_db, docid);
         return out;
     }
@@ -729,8 +739,7 @@ cFIDocData cFIDocStore::Update(const cFIHeader& h, const QVector<cFIPosition>& p
     now.balance = BalanceOf(now.positions, now.header);
     now.unpaid = true;
     // The due dates replaced, adding up to that total.
-    m_db.Exec(QStringLiteral("DELETE FROM DFIN4 WHERE DOCID = ?"), {docid});
-    WriteDues(docid, modDueDates::FollowTotal(dues, *now.header.total, h.date));
+    ReplaceDues(docid, dues, *now.header.total, h.date);
     QVariantList v = HeaderValues(m_db, h, *now.header.total, modEnvironment::Now());
     v << docid;
     m_db.Exec(kUpdateHeader, v);

@@ -139,6 +139,10 @@ private:
     cFIHeader LockedHeader(qint64 docid, bool lock);
     // The new due dates' RECIDs, in their order.
     QVector<qint64> WriteDues(qint64 docid, const QVector<cDueDate>& dues);
+    // The document's due dates replaced by dues made to add up to total
+    // (modDueDates::FollowTotal): the rows written, their RECIDs into recids.
+    QVector<cDueDate> ReplaceDues(qint64 docid, const QVector<cDueDate>& dues, Currency total, const QDate& date,
+                                  QVector<qint64>* recids = nullptr);
     void WriteNewPositions(qint64 docid, const QVector<cFIPosition>& positions);
     // Every stored position (read with locking), by POSID, its side as
     // stored (empty when none).
