@@ -86,11 +86,12 @@ struct cFIDocData
 // (DataError::ChangedElsewhere at the first difference, nothing written).
 // While the header keeps the stamp its window read, nobody wrote the
 // document since (the rows' and payments' triggers raise the header's stamp
-// for any statement that writes a row and not the header): the save then writes each row it rewrites or deletes over
-// that row's stamp (one whose stamp moved is read and compared), compares
-// the due dates it replaces in one read (with the payments' count, unless
-// the save that gave the image counted none), and reads nothing else but the
-// highest number when it numbers rows.
+// for any statement that writes a row and not the header): the save then
+// writes each row it rewrites or deletes over that row's stamp (one whose
+// stamp moved is read and compared), compares the due dates it replaces in
+// one read (with the payments' count, unless the save that gave the image
+// counted none), and reads nothing else but the highest number when it
+// numbers rows.
 class cFIDocStore
 {
 public:
@@ -127,8 +128,8 @@ public:
     // numbered after the stored rows, the total from the stored positions,
     // and the due dates replaced, made to add up to that total
     // (modDueDates::FollowTotal: another program's statement may have
-    // changed a row the window shows as loaded). The document as stored now, known from
-    // what the unit read and wrote: the window's next image.
+    // changed a row the window shows as loaded). The document as stored
+    // now, known from what the unit read and wrote: the window's next image.
     cFIDocData Update(const cFIHeader& h, const QVector<cFIPosition>& positions, const QVector<cDueDate>& dues,
                       const cFIDocData& loaded);
     // The subject-to-collection toggle: the causal alone, over the causal
@@ -159,7 +160,7 @@ private:
     // header's lock, becomes the rows as stored once written. The rows added
     // and deleted: each raised the header's stamp (its triggers).
     int WriteChangedPositions(const cFIDocData& loaded, const QVector<cFIPosition>& positions,
-                               QVector<cFIPosition>& stored);
+                              QVector<cFIPosition>& stored);
 
     clsDB& m_db;
 };
