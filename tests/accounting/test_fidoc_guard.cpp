@@ -321,20 +321,46 @@ TEST_P(FIDocGuard, EachSaveGivesBackTheDocumentAsALoadReadsIt)
 }
 
 // A window that saved saves again: a payment another workstation registered
-// in between refuses that save whole, as it refuses one over a fresh load.
+// in between refuses that save whole, as it refuses one over a fresh load;
+// so does a payment row another program inserted, writing neither the header
+// nor the due date (the save that gave the image found none, and counts
+// none again while the header keeps its stamp).
 TEST_P(FIDocGuard, APaymentBetweenTwoSavesOfOneWindowRefusesTheSecond)
 {
-    const qint64 doc = OpenDocument();
-    const cFIDocData first =
-        Save(DB(), cFIDocStore(DB()).Load(doc), [](cFIHeader& h, QVector<cFIPosition>& p) { Text(h, p, "primo"); });
     std::unique_ptr<clsDB> other = Database().OpenAnother();
-    const qint64 recid = modFIPayments::FindDueDate(*other, doc, D1)->recid;
-    RetryingUnit::Run(*other, [&] { modFIPayments::RegisterPayment(*other, {doc, recid, "A", D1, C("10"), "8", "COMP", {}}); });
-    const QString theirs = Stored(doc);
-    const auto [number, text] =
-        Failure([&] { Save(DB(), first, [](cFIHeader& h, QVector<cFIPosition>& p) { Text(h, p, "secondo"); }); });
-    EXPECT_EQ(number, DataError::ChangedElsewhere);
-    EXPECT_EQ(Stored(doc), theirs);
+    const struct
+    {
+        const char* name;
+        std::function<void(qint64 doc)> pay;
+        QString refusal;
+    } cases[] = {
+        {"registered by another workstation",
+         [&](qint64 doc) {
+             const qint64 recid = modFIPayments::FindDueDate(*other, doc, D1)->recid;
+             RetryingUnit::Run(*other, [&] {
+                 modFIPayments::RegisterPayment(*other, {doc, recid, "A", D1, C("10"), "8", "COMP", {}});
+             });
+         },
+         DataError::ChangedElsewhereText()},
+        {"inserted by another program",
+         [&](qint64 doc) {
+             other->Exec(QStringLiteral("INSERT INTO DFIN5 (RDDOC, DTDOC, DTPAY, IMPSL) VALUES (?, ?, ?, 10)"),
+                         {doc, D1, D1});
+         },
+         cFIDocStore::PaidOrClosed},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const qint64 doc = OpenDocument();
+        const cFIDocData first =
+            Save(DB(), cFIDocStore(DB()).Load(doc), [](cFIHeader& h, QVector<cFIPosition>& p) { Text(h, p, "primo"); });
+        c.pay(doc);
+        const QString theirs = Stored(doc);
+        const auto [number, text] =
+            Failure([&] { Save(DB(), first, [](cFIHeader& h, QVector<cFIPosition>& p) { Text(h, p, "secondo"); }); });
+        EXPECT_EQ(text, c.refusal);
+        EXPECT_EQ(Stored(doc), theirs);
+    }
 }
 
 // Both workstations save the same loaded document at the same moment: one
