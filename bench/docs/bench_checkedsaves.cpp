@@ -323,12 +323,25 @@ struct FiDocOf
     cFIDocData loaded;
 };
 
+// The rows of the round changed, and the instalments as the due-date grid
+// gives them: adding up to the document's total, so that both sides write
+// the same rows.
 void ChangeFiDoc(FiDocOf& d, bool everyRow, int round)
 {
     EachChanged(everyRow, [&](int i) {
         d.positions[i].amount = RoundAmount(round);
         d.positions[i].flag = QStringLiteral("U");
     });
+    Currency balance;
+    for (const cFIPosition& p : d.positions)
+        balance += p.side == QLatin1String("A") ? p.amount : -p.amount;
+    const Currency total = balance.Abs();
+    d.header.total = total;
+    // Three thirds to the cent, the last taking what is left; none for 0.
+    d.dues.clear();
+    const Currency third = (total / 3).Rounded(2);
+    for (int m = 1; m <= 3 && !total.IsZero(); ++m)
+        d.dues.append({QDate(2026, 5 + m, 12), QStringLiteral("Rata %1").arg(m), m < 3 ? third : total - third - third});
 }
 
 struct FiDoc : Subject
@@ -342,10 +355,11 @@ struct FiDoc : Subject
             d->header.causal = QStringLiteral("G");
             d->header.side = QStringLiteral("D");
             d->header.htext = QStringLiteral("Documento di prova");
+            // Two thirds of the rows on its side: a total, as a document has one.
             for (int i = 0; i < Rows; ++i)
                 d->positions.append({QStringLiteral("I"), i + 1, QStringLiteral("C%1").arg(i % 50), QString(),
                                      RoundAmount(0), QStringLiteral("Riga %1").arg(i),
-                                     i % 2 ? QStringLiteral("A") : QStringLiteral("D")});
+                                     i % 3 ? QStringLiteral("D") : QStringLiteral("A")});
             for (int m = 1; m <= 3; ++m)
                 d->dues.append({QDate(2026, 5 + m, 12), QStringLiteral("Rata %1").arg(m), RoundAmount(0)});
             cFIDocStore store(db);

@@ -195,7 +195,9 @@ void OpenInvoice(benchmark::State& state, Backend b)
 }
 
 // The save of a stored invoice as the writer made it before it checked
-// anything: the header with the model's sums, the terms, the rows by flag.
+// anything: the header with the model's sums, the terms, the rows by flag
+// (each raising its stamp as the writer does, so that the triggers, which
+// act on the statements of other writers, add nothing here).
 void PreviousUpdate(clsDB& db, qint32 docid, const InvoiceDoc& doc)
 {
     const InvoiceHeader& h = doc.header;
@@ -204,14 +206,14 @@ void PreviousUpdate(clsDB& db, qint32 docid, const InvoiceDoc& doc)
     auto date = [](const QDate& d) { return d.isValid() ? QVariant(d) : QVariant(QMetaType(QMetaType::QDate)); };
     RetryingUnit::Run(db, [&] {
         if (db.Exec(QStringLiteral("UPDATE DFAT1 SET HTEXT = ?, BPSID = ?, ORDDT = ?, CONDT = ?, ORDNR = ?, NETVL = ?, "
-                                   "IVAVL = ?, TOTVL = ?, USRMOD = ?, DTMOD = ? WHERE DOCID = ?"),
+                                   "IVAVL = ?, TOTVL = ?, USRMOD = ?, DTMOD = ?, CHGNR = CHGNR + 1 WHERE DOCID = ?"),
                     {text(h.text), h.partner, date(h.docDate), date(h.invoiceDate), text(h.reference),
                      QVariant::fromValue(t.net), QVariant::fromValue(t.vat), QVariant::fromValue(t.total),
                      db.AuditUser(), DbDateTime(modEnvironment::Now()), docid})
             == 0)
             std::abort();
         const QVariantList terms{h.payment.value_or(0), h.bank.value_or(0), docid};
-        if (db.Exec(QStringLiteral("UPDATE DFAT3 SET PAYID = ?, BNKID = ? WHERE DOCID = ?"), terms) == 0)
+        if (db.Exec(QStringLiteral("UPDATE DFAT3 SET PAYID = ?, BNKID = ?, CHGNR = CHGNR + 1 WHERE DOCID = ?"), terms) == 0)
             db.Exec(QStringLiteral("INSERT INTO DFAT3 (PAYID, BNKID, DOCID) VALUES (?, ?, ?)"), terms);
         const QDateTime now = DbDateTime(modEnvironment::Now());
         for (const InvoicePosition& p : doc.positions) {
@@ -219,7 +221,7 @@ void PreviousUpdate(clsDB& db, qint32 docid, const InvoiceDoc& doc)
                 continue;
             if (db.Exec(QStringLiteral("UPDATE DFAT2 SET POSST = ?, MATID = ?, MATXT = ?, ORQTY = ?, UMQTY = ?, PTEXT = ?, "
                                        "LISID = ?, LISPR = ?, NETPR = ?, SCOPR = ?, IVAID = ?, NETVL = ?, IVAVL = ?, "
-                                       "TOTVL = ?, USRMOD = ?, DTMOD = ? WHERE DOCID = ? AND POSID = ?"),
+                                       "TOTVL = ?, USRMOD = ?, DTMOD = ?, CHGNR = CHGNR + 1 WHERE DOCID = ? AND POSID = ?"),
                         {text(p.state), text(p.item.trimmed()), text(p.itemText), QVariant::fromValue(p.qty),
                          text(p.unit.trimmed()), text(p.note), text(p.list.trimmed()), QVariant::fromValue(p.listPrice),
                          QVariant::fromValue(p.netPrice), QVariant::fromValue(p.discount), text(p.vatCode.trimmed()),

@@ -6,16 +6,49 @@ namespace modDueDates {
 
 namespace {
 
-// total x share / 100 rounded once, to the cent, from the exact product.
+// The amount of num / den cents, rounded once from the exact quotient.
+Currency Cents(__int128 num, __int128 den)
+{
+    return Currency::FromRaw(fixed_detail::Narrow(fixed_detail::DivRound(num, den) * (Currency::Unit / 100)));
+}
+
+// total x share / 100 to the cent: total and share carry four decimals
+// each, so the product over 100 has ten.
 Currency ShareOf(Currency total, Rate share)
 {
-    // total and share carry four decimals each; the product over 100 has ten.
-    const __int128 product = __int128(total.Raw()) * share.Raw();
-    const __int128 cents = fixed_detail::DivRound(product, __int128(fixed_detail::Pow10(8)));
-    return Currency::FromRaw(fixed_detail::Narrow(cents * (Currency::Unit / 100)));
+    return Cents(__int128(total.Raw()) * share.Raw(), __int128(fixed_detail::Pow10(8)));
+}
+
+// amount x total / sum to the cent.
+Currency ScaledTo(Currency amount, Currency total, Currency sum)
+{
+    return Cents(__int128(amount.Raw()) * total.Raw(), __int128(sum.Raw()) * (Currency::Unit / 100));
 }
 
 } // namespace
+
+QVector<cDueDate> FollowTotal(QVector<cDueDate> dues, Currency total, const QDate& date)
+{
+    Currency sum;
+    for (const cDueDate& d : dues)
+        sum += d.amount;
+    if (sum == total)
+        return dues;
+    if (dues.isEmpty()) {
+        dues.append({date, QString(), total});
+    } else if (sum.IsZero()) {
+        dues.last().amount += total;
+    } else {
+        Currency given;
+        for (qsizetype i = 0; i + 1 < dues.size(); ++i) {
+            dues[i].amount = ScaledTo(dues[i].amount, total, sum);
+            given += dues[i].amount;
+        }
+        dues.last().amount = total - given;
+    }
+    dues.removeIf([](const cDueDate& d) { return d.amount.IsZero(); });
+    return dues;
+}
 
 QDate DueDate(const QDate& invoiceDate, int days, bool endOfMonth)
 {

@@ -36,6 +36,14 @@ namespace modDueDates {
 // caller's to refuse).
 QVector<cDueDate> FromInstalments(Currency total, const QDate& invoiceDate, QVector<cInstalment> instalments);
 
+// The due dates made to add up to total, so that they follow a total that
+// moved under them (another writer's rows): each but the last scaled by
+// total / their sum to the cent, the last taking what is left; the
+// difference on the last when they add up to 0; the whole total on date
+// when there are none. A row that comes to 0 goes. Rows that already add up
+// are kept as they are.
+QVector<cDueDate> FollowTotal(QVector<cDueDate> dues, Currency total, const QDate& date);
+
 // The due date of one instalment: invoice date + days, moved to the month's last
 // day when asked.
 QDate DueDate(const QDate& invoiceDate, int days, bool endOfMonth);

@@ -308,6 +308,17 @@ QVector<qint64> cFIDocStore::WriteDues(qint64 docid, const QVector<cDueDate>& du
     return recids;
 }
 
+QVector<cDueDate> cFIDocStore::ReplaceDues(qint64 docid, const QVector<cDueDate>& dues, Currency total,
+                                           const QDate& date, QVector<qint64>* recids)
+{
+    const QVector<cDueDate> written = modDueDates::FollowTotal(dues, total, date);
+    m_db.Exec(QStringLiteral("DELETE FROM DFIN4 WHERE DOCID = ?"), {docid});
+    const QVector<qint64> ids = WriteDues(docid, written);
+    if (recids)
+        *recids = ids;
+    return written;
+}
+
 void cFIDocStore::WriteNewPositions(qint64 docid, const QVector<cFIPosition>& positions)
 {
     if (positions.isEmpty())
@@ -321,8 +332,8 @@ void cFIDocStore::WriteNewPositions(qint64 docid, const QVector<cFIPosition>& po
                    now});
 }
 
-void cFIDocStore::WriteChangedPositions(const cFIDocData& loaded, const QVector<cFIPosition>& positions,
-                                        QVector<cFIPosition>& stored)
+int cFIDocStore::WriteChangedPositions(const cFIDocData& loaded, const QVector<cFIPosition>& positions,
+                                       QVector<cFIPosition>& stored)
 {
     const qint64 docid = loaded.header.docid;
     // New positions follow the stored ones, read under the header's lock:
@@ -344,10 +355,8 @@ void cFIDocStore::WriteChangedPositions(const cFIDocData& loaded, const QVector<
             added.append(n);
         } else if (p.flag == QLatin1String("D")) {
             // A row added and deleted again in this window was never stored.
-            if (Find(loaded.positions, p.posid)) {
-                m_db.Exec(kDeletePosition, {docid, p.posid});
+            if (Find(loaded.positions, p.posid) && m_db.Exec(kDeletePosition, {docid, p.posid}) > 0)
                 deleted.insert(p.posid);
-            }
         } else if (p.flag == QLatin1String("U")) {
             m_db.Exec(kUpdatePosition, {OrNull(p.cogeid), Money(p.amount), OrNull(p.text), OrNull(p.side),
                                         OrNull(user), now, docid, p.posid});
@@ -366,6 +375,7 @@ void cFIDocStore::WriteChangedPositions(const cFIDocData& loaded, const QVector<
         stored.append(AsStored(n));
         stored.last().stamp = 0;
     }
+    return int(deleted.size() + added.size());
 }
 
 qint64 cFIDocStore::SaveNew(const cFIHeader& h, const QVector<cFIPosition>& positions, const QVector<cDueDate>& dues,
@@ -584,8 +594,9 @@ std::optional<cFIDocData> cFIDocStore::UpdateStamped(const cFIHeader& h, const Q
         RefuseWhenPaid(m_db, was);
     else if (payments > 0)
         throw cFIRefusal(PaidOrClosed);
-    m_db.Exec(QStringLiteral("DELETE FROM DFIN4 WHERE DOCID = ?"), {docid});
-    const QVector<qint64> recids = WriteDues(docid, dues);
+    // The due dates replaced, adding up to the total the header got.
+    QVector<qint64> recids;
+    QVector<cDueDate> written = ReplaceDues(docid, dues, total, h.date, &recids);
 
     // Each row rewritten or deleted over its own stamp; new ones after the
     // highest stored number.
@@ -644,10 +655,11 @@ std::optional<cFIDocData> cFIDocStore::UpdateStamped(const cFIHeader& h, const Q
 
     cFIDocData out;
     out.header = SavedHeader(was, h);
-    out.header.stamp = was.stamp + 1;
+    // Each row added or deleted raised the header's stamp too (its triggers).
+    out.header.stamp = was.stamp + 1 + qint32(added.size() + deleted.size());
     if (othersNumbered) {
-        // Rows numbered meanwhile by a writer that left the header alone:
-        // the total and the image from the stored rows.
+        // Rows numbered meanwhile by a writer that raised no stamp (a table
+        // without its triggers): the total and the image from the stored rows.
         Currency stored;
         for (const cFIPosition& p : StoredPositions(docid, QString())) {
             stored += Signed(p, was.side);
@@ -657,6 +669,7 @@ std::optional<cFIDocData> cFIDocStore::UpdateStamped(const cFIHeader& h, const Q
         total = stored.Abs();
         m_db.Exec(QStringLiteral("UPDATE DFIN1 SET IMPTT = ?, CHGNR = CHGNR + 1 WHERE DOCID = ?"), {Money(total), docid});
         ++out.header.stamp;
+        written = ReplaceDues(docid, dues, total, h.date, &recids);
     } else {
         if (!deleted.isEmpty())
             rows.removeIf([&deleted](const cFIPosition& p) { return deleted.contains(p.posid); });
@@ -672,19 +685,19 @@ std::optional<cFIDocData> cFIDocStore::UpdateStamped(const cFIHeader& h, const Q
     out.unpaid = true;
 
     // The due dates as written, stateText that of an open one as loaded;
-    // without one to take it from, read back.
+    // without one to take it from, read back (none written: none to read).
     const auto open = std::find_if(loaded.dues.cbegin(), loaded.dues.cend(),
                                    [](const cFIDue& d) { return d.state == QLatin1String("OP"); });
-    if (open == loaded.dues.cend()) {
+    if (open == loaded.dues.cend() && !written.isEmpty()) {
         out.dues = ReadDues(m_db, docid);
         return out;
     }
-    for (qsizetype i = 0; i < dues.size(); ++i) {
+    for (qsizetype i = 0; i < written.size(); ++i) {
         cFIDue d;
         d.recid = recids.at(i);
-        d.date = dues.at(i).date;
-        d.text = dues.at(i).text;
-        d.amount = dues.at(i).amount;
+        d.date = written.at(i).date;
+        d.text = written.at(i).text;
+        d.amount = written.at(i).amount;
         d.stateText = open->stateText;
         d.state = QStringLiteral("OP");
         out.dues.append(d);
@@ -706,16 +719,14 @@ cFIDocData cFIDocStore::Update(const cFIHeader& h, const QVector<cFIPosition>& p
     QVector<cFIPosition> stored;
     const cFIHeader locked = CheckStored(loaded, positions, true, &stored);
     RefuseWhenPaid(m_db, loaded.header);
-    m_db.Exec(QStringLiteral("DELETE FROM DFIN4 WHERE DOCID = ?"), {docid});
-    WriteDues(docid, dues);
-    WriteChangedPositions(loaded, positions, stored);
+    const int raised = WriteChangedPositions(loaded, positions, stored);
     // The document as stored now, without reading back what was just
     // written: the header as compared with what the statement sets over it,
     // the positions as kept above (another workstation's rows among them),
     // the due dates read again for their keys and states.
     cFIDocData now;
     now.header = SavedHeader(loaded.header, h);
-    now.header.stamp = locked.stamp + 1;
+    now.header.stamp = locked.stamp + 1 + raised;
     // The total from the stored positions, those without a side counted on the loaded document's.
     Currency balance;
     for (const cFIPosition& p : stored) {
@@ -727,6 +738,8 @@ cFIDocData cFIDocStore::Update(const cFIHeader& h, const QVector<cFIPosition>& p
     // The image's own: its rows without a side count on the new one.
     now.balance = BalanceOf(now.positions, now.header);
     now.unpaid = true;
+    // The due dates replaced, adding up to that total.
+    ReplaceDues(docid, dues, *now.header.total, h.date);
     QVariantList v = HeaderValues(m_db, h, *now.header.total, modEnvironment::Now());
     v << docid;
     m_db.Exec(kUpdateHeader, v);

@@ -84,12 +84,14 @@ struct cFIDocData
 // write over a stored document first locks the header and compares the
 // stored header, due dates and touched positions with that image
 // (DataError::ChangedElsewhere at the first difference, nothing written).
-// While the header keeps the stamp its window read, nobody saved the
-// document since: the save then writes each row it rewrites or deletes over
-// that row's stamp (one whose stamp moved is read and compared), compares
-// the due dates it replaces in one read (with the payments' count, unless
-// the save that gave the image counted none), and reads nothing else but the
-// highest number when it numbers rows.
+// While the header keeps the stamp its window read, nobody wrote the
+// document since (the rows' and payments' triggers raise the header's stamp
+// for any statement that writes a row and not the header): the save then
+// writes each row it rewrites or deletes over that row's stamp (one whose
+// stamp moved is read and compared), compares the due dates it replaces in
+// one read (with the payments' count, unless the save that gave the image
+// counted none), and reads nothing else but the highest number when it
+// numbers rows.
 class cFIDocStore
 {
 public:
@@ -122,10 +124,12 @@ public:
     void CheckStored(const cFIDocData& loaded, const QVector<cFIPosition>& positions, bool lock);
     // The stored document rewritten over loaded, still "OP" and with no
     // payment (cFIRefusal PaidOrClosed otherwise): header (kind, number,
-    // year, source and VAT totals kept), due dates replaced, flagged
-    // positions, the new ones numbered after the stored rows, and the total
-    // from the stored positions. The document as stored now, known from
-    // what the unit read and wrote: the window's next image.
+    // year, source and VAT totals kept), flagged positions, the new ones
+    // numbered after the stored rows, the total from the stored positions,
+    // and the due dates replaced, made to add up to that total
+    // (modDueDates::FollowTotal: another program's statement may have
+    // changed a row the window shows as loaded). The document as stored
+    // now, known from what the unit read and wrote: the window's next image.
     cFIDocData Update(const cFIHeader& h, const QVector<cFIPosition>& positions, const QVector<cDueDate>& dues,
                       const cFIDocData& loaded);
     // The subject-to-collection toggle: the causal alone, over the causal
@@ -136,6 +140,10 @@ private:
     cFIHeader LockedHeader(qint64 docid, bool lock);
     // The new due dates' RECIDs, in their order.
     QVector<qint64> WriteDues(qint64 docid, const QVector<cDueDate>& dues);
+    // The document's due dates replaced by dues made to add up to total
+    // (modDueDates::FollowTotal): the rows written, their RECIDs into recids.
+    QVector<cDueDate> ReplaceDues(qint64 docid, const QVector<cDueDate>& dues, Currency total, const QDate& date,
+                                  QVector<qint64>* recids = nullptr);
     void WriteNewPositions(qint64 docid, const QVector<cFIPosition>& positions);
     // Every stored position (read with locking), by POSID, its side as
     // stored (empty when none).
@@ -149,9 +157,10 @@ private:
     std::optional<cFIDocData> UpdateStamped(const cFIHeader& h, const QVector<cFIPosition>& positions,
                                             const QVector<cDueDate>& dues, const cFIDocData& loaded);
     // The flagged positions written; stored, the rows as read under the
-    // header's lock, becomes the rows as stored once written.
-    void WriteChangedPositions(const cFIDocData& loaded, const QVector<cFIPosition>& positions,
-                               QVector<cFIPosition>& stored);
+    // header's lock, becomes the rows as stored once written. The rows added
+    // and deleted: each raised the header's stamp (its triggers).
+    int WriteChangedPositions(const cFIDocData& loaded, const QVector<cFIPosition>& positions,
+                              QVector<cFIPosition>& stored);
 
     clsDB& m_db;
 };

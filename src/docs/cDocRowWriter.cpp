@@ -1,7 +1,11 @@
 #include "cDocRowWriter.h"
 
+#include "CardSave.h"
 #include "DataError.h"
+#include "Fixed.h"
 #include "Recordset.h"
+#include "RecordsetLoader.h"
+#include "Variant.h"
 #include "clsDB.h"
 #include "modDBMain.h"
 
@@ -91,6 +95,22 @@ void WritePositions(clsDB& db, const QString& table, qint32 docid, Recordset& po
             adjust(pos, *rows);
         rows->Update();
     }
+}
+
+void WriteStoredTotals(clsDB& db, const QString& header, const QString& table, qint32 docid)
+{
+    Currency net, vat;
+    db.ReadForward(QStringLiteral("SELECT NETVL, IVAVL FROM %1 WHERE DOCID = ?").arg(table) + CardSave::LockingRead(db),
+                   {docid}, [](const std::vector<ReadColumn>&) {}, [&](std::vector<QVariant>& v) {
+                       if (HasValue(v[0]))
+                           net += v[0].value<Currency>();
+                       if (HasValue(v[1]))
+                           vat += v[1].value<Currency>();
+                   });
+    net = net.Rounded(2);
+    vat = vat.Rounded(2);
+    db.Exec(QStringLiteral("UPDATE %1 SET NETVL = ?, IVAVL = ?, TOTVL = ? WHERE DOCID = ?").arg(header),
+            {QVariant::fromValue(net), QVariant::fromValue(vat), QVariant::fromValue(net + vat), docid});
 }
 
 void WritePartners(clsDB& db, const QString& table, qint32 docid, const QList<Partner>& partners)

@@ -43,6 +43,12 @@ void WriteTerms(clsDB& db, const QString& table, qint32 docid, const QList<Term>
 void WritePositions(clsDB& db, const QString& table, qint32 docid, Recordset& pos, std::span<const Column> columns,
                     bool stored, const std::function<void(Recordset& pos, Recordset& row)>& adjust = {});
 
+// The header's amounts (NETVL, IVAVL, TOTVL of header) written from the
+// stored positions of table, whoever wrote them: net and VAT summed exactly
+// and rounded to the cent, the total their sum, as the positions' totals
+// are computed. The rows are read locked, as last committed.
+void WriteStoredTotals(clsDB& db, const QString& header, const QString& table, qint32 docid);
+
 // A partner row of a document's role grid.
 struct Partner
 {

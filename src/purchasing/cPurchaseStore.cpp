@@ -192,6 +192,10 @@ cPurchaseStore::Outcome cPurchaseStore::Update(qint32 docid, const PurchInput& i
         WriteHeader(*head, in.header, type == u"DTA", in);
         head->Update();
         WriteRows(docid, stored, true);
+        // The window's totals are its own rows'; another program may have
+        // written a row it does not show as stored.
+        if (type != u"DTA")
+            cDocRowWriter::WriteStoredTotals(m_db, QStringLiteral("DODA1"), QStringLiteral("DODA2"), docid);
     });
     return out;
 }

@@ -86,7 +86,8 @@ public:
     Number SaveNew(const PurchInput& in);
 
     // The save of a stored document. With checkLock only the holder of its
-    // lock writes (Held); otherwise nothing is written.
+    // lock writes (Held); otherwise nothing is written. The header's amounts
+    // (none for an incoming note) are the stored positions' totals once written.
     using Lock = cOrderStore::Lock;
     using Outcome = cOrderStore::Outcome;
     Outcome Update(qint32 docid, const PurchInput& in, const LockOwner& owner, bool checkLock = true);

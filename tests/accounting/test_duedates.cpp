@@ -116,4 +116,42 @@ TEST(DueDates, GeneratedConditionsAddUpToTheTotal)
     }
 }
 
+// The due dates a save writes follow a total that moved under them (another
+// program's rows): they add up to it, keeping their shares, never a row of 0.
+TEST(DueDates, FollowATotalThatMoved)
+{
+    const QDate doc(2024, 5, 3), d1(2024, 6, 1), d2(2024, 7, 1), d3(2024, 8, 1);
+    const struct
+    {
+        const char* name;
+        QVector<cDueDate> dues;
+        const char* total;
+        QVector<cDueDate> rows;
+    } cases[] = {
+        {"adding up already: kept", {{d1, "a", Money("40")}, {d2, "b", Money("60")}}, "100",
+         {{d1, "a", Money("40")}, {d2, "b", Money("60")}}},
+        {"one due date takes the whole", {{d1, "a", Money("430")}}, "1379", {{d1, "a", Money("1379")}}},
+        {"shares kept, the last takes what is left", {{d1, "", Money("40")}, {d2, "", Money("60")}}, "1379",
+         {{d1, "", Money("551.60")}, {d2, "", Money("827.40")}}},
+        {"thirds to the cent", {{d1, "", Money("1")}, {d2, "", Money("1")}, {d3, "", Money("1")}}, "100",
+         {{d1, "", Money("33.33")}, {d2, "", Money("33.33")}, {d3, "", Money("33.34")}}},
+        {"a row that comes to 0 goes", {{d1, "", Money("1")}, {d2, "", Money("999")}}, "0.01",
+         {{d2, "", Money("0.01")}}},
+        {"to a total of 0 none stays", {{d1, "", Money("40")}, {d2, "", Money("60")}}, "0", {}},
+        {"none: the whole on the document's date", {}, "250", {{doc, "", Money("250")}}},
+        {"adding up to 0: the difference on the last", {{d1, "", Money("10")}, {d2, "", Money("-10")}}, "5",
+         {{d1, "", Money("10")}, {d2, "", Money("-5")}}},
+    };
+    const auto text = [](const QVector<cDueDate>& rows) {
+        QStringList out;
+        for (const cDueDate& r : rows)
+            out << r.date.toString(Qt::ISODate) + u'|' + r.text + u'|' + r.amount.ToString();
+        return out.join(u'\n').toStdString();
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(text(modDueDates::FollowTotal(c.dues, Money(c.total), doc)), text(c.rows));
+    }
+}
+
 } // namespace

@@ -321,20 +321,46 @@ TEST_P(FIDocGuard, EachSaveGivesBackTheDocumentAsALoadReadsIt)
 }
 
 // A window that saved saves again: a payment another workstation registered
-// in between refuses that save whole, as it refuses one over a fresh load.
+// in between refuses that save whole, as it refuses one over a fresh load;
+// so does a payment row another program inserted, writing neither the header
+// nor the due date (the save that gave the image found none, and counts
+// none again while the header keeps its stamp).
 TEST_P(FIDocGuard, APaymentBetweenTwoSavesOfOneWindowRefusesTheSecond)
 {
-    const qint64 doc = OpenDocument();
-    const cFIDocData first =
-        Save(DB(), cFIDocStore(DB()).Load(doc), [](cFIHeader& h, QVector<cFIPosition>& p) { Text(h, p, "primo"); });
     std::unique_ptr<clsDB> other = Database().OpenAnother();
-    const qint64 recid = modFIPayments::FindDueDate(*other, doc, D1)->recid;
-    RetryingUnit::Run(*other, [&] { modFIPayments::RegisterPayment(*other, {doc, recid, "A", D1, C("10"), "8", "COMP", {}}); });
-    const QString theirs = Stored(doc);
-    const auto [number, text] =
-        Failure([&] { Save(DB(), first, [](cFIHeader& h, QVector<cFIPosition>& p) { Text(h, p, "secondo"); }); });
-    EXPECT_EQ(number, DataError::ChangedElsewhere);
-    EXPECT_EQ(Stored(doc), theirs);
+    const struct
+    {
+        const char* name;
+        std::function<void(qint64 doc)> pay;
+        QString refusal;
+    } cases[] = {
+        {"registered by another workstation",
+         [&](qint64 doc) {
+             const qint64 recid = modFIPayments::FindDueDate(*other, doc, D1)->recid;
+             RetryingUnit::Run(*other, [&] {
+                 modFIPayments::RegisterPayment(*other, {doc, recid, "A", D1, C("10"), "8", "COMP", {}});
+             });
+         },
+         DataError::ChangedElsewhereText()},
+        {"inserted by another program",
+         [&](qint64 doc) {
+             other->Exec(QStringLiteral("INSERT INTO DFIN5 (RDDOC, DTDOC, DTPAY, IMPSL) VALUES (?, ?, ?, 10)"),
+                         {doc, D1, D1});
+         },
+         cFIDocStore::PaidOrClosed},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const qint64 doc = OpenDocument();
+        const cFIDocData first =
+            Save(DB(), cFIDocStore(DB()).Load(doc), [](cFIHeader& h, QVector<cFIPosition>& p) { Text(h, p, "primo"); });
+        c.pay(doc);
+        const QString theirs = Stored(doc);
+        const auto [number, text] =
+            Failure([&] { Save(DB(), first, [](cFIHeader& h, QVector<cFIPosition>& p) { Text(h, p, "secondo"); }); });
+        EXPECT_EQ(text, c.refusal);
+        EXPECT_EQ(Stored(doc), theirs);
+    }
 }
 
 // Both workstations save the same loaded document at the same moment: one
@@ -485,10 +511,11 @@ TEST_P(FIDocCountersUpgrade, ADocumentStoredBeforeTheCountersSavesAfterTheUpgrad
     EXPECT_EQ(counters(), QStringLiteral("1 1 0"));
     EXPECT_EQ(saved.header.stamp, 1);
 
-    // Another writer's own statements raise them too.
+    // Another writer's own statements raise them too; one on a row raises
+    // the header's with it.
     DB().Exec(QStringLiteral("UPDATE DFIN1 SET HTEXT = 'altrove' WHERE DOCID = ?"), {doc});
     DB().Exec(QStringLiteral("UPDATE DFIN2 SET POSTX = 'altrove' WHERE DOCID = ? AND POSID = 2"), {doc});
-    EXPECT_EQ(counters(), QStringLiteral("2 1 1"));
+    EXPECT_EQ(counters(), QStringLiteral("3 1 1"));
 }
 
 } // namespace

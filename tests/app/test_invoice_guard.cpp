@@ -6,6 +6,7 @@
 // The checks and questions of a posting run on what the window shows, before
 // anything is stored.
 #include "../sales/PagesSupport.h"
+#include "../sales/SalesFixture.h"
 #include "DataError.h"
 #include "SalesProgram.h"
 #include "TorvikError.h"
@@ -13,6 +14,7 @@
 #include "cFIPayments.h"
 #include "cInvoiceStore.h"
 #include "cSalesDelivery.h"
+#include "modFileDialog.h"
 #include "RetryingUnit.h"
 #include "DbConnection.h"
 #include "windows/DocWindows.h"
@@ -24,8 +26,10 @@
 #include "windows/frmRating.h"
 
 #include <QCalendarWidget>
+#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 
 #include <barrier>
 #include <functional>
@@ -93,13 +97,7 @@ protected:
     // 10,00 and 2 at 5,00 (net 50, VAT 11, total 61).
     qint32 NewInvoice()
     {
-        InvoiceDoc d;
-        d.header.docType = QStringLiteral("FAT");
-        d.header.fType = QStringLiteral("C");
-        d.header.cType = QStringLiteral("N");
-        d.header.partner = 1;
-        d.header.docDate = d.header.invoiceDate = QDate(2026, 5, 10);
-        d.header.payment = 2;
+        InvoiceDoc d = sales_test::SalesInvoice();
         InvoiceData::Append(d, Row("4", "10"));
         InvoiceData::Append(d, Row("2", "5"));
         return cInvoiceStore(*app->DB()).SaveNew(d).docid;
@@ -509,6 +507,44 @@ TEST_P(InvoiceGuard, AfterASaveThatKeptAnotherWorkstationsRowTheWindowShowsIt)
     EXPECT_TRUE(hidden);
     EXPECT_EQ(Positions(id), QStringLiteral("1|5\n2|2\n3|1"));
     EXPECT_EQ(Accounting(id), QStringLiteral("76,86|76,86"));
+}
+
+// The invoice open in this window, another program runs a data script
+// through "Importa dati da file script" on the other workstation: one row
+// changed, one added, no header written. This window changes its first row
+// and confirms: the header holds the stored rows' sums, and the invoice is
+// posted from a new window for that total. It once kept the sums this window
+// had loaded, and the posting then refused the invoice as changed.
+TEST_P(InvoiceGuard, AnotherProgramsDataScriptBetweenLoadAndConfirm)
+{
+    const qint32 id = NewInvoice();
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString script = folder.filePath(QStringLiteral("righe.tbs"));
+    QFile file(script);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QStringLiteral("UPDATE DFAT2 SET ORQTY = 3, NETVL = 15, IVAVL = 3.3, TOTVL = 18.3 WHERE DOCID = %1 AND POSID = 2\r\n"
+                              "INSERT INTO DFAT2 (DOCID, POSID, MATID, MATXT, ORQTY, NETPR, NETVL, IVAVL, TOTVL, IVAID) "
+                              "VALUES (%1, 3, 'ART001', 'Valvola a sfera', 1, 100, 100, 22, 122, '22')\r\n")
+                   .arg(id)
+                   .toLatin1());
+    file.close();
+    modFileDialog::SetOpenAsker([&](const QString&, const QString&, const QString&) { return script; });
+    InWindow(id, [&](frmFatDoc& w) {
+        other->RunFCode(QStringLiteral("impScp"));
+        EditRow(w, 1, "5");
+        w.cmdOk->click();
+    });
+    modFileDialog::SetOpenAsker({});
+    delete other->MainWindow(false);
+    EXPECT_EQ(windowsShown, 1);
+    EXPECT_EQ(Positions(id), QStringLiteral("1|5\n2|3\n3|1"));
+    EXPECT_EQ(Rows(QStringLiteral("SELECT NETVL, IVAVL, TOTVL FROM DFAT1 WHERE DOCID = ?"), {id}),
+              QStringLiteral("165|36,3|201,3"));
+    ExpectHeaderSums(id);
+    Post(*app, id);
+    EXPECT_EQ(Accounting(id), QStringLiteral("201,3|201,3"));
+    EXPECT_TRUE(boxes.Prompts().isEmpty()) << Boxes();
 }
 
 // The save committed, the window's reading of the invoice back failed (the

@@ -222,6 +222,13 @@ modDDIC::UpdateResult TestDatabase::ApplyShippedSchema()
     return modDDIC::UpdateDB(*m_db, modDDIC::LoadSchema(QStringLiteral(TORVIK_TEST_SHARE_DIR "/dbschema.xml")));
 }
 
+modDDIC::UpdateResult TestDatabase::ApplyShippedSchemaUpTo(modDDIC::SchemaVersion last)
+{
+    modDDIC::SchemaFile steps = modDDIC::LoadSchema(QStringLiteral(TORVIK_TEST_SHARE_DIR "/dbschema.xml"));
+    std::erase_if(steps.schemas, [last](const modDDIC::Schema& s) { return s.ver > last; });
+    return modDDIC::UpdateDB(*m_db, steps);
+}
+
 TestDatabase::Workplace TestDatabase::WorkplaceFor(const QString& serverFolder) const
 {
     if (m_backend != Backend::SQLite)

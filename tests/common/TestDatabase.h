@@ -52,6 +52,9 @@ public:
 
     // Runs the shipped dbschema.xml, as a new company database gets it.
     modDDIC::UpdateResult ApplyShippedSchema();
+    // Its steps up to last only: a company made by an earlier program, for
+    // the update of what the program stored then.
+    modDDIC::UpdateResult ApplyShippedSchemaUpTo(modDDIC::SchemaVersion last);
     // Where a workstation on this database keeps its files, and the name it
     // gives the company: the SQLite file's folder and base name; on MariaDB
     // the folder given and the database's name.

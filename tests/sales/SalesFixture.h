@@ -2,6 +2,7 @@
 
 #include "TestDatabase.h"
 #include "cApplication.h"
+#include "cInvoiceData.h"
 #include "cOrderStore.h"
 #include "cPositionSet.h"
 #include "cUserSession.h"
@@ -68,6 +69,19 @@ inline qint32 AddPosition(cPositionSet& set, const QString& item, const QString&
     rs.SetValue(QStringLiteral("GRIVA"), QStringLiteral("22"));
     rs.Update();
     return posid;
+}
+
+// A sales invoice of customer 1 dated 10/05/2026 on payment term 2, its rows to come.
+inline InvoiceDoc SalesInvoice()
+{
+    InvoiceDoc d;
+    d.header.docType = QStringLiteral("FAT");
+    d.header.fType = QStringLiteral("C");
+    d.header.cType = QStringLiteral("N");
+    d.header.partner = 1;
+    d.header.docDate = d.header.invoiceDate = QDate(2026, 5, 10);
+    d.header.payment = 2;
+    return d;
 }
 
 // The input of a saved order of customer 1 over set: payment 4, transport

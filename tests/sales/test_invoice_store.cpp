@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <barrier>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <algorithm>
@@ -257,7 +258,8 @@ TEST_P(InvoiceStore, ANewInvoiceIsStoredUnnumberedWithExactTotalsAndReadBack)
 }
 
 // A waiting invoice opens once every row it keeps has a VAT code and its total
-// is not negative; a row about to be deleted does not keep it waiting.
+// is not negative; a row about to be deleted does not keep it waiting, a row
+// another program changed since the window read it is taken as stored.
 TEST_P(InvoiceStore, TheWaitingRuleLooksAtTheRowsThatWillBeStored)
 {
     const struct
@@ -266,11 +268,16 @@ TEST_P(InvoiceStore, TheWaitingRuleLooksAtTheRowsThatWillBeStored)
         bool deleteUncoded;
         const char* extraNet;
         const char* state;
+        // Another program's statement after the window read the invoice.
+        const char* elsewhere = nullptr;
     } cases[] = {
         {"an uncoded row kept", false, "5", "WT"},
         {"the uncoded row deleted", true, "5", "OP"},
         {"a negative total", true, "-50", "WT"},
+        {"another program took the other row's code", true, "5", "WT",
+         "UPDATE DFAT2 SET IVAID = NULL WHERE DOCID = ? AND POSID = 1"},
     };
+    std::unique_ptr<clsDB> other = Database().OpenAnother();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         InvoiceDoc doc = Invoice();
@@ -279,14 +286,65 @@ TEST_P(InvoiceStore, TheWaitingRuleLooksAtTheRowsThatWillBeStored)
         const qint32 id = Saved(doc);
         DB().Exec(QStringLiteral("UPDATE DFAT1 SET DOCST = 'WT' WHERE DOCID = ?"), {id});
         doc.header.state = QStringLiteral("WT");
+        const InvoiceDoc loaded = store->Load(id);
+        if (c.elsewhere)
+            other->Exec(QLatin1String(c.elsewhere), {id});
         if (c.deleteUncoded)
             InvoiceData::Delete(doc, 1);
         InvoiceData::Append(doc, Pos(c.extraNet, "0"));
-        cInvoiceStore::Apply(doc, Update(id, doc));
+        cInvoiceStore::Apply(doc, store->Update(id, doc, loaded));
         EXPECT_EQ(Value(QStringLiteral("SELECT DOCST FROM DFAT1 WHERE DOCID = ?"), {id}).toString(),
                   QLatin1String(c.state));
         EXPECT_EQ(doc.header.state, QLatin1String(c.state));
     }
+}
+
+// Save after save from one window, rows added and deleted among them (each
+// raises the header's stamp through its triggers): the stamps a save gives
+// back are those a load reads, so that the window's next save writes over
+// them instead of reading and comparing the invoice again.
+TEST_P(InvoiceStore, EachSaveGivesBackTheStampsALoadReads)
+{
+    const auto stamps = [](const InvoiceDoc& d) {
+        QStringList s{QStringLiteral("header %1 terms %2").arg(d.header.stamp).arg(d.header.termsStamp)};
+        for (const InvoicePosition& p : d.positions)
+            s << QStringLiteral("%1:%2").arg(p.posid).arg(p.stamp);
+        return s.join(u' ').toStdString();
+    };
+    InvoiceDoc doc = Invoice();
+    for (const char* net : {"10", "20", "30"})
+        InvoiceData::Append(doc, Pos(net, "0"));
+    const qint32 id = Saved(doc);
+    EXPECT_EQ(stamps(doc), stamps(store->Load(id)));
+    const struct
+    {
+        const char* name;
+        std::function<void(InvoiceDoc&)> change;
+    } steps[] = {
+        {"a row changed", [](InvoiceDoc& d) { InvoiceData::MarkChanged(d.positions[0]); }},
+        {"a row added", [](InvoiceDoc& d) { InvoiceData::Append(d, Pos("4", "0")); }},
+        {"a row deleted", [](InvoiceDoc& d) { InvoiceData::Delete(d, 1); }},
+        {"two added, one deleted, one changed",
+         [](InvoiceDoc& d) {
+             InvoiceData::Append(d, Pos("5", "0"));
+             InvoiceData::Append(d, Pos("6", "0"));
+             InvoiceData::Delete(d, 0);
+             InvoiceData::MarkChanged(d.positions[1]);
+         }},
+    };
+    InvoiceDoc loaded = store->Load(id);
+    doc = loaded;
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.change(doc);
+        const cInvoiceStore::Saved s = store->Update(id, doc, loaded);
+        EXPECT_FALSE(s.others);
+        cInvoiceStore::Keep(loaded, doc, s);
+        cInvoiceStore::Apply(doc, s);
+        EXPECT_EQ(stamps(loaded), stamps(store->Load(id)));
+        EXPECT_EQ(stamps(doc), stamps(store->Load(id)));
+    }
+    ExpectExactTotals(DB());
 }
 
 // Deleting billed rows gives a closed delivery note back to delivered only

@@ -15,13 +15,11 @@
 
 #include <algorithm>
 
-// The locked header as the save found it: whether its three sums are
-// stored, its terms row (the values as read) and the first rows the save
-// asked for.
+// The locked header as the save found it: its terms row (the values as
+// read) and the first rows the save asked for.
 struct cInvoiceStore::Stored
 {
     InvoiceHeader header;
-    bool sums = false;
     bool terms = false;
     QVariant payment, bank;
     QList<InvoicePosition> asked;
@@ -94,8 +92,8 @@ qint32 Integer(const QVariant& v) { return HasValue(v) ? qint32(v.toLongLong()) 
 Currency Cur(const QVariant& v) { return HasValue(v) ? v.value<Currency>() : Currency(); }
 QDate Day(const QVariant& v) { return HasValue(v) ? v.toDate() : QDate(); }
 
-// The columns of HeaderColumns; whether the three sums are stored.
-bool HeaderFrom(const std::vector<QVariant>& v, InvoiceHeader& h)
+// The columns of HeaderColumns.
+void HeaderFrom(const std::vector<QVariant>& v, InvoiceHeader& h)
 {
     h.docType = Text(v[0]);
     h.fType = Text(v[1]);
@@ -115,7 +113,6 @@ bool HeaderFrom(const std::vector<QVariant>& v, InvoiceHeader& h)
     h.vat = Cur(v[15]);
     h.total = Cur(v[16]);
     h.stamp = Integer(v[17]);
-    return HasValue(v[14]) && HasValue(v[15]) && HasValue(v[16]);
 }
 
 // The columns of PositionColumns.
@@ -158,9 +155,14 @@ bool SameHeader(const InvoiceHeader& a, const InvoiceHeader& b)
            && a.reference == b.reference && a.text == b.text && SameCode(a.refType, b.refType) && a.refDoc == b.refDoc;
 }
 
-bool SameSums(const InvoiceHeader& a, const InvoiceHeader& b)
+bool SameTotals(const InvoiceTotals& a, const InvoiceTotals& b)
 {
     return a.net == b.net && a.vat == b.vat && a.total == b.total;
+}
+
+bool SameSums(const InvoiceHeader& a, const InvoiceHeader& b)
+{
+    return SameTotals({a.net, a.vat, a.total}, {b.net, b.vat, b.total});
 }
 
 // No term chosen and a term 0 mean the same.
@@ -246,7 +248,7 @@ cInvoiceStore::Stored cInvoiceStore::LockHeader(qint32 docid, const QList<qint32
     m_db.ReadForward(sql, params, NoColumns, [&](std::vector<QVariant>& v) {
         if (!found) {
             found = true;
-            s.sums = HeaderFrom(v, s.header);
+            HeaderFrom(v, s.header);
             s.terms = HasValue(v[Terms]);
             s.payment = v[Terms + 1];
             s.bank = v[Terms + 2];
@@ -326,22 +328,25 @@ bool cInvoiceStore::RolesAsLoaded(qint32 docid, const InvoiceDoc& doc, const Inv
     return roles.size() == loaded.roles.size();
 }
 
-InvoiceTotals cInvoiceStore::StoredSums(qint32 docid)
+cInvoiceStore::StoredRows cInvoiceStore::StoredSums(qint32 docid)
 {
-    InvoiceTotals t;
-    m_db.ReadForward(QStringLiteral("SELECT NETVL, IVAVL FROM DFAT2 WHERE DOCID = ?"), {docid}, NoColumns,
+    StoredRows r;
+    m_db.ReadForward(QStringLiteral("SELECT NETVL, IVAVL, IVAID FROM DFAT2 WHERE DOCID = ?"), {docid}, NoColumns,
                      [&](std::vector<QVariant>& v) {
                          InvoicePosition p;
                          p.net = Cur(v[0]);
                          p.vat = Cur(v[1]);
-                         InvoiceData::Count(t, p);
+                         InvoiceData::Count(r.totals, p);
+                         r.ready = r.ready && !Text(v[2]).isEmpty();
                      });
-    return t;
+    r.ready = r.ready && r.totals.total >= Currency();
+    return r;
 }
 
-void cInvoiceStore::WritePositions(qint32 docid, const InvoiceDoc& doc, qint32 last, Saved& out, QList<qint32>& notes,
-                                   const StampOf& stampOf)
+int cInvoiceStore::WritePositions(qint32 docid, const InvoiceDoc& doc, qint32 last, Saved& out, QList<qint32>& notes,
+                                  const StampOf& stampOf)
 {
+    int raised = 0;
     const QString user = m_db.AuditUser();
     const QDateTime now = DbDateTime(modEnvironment::Now());
     // Each position's number and stamp after the save, in the input's order.
@@ -360,11 +365,13 @@ void cInvoiceStore::WritePositions(qint32 docid, const InvoiceDoc& doc, qint32 l
             // A row never stored has nothing to delete.
             if (p.stored) {
                 if (!stampOf)
-                    m_db.Exec(QStringLiteral("DELETE FROM DFAT2 WHERE DOCID = ? AND POSID = ?"), {docid, p.posid});
+                    raised += m_db.Exec(QStringLiteral("DELETE FROM DFAT2 WHERE DOCID = ? AND POSID = ?"), {docid, p.posid});
                 else if (m_db.Exec(QStringLiteral("DELETE FROM DFAT2 WHERE DOCID = ? AND POSID = ?") + Stamped,
                                    {docid, p.posid, stampOf(p.posid)})
                          == 0)
                     Overtaken();
+                else
+                    ++raised;
                 if (p.refDoc > 0 && (p.refType.trimmed().isEmpty() || p.refType.trimmed() == QLatin1String("C"))
                     && !notes.contains(p.refDoc))
                     notes << p.refDoc;
@@ -378,6 +385,7 @@ void cInvoiceStore::WritePositions(qint32 docid, const InvoiceDoc& doc, qint32 l
             v << (p.refPos ? QVariant(*p.refPos) : NullInt()) << TextOrNull(p.refType.trimmed()) << IdOrNull(p.refDoc)
               << user << now;
             m_db.Exec(InsertPosition, v);
+            ++raised;
             stamp = 0;
         } else if (Is(p.flag, u'U')) {
             const qint32 was = stampOf ? stampOf(p.posid) : p.stamp;
@@ -390,6 +398,7 @@ void cInvoiceStore::WritePositions(qint32 docid, const InvoiceDoc& doc, qint32 l
         ids[i] = posid;
         stamps[i] = stamp;
     }
+    return raised;
 }
 
 QList<qint32> cInvoiceStore::WriteRoles(qint32 docid, const InvoiceDoc& doc)
@@ -456,13 +465,13 @@ cInvoiceStore::Saved cInvoiceStore::SaveNew(const InvoiceDoc& doc)
         m_db.Exec(QStringLiteral("INSERT INTO DFAT3 (DOCID, PAYID, BNKID) VALUES (?, ?, ?)"),
                   {docid, h.payment ? QVariant(*h.payment) : NullInt(), h.bank ? QVariant(*h.bank) : NullInt()});
         QList<qint32> notes;
-        WritePositions(docid, doc, -1, out, notes);
+        out.stamp = WritePositions(docid, doc, -1, out, notes);
         out.roleIds = WriteRoles(docid, doc);
         ReopenNotes(notes);
         out.docid = docid;
         out.state = state;
         out.totals = t;
-        out.stamp = out.termsStamp = 0;
+        out.termsStamp = 0;
     });
     return out;
 }
@@ -539,16 +548,26 @@ cInvoiceStore::Saved cInvoiceStore::Update(qint32 docid, const InvoiceDoc& doc, 
                     Overtaken();
                 const qint32 last = inserts ? LastRow(docid) : loadedLast;
                 const bool sameRoles = !touchesRoles || RolesAsLoaded(docid, doc, loaded);
-                WritePositions(docid, doc, last, out, notes, [&](qint32 posid) { return image(posid)->stamp; });
+                const int raised =
+                    WritePositions(docid, doc, last, out, notes, [&](qint32 posid) { return image(posid)->stamp; });
                 out.roleIds = WriteRoles(docid, doc);
                 ReopenNotes(notes);
-                // Rows numbered meanwhile by another writer stay: shown again.
-                out.others = (inserts && last != loadedLast) || !sameRoles;
                 out.state = open ? QStringLiteral("OP") : h.state;
-                out.stamp = loaded.header.stamp + 1;
+                out.stamp = loaded.header.stamp + 1 + raised;
                 out.termsStamp = loaded.header.termsStamp + 1;
                 out.totals = overLoaded;
                 out.docid = docid;
+                // Rows numbered meanwhile by a writer that raised no stamp
+                // (a table without its triggers) stay: the sums from the
+                // stored rows, and the invoice shown again.
+                out.others = (inserts && last != loadedLast) || !sameRoles;
+                if (inserts && last != loadedLast) {
+                    out.totals = StoredSums(docid).totals;
+                    m_db.Exec(QStringLiteral("UPDATE DFAT1 SET NETVL = ?, IVAVL = ?, TOTVL = ?, CHGNR = CHGNR + 1 "
+                                             "WHERE DOCID = ?"),
+                              {Num(out.totals.net), Num(out.totals.vat), Num(out.totals.total), docid});
+                    ++out.stamp;
+                }
                 return;
             }
         }
@@ -574,17 +593,6 @@ cInvoiceStore::Saved cInvoiceStore::Update(qint32 docid, const InvoiceDoc& doc, 
             stamps.insert(s.posid, s.stamp);
         }
         const bool sameRoles = !touchesRoles || RolesAsLoaded(docid, doc, loaded);
-        // What another workstation stored meanwhile and this save keeps shows
-        // in the sums (rows changed, added or deleted), in the highest number
-        // when this save numbers rows, in the roles when it rewrites one. A
-        // change elsewhere that shows in none of them (a row's text) stays
-        // unseen here: the posting's check compares the whole invoice, and a
-        // save that rewrites that row compares it.
-        const bool sumsAsLoaded = SameSums(head.header, loaded.header);
-        out.others = !sumsAsLoaded || (inserts && lastRow != loadedLast) || !sameRoles;
-
-        const bool open = opens && head.header.state == QLatin1String("WT");
-        out.state = open ? QStringLiteral("OP") : h.state;
         // A term not chosen is 0 once the invoice was saved again; terms stored
         // so already are left alone.
         const qint32 payment = h.payment.value_or(0), bank = h.bank.value_or(0);
@@ -595,18 +603,30 @@ cInvoiceStore::Saved cInvoiceStore::Update(qint32 docid, const InvoiceDoc& doc, 
             ++out.termsStamp;
         }
         // The rows compared are written over the stamps read with them.
-        WritePositions(docid, doc, lastRow, out, notes, [&](qint32 posid) { return stamps.value(posid); });
+        const int raised =
+            WritePositions(docid, doc, lastRow, out, notes, [&](qint32 posid) { return stamps.value(posid); });
         out.roleIds = WriteRoles(docid, doc);
         ReopenNotes(notes);
 
-        // The header's sums are the stored rows' sums: while the header still
-        // holds the sums of the rows as loaded, those less the rows rewritten
-        // or deleted plus the rows written; else read back.
-        const InvoiceTotals t = head.sums && sumsAsLoaded && loadedAddsUp ? overLoaded : StoredSums(docid);
+        // The header's sums and the waiting rule from the stored rows: the
+        // header's stamp moved, and the header's own sums may not be its
+        // rows' (another program's statement writes a row and no header).
+        // What another writer stored meanwhile and this save keeps shows in
+        // those sums, in the highest number when this save numbers rows, in
+        // the roles when it rewrites one. A change elsewhere that shows in
+        // none of them (a row's text) stays unseen here: the posting's check
+        // compares the whole invoice, and a save that rewrites that row
+        // compares it.
+        const StoredRows rows = StoredSums(docid);
+        const InvoiceTotals& t = rows.totals;
+        out.others = !SameSums(head.header, loaded.header) || !SameTotals(t, overLoaded)
+                     || (inserts && lastRow != loadedLast) || !sameRoles;
+        const bool open = h.state == QLatin1String("WT") && head.header.state == QLatin1String("WT") && rows.ready;
+        out.state = open ? QStringLiteral("OP") : h.state;
         QVariantList v = HeaderValues(m_db, h, open, t);
         v << docid;
         m_db.Exec(UpdateHeader, v);
-        out.stamp = head.header.stamp + 1;
+        out.stamp = head.header.stamp + 1 + raised;
         out.totals = t;
         out.docid = docid;
     });

@@ -49,8 +49,10 @@ public:
     // and each stored row the save rewrites or deletes, are still as loaded,
     // or nothing is written and the save throws DataError::ChangedElsewhere.
     // While the header keeps the loaded stamp the writes check the stamps
-    // themselves; once another write raised it, the stored invoice is read
-    // and compared with loaded.
+    // themselves; once another write raised it (another save, or any other
+    // statement that wrote a row: the rows' triggers raise the header's
+    // stamp), the stored invoice is read and compared with loaded, and the
+    // header's sums and the waiting rule are taken from the stored rows.
     // Rows stored meanwhile by another workstation that this save does not
     // touch are kept; new rows are numbered after the highest stored number;
     // the header's sums are the stored rows' sums. Type, class, kind, year
@@ -89,12 +91,21 @@ private:
     // The stored roles the save rewrites or deletes still as loaded (else it
     // is refused); whether the invoice has as many roles as loaded.
     bool RolesAsLoaded(qint32 docid, const InvoiceDoc& doc, const InvoiceDoc& loaded);
-    InvoiceTotals StoredSums(qint32 docid);
+    // The stored rows' sums, and whether a waiting invoice of those rows
+    // would be ready to open (InvoiceData::ReadyToOpen).
+    struct StoredRows
+    {
+        InvoiceTotals totals;
+        bool ready = true;
+    };
+    StoredRows StoredSums(qint32 docid);
     // The stamp a stored row must still have to be rewritten or deleted;
     // none for a new invoice.
     using StampOf = std::function<qint32(qint32 posid)>;
-    void WritePositions(qint32 docid, const InvoiceDoc& doc, qint32 last, Saved& out, QList<qint32>& notes,
-                        const StampOf& stampOf = {});
+    // The rows inserted and deleted: each raised the header's stamp (its
+    // triggers raise it for every writer).
+    int WritePositions(qint32 docid, const InvoiceDoc& doc, qint32 last, Saved& out, QList<qint32>& notes,
+                       const StampOf& stampOf = {});
     QList<qint32> WriteRoles(qint32 docid, const InvoiceDoc& doc);
     void ReopenNotes(const QList<qint32>& notes);
 

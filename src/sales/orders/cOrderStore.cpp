@@ -153,6 +153,9 @@ cOrderStore::Outcome cOrderStore::Update(qint32 docid, const OrderInput& in, con
         if (in.positions)
             WritePositions(docid, *in.positions, true);
         WritePartners(docid, in.partners);
+        // The window's totals are its own rows'; another program may have
+        // written a row it does not show as stored.
+        cDocRowWriter::WriteStoredTotals(m_db, QStringLiteral("DODV1"), QStringLiteral("DODV2"), docid);
     });
     return out;
 }

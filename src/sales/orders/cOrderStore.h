@@ -81,6 +81,7 @@ public:
 
     // The save of a stored document by the holder of its lock. Lock says
     // whether this workstation still held it; only then is anything written.
+    // The header's amounts are the stored positions' totals once written.
     enum class Lock { Held, HeldByOther, Gone };
     struct Outcome
     {
