@@ -68,11 +68,17 @@ std::optional<cDueDateRow> FindDueDate(clsDB& db, qint64 docid, const QDate& dat
     return ReadDueDate(db, QStringLiteral("DOCID = ? AND DTSCA = ?"), {docid, date});
 }
 
-qint64 RegisterPayment(clsDB& db, const cPaymentInput& in)
+namespace {
+
+// A payment settles: an amount of 0 or below would undo one.
+void CheckAmount(const cPaymentInput& in)
 {
-    // A payment settles: an amount of 0 or below would undo one.
     ValueBounds::Check(in.amount, ValueBounds::Bound::AboveZero, QStringLiteral("Importo Saldo"));
-    LockDocument(db, in.docid);
+}
+
+// RegisterPayment's writes, the document locked by the caller.
+qint64 PayLocked(clsDB& db, const cPaymentInput& in)
+{
     const int changed = db.Exec(QStringLiteral("UPDATE DFIN4 SET IMPSL = IMPSL + ? WHERE RECID = ? AND DOCID = ? "
                                                "AND POSST <> 'SL'"),
                                 {QVariant::fromValue(in.amount), in.recid, in.docid});
@@ -104,8 +110,18 @@ qint64 RegisterPayment(clsDB& db, const cPaymentInput& in)
     return id.toLongLong();
 }
 
+} // namespace
+
+qint64 RegisterPayment(clsDB& db, const cPaymentInput& in)
+{
+    CheckAmount(in);
+    LockDocument(db, in.docid);
+    return PayLocked(db, in);
+}
+
 qint64 RegisterPaymentAsShown(clsDB& db, const cPaymentInput& in, const cDueDateRow& shown)
 {
+    CheckAmount(in);
     // The header first, then the due date, as every writer of the document.
     LockDocument(db, in.docid);
     const std::optional<cDueDateRow> now =
@@ -113,7 +129,7 @@ qint64 RegisterPaymentAsShown(clsDB& db, const cPaymentInput& in, const cDueDate
     if (!now || now->date != shown.date || now->amount != shown.amount || now->settled != shown.settled ||
         now->state != shown.state)
         DataError::ThrowChangedElsewhere(kSource);
-    return RegisterPayment(db, in);
+    return PayLocked(db, in);
 }
 
 void DeletePayment(clsDB& db, qint64 payNr, qint64 docid)

@@ -85,8 +85,6 @@ QString MariaDB(long number, const QString& native)
                            QStringLiteral("Il database indicato non esiste sul server"));
     case 1451: return InUse;
     case 1452: return NoParent;
-    case 1264: return With(QStringLiteral("Il valore del campo %1 è fuori dall'intervallo ammesso"),
-                           Named(native, QStringLiteral("for column")), QStringLiteral("Un valore è fuori dall'intervallo ammesso"));
     case 1265: return Unfit(Named(native, QStringLiteral("for column")));
     case 1292:
     case 1366:

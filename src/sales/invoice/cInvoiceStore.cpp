@@ -330,17 +330,15 @@ bool cInvoiceStore::RolesAsLoaded(qint32 docid, const InvoiceDoc& doc, const Inv
 
 cInvoiceStore::StoredRows cInvoiceStore::StoredSums(qint32 docid)
 {
-    StoredRows r;
+    InvoiceDoc stored;
     m_db.ReadForward(QStringLiteral("SELECT NETVL, IVAVL, IVAID FROM DFAT2 WHERE DOCID = ?"), {docid}, NoColumns,
                      [&](std::vector<QVariant>& v) {
-                         InvoicePosition p;
+                         InvoicePosition& p = stored.positions.emplace_back();
                          p.net = Cur(v[0]);
                          p.vat = Cur(v[1]);
-                         InvoiceData::Count(r.totals, p);
-                         r.ready = r.ready && !Text(v[2]).isEmpty();
+                         p.vatCode = Text(v[2]);
                      });
-    r.ready = r.ready && r.totals.total >= Currency();
-    return r;
+    return {InvoiceData::Totals(stored.positions), InvoiceData::ReadyToOpen(stored)};
 }
 
 int cInvoiceStore::WritePositions(qint32 docid, const InvoiceDoc& doc, qint32 last, Saved& out, QList<qint32>& notes,
