@@ -836,8 +836,11 @@ QStringList DbConnection::CreationText(const QString& name)
             throw;
         }
         ExecuteDirect(QStringLiteral("SET SESSION sql_mode = ") + m_dialect.Literal(mode));
+        // By the table's schema and name, the catalogue's own lookup: by the
+        // trigger's schema the server opens every table of the database for
+        // each table scripted.
         ForEachRow(QStringLiteral("SELECT TRIGGER_NAME, ACTION_TIMING, EVENT_MANIPULATION, ACTION_STATEMENT "
-                                  "FROM information_schema.TRIGGERS WHERE TRIGGER_SCHEMA = DATABASE() "
+                                  "FROM information_schema.TRIGGERS WHERE EVENT_OBJECT_SCHEMA = DATABASE() "
                                   "AND EVENT_OBJECT_TABLE = ? ORDER BY ACTION_ORDER"),
                    {exact}, [&](const QVariantList& v) {
                        out << QStringLiteral("CREATE TRIGGER %1 %2 %3 ON %4 FOR EACH ROW %5")
